@@ -1,0 +1,251 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "common/invariant.h"
+#include "common/switches.h"
+#include "tableau/hyper/hyper.h"
+
+namespace kelmon {
+
+namespace {
+
+constexpr std::uint64_t kItemLimit = 100000;
+constexpr std::uint64_t kDeadlineEvery = 256;
+
+struct Fingerprint {
+  std::uint64_t nodes = 0, labels = 0, edges = 0, merged = 0, at_most = 0;
+  friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+};
+
+Fingerprint fingerprint_of(const HyperEngine& e) {
+  Fingerprint f;
+  f.nodes = e.nodes.size();
+  for (std::size_t i = 0; i < e.nodes.size(); ++i) {
+    f.labels += e.nodes[i].labels.size();
+    f.edges += e.nodes[i].out_edges.size();
+    f.at_most += e.nodes[i].at_most.size();
+    if (e.parent_of[i] != i) ++f.merged;
+  }
+  return f;
+}
+
+}  // namespace
+
+void HyperEngine::reseed() {
+  queue.clear();
+  const bool empty_bodies = any_empty_body();
+  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
+    invariant(i < (std::uint64_t{1} << 32), "fits u32");
+    const auto id = static_cast<std::uint32_t>(i);
+    if (parent_of[id] != id) continue;
+    const HyperNode& n = nodes[id];
+    if (empty_bodies) queue.push_back(WorkItem::node_item(id));
+    const std::vector<std::uint32_t>* seen = snapshot_labels && id < snapshot_labels->size()
+                                                 ? &(*snapshot_labels)[id]
+                                                 : nullptr;
+    for (std::uint32_t c : n.labels) {
+      if (seen != nullptr && std::binary_search(seen->begin(), seen->end(), c) && !trigger_concepts.contains(c))
+        continue;
+      queue.push_back(WorkItem::label(id, c));
+    }
+    for (const HyperEdge& e : n.out_edges) queue.push_back(WorkItem::edge(e.dir, e.role, id, e.node));
+  }
+}
+
+ApplyResult HyperEngine::fire_list(std::span<const std::uint64_t> ids, std::uint32_t node) {
+  ApplyResult result = ApplyResult::NothingNew;
+  for (std::uint64_t id : ids) {
+    const ApplyResult r = fire_clause(id, node);
+    if (r == ApplyResult::Clash) return r;
+    if (r == ApplyResult::Changed) result = r;
+  }
+  return result;
+}
+
+// Re-queues the labels of waiting nodes that are no longer blocked; true when
+// something was queued.
+bool HyperEngine::recheck_blocked() {
+  bool queued = false;
+  std::vector<std::uint32_t> waiting = std::move(blocked_waiting);
+  blocked_waiting.clear();
+  for (std::uint32_t node : waiting) {
+    if (is_blocked(node)) {
+      blocked_waiting.push_back(node);
+      continue;
+    }
+    for (std::uint32_t c : nodes[node].labels) queue.push_back(WorkItem::label(node, c));
+    if (any_empty_body()) queue.push_back(WorkItem::node_item(node));
+    queued = true;
+  }
+  return queued;
+}
+
+bool HyperEngine::defer(std::uint32_t node, const ClauseAtom& atom, const LevelMask& mask) {
+  if (!defer_generation) return false;
+  ClauseAtom at_node = atom;
+  at_node.b = 0;
+  pending_generation.push_back({node, at_node, mask});
+  return true;
+}
+
+// Applies the oldest waiting successor creation; false when none waits.
+bool HyperEngine::generate_next() {
+  if (pending_head == pending_generation.size()) {
+    pending_generation.clear();
+    pending_head = 0;
+    return false;
+  }
+  const PendingGeneration g = pending_generation[pending_head++];
+  apply_head_atom(g.atom, g.node, Binding{}, g.mask);
+  return true;
+}
+
+HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
+  auto fire_both = [&](const TriggerLists& base, const TriggerLists& delta, std::uint64_t key, std::uint32_t node) {
+    if (fire_list(base.get(key), node) == ApplyResult::Clash) return false;
+    return fire_list(delta.get(key), node) != ApplyResult::Clash;
+  };
+  switch (item.kind) {
+    case WorkItem::Kind::Label: {
+      const std::uint32_t o = item.a, t = item.b;
+      if (semantic_branching) {
+        const std::uint32_t u = inverse_func_merge ? find(o) : o;
+        if (const Refutation* r = nodes[u].refutation(t)) {
+          clash_deps = r->deps;
+          if (const LevelMask* m = nodes[u].label_mask(t)) clash_deps |= *m;
+          return HyperOutcome::Unsat;
+        }
+      }
+      const std::uint64_t nominal_end = std::uint64_t{nominal_range.first} + nominal_range.count;
+      if (nominal_range.enabled && t >= nominal_range.first && t < std::min<std::uint64_t>(nominal_end, 0xFFFFFFFFu)) {
+        const std::uint32_t u = find(o);
+        for (std::uint64_t j = 0; j < nodes.size(); ++j) {
+          const auto jj = static_cast<std::uint32_t>(j);
+          if (jj == u || parent_of[jj] != jj || !nodes[jj].has_label(t)) continue;
+          LevelMask m;
+          if (const LevelMask* a = nodes[u].label_mask(t)) m |= *a;
+          if (const LevelMask* b = nodes[jj].label_mask(t)) m |= *b;
+          if (!merge(u, jj, m)) return HyperOutcome::Unsat;
+          HyperNode& survivor = nodes[find(u)];
+          survivor.imprecise = true;
+          if (shadow_probe) survivor.shadow_lost_deps |= m;
+          break;
+        }
+      }
+      if (inverse_func_merge) {
+        struct Neighbour {
+          std::uint32_t node, dir, role;
+        };
+        std::vector<Neighbour> around;
+        for (const HyperEdge& e : nodes[o].in_edges) around.push_back({e.node, e.dir, e.role});
+        for (const HyperEdge& e : nodes[o].out_edges) around.push_back({e.node, 1 - e.dir, e.role});
+        for (const Neighbour& nb : around) {
+          std::vector<CardRecord> records;
+          for (const CardRecord& r : nodes[find(nb.node)].at_most)
+            if (r.n == 1 && r.qualified == 1 && r.concept_ == t &&
+                edge_matches(r.dir, r.role, HyperEdge{nb.dir, nb.role, 0}, false))
+              records.push_back(r);
+          for (const CardRecord& r : records)
+            if (!enforce_functional(nb.node, r)) return HyperOutcome::Unsat;
+        }
+      }
+      if (!fire_both(index->centre_concept_triggers, delta_index.centre_concept_triggers, t, o))
+        return HyperOutcome::Unsat;
+      if (index->other_concept_triggers.any(t) || delta_index.other_concept_triggers.any(t)) {
+        const std::vector<HyperEdge> in = nodes[o].in_edges;
+        for (const HyperEdge& e : in) {
+          const std::uint32_t s = inverse_func_merge ? find(e.node) : e.node;
+          if (!fire_both(index->other_concept_triggers, delta_index.other_concept_triggers, t, s))
+            return HyperOutcome::Unsat;
+        }
+      }
+      return HyperOutcome::Sat;
+    }
+    case WorkItem::Kind::Edge: {
+      const std::uint32_t h = item.a, r = item.b, t = item.c, u = item.d;
+      if (!fire_both(index->role_triggers, delta_index.role_triggers, r, t)) return HyperOutcome::Unsat;
+      if (index->role_triggers_off_centre.any(r) || delta_index.role_triggers_off_centre.any(r)) {
+        const std::vector<HyperEdge> in = nodes[t].in_edges;
+        for (const HyperEdge& e : in) {
+          const std::uint32_t s = inverse_func_merge ? find(e.node) : e.node;
+          if (!fire_both(index->role_triggers_off_centre, delta_index.role_triggers_off_centre, r, s))
+            return HyperOutcome::Unsat;
+        }
+      }
+      if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u))
+        return HyperOutcome::Unsat;
+      if (h == 1 && !fire_both(index->role_triggers_centre_plain, delta_index.role_triggers_centre_plain, r, u))
+        return HyperOutcome::Unsat;
+      if (inverse_func_merge) {
+        for (const CardRecord& rec : edge_functional_restrictions(t, h, r))
+          if (!enforce_functional(t, rec)) return HyperOutcome::Unsat;
+        for (const CardRecord& rec : edge_functional_restrictions(u, 1 - h, r))
+          if (!enforce_functional(u, rec)) return HyperOutcome::Unsat;
+      }
+      return HyperOutcome::Sat;
+    }
+    case WorkItem::Kind::Node: {
+      if (fire_list(index->empty_body, item.a) == ApplyResult::Clash) return HyperOutcome::Unsat;
+      if (fire_list(delta_index.empty_body, item.a) == ApplyResult::Clash) return HyperOutcome::Unsat;
+      return HyperOutcome::Sat;
+    }
+  }
+  return HyperOutcome::Sat;
+}
+
+HyperOutcome HyperEngine::fixpoint() {
+  ++stats_.fixpoint_calls;
+  if (!incremental_fixpoint) reseed();
+  const Fingerprint before = fingerprint_of(*this);
+  std::uint64_t handled = 0;
+  for (;;) {
+    while (!queue.empty()) {
+      const WorkItem item = queue.back();
+      queue.pop_back();
+      if (handled >= kItemLimit) return HyperOutcome::Stalled;
+      ++handled;
+      if (handled % kDeadlineEvery == 0 && fixpoint_deadline && expired(deadline)) return HyperOutcome::Stalled;
+      defer_generation = true;
+      const HyperOutcome r = handle_item(item);
+      defer_generation = false;
+      if (r != HyperOutcome::Sat) return r;
+    }
+    if (generate_next()) continue;
+    if (blocked_waiting.empty() || !recheck_blocked()) break;
+  }
+  if (match_timed_out) return HyperOutcome::Stalled;
+  if (verifying) return HyperOutcome::Sat;
+  if (incremental_fixpoint) {
+    if (!reseed_verify) return HyperOutcome::Sat;
+    const Fingerprint drained = fingerprint_of(*this);
+    verifying = true;
+    reseed();
+    const HyperOutcome again = fixpoint();
+    verifying = false;
+    if (again != HyperOutcome::Sat) return again;
+    if (fingerprint_of(*this) != drained) {
+      ++stats_.reseed_repairs;
+      if (switch_flag(SwitchId::ReseedProbe))
+        std::fputs(
+            "RESEED_PROBE: incremental drain left work undone (recovered by the #137 net); a rule premise arrived "
+            "without a trigger\n",
+            stderr);
+    }
+    return HyperOutcome::Sat;
+  }
+  // Trigger lists look one edge away from a new fact, so a body reaching
+  // further can miss a premise that arrived late in the drain: re-run from
+  // the whole graph until a pass changes nothing.
+  if (fingerprint_of(*this) == before) return HyperOutcome::Sat;
+  verifying = true;
+  HyperOutcome again = HyperOutcome::Sat;
+  for (;;) {
+    const Fingerprint f = fingerprint_of(*this);
+    again = fixpoint();
+    if (again != HyperOutcome::Sat || fingerprint_of(*this) == f) break;
+  }
+  verifying = false;
+  return again;
+}
+
+}  // namespace kelmon
