@@ -1,0 +1,208 @@
+// The search on its own: bounds, backjumping, option order and early abandon.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "kb_fixture.h"
+#include "tableau/completion/rules.h"
+
+namespace kelmon::completion {
+namespace {
+
+using testing::Kb;
+using Tag = SearchOutcome::Tag;
+
+std::string many_independent_disjunctions(int n) {
+  // Each Ai ⊑ Bi ⊔ Ci with both open; a clash at the end that depends on none.
+  std::string body = "SubClassOf(:A ObjectIntersectionOf(";
+  for (int i = 0; i < n; ++i) body += " :A" + std::to_string(i);
+  body += " :Z))\n";
+  for (int i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    body += "SubClassOf(:A" + k + " ObjectUnionOf(:B" + k + " :C" + k + "))\n";
+  }
+  body += "SubClassOf(:Z ObjectUnionOf(:Y1 :Y2)) SubClassOf(:Y1 owl:Nothing) SubClassOf(:Y2 owl:Nothing)\n";
+  return body;
+}
+
+TEST(Search, backjumping_skips_independent_disjunctions) {
+  Kb kb(many_independent_disjunctions(40));
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  EXPECT_EQ(search(*ctx, 1000).tag, Tag::Clash);
+  // Without backjumping this would need 2^40 branches.
+  EXPECT_LE(ctx->branch_counter, 45u);
+}
+
+TEST(Search, depth_zero_is_no_verdict_without_saturation_and_counts_a_cut) {
+  Kb kb("SubClassOf(:A owl:Nothing)");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  ctx->abandon_state = 0;
+  ctx->abandon_limit = 10;
+  EXPECT_EQ(search(*ctx, 0).tag, Tag::NoVerdict);
+  EXPECT_EQ(ctx->depth0_cuts, 1u);
+  EXPECT_TRUE(ctx->bound_hit);
+  EXPECT_EQ(ctx->node(0).labels.size(), 1u);  // nothing unfolded
+}
+
+TEST(Search, passed_deadline_gives_no_verdict_and_sets_timed_out) {
+  Kb kb("SubClassOf(:A :B)");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  ctx->deadline = Clock::now() - std::chrono::seconds(1);
+  EXPECT_EQ(search(*ctx, 10).tag, Tag::NoVerdict);
+  EXPECT_TRUE(ctx->timed_out);
+}
+
+TEST(Search, depth_one_with_a_needed_choice_is_no_verdict) {
+  Kb kb("SubClassOf(:A ObjectUnionOf(:B :C))");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  EXPECT_EQ(search(*ctx, 1).tag, Tag::NoVerdict);
+  EXPECT_TRUE(ctx->bound_hit);
+  EXPECT_EQ(search(*ctx, 2).tag, Tag::Sat);
+}
+
+TEST(Search, disjunction_with_an_operand_present_is_not_branched_on) {
+  Kb kb("SubClassOf(:A ObjectIntersectionOf(:B ObjectUnionOf(:B :C)))");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  EXPECT_EQ(search(*ctx, 10).tag, Tag::Sat);
+  EXPECT_EQ(ctx->branch_counter, 0u);
+}
+
+TEST(Search, option_whose_negation_is_present_goes_last) {
+  Kb kb("SubClassOf(:A ObjectIntersectionOf(ObjectComplementOf(:B) ObjectUnionOf(:B :C)))");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  EXPECT_EQ(search(*ctx, 10).tag, Tag::Sat);
+  EXPECT_TRUE(ctx->node(0).has_label(kb.atom("C")));
+  EXPECT_FALSE(ctx->node(0).has_label(kb.atom("B")));
+}
+
+TEST(Search, clash_outside_the_branch_returns_its_own_set) {
+  Kb kb("SubClassOf(:A ObjectUnionOf(:B :C))");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  ASSERT_EQ(saturate(*ctx, 10).tag, SaturateOutcome::Tag::Complete);
+  // A clash that no branch caused: Bottom with the open set {77}.
+  const std::uint32_t outer[] = {77};
+  ctx->add_label(0, *kb.pool.bottom_id(), outer);
+  const auto r = branch(*ctx, 5, 0, {kb.atom("B"), kb.atom("C")}, DepSet{});
+  EXPECT_EQ(r.tag, Tag::Clash);
+  EXPECT_EQ(r.deps, DepSet::from_slice(outer));
+  EXPECT_EQ(ctx->branch_counter, 1u);
+}
+
+TEST(Search, every_option_failing_gives_union_without_the_branch_id) {
+  Kb kb("SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B owl:Nothing) SubClassOf(:C owl:Nothing)");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  const auto r = search(*ctx, 10);
+  EXPECT_EQ(r.tag, Tag::Clash);
+  EXPECT_TRUE(r.deps.empty());
+}
+
+TEST(Search, branch_over_no_options_is_an_empty_clash) {
+  Kb kb("SubClassOf(:A :B)");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  const auto r = branch(*ctx, 5, 0, {}, DepSet{});
+  EXPECT_EQ(r.tag, Tag::Clash);
+  EXPECT_TRUE(r.deps.empty());
+  EXPECT_TRUE(ctx->branch_stack.empty());
+}
+
+TEST(Search, no_verdict_option_with_clashing_others_is_no_verdict) {
+  // B needs a further choice (cut at depth 0), C clashes through the branch.
+  Kb kb("SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:C owl:Nothing) SubClassOf(:B ObjectUnionOf(:D :E))");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  EXPECT_EQ(search(*ctx, 2).tag, Tag::NoVerdict);
+}
+
+TEST(Search, early_abandon_stops_every_later_search) {
+  Kb kb(many_independent_disjunctions(6));
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  ctx->abandon_state = 0;
+  ctx->abandon_limit = 1;
+  EXPECT_EQ(search(*ctx, 2).tag, Tag::NoVerdict);
+  EXPECT_EQ(ctx->abandon_state, 1);
+  const auto branches = ctx->branch_counter;
+  EXPECT_EQ(search(*ctx, 100).tag, Tag::NoVerdict);
+  EXPECT_EQ(ctx->branch_counter, branches);
+}
+
+TEST(Search, abandon_limit_zero_never_triggers) {
+  Kb kb(many_independent_disjunctions(3));
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  ctx->abandon_state = 0;
+  ctx->abandon_limit = 0;
+  for (int i = 0; i < 5; ++i) search(*ctx, 0);
+  EXPECT_EQ(ctx->abandon_state, 0);
+  EXPECT_EQ(search(*ctx, 100).tag, Tag::Clash);
+}
+
+TEST(Search, long_existential_chain_is_not_cut_by_the_pass_cap) {
+  // One new level per pass: only passes that add nothing count toward the cap.
+  std::string body;
+  for (int i = 1; i <= 5000; ++i)
+    body += "SubClassOf(:A" + std::to_string(i) + " ObjectSomeValuesFrom(:R :A" + std::to_string(i + 1) + "))\n";
+  Kb kb(body);
+  auto ctx = kb.context_for(kb.atom("A1"), false);
+  EXPECT_EQ(search(*ctx, 100).tag, Tag::Sat);
+  EXPECT_EQ(ctx->graph.size(), 5001u);
+  EXPECT_FALSE(ctx->bound_hit);
+}
+
+TEST(Search, saturation_cap_sets_bound_hit_without_timing_out) {
+  Kb kb("SubClassOf(:A ObjectSomeValuesFrom(:R :B))");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  EXPECT_EQ(saturate(*ctx, 0).tag, SaturateOutcome::Tag::Exhausted);
+  EXPECT_TRUE(ctx->bound_hit);
+  EXPECT_FALSE(ctx->timed_out);
+}
+
+TEST(Search, choose_rule_is_not_used_without_complements) {
+  Kb kb("SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:R :B) ObjectSomeValuesFrom(:R :C) "
+        "ObjectMaxCardinality(1 :R :D)))");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  ctx->complements.clear();
+  EXPECT_EQ(search(*ctx, 10).tag, Tag::Sat);
+  EXPECT_EQ(ctx->branch_counter, 0u);
+}
+
+TEST(Search, negative_literals) {
+  ConceptPool pool;
+  const ConceptId a = pool.intern(Atomic{ClassId{0}}), b = pool.intern(Atomic{ClassId{1}});
+  const ConceptId na = pool.intern(Not{a}), nb = pool.intern(Not{b});
+  EXPECT_TRUE(is_negative_literal(pool, na));
+  EXPECT_TRUE(is_negative_literal(pool, pool.mk_and({na, nb})));
+  EXPECT_FALSE(is_negative_literal(pool, pool.mk_and({na, b})));
+  EXPECT_FALSE(is_negative_literal(pool, a));
+}
+
+// The three existential conjuncts of A's definition interned in every order:
+// the merge choice must not depend on which pair comes first.
+class MergeChoiceOrder : public ::testing::TestWithParam<int> {};
+
+TEST_P(MergeChoiceOrder, finds_the_one_good_merge) {
+  InternalOntology o;
+  auto cls = [&](const char* n) { return o.concepts.intern(Atomic{o.vocabulary.classes.intern(n)}); };
+  const Role r = Role::named(o.vocabulary.roles.intern("R"));
+  const Role s = Role::named(o.vocabulary.roles.intern("S"));
+  const ConceptId a = cls("A"), b = cls("B"), e2 = cls("E2"), e3 = cls("E3");
+  const ConceptId not_b = o.concepts.intern(Not{b});
+  std::vector<std::function<ConceptId()>> makers = {
+      [&] { return o.concepts.intern(Some{o.concepts.intern(All{b, s}), r}); },
+      [&] { return o.concepts.intern(Some{o.concepts.mk_and({e2, o.concepts.intern(Some{not_b, s})}), r}); },
+      [&] { return o.concepts.intern(Some{o.concepts.mk_and({e3, o.concepts.intern(Some{not_b, s})}), r}); },
+  };
+  std::vector<int> order = {0, 1, 2};
+  for (int i = 0; i < GetParam(); ++i) std::next_permutation(order.begin(), order.end());
+  std::vector<ConceptId> somes(3);
+  for (int i : order) somes[i] = makers[i]();
+  const ConceptId at_most = o.concepts.intern(Max{2, o.concepts.intern(Top{}), r});
+  o.axioms.push_back(SubClassOf{a, o.concepts.mk_and({at_most, somes[0], somes[1], somes[2]})});
+  Kb kb(std::move(o));
+  for (bool anywhere : {false, true}) {
+    auto ctx = kb.context_for(kb.pool.intern(Atomic{ClassId{0}}), anywhere);
+    EXPECT_EQ(search(*ctx, 100).tag, Tag::Sat) << "order " << GetParam() << " anywhere " << anywhere;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllOrders, MergeChoiceOrder, ::testing::Range(0, 6));
+
+}  // namespace
+}  // namespace kelmon::completion
