@@ -1,0 +1,485 @@
+// The expansion rules one at a time on hand-made graphs.
+#include <gtest/gtest.h>
+
+#include "common/scoped_switch.h"
+#include "tableau/completion/rules.h"
+#include "tableau/completion/tableau.h"
+
+namespace kelmon::completion {
+namespace {
+
+class Rules : public ::testing::Test {
+ protected:
+  Rules() { bottom = pool.intern(Bottom{}); }
+
+  void make_context(bool with_tbox = true) {
+    tbox.finish();
+    ctx = std::make_unique<TableauContext>(pool, with_tbox ? &tbox : nullptr, hierarchy ? &*hierarchy : nullptr);
+  }
+  ConceptId atom(std::uint32_t c) { return pool.intern(Atomic{ClassId{c}}); }
+  NodeId root() { return ctx->add_trailed_node(std::nullopt, std::nullopt); }
+  NodeId child(NodeId parent, Role r) {
+    const NodeId y = ctx->add_trailed_node(parent, r);
+    if (r.inverse) ctx->add_edge(y, r.id, parent, DepSet{});
+    else ctx->add_edge(parent, r.id, y, DepSet{});
+    return y;
+  }
+  DepSet deps(std::initializer_list<std::uint32_t> ids) { return DepSet::from_slice(std::vector<std::uint32_t>(ids)); }
+  const DepSet& label_deps(NodeId x, ConceptId c) { return ctx->node(x).label_deps[*ctx->node(x).label_position(c)]; }
+
+  ConceptPool pool;
+  AbsorbedTbox tbox;
+  std::optional<RoleHierarchy> hierarchy;
+  std::unique_ptr<TableauContext> ctx;
+  ConceptId bottom;
+  const Role r = Role::named(RoleId{0});
+  const Role s = Role::named(RoleId{1});
+};
+
+TEST_F(Rules, and_rule_adds_missing_operands_with_the_and_labels_deps) {
+  make_context();
+  const NodeId x = root();
+  const ConceptId a = atom(0), b = atom(1), c = atom(2);
+  ctx->add_label(x, a, deps({1}));
+  ctx->add_label(x, pool.mk_and({a, b}), deps({2}));
+  ctx->add_label(x, pool.mk_and({b, c}), deps({3}));
+  EXPECT_TRUE(apply_and_rule(*ctx, x));
+  EXPECT_EQ(label_deps(x, a), deps({1}));
+  EXPECT_EQ(label_deps(x, b), deps({2}));  // first pending entry wins
+  EXPECT_EQ(label_deps(x, c), deps({3}));
+  EXPECT_FALSE(apply_and_rule(*ctx, x));
+}
+
+TEST_F(Rules, nested_and_is_decomposed_on_the_next_visit) {
+  make_context();
+  const NodeId x = root();
+  const ConceptId inner = pool.intern(And{{atom(1), atom(2)}});
+  ctx->add_label(x, pool.intern(And{{atom(0), inner}}), DepSet{});
+  apply_and_rule(*ctx, x);
+  EXPECT_TRUE(ctx->node(x).has_label(inner));
+  EXPECT_FALSE(ctx->node(x).has_label(atom(1)));
+  apply_and_rule(*ctx, x);
+  EXPECT_TRUE(ctx->node(x).has_label(atom(1)));
+}
+
+TEST_F(Rules, class_disjunctions_wait_for_the_sweep_and_skip_satisfied_ones) {
+  const ConceptId a = atom(0), b = atom(1), c = atom(2);
+  const ConceptId b_or_c = pool.mk_or({b, c});
+  tbox.unfold_pairs.push_back({ClassId{0}, b_or_c});
+  make_context();
+  const NodeId x = root();
+  ctx->add_label(x, a, deps({4}));
+  EXPECT_FALSE(apply_unfold_rule(*ctx, x));
+  EXPECT_TRUE(apply_deferred_disjunction_rule(*ctx, x));
+  EXPECT_EQ(label_deps(x, b_or_c), deps({4}));
+  const NodeId y = root();
+  ctx->add_label(y, a, DepSet{});
+  ctx->add_label(y, c, DepSet{});
+  EXPECT_FALSE(apply_deferred_disjunction_rule(*ctx, y));
+}
+
+TEST_F(Rules, nominal_disjunctions_are_added_at_once) {
+  const ConceptId o = pool.intern(Nominal{IndividualId{0}});
+  const ConceptId b_or_c = pool.mk_or({atom(1), atom(2)});
+  tbox.nominal_pairs.push_back({IndividualId{0}, b_or_c});
+  make_context();
+  const NodeId x = root();
+  ctx->add_label(x, o, DepSet{});
+  EXPECT_TRUE(apply_nominal_unfold_rule(*ctx, x));
+  EXPECT_TRUE(ctx->node(x).has_label(b_or_c));
+}
+
+TEST_F(Rules, global_concepts_once_and_global_disjunctions_in_the_sweep) {
+  const ConceptId d = atom(0), e_or_f = pool.mk_or({atom(1), atom(2)});
+  tbox.global_concepts = {d, e_or_f};
+  tbox.global_disjunctions = {e_or_f};
+  make_context();
+  const NodeId x = root();
+  EXPECT_TRUE(apply_global_rule(*ctx, x));
+  EXPECT_TRUE(ctx->node(x).has_label(d));
+  EXPECT_FALSE(ctx->node(x).has_label(e_or_f));
+  EXPECT_TRUE(ctx->graph.globals_added[x]);
+  EXPECT_FALSE(apply_global_rule(*ctx, x));
+  EXPECT_TRUE(apply_global_disjunction_rule(*ctx, x));
+  EXPECT_TRUE(ctx->node(x).has_label(e_or_f));
+  const NodeId y = root();
+  ctx->add_label(y, atom(1), DepSet{});
+  apply_global_rule(*ctx, y);
+  EXPECT_FALSE(apply_global_disjunction_rule(*ctx, y));
+}
+
+TEST_F(Rules, rollback_of_a_label_clears_globals_added) {
+  tbox.global_concepts = {atom(0)};
+  make_context();
+  const NodeId x = root();
+  const auto cp = ctx->checkpoint();
+  apply_global_rule(*ctx, x);
+  ctx->rollback(cp);
+  EXPECT_FALSE(ctx->graph.globals_added[x]);
+  EXPECT_TRUE(apply_global_rule(*ctx, x));
+}
+
+TEST_F(Rules, only_disjunctive_globals_set_the_flag_without_change) {
+  const ConceptId e_or_f = pool.mk_or({atom(1), atom(2)});
+  tbox.global_concepts = {e_or_f};
+  tbox.global_disjunctions = {e_or_f};
+  make_context();
+  const NodeId x = root();
+  EXPECT_FALSE(apply_global_rule(*ctx, x));
+  EXPECT_TRUE(ctx->graph.globals_added[x]);
+}
+
+TEST_F(Rules, without_tbox_only_and_is_decomposed) {
+  make_context(false);
+  const NodeId x = root();
+  ctx->add_label(x, pool.mk_and({atom(0), atom(1)}), DepSet{});
+  EXPECT_FALSE(apply_global_rule(*ctx, x));
+  EXPECT_FALSE(apply_unfold_rule(*ctx, x));
+  EXPECT_FALSE(apply_global_disjunction_rule(*ctx, x));
+  EXPECT_FALSE(apply_deferred_disjunction_rule(*ctx, x));
+  EXPECT_TRUE(apply_and_rule(*ctx, x));
+}
+
+TEST_F(Rules, some_over_inverse_role_creates_predecessor_edge) {
+  make_context();
+  const NodeId x = root();
+  const Role inv = Role::inverse_of(RoleId{0});
+  ctx->add_label(x, pool.intern(Some{atom(1), inv}), deps({2}));
+  EXPECT_TRUE(apply_some_rule(*ctx, x));
+  ASSERT_EQ(ctx->graph.size(), 2u);
+  EXPECT_EQ(ctx->node(1).edges, (std::vector<Edge>{{RoleId{0}, x}}));
+  EXPECT_EQ(ctx->node(1).parent, x);
+  EXPECT_EQ(ctx->node(1).parent_role, inv);
+  EXPECT_EQ(label_deps(1, atom(1)), deps({2}));
+  EXPECT_FALSE(apply_some_rule(*ctx, x));
+}
+
+TEST_F(Rules, some_is_satisfied_only_by_the_filler_itself) {
+  tbox.unfold_pairs.push_back({ClassId{3}, atom(1)});
+  make_context();
+  const NodeId x = root();
+  const NodeId y = child(x, r);
+  ctx->add_label(y, atom(3), DepSet{});
+  ctx->add_label(x, pool.intern(Some{atom(1), r}), DepSet{});
+  EXPECT_TRUE(apply_some_rule(*ctx, x));
+  EXPECT_EQ(ctx->graph.size(), 3u);
+}
+
+TEST_F(Rules, min_rule_creates_and_marks_only_fresh_successors) {
+  make_context();
+  const NodeId x = root();
+  const NodeId y = child(x, r);
+  ctx->add_label(y, atom(1), DepSet{});
+  ctx->add_label(x, pool.intern(Min{3, atom(1), r}), DepSet{});
+  EXPECT_TRUE(apply_min_rule(*ctx, x));
+  ASSERT_EQ(ctx->graph.size(), 4u);
+  EXPECT_EQ(ctx->node(y).distinct.size(), 2u);
+  EXPECT_EQ(ctx->node(2).distinct.size(), 2u);
+  EXPECT_EQ(ctx->node(3).distinct.size(), 2u);
+  EXPECT_FALSE(apply_min_rule(*ctx, x));
+}
+
+TEST_F(Rules, min_rule_never_marks_two_existing_neighbours) {
+  make_context();
+  const NodeId x = root();
+  const NodeId y1 = child(x, r), y2 = child(x, r);
+  ctx->add_label(y1, atom(1), DepSet{});
+  ctx->add_label(y2, atom(1), DepSet{});
+  ctx->add_label(x, pool.intern(Min{2, atom(1), r}), DepSet{});
+  apply_min_rule(*ctx, x);
+  auto marked = [&](NodeId a, NodeId b) {
+    const auto& d = ctx->node(a).distinct;
+    return std::find(d.begin(), d.end(), b) != d.end();
+  };
+  EXPECT_FALSE(marked(y1, y2));
+  // One fresh successor, distinct from the existing one the rule kept.
+  ASSERT_EQ(ctx->graph.size(), 4u);
+  EXPECT_EQ(ctx->node(3).distinct, std::vector<NodeId>{y1});
+}
+
+TEST_F(Rules, min_rule_is_satisfied_by_existing_distinct_witnesses) {
+  make_context();
+  const NodeId x = root();
+  const NodeId y1 = child(x, r), y2 = child(x, r), y3 = child(x, r);
+  for (NodeId y : {y1, y2, y3}) ctx->add_label(y, atom(1), DepSet{});
+  ctx->mark_distinct(y1, y3);
+  ctx->add_label(x, pool.intern(Min{2, atom(1), r}), DepSet{});
+  EXPECT_FALSE(apply_min_rule(*ctx, x));
+  EXPECT_EQ(ctx->graph.size(), 4u);
+}
+
+TEST_F(Rules, min_zero_and_data_fillers_do_nothing) {
+  make_context();
+  ctx->data_ranges.emplace(ClassId{5}, DKeyValue{DKeyValue::IntRange{{1, 3}}});
+  const NodeId x = root();
+  ctx->add_label(x, pool.intern(Min{0, atom(1), r}), DepSet{});
+  ctx->add_label(x, pool.intern(Min{2, atom(5), r}), DepSet{});
+  EXPECT_FALSE(apply_min_rule(*ctx, x));
+}
+
+TEST_F(Rules, max_rule_merges_with_the_sources_deps) {
+  make_context();
+  const NodeId x = root();
+  const NodeId y0 = ctx->add_trailed_node(x, r);
+  ctx->add_edge(x, RoleId{0}, y0, deps({1}));
+  const NodeId y1 = ctx->add_trailed_node(x, r);
+  ctx->add_edge(x, RoleId{0}, y1, deps({2}));
+  ctx->add_label(y0, atom(1), deps({3}));
+  ctx->add_label(y1, atom(1), deps({4}));
+  ctx->add_label(x, pool.intern(Max{1, atom(1), r}), deps({5}));
+  EXPECT_TRUE(apply_max_rule(*ctx, x));
+  EXPECT_EQ(ctx->node(y1).merged_into, y0);
+  // The moved edge carries the merge set.
+  const auto& nx = ctx->node(x);
+  ASSERT_EQ(nx.edges.size(), 2u);
+  EXPECT_EQ(nx.edge_deps[1], deps({1, 2, 3, 4, 5}));
+}
+
+TEST_F(Rules, max_rule_with_distinct_pair_adds_bottom_with_open_branches) {
+  make_context();
+  const NodeId x = root();
+  const NodeId y0 = child(x, r), y1 = child(x, r);
+  ctx->add_label(y0, atom(1), DepSet{});
+  ctx->add_label(y1, atom(1), DepSet{});
+  ctx->mark_distinct(y0, y1);
+  ctx->branch_stack = {7, 8};
+  ctx->add_label(x, pool.intern(Max{1, atom(1), r}), deps({5}));
+  EXPECT_TRUE(apply_max_rule(*ctx, x));
+  EXPECT_EQ(label_deps(x, bottom), deps({5, 7, 8}));
+}
+
+TEST_F(Rules, trial_merge_skips_a_clashing_pair) {
+  make_context();
+  const NodeId x = root();
+  const NodeId y0 = child(x, r), y1 = child(x, r), y2 = child(x, r);
+  for (NodeId y : {y0, y1, y2}) ctx->add_label(y, atom(1), DepSet{});
+  ctx->add_label(y0, atom(2), DepSet{});
+  ctx->add_label(y1, pool.intern(Not{atom(2)}), DepSet{});
+  ctx->add_label(x, pool.intern(Max{1, atom(1), r}), DepSet{});
+  EXPECT_TRUE(apply_max_rule(*ctx, x));
+  EXPECT_FALSE(ctx->node(y1).merged_into);
+  EXPECT_EQ(ctx->node(y2).merged_into, y0);
+}
+
+TEST_F(Rules, trial_merge_off_merges_the_first_pair_even_when_it_clashes) {
+  kelmon::testing::ScopedSwitch off(SwitchId::MaxTrialMerge, "0");
+  make_context();
+  const NodeId x = root();
+  const NodeId y0 = child(x, r), y1 = child(x, r);
+  for (NodeId y : {y0, y1}) ctx->add_label(y, atom(1), DepSet{});
+  ctx->add_label(y0, atom(2), DepSet{});
+  ctx->add_label(y1, pool.intern(Not{atom(2)}), DepSet{});
+  ctx->add_label(x, pool.intern(Max{1, atom(1), r}), DepSet{});
+  EXPECT_TRUE(apply_max_rule(*ctx, x));
+  EXPECT_EQ(ctx->node(y1).merged_into, y0);
+  EXPECT_TRUE(ctx->clash(y0).has_value());
+}
+
+TEST_F(Rules, max_rule_leaves_two_way_choices_to_the_search) {
+  make_context();
+  const NodeId x = root();
+  const NodeId y0 = child(x, r), y1 = child(x, r), y2 = child(x, r);
+  for (NodeId y : {y0, y1, y2}) ctx->add_label(y, atom(1), DepSet{});
+  const ConceptId at_most = pool.intern(Max{2, atom(1), r});
+  ctx->add_label(x, at_most, DepSet{});
+  EXPECT_FALSE(apply_max_rule(*ctx, x));
+  const auto choice = find_merge_choice(*ctx);
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->node, x);
+  EXPECT_EQ(choice->label, at_most);
+  ASSERT_EQ(choice->options.size(), 3u);
+  EXPECT_EQ(choice->options[0].from, y1);
+  EXPECT_EQ(choice->options[0].into, y0);
+  EXPECT_EQ(choice->options[2].from, y2);
+  EXPECT_EQ(choice->options[2].into, y1);
+}
+
+TEST_F(Rules, max_rule_ignores_exact_count_and_implied_fillers) {
+  tbox.unfold_pairs.push_back({ClassId{3}, atom(1)});
+  make_context();
+  const NodeId x = root();
+  const NodeId y0 = child(x, r), y1 = child(x, r);
+  ctx->add_label(y0, atom(1), DepSet{});
+  ctx->add_label(y1, atom(3), DepSet{});
+  ctx->add_label(x, pool.intern(Max{1, atom(1), r}), DepSet{});
+  EXPECT_FALSE(apply_max_rule(*ctx, x));
+}
+
+TEST_F(Rules, second_node_of_a_nominal_takes_over) {
+  make_context();
+  const ConceptId o = pool.intern(Nominal{IndividualId{0}});
+  const NodeId a = root(), b = root();
+  ctx->add_label(a, o, DepSet{});
+  ctx->add_label(b, o, DepSet{});
+  EXPECT_TRUE(apply_nominal_merge_rule(*ctx, a));
+  EXPECT_EQ(ctx->graph.nominal_nodes.at(0), a);
+  EXPECT_FALSE(apply_nominal_merge_rule(*ctx, a));
+  EXPECT_TRUE(apply_nominal_merge_rule(*ctx, b));
+  EXPECT_EQ(ctx->node(a).merged_into, b);
+  EXPECT_EQ(ctx->graph.nominal_nodes.at(0), b);
+}
+
+TEST_F(Rules, distinct_individuals_meeting_in_one_node_give_bottom) {
+  make_context();
+  const ConceptId o = pool.intern(Nominal{IndividualId{0}}), p = pool.intern(Nominal{IndividualId{1}});
+  const NodeId a = root(), b = root(), x = root();
+  ctx->add_label(a, o, DepSet{});
+  ctx->add_label(b, p, DepSet{});
+  ctx->set_nominal_node(0, a);
+  ctx->set_nominal_node(1, b);
+  ctx->mark_distinct(a, b);
+  ctx->add_label(x, o, DepSet{});
+  ctx->add_label(x, p, DepSet{});
+  apply_nominal_merge_rule(*ctx, x);
+  EXPECT_TRUE(ctx->node(x).has_label(bottom));
+}
+
+TEST_F(Rules, all_rule_follows_sub_roles_and_declared_inverses_only) {
+  RoleHierarchyBuilder builder(3);
+  builder.add_edge(RoleId{1}, RoleId{0});  // s ⊑ r
+  builder.add_edge(RoleId{2}, RoleId{1});  // t ⊑ s
+  hierarchy = std::move(builder).build();
+  make_context();
+  ctx->add_inverse_pair(RoleId{1}, RoleId{0});  // s = r⁻... declared
+  const NodeId x = root();
+  const NodeId y = ctx->add_trailed_node(x, s);
+  ctx->add_edge(x, RoleId{1}, y, deps({1}));
+  ctx->add_label(x, pool.intern(All{atom(1), r}), deps({2}));
+  apply_all_rule(*ctx, x);
+  EXPECT_EQ(label_deps(y, atom(1)), deps({1, 2}));
+  // In-edge s from z: s is declared inverse of r, so z is an r⁻... no: wanted r, in-edge s → inverse pair (s, r).
+  const NodeId z = root();
+  ctx->add_edge(z, RoleId{1}, x, DepSet{});
+  const NodeId w = root();
+  ctx->add_edge(w, RoleId{2}, x, DepSet{});  // t only a sub-role of the declared inverse
+  apply_all_rule(*ctx, x);
+  EXPECT_TRUE(ctx->node(z).has_label(atom(1)));
+  EXPECT_FALSE(ctx->node(w).has_label(atom(1)));
+}
+
+TEST_F(Rules, all_over_inverse_reaches_the_predecessor) {
+  make_context();
+  const NodeId y = root();
+  const NodeId x = child(y, r);
+  ctx->add_label(x, pool.intern(All{atom(1), Role::inverse_of(RoleId{0})}), DepSet{});
+  EXPECT_TRUE(apply_all_rule(*ctx, x));
+  EXPECT_TRUE(ctx->node(y).has_label(atom(1)));
+}
+
+TEST_F(Rules, absorbed_universal_records) {
+  tbox.all_records.push_back(RoleRule::guarded(r, ClassId{0}, atom(1)));
+  tbox.all_records.push_back(RoleRule::unguarded(s, atom(2)));
+  make_context();
+  const NodeId x = root();
+  const NodeId y1 = ctx->add_trailed_node(x, r);
+  ctx->add_edge(x, RoleId{0}, y1, deps({1}));
+  const NodeId y2 = ctx->add_trailed_node(x, r);
+  ctx->add_edge(x, RoleId{0}, y2, deps({2}));
+  const NodeId z = ctx->add_trailed_node(x, s);
+  ctx->add_edge(x, RoleId{1}, z, deps({3}));
+  EXPECT_TRUE(apply_absorbed_all_rule(*ctx, x));
+  EXPECT_FALSE(ctx->node(y1).has_label(atom(1)));  // x lacks the guard
+  EXPECT_EQ(label_deps(z, atom(2)), deps({3}));
+  ctx->add_label(x, atom(0), deps({9}));
+  EXPECT_TRUE(apply_absorbed_all_rule(*ctx, x));
+  EXPECT_EQ(label_deps(y1, atom(1)), deps({1, 9}));
+  EXPECT_EQ(label_deps(y2, atom(1)), deps({2, 9}));
+}
+
+TEST_F(Rules, transitive_chain_adds_one_hop_per_visit) {
+  make_context();
+  ctx->role_chains.push_back({r, r, r});
+  const NodeId x = root();
+  const NodeId y = child(x, r), z = child(y, r);
+  child(z, r);
+  EXPECT_TRUE(apply_role_chain_rule(*ctx, x));
+  EXPECT_EQ(ctx->node(x).edges.size(), 2u);
+  EXPECT_EQ(ctx->node(x).edges[1].node, z);
+  EXPECT_TRUE(apply_role_chain_rule(*ctx, x));
+  EXPECT_EQ(ctx->node(x).edges.size(), 3u);
+  EXPECT_FALSE(apply_role_chain_rule(*ctx, x));
+}
+
+TEST_F(Rules, chain_back_to_the_node_adds_a_loop) {
+  make_context();
+  ctx->role_chains.push_back({r, Role::inverse_of(RoleId{0}), s});
+  const NodeId x = root();
+  child(x, r);
+  EXPECT_TRUE(apply_role_chain_rule(*ctx, x));
+  EXPECT_EQ(ctx->node(x).edges.back(), (Edge{RoleId{1}, x}));
+}
+
+TEST_F(Rules, chain_rule_adds_nothing_past_the_deadline) {
+  make_context();
+  ctx->role_chains.push_back({r, r, r});
+  const NodeId x = root();
+  child(child(x, r), r);
+  ctx->deadline = Clock::now() - std::chrono::seconds(1);
+  EXPECT_FALSE(apply_role_chain_rule(*ctx, x));
+  EXPECT_TRUE(ctx->timed_out);
+  EXPECT_EQ(ctx->node(x).edges.size(), 1u);
+}
+
+TEST_F(Rules, self_adds_a_loop_once_for_named_and_inverse_roles) {
+  make_context();
+  for (Role role : {r, Role::inverse_of(RoleId{0})}) {
+    const NodeId x = root();
+    ctx->add_label(x, pool.intern(Self{role}), deps({4}));
+    EXPECT_TRUE(apply_self_rule(*ctx, x));
+    EXPECT_EQ(ctx->node(x).edges, (std::vector<Edge>{{RoleId{0}, x}}));
+    EXPECT_FALSE(apply_self_rule(*ctx, x));
+  }
+}
+
+TEST_F(Rules, negated_self_with_a_sub_role_loop_is_bottom) {
+  RoleHierarchyBuilder builder(2);
+  builder.add_edge(RoleId{1}, RoleId{0});
+  hierarchy = std::move(builder).build();
+  make_context();
+  const NodeId x = root();
+  ctx->add_edge(x, RoleId{1}, x, DepSet{});
+  ctx->add_label(x, pool.intern(Not{pool.intern(Self{r})}), deps({6}));
+  EXPECT_TRUE(apply_self_rule(*ctx, x));
+  EXPECT_EQ(label_deps(x, bottom), deps({6}));
+}
+
+TEST_F(Rules, asymmetry_and_disjointness_look_at_out_edges_only) {
+  make_context();
+  ctx->asymmetric_roles.push_back(RoleId{0});
+  ctx->disjoint_role_pairs.push_back({RoleId{1}, RoleId{2}});
+  ctx->branch_stack = {3};
+  const NodeId x = root(), y = root();
+  ctx->add_edge(x, RoleId{0}, x, DepSet{});
+  EXPECT_FALSE(apply_role_disjointness_rule(*ctx, x));
+  ctx->add_edge(x, RoleId{1}, y, DepSet{});
+  ctx->add_edge(y, RoleId{2}, x, DepSet{});
+  EXPECT_FALSE(apply_role_disjointness_rule(*ctx, x));
+  ctx->add_edge(x, RoleId{0}, y, DepSet{});
+  ctx->add_edge(y, RoleId{0}, x, DepSet{});
+  EXPECT_TRUE(apply_role_disjointness_rule(*ctx, x));
+  EXPECT_EQ(label_deps(x, bottom), deps({3}));
+  const NodeId u = root(), v = root(), w = root();
+  ctx->add_edge(u, RoleId{1}, v, DepSet{});
+  ctx->add_edge(u, RoleId{2}, w, DepSet{});
+  EXPECT_FALSE(apply_role_disjointness_rule(*ctx, u));
+  ctx->add_edge(u, RoleId{2}, v, DepSet{});
+  EXPECT_TRUE(apply_role_disjointness_rule(*ctx, u));
+}
+
+TEST_F(Rules, blocked_node_gets_no_successor) {
+  make_context();
+  const ConceptId some = pool.intern(Some{atom(1), r});
+  const NodeId x = root();
+  const NodeId y = child(x, r);
+  const NodeId z = child(y, r);
+  for (NodeId n : {x, y, z}) ctx->add_label(n, some, DepSet{});
+  for (NodeId n : {y, z}) ctx->add_label(n, atom(1), DepSet{});
+  // z's labels and its parent's are subsets of y's and x's... y's parent x has
+  // no parent, so the ancestor walk reaches y with parent x: blocked.
+  ctx->add_label(x, atom(1), DepSet{});
+  EXPECT_TRUE(ctx->is_blocked(z));
+  EXPECT_FALSE(apply_some_rule(*ctx, z));
+}
+
+}  // namespace
+}  // namespace kelmon::completion
