@@ -5,6 +5,7 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
+#include "common/packed_pair.h"
 #include "common/switches.h"
 #include "core/clause.h"
 
@@ -71,7 +72,7 @@ using RoleSet = tsl::robin_set<std::uint32_t>;
 
 struct RoleHash {
   size_t operator()(Role r) const noexcept {
-    return std::hash<std::uint64_t>{}((std::uint64_t{r.inverse} << 32) | r.id.v);
+    return PackedPairHash{}(pack_pair(r.inverse, r.id.v));
   }
 };
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "common/invariant.h"
+#include "common/packed_pair.h"
 #include "common/seeded_hash.h"
 #include "common/switches.h"
 #include "core/data/internal/utf8.h"
@@ -54,13 +55,7 @@ struct DisjointSwitches {
   bool split_mode() const { return group_skip && collapse_split && emit_order; }
 };
 
-struct ClassPairHash {
-  std::size_t operator()(std::uint64_t pair) const { return hash_finish(pair); }
-};
-std::uint64_t class_pair(ClassId a, ClassId b) {
-  const auto [lo, hi] = std::minmax(a.v, b.v);
-  return std::uint64_t{lo} << 32 | hi;
-}
+std::uint64_t class_pair(ClassId a, ClassId b) { return pack_unordered_pair(a.v, b.v); }
 
 // Decides the candidate pairs of one run. A pair can come up again only in a
 // later bucket that holds both keys, so only pairs of two keys with several
@@ -109,8 +104,8 @@ class PairDecider {
  private:
   const DisjointSwitches& s_;
   KeyAxiomEmitter& out_;
-  tsl::robin_set<std::uint64_t, ClassPairHash> decided_;
-  tsl::robin_set<std::uint64_t, ClassPairHash> skipped_;
+  PackedPairSet decided_;
+  PackedPairSet skipped_;
   std::uint64_t pair_count_ = 0;
   std::uint64_t skipped_once_ = 0;
 };

@@ -7,7 +7,7 @@ namespace kelmon::reasoner {
 
 namespace {
 
-std::uint64_t key(ClassId sub, ClassId sup) { return (std::uint64_t{sub.v} << 32) | sup.v; }
+std::uint64_t key(ClassId sub, ClassId sup) { return pack_pair(sub.v, sup.v); }
 
 constexpr std::uint8_t kFromModel = 2;
 

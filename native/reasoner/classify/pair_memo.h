@@ -14,6 +14,7 @@
 #include <tsl/robin_map.h>
 
 #include "common/ids.h"
+#include "common/packed_pair.h"
 
 namespace kelmon::reasoner {
 
@@ -36,7 +37,7 @@ class PairMemo {
  private:
   mutable std::shared_mutex mutex_;
   // (sub << 32) | sup -> verdict, plus 2 when it may rest on a trusted model.
-  tsl::robin_map<std::uint64_t, std::uint8_t> verdicts_;
+  PackedPairMap<std::uint8_t> verdicts_;
   std::vector<std::vector<std::uint32_t>> models_;  // each sorted
   tsl::robin_map<std::uint32_t, std::vector<std::uint32_t>> models_holding_;  // class -> model indexes
 };

@@ -25,8 +25,6 @@ using abox::role_key;
 using abox::SameGroups;
 
 using abox::EdgeHash;
-using abox::pair_key;
-using abox::PairKeyHash;
 
 bool is_man_iri(std::string_view iri) { return iri.size() > 3 && (iri.ends_with("#Man") || iri.ends_with("/Man")); }
 bool is_woman_iri(std::string_view iri) {
@@ -96,7 +94,7 @@ class Saturator {
   }
   bool has_type(IndividualId i, ClassId c) {
     touch(i);
-    return type_set_.contains(pair_key(i.v, c.v));
+    return type_set_.contains(pack_pair(i.v, c.v));
   }
   const std::vector<ClassId>& types_of(IndividualId i) {
     touch(i);
@@ -104,7 +102,7 @@ class Saturator {
   }
   bool record_type(IndividualId i, ClassId c) {
     touch(i);
-    if (!type_set_.insert(pair_key(i.v, c.v)).second) return false;
+    if (!type_set_.insert(pack_pair(i.v, c.v)).second) return false;
     type_list_[i.v].push_back(c);
     new_types_.emplace_back(i, c);
     return true;
@@ -119,7 +117,7 @@ class Saturator {
   }
 
   void add_marker(IndividualId i, RoleId r, ClassId d) {
-    const std::uint64_t key = pair_key(i.v, r.v);
+    const std::uint64_t key = pack_pair(i.v, r.v);
     auto& entry = markers_[key];
     if (std::find(entry.begin(), entry.end(), d) != entry.end()) return;
     entry.push_back(d);
@@ -171,7 +169,7 @@ class Saturator {
     for (auto [c, d] : rules_.disjoint_pairs) {
       disjoint_of_[c.v].push_back(d);
       disjoint_of_[d.v].push_back(c);
-      disjoint_set_.insert(pair_key(std::min(c.v, d.v), std::max(c.v, d.v)));
+      disjoint_set_.insert(pack_unordered_pair(c.v, d.v));
     }
   }
 
@@ -397,7 +395,7 @@ class Saturator {
   }
 
   bool are_disjoint(ClassId c, ClassId d) const {
-    if (!disjoint_brute_) return disjoint_set_.contains(pair_key(std::min(c.v, d.v), std::max(c.v, d.v)));
+    if (!disjoint_brute_) return disjoint_set_.contains(pack_unordered_pair(c.v, d.v));
     return std::any_of(rules_.disjoint_pairs.begin(), rules_.disjoint_pairs.end(), [&](const auto& p) {
       return (p.first == c && p.second == d) || (p.first == d && p.second == c);
     });
@@ -519,7 +517,7 @@ class Saturator {
   std::vector<std::uint8_t> functional_named_;  // by role id: the named role is functional
 
   // Memberships: one set of (individual, class) for look-ups, a list per individual to enumerate.
-  tsl::robin_set<std::uint64_t, PairKeyHash> type_set_;
+  PackedPairSet type_set_;
   std::vector<std::vector<ClassId>> type_list_;
   // Individuals whose types a rule has asked for.
   std::vector<std::uint8_t> touched_;
@@ -530,14 +528,14 @@ class Saturator {
   std::vector<AboxEdge> edge_queue_;
   std::size_t edge_head_ = 0;
   // (individual << 32 | role) → classes some successor over the role is in.
-  tsl::robin_map<std::uint64_t, std::vector<ClassId>, PairKeyHash> markers_;
+  PackedPairMap<std::vector<ClassId>> markers_;
   // This iteration's additions, which the clash tests look at.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> new_markers_;  // (marker key, index of the new class)
   std::vector<std::pair<IndividualId, ClassId>> new_types_;
 
   bool disjoint_brute_ = false;
   std::vector<std::vector<ClassId>> disjoint_of_;
-  tsl::robin_set<std::uint64_t, PairKeyHash> disjoint_set_;  // (smaller << 32 | larger)
+  PackedPairSet disjoint_set_;  // (smaller << 32 | larger)
 
   // Per iteration.
   bool chain_brute_ = false;

@@ -122,16 +122,14 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> value_type_disjoint_pairs(
     const InternalOntology& ir, const std::vector<std::vector<std::pair<Role, std::uint32_t>>>& links) {
   const std::uint32_t k = capped_u32(ir.vocabulary.classes.size());
   tsl::robin_set<std::uint32_t> functional;
-  tsl::robin_set<std::uint64_t> different;
+  PackedPairSet different;
   for (const Axiom& axiom : ir.axioms) {
     if (const auto* f = std::get_if<FunctionalRole>(&axiom); f != nullptr && f->role.is_named()) {
       functional.insert(f->role.id.v);
     } else if (const auto* d = std::get_if<DifferentIndividuals>(&axiom)) {
       for (std::size_t i = 0; i < d->individuals.size(); ++i)
         for (std::size_t j = i + 1; j < d->individuals.size(); ++j) {
-          const std::uint64_t a = d->individuals[i].v, b = d->individuals[j].v;
-          different.insert((a << 32) | b);
-          different.insert((b << 32) | a);
+          different.insert(pack_unordered_pair(d->individuals[i].v, d->individuals[j].v));
         }
     }
   }
@@ -154,7 +152,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> value_type_disjoint_pairs(
     const auto& slots = by_role.at(role);
     for (std::size_t i = 0; i < slots.size(); ++i)
       for (std::size_t j = i + 1; j < slots.size(); ++j) {
-        if (!different.contains((std::uint64_t{slots[i].first} << 32) | slots[j].first)) continue;
+        if (!different.contains(pack_unordered_pair(slots[i].first, slots[j].first))) continue;
         for (std::uint32_t x : slots[i].second)
           for (std::uint32_t y : slots[j].second)
             if (x != y) pairs.emplace_back(std::min(x, y), std::max(x, y));
@@ -168,13 +166,13 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> value_type_disjoint_pairs(
 }
 
 // Classes A and B with A ≡ ¬B told: a disjunction over both is always true.
-tsl::robin_set<std::uint64_t> collect_tautology_pairs(const InternalOntology& ir) {
-  tsl::robin_set<std::uint64_t> out;
+PackedPairSet collect_tautology_pairs(const InternalOntology& ir) {
+  PackedPairSet out;
   const ConceptPool& pool = ir.concepts;
   for (const Axiom& axiom : ir.axioms) {
     const auto* e = std::get_if<EquivalentClasses>(&axiom);
     if (e == nullptr) continue;
-    std::optional<std::uint64_t> a, b;
+    std::optional<std::uint32_t> a, b;
     for (ConceptId m : e->members) {
       const Concept& c = pool.get(m);
       if (const auto* x = std::get_if<Atomic>(&c); x != nullptr && !a) a = x->cls.v;
@@ -182,8 +180,8 @@ tsl::robin_set<std::uint64_t> collect_tautology_pairs(const InternalOntology& ir
         if (const auto* x = std::get_if<Atomic>(&pool.get(n->operand))) b = x->cls.v;
     }
     if (!a || !b) continue;
-    out.insert((*b << 32) | *a);
-    out.insert((*a << 32) | *b);
+    out.insert(pack_pair(*b, *a));
+    out.insert(pack_pair(*a, *b));
   }
   return out;
 }

@@ -57,7 +57,7 @@ struct HyperClauseSet {
   mutable std::atomic<std::uint64_t> shallow_missed{0};
   std::shared_ptr<const sat::LookaheadEngine> lookahead;
   // (A << 32) | B for classes told to be complements, both orders.
-  std::optional<tsl::robin_set<std::uint64_t>> tautology_pairs;
+  std::optional<PackedPairSet> tautology_pairs;
   std::uint32_t probe_id = 0;
   // The nominal {a} of each individual a: one element, so engines merge the nodes that hold it.
   NominalRange nominals;

@@ -6,6 +6,7 @@
 #include <tsl/robin_set.h>
 
 #include "common/invariant.h"
+#include "common/packed_pair.h"
 
 namespace kelmon::reasoner {
 
@@ -13,17 +14,15 @@ namespace {
 
 constexpr uint32_t kNoGroup = ~uint32_t{0};
 
-uint64_t key(uint32_t a, uint32_t b) { return (uint64_t{a} << 32) | b; }
-
 // Sorted, duplicate-free id pairs with a membership index.
 struct IdEdges {
   std::vector<std::pair<uint32_t, uint32_t>> list;
-  tsl::robin_set<uint64_t> index;
+  PackedPairSet index;
 
   void add(uint32_t a, uint32_t b) {
-    if (index.insert(key(a, b)).second) list.emplace_back(a, b);
+    if (index.insert(pack_pair(a, b)).second) list.emplace_back(a, b);
   }
-  bool contains(uint32_t a, uint32_t b) const { return index.contains(key(a, b)); }
+  bool contains(uint32_t a, uint32_t b) const { return index.contains(pack_pair(a, b)); }
 };
 
 }  // namespace

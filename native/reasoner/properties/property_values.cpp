@@ -9,6 +9,7 @@
 #include <tsl/robin_set.h>
 
 #include "common/deadline.h"
+#include "common/packed_pair.h"
 #include "common/invariant.h"
 #include "core/convert/convert.h"
 #include "owl/vocabulary.h"
@@ -87,14 +88,10 @@ std::vector<RoleId> declared_object_properties(const InternalOntology& ir) {
 }
 
 std::vector<std::pair<IndividualId, IndividualId>> connected_individual_pairs(const std::vector<IdTriple>& triples) {
-  auto key = [](IndividualId a, IndividualId b) {
-    const auto [low, high] = std::minmax(a.v, b.v);
-    return (std::uint64_t{low} << 32) | high;
-  };
-  tsl::robin_set<std::uint64_t> seen;
+  PackedPairSet seen;
   std::vector<std::pair<IndividualId, IndividualId>> pairs;
   for (const IdTriple& t : triples) {
-    if (!seen.insert(key(t.subject, t.object)).second) continue;
+    if (!seen.insert(pack_unordered_pair(t.subject.v, t.object.v)).second) continue;
     pairs.emplace_back(t.subject, t.object);
     if (t.subject != t.object) pairs.emplace_back(t.object, t.subject);
   }

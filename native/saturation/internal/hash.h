@@ -10,6 +10,7 @@
 #include <tsl/robin_map.h>
 #include <tsl/robin_set.h>
 
+#include "common/packed_pair.h"
 #include "common/seeded_hash.h"
 
 namespace kelmon::sat {
@@ -19,9 +20,9 @@ using u64 = std::uint64_t;
 
 struct IdHash {
   std::size_t operator()(u32 x) const noexcept { return hash_finish(x); }
-  std::size_t operator()(u64 x) const noexcept { return hash_finish(x); }
+  std::size_t operator()(u64 x) const noexcept { return PackedPairHash{}(x); }
   std::size_t operator()(const std::pair<u32, u32>& p) const noexcept {
-    return hash_finish((u64{p.first} << 32) | p.second);
+    return PackedPairHash{}(pack_pair(p.first, p.second));
   }
   std::size_t operator()(const std::vector<u32>& v) const noexcept {
     u64 h = hash_step(0, v.size());

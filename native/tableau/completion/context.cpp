@@ -105,7 +105,7 @@ const GlobalRecordIndex& TableauContext::global_record_index() const {
     const auto& records = absorbed->global_all_records;
     for (std::uint32_t i = 0; i < records.size(); ++i) {
       const Role r = records[i].role;
-      index.by_role[(std::uint64_t{r.inverse} << 32) | r.id.v].push_back(i);
+      index.by_role[pack_pair(r.inverse, r.id.v)].push_back(i);
     }
   }
   for (std::uint32_t s = 0; s < reverse_super_rows.size(); ++s) {

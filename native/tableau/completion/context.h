@@ -14,6 +14,7 @@
 
 #include "common/deadline.h"
 #include "common/ids.h"
+#include "common/packed_pair.h"
 #include "core/absorption.h"
 #include "core/concept_pool.h"
 #include "core/data/dkey_value.h"
@@ -25,14 +26,14 @@ namespace kelmon::completion {
 
 struct RolePairHash {
   std::size_t operator()(std::pair<RoleId, RoleId> p) const noexcept {
-    return std::hash<std::uint64_t>{}((std::uint64_t{p.first.v} << 32) | p.second.v);
+    return PackedPairHash{}(pack_pair(p.first.v, p.second.v));
   }
 };
 
 // The unguarded universal records by role, and per role S every R with S⁻ ⊑ R,
 // so a node's edges find their records without trying every record.
 struct GlobalRecordIndex {
-  tsl::robin_map<std::uint64_t, std::vector<std::uint32_t>> by_role;  // (flag << 32 | role) -> record positions
+  PackedPairMap<std::vector<std::uint32_t>> by_role;  // pack_pair(flag, role) -> record positions
   tsl::robin_map<std::uint32_t, std::vector<RoleId>> reverse_supers;
 };
 

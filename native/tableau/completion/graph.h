@@ -11,6 +11,7 @@
 #include <tsl/robin_map.h>
 
 #include "common/ids.h"
+#include "common/packed_pair.h"
 #include "core/concept.h"
 #include "tableau/completion/dep_set.h"
 
@@ -81,7 +82,7 @@ constexpr std::uint8_t kDirtyLabels = kDirtyRules | kDirtySweep | kDirtyClash;
 
 struct RoleKeyHash {
   std::size_t operator()(Role r) const noexcept {
-    return std::hash<std::uint64_t>{}((std::uint64_t{r.inverse} << 32) | r.id.v);
+    return PackedPairHash{}(pack_pair(r.inverse, r.id.v));
   }
 };
 

@@ -55,7 +55,7 @@ void collect_global_records(const TableauContext& ctx, NodeId x, std::vector<Pen
   const auto& records = ctx.absorbed->global_all_records;
   const GraphNode& n = ctx.node(x);
   auto take = [&](std::uint32_t flag, RoleId role, NodeId y, const DepSet& deps) {
-    auto it = index.by_role.find((std::uint64_t{flag} << 32) | role.v);
+    auto it = index.by_role.find(pack_pair(flag, role.v));
     if (it == index.by_role.end()) return;
     for (std::uint32_t i : it->second) pending.push_back({y, records[i].filler, deps});
   };

@@ -9,7 +9,7 @@ struct RestoreCheck {
   std::vector<HyperNode> nodes;
   std::vector<std::uint32_t> parent_of;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> distinct_pairs;
-  std::optional<tsl::robin_map<std::uint64_t, std::vector<std::uint32_t>>> parent_role_buckets;
+  std::optional<PackedPairMap<std::vector<std::uint32_t>>> parent_role_buckets;
   std::vector<WorkItem> queue;
   std::vector<std::uint32_t> blocked_waiting;
 };

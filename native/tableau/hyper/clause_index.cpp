@@ -94,8 +94,7 @@ BodyCompilation compile_body(std::span<const ClauseAtom> atoms) {
 }
 
 std::uint64_t DisjointPairs::key(std::uint32_t a, std::uint32_t b) {
-  const std::uint32_t lo = std::min(a, b), hi = std::max(a, b);
-  return (static_cast<std::uint64_t>(lo) << 32) | hi;
+  return pack_unordered_pair(a, b);
 }
 
 void DisjointPairs::insert(std::uint32_t a, std::uint32_t b) { set_.insert(key(a, b)); }

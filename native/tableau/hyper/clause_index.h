@@ -12,6 +12,7 @@
 
 #include <tsl/robin_set.h>
 
+#include "common/packed_pair.h"
 #include "core/clause.h"
 #include "core/role_hierarchy.h"
 #include "tableau/hyper/small_list.h"
@@ -67,7 +68,7 @@ class DisjointPairs {
 
  private:
   static std::uint64_t key(std::uint32_t a, std::uint32_t b);
-  tsl::robin_set<std::uint64_t> set_;
+  PackedPairSet set_;
 };
 
 DisjointPairs collect_disjoint_pairs(std::span<const DlClause> clauses);

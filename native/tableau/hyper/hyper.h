@@ -15,6 +15,7 @@
 #include <tsl/robin_set.h>
 
 #include "common/deadline.h"
+#include "common/packed_pair.h"
 #include "common/seeded_hash.h"
 #include "core/clause.h"
 #include "core/role_hierarchy.h"
@@ -263,8 +264,8 @@ class HyperEngine {
   LevelMask clash_deps;
   std::span<const DlClause> clauses;
   std::span<const DlClause> extra_clauses;
-  std::optional<tsl::robin_set<std::uint64_t>> skip_disjunctions;  // (A << 32) | B
-  std::optional<tsl::robin_map<std::uint64_t, std::vector<std::uint32_t>>> parent_role_buckets;
+  std::optional<PackedPairSet> skip_disjunctions;  // pack_pair(A, B)
+  std::optional<PackedPairMap<std::vector<std::uint32_t>>> parent_role_buckets;
   NodeStore nodes;
   ClauseIndexes delta_index{false};
   std::vector<std::pair<std::uint32_t, std::uint32_t>> delta_disjoint;
@@ -348,10 +349,7 @@ class HyperEngine {
   bool generate_next();
   bool defer(std::uint32_t node, const ClauseAtom& atom, const LevelMask& mask);
   // (clause << 32) | node fired in a whole-graph pass at graph_version whole_fired_version_.
-  struct MixedHash {
-    std::size_t operator()(std::uint64_t key) const { return hash_finish(key); }
-  };
-  tsl::robin_set<std::uint64_t, MixedHash> whole_fired_;
+  PackedPairSet whole_fired_;
   std::uint64_t whole_fired_version_ = ~std::uint64_t{0};
   std::vector<std::uint32_t> source_marks_;  // by node: the stamp of the in_sources call that took it
   std::uint32_t source_stamp_ = 0;
@@ -379,7 +377,7 @@ class HyperEngine {
   std::uint64_t block_status_version = ~std::uint64_t{0};
   std::vector<std::uint8_t> block_status;  // 0 open, 1 blocked, 2 below a blocked node
   bool block_status_frozen = false;
-  tsl::robin_map<std::uint64_t, std::vector<std::uint32_t>> open_by_key;  // scratch of refresh_block_status
+  PackedPairMap<std::vector<std::uint32_t>> open_by_key;  // scratch of refresh_block_status
   struct Candidate {
     std::uint64_t clause = 0;
     std::uint32_t node = 0;

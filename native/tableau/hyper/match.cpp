@@ -241,7 +241,7 @@ std::uint32_t HyperEngine::create_successor(std::uint32_t parent, std::uint32_t 
   n.parent = parent;
   n.parent_dir = dir;
   n.parent_role = role;
-  if (parent_role_buckets) (*parent_role_buckets)[(std::uint64_t{dir} << 32) | role].push_back(z);
+  if (parent_role_buckets) (*parent_role_buckets)[pack_pair(dir, role)].push_back(z);
   nodes.mut(parent).out_edges.push_back({dir, role, z});
   nodes.mut(z).in_edges.push_back({dir, role, parent});
   queue.push_back(WorkItem::edge(dir, role, parent, z));

@@ -226,7 +226,7 @@ void HyperEngine::refresh_block_status() {
   if (individual_counts_tree_nodes()) return;
   for (auto it = open_by_key.begin(); it != open_by_key.end(); ++it) it.value().clear();
   auto key_of = [&](const HyperNode& n) {
-    std::uint64_t h = (std::uint64_t{n.parent_dir} << 32) | n.parent_role;
+    std::uint64_t h = pack_pair(n.parent_dir, n.parent_role);
     for (std::uint32_t l : n.labels) h = h * 0x9e3779b97f4a7c15ULL + l + 1;
     h = h * 0x9e3779b97f4a7c15ULL + 0xFFFFFFFFu;
     for (std::uint32_t l : nodes[find(n.parent)].labels) h = h * 0x9e3779b97f4a7c15ULL + l + 1;
@@ -278,7 +278,7 @@ bool HyperEngine::is_blocked(std::uint32_t x) {
     invariant(xn.parent_dir != kNoParentDir, "non-root has parent_role");
     ++stats_.double_blocking_tests;
     if (!parent_role_buckets || parent_role_buckets->empty()) return false;
-    auto it = parent_role_buckets->find((std::uint64_t{xn.parent_dir} << 32) | xn.parent_role);
+    auto it = parent_role_buckets->find(pack_pair(xn.parent_dir, xn.parent_role));
     if (it == parent_role_buckets->end() || it->second.empty()) return false;
     for (std::uint32_t c : it->second) {
       const HyperNode& cn = nodes[c];

@@ -100,7 +100,7 @@ bool HyperEngine::skipped_by_set(const DlClause& c) const {
   if (!skip_disjunctions || skip_disjunctions->empty() || c.head.size() != 2) return false;
   if (c.head[0].atom_kind() != ClauseAtomKind::ConceptAtom || c.head[1].atom_kind() != ClauseAtomKind::ConceptAtom)
     return false;
-  return skip_disjunctions->contains((std::uint64_t{c.head[0].a} << 32) | c.head[1].a);
+  return skip_disjunctions->contains(pack_pair(c.head[0].a, c.head[1].a));
 }
 
 std::optional<HyperEngine::Candidate> HyperEngine::select_candidate() {

@@ -154,7 +154,7 @@ TEST(SkipDisjunctions, OnlyTheOrderedPairSkips) {
   auto clauses = two_way();
   HyperEngine skipped(clauses, 0);
   skipped.skip_disjunctions.emplace();
-  skipped.skip_disjunctions->insert((std::uint64_t{1} << 32) | 2);
+  skipped.skip_disjunctions->insert(pack_pair(1, 2));
   EXPECT_EQ(skipped.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_EQ(skipped.stats().branches, 0u);
   HyperEngine reversed(clauses, 0);

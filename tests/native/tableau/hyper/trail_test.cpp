@@ -18,7 +18,7 @@ struct Graph {
   std::vector<HyperNode> nodes;
   std::vector<std::uint32_t> parent_of;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> distinct_pairs;
-  std::optional<tsl::robin_map<std::uint64_t, std::vector<std::uint32_t>>> buckets;
+  std::optional<PackedPairMap<std::vector<std::uint32_t>>> buckets;
   std::vector<std::uint32_t> blocked_waiting;
   std::vector<WorkItem> queue;
   friend bool operator==(const Graph&, const Graph&) = default;
