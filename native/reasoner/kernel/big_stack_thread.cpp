@@ -28,17 +28,22 @@ void* thread_main(void* arg) {
 
 }  // namespace
 
-void run_on_thread(std::size_t stack_bytes, void (*call)(void*), void* context, std::string_view spawn_failure) {
+bool try_run_on_thread(std::size_t stack_bytes, void (*call)(void*), void* context) {
   ThreadWork work{call, context, nullptr};
   pthread_attr_t attr;
-  invariant(pthread_attr_init(&attr) == 0, spawn_failure);
+  if (pthread_attr_init(&attr) != 0) return false;
   bool ok = pthread_attr_setstacksize(&attr, stack_bytes) == 0;
   pthread_t thread{};
   ok = ok && pthread_create(&thread, &attr, thread_main, &work) == 0;
   pthread_attr_destroy(&attr);
-  invariant(ok, spawn_failure);
+  if (!ok) return false;
   pthread_join(thread, nullptr);
   if (work.failure) std::rethrow_exception(work.failure);
+  return true;
+}
+
+void run_on_thread(std::size_t stack_bytes, void (*call)(void*), void* context, std::string_view spawn_failure) {
+  invariant(try_run_on_thread(stack_bytes, call, context), spawn_failure);
 }
 
 }  // namespace kelmon::reasoner::detail

@@ -10,6 +10,7 @@ namespace kelmon::reasoner {
 
 namespace detail {
 void run_on_thread(std::size_t stack_bytes, void (*call)(void*), void* context, std::string_view spawn_failure);
+bool try_run_on_thread(std::size_t stack_bytes, void (*call)(void*), void* context);
 }  // namespace detail
 
 // Calls fn() on a new thread with `stack_bytes` of stack and joins it. An
@@ -19,6 +20,14 @@ template <class Fn>
 void run_with_stack(std::size_t stack_bytes, std::string_view spawn_failure, Fn&& fn) {
   detail::run_on_thread(
       stack_bytes, [](void* f) { (*static_cast<Fn*>(f))(); }, &fn, spawn_failure);
+}
+
+// As run_with_stack, but a thread that cannot be started (the address space
+// is capped or exhausted) returns false without calling fn.
+template <class Fn>
+bool try_run_with_stack(std::size_t stack_bytes, Fn&& fn) {
+  return detail::try_run_on_thread(
+      stack_bytes, [](void* f) { (*static_cast<Fn*>(f))(); }, &fn);
 }
 
 }  // namespace kelmon::reasoner

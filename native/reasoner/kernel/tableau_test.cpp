@@ -162,6 +162,24 @@ std::uint64_t early_abandon_hits() { return switch_number(SwitchId::TableauEarly
 
 SearchOutcome deep_search_thread_main(TableauContext& context) { return completion::search(context, kDeepSearchDepth); }
 
+namespace {
+
+// A search without a deadline on a thread with a deep stack. Where the address
+// space cannot hold that stack, smaller ones take a depth in proportion; where
+// no thread starts at all, the caller's stack takes the bounded depth, and a
+// search that reaches it is undecided rather than a failure.
+SearchOutcome deep_search(TableauContext& context) {
+  std::optional<SearchOutcome> outcome;
+  for (std::size_t shift = 0; shift <= 4; shift += 2) {
+    const std::size_t stack = kDeepStackBytes >> shift;
+    const std::uint64_t depth = kDeepSearchDepth >> shift;
+    if (try_run_with_stack(stack, [&] { outcome = completion::search(context, depth); })) return *outcome;
+  }
+  return completion::search(context, kBoundedSearchDepth);
+}
+
+}  // namespace
+
 TestAnswer run_tableau_test_body(const PreparedReasoner& r, const AboxFacts& facts,
                                  const TableauTestRequest& request) {
   if (expired(request.deadline)) return std::optional<bool>();
@@ -188,8 +206,7 @@ TestAnswer run_tableau_test_body(const PreparedReasoner& r, const AboxFacts& fac
   std::optional<SearchOutcome> outcome;
   if (!request.deadline) {
     // Searches without a deadline may recurse as deep as the input allows.
-    run_with_stack(kDeepStackBytes, "spawn deep tableau search thread",
-                   [&] { outcome = deep_search_thread_main(*ctx); });
+    outcome = deep_search(*ctx);
   } else {
     outcome = deadline_search(*ctx, *request.deadline, r.id_stats);
   }

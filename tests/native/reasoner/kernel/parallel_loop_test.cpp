@@ -235,5 +235,33 @@ TEST(BigStackThread, ThreadThatCannotStartIsTheGivenInvariantFailure) {
   }
 }
 
+struct TryStackCase {
+  const char* name;
+  std::size_t stack_bytes;
+  bool runs;
+};
+
+class TryRunWithStack : public ::testing::TestWithParam<TryStackCase> {};
+
+// A stack the address space cannot hold is refused without calling the work,
+// so the caller can fall back to a smaller one.
+TEST_P(TryRunWithStack, RunsTheWorkExactlyWhenTheThreadStarts) {
+  int calls = 0;
+  EXPECT_EQ(try_run_with_stack(GetParam().stack_bytes, [&] { ++calls; }), GetParam().runs);
+  EXPECT_EQ(calls, GetParam().runs ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacks, TryRunWithStack,
+                         ::testing::Values(TryStackCase{"one_mib", std::size_t{1} << 20, true},
+                                           TryStackCase{"one_gib", std::size_t{1} << 30, true},
+                                           TryStackCase{"beyond_any_address_space",
+                                                        std::numeric_limits<std::size_t>::max() / 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TryRunWithStack, ExceptionIsRethrownOnTheCaller) {
+  EXPECT_THROW(try_run_with_stack(std::size_t{1} << 20, [] { invariant_failure("failed on the thread"); }),
+               InvariantFailure);
+}
+
 }  // namespace
 }  // namespace kelmon::reasoner

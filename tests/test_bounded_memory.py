@@ -1,0 +1,81 @@
+"""Ontologies whose id-pair tables once grew without bound: each runs in a child
+process under an address-space cap, so that a table that collapses again fails
+the test with a MemoryError instead of exhausting the machine."""
+
+import json
+import os
+import resource
+import subprocess
+import sys
+
+import pytest
+
+X = "http://x/"
+# Far above what these small inputs need, far below what a collapsing table takes.
+ADDRESS_SPACE_CAP = 4_000_000_000
+
+
+def ofn(axioms):
+    return f"Prefix(:=<{X}>)\nOntology(<{X}o>\n" + "\n".join(axioms) + "\n)\n"
+
+
+def two_inverses_of_one_role(n=100):
+    return ofn([f"Declaration(Class(:C{i}))" for i in range(1, n + 1)] +
+               ["InverseObjectProperties(:r :s)", "InverseObjectProperties(:t :s)",
+                "EquivalentClasses(:A ObjectUnionOf(:B :D))"])
+
+
+def different_individuals(n):
+    return ofn(["DifferentIndividuals(" + " ".join(f":i{i}" for i in range(1, n + 1)) + ")"])
+
+
+def disjoint_classes_and_a_union(n=140):
+    return ofn(["DisjointClasses(" + " ".join(f":C{i}" for i in range(1, n + 1)) + ")",
+                "EquivalentClasses(:A ObjectUnionOf(:B :D))"])
+
+
+CHILD = """
+import json, sys, kelmon
+path, bounds = sys.argv[1], json.loads(sys.argv[2])
+c = kelmon.classify(path, **bounds)
+pairs = sorted([a, b] for a in c.classes for b in c.classes if a != b and c.is_subclass(a, b))
+print(json.dumps({"complete": c.complete, "timed_out": c.timed_out_pairs, "classes": len(c.classes),
+                  "unsat": c.unsatisfiable, "pairs": pairs, "consistent": kelmon.is_consistent(path),
+                  "different": len(kelmon.different_individuals(path))}))
+"""
+
+
+def cap_address_space():
+    resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE_CAP, ADDRESS_SPACE_CAP))
+
+
+def run_capped(path, bounds):
+    out = subprocess.run([sys.executable, "-c", CHILD, str(path), json.dumps(bounds)], capture_output=True,
+                         preexec_fn=cap_address_space, timeout=600)
+    assert out.returncode == 0, out.stderr.decode()[-2000:]
+    return json.loads(out.stdout)
+
+
+UNION = [[X + "B", X + "A"], [X + "D", X + "A"]]
+CASES = [
+    # name, document, declared classes, entailed pairs, told different pairs
+    ("two_inverses_of_one_role", two_inverses_of_one_role(), 103, UNION, 0),
+    ("131_different_individuals", different_individuals(131), 0, [], 131 * 130 // 2),
+    ("130_different_individuals", different_individuals(130), 0, [], 130 * 129 // 2),
+    ("140_disjoint_classes_and_a_union", disjoint_classes_and_a_union(), 143, UNION, 0),
+]
+
+
+@pytest.mark.parametrize("bounds", [{}, dict(per_pair_timeout_ms=0, global_deadline_ms=0)],
+                         ids=["default", "unbounded"])
+@pytest.mark.parametrize("name, document, classes, pairs, different", CASES, ids=[c[0] for c in CASES])
+def test_many_id_pairs_classify_in_bounded_memory(tmp_path, name, document, classes, pairs, different, bounds):
+    path = tmp_path / f"{name}.ofn"
+    path.write_text(document, encoding="utf-8")
+    got = run_capped(path, bounds)
+    assert got["complete"] is True and got["timed_out"] == 0
+    assert got["classes"] == classes
+    assert got["unsat"] == []
+    assert got["pairs"] == sorted(pairs)
+    assert got["consistent"] is True
+    assert got["different"] == different
