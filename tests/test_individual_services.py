@@ -196,18 +196,29 @@ def test_realize_refuses_an_inconsistent_ontology(tmp_path, route, axioms):
         kelmon.realize(document(tmp_path, axioms))
 
 
+INSTANCE_QUERIES = [
+    pytest.param(lambda path: kelmon.instances_of(path, X + "B"), id="instances_of"),
+    pytest.param(lambda path: kelmon.is_instance_of(path, X + "B", X + "a"), id="is_instance_of"),
+    pytest.param(lambda path: kelmon.class_expression_instances(path, f"<{X}B>"), id="class_expression_instances"),
+]
+
+
+@pytest.mark.parametrize("query", INSTANCE_QUERIES)
 @pytest.mark.parametrize("axioms", [
     MEND_INCONSISTENT,
+    "SubClassOf(:A owl:Nothing) ClassAssertion(:A :a) ClassAssertion(:C :b) Declaration(Class(:B))",
     "DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)",
-    "SubClassOf(owl:Thing owl:Nothing) Declaration(Class(:A)) Declaration(NamedIndividual(:a))",
-], ids=["unsat_class_asserted", "disjoint_types", "top_below_bottom"])
-def test_instance_queries_refuse_an_inconsistent_el_ontology(tmp_path, axioms):
-    # The saturation route decides these; "not an instance" would be a wrong answer.
-    path = document(tmp_path, axioms)
+    "SubClassOf(owl:Thing owl:Nothing) Declaration(Class(:B)) Declaration(NamedIndividual(:a))",
+    "SubClassOf(:A ObjectAllValuesFrom(:r owl:Nothing)) ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b) "
+    "Declaration(Class(:B))",
+], ids=["unsat_class_asserted", "unsat_class_beside_other_facts", "disjoint_types", "top_below_bottom",
+        "forall_nothing"])
+def test_instance_queries_refuse_an_inconsistent_ontology(tmp_path, route, axioms, query):
+    # Every route raises: an inconsistent ontology makes every individual an
+    # instance of every class, and a list of some of them would be a wrong answer.
+    path = document(tmp_path, axioms + " Declaration(Class(:B))")
     with pytest.raises(kelmon.KelmonError, match="^" + INCONSISTENT + "$"):
-        kelmon.instances_of(path, X + "A")
-    with pytest.raises(kelmon.KelmonError, match="^" + INCONSISTENT + "$"):
-        kelmon.is_instance_of(path, X + "A", X + "a")
+        query(path)
 
 
 def test_unknown_class_and_individual(tmp_path):

@@ -9,6 +9,7 @@
 #include "core/convert/class_expression.h"
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
 #include "reasoner/individuals/internal/told_types.h"
+#include "reasoner/kernel/consistency.h"
 
 namespace kelmon::reasoner {
 
@@ -31,14 +32,22 @@ struct TableauSetup {
   sat::ElResult saturation;
   std::unique_ptr<PreparedReasoner> prepared;
   std::optional<std::uint64_t> timeout_ms;
+  bool consistency_undecided = false;
 };
 
+// An instance test refutes {a} ⊓ ¬C, which an inconsistent ontology always
+// does: without this check every individual would be an instance of every
+// class, where the saturation route raises.
 Result<TableauSetup> tableau_setup(const InternalOntology& ir) {
   TableauSetup setup{sat::el_saturate_from_env(ir), nullptr, std::nullopt};
+  setup.timeout_ms = realize_pair_timeout_ms();
+  auto consistent = check_consistency(ir, individuals::instance_test_deadline(setup.timeout_ms));
+  if (!consistent) return std::unexpected(std::move(consistent.error()));
+  if (consistent->decided && !consistent->answer) return std::unexpected(ReasonerError(Inconsistent{}));
+  setup.consistency_undecided = !consistent->decided;
   auto prepared = prepare_without_deadline(ir, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   setup.prepared = std::move(*prepared);
-  setup.timeout_ms = realize_pair_timeout_ms();
   return setup;
 }
 
@@ -64,6 +73,7 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
   auto setup = tableau_setup(ir);
   if (!setup) return std::unexpected(std::move(setup.error()));
   const std::vector<std::vector<ClassId>> told = individuals::told_type_table(ir);
+  out.timed_out = setup->consistency_undecided;
   for (std::uint32_t i = 0; i < n; ++i) {
     const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms);
     auto answer = individuals::test_instance_told(told[i], setup->saturation, *setup->prepared, *cls, IndividualId{i},
@@ -90,7 +100,9 @@ Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, std::
   auto setup = tableau_setup(ir);
   if (!setup) return std::unexpected(std::move(setup.error()));
   const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms);
-  return test_instance(ir, setup->saturation, *setup->prepared, *cls, individual->id, deadline, nullptr);
+  auto answer = test_instance(ir, setup->saturation, *setup->prepared, *cls, individual->id, deadline, nullptr);
+  if (answer && setup->consistency_undecided) answer->timed_out = true;
+  return answer;
 }
 
 }  // namespace kelmon::reasoner
