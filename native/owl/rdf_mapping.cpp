@@ -1076,7 +1076,10 @@ class Mapper {
       return DifferentIndividuals{{std::move(*a), std::move(*b)}};
     }
     if (!is_iri(p)) return std::nullopt;
-    if (has(p, kReservedFlag) && !has(p, kAnnotationPropertyFlag)) return std::nullopt;
+    // The four universal and empty properties are the reserved names that assert facts.
+    const bool extreme = p == v(V::OwlTopObjectProperty) || p == v(V::OwlBottomObjectProperty) ||
+                         p == v(V::OwlTopDataProperty) || p == v(V::OwlBottomDataProperty);
+    if (has(p, kReservedFlag) && !has(p, kAnnotationPropertyFlag) && !extreme) return std::nullopt;
     return assertion(s, p, o);
   }
 

@@ -3,6 +3,7 @@
 #include "common/overload.h"
 #include "core/convert/class_expression.h"
 #include "core/convert/data_axioms.h"
+#include "core/convert/extreme_roles.h"
 #include "core/convert/name_cache.h"
 
 namespace kelmon {
@@ -18,13 +19,6 @@ bool is_owl_thing_or_nothing(std::string_view iri) { return iri == kOwlThing || 
 
 Role data_role(const owl::DataProperty& p, InternalOntology& onto) {
   return Role::named(intern_role(p.iri, onto));
-}
-
-std::vector<Role> data_roles(const std::vector<owl::DataProperty>& ps, InternalOntology& onto) {
-  std::vector<Role> out;
-  out.reserve(ps.size());
-  for (const auto& p : ps) out.push_back(data_role(p, onto));
-  return out;
 }
 
 // DisjointUnion(A, C1 … Cn): A is interned, then the parts. owl:Thing and
@@ -45,6 +39,182 @@ Out convert_disjoint_union(const owl::DisjointUnion& x, InternalOntology& onto) 
   ComponentAxioms out{EquivalentClasses{{whole, united}}, std::nullopt};
   if (parts->size() >= 2) out.second = DisjointClasses{std::move(*parts)};
   return out;
+}
+
+// ---- The universal and the empty property ----------------------------------
+// owl:topObjectProperty (U) links every pair of elements, owl:bottomObjectProperty
+// (E) none, and the same for the two data properties over data values. Axioms
+// about them become the class axioms they amount to; the few that would make
+// some other property universal are out of reach and dropped.
+
+enum class Extreme : std::uint8_t { None, Top, Bottom };
+
+Extreme extreme_of(const owl::ObjectPropertyExpression& p) {
+  if (is_top_object_property(p)) return Extreme::Top;
+  if (is_bottom_object_property(p)) return Extreme::Bottom;
+  return Extreme::None;
+}
+Extreme extreme_of(const owl::DataProperty& p) {
+  if (is_top_data_property(p)) return Extreme::Top;
+  if (is_bottom_data_property(p)) return Extreme::Bottom;
+  return Extreme::None;
+}
+
+std::unexpected<Unsupported> universal_role_axiom(std::string_view what) {
+  return std::unexpected(Unsupported(UnsupportedAxiom{std::string(what)}));
+}
+
+// The domain is never empty, so an axiom that no pair (or every pair) can satisfy
+// makes the ontology inconsistent.
+Out inconsistent(InternalOntology& onto) {
+  return one(SubClassOf{onto.concepts.intern(Top{}), onto.concepts.intern(Bottom{})});
+}
+
+// A role with an empty domain links no pair.
+Axiom empty_role(Role r, InternalOntology& onto) {
+  const ConceptId bottom = onto.concepts.intern(Bottom{});
+  if (r.is_named()) return ObjectPropertyDomain{r, bottom};
+  return ObjectPropertyRange{Role::named(r.id), bottom};
+}
+
+// Roles equivalent to the empty property: all empty, hence all equivalent.
+Out all_empty(std::vector<Role> roles, InternalOntology& onto) {
+  if (roles.empty()) return none();
+  Axiom first = empty_role(roles.front(), onto);
+  if (roles.size() == 1) return one(std::move(first));
+  return ComponentAxioms{std::move(first), EquivalentObjectProperties{std::move(roles)}};
+}
+
+// EquivalentObjectProperties and EquivalentDataProperties: `kinds` says which
+// member is universal or empty, `roles` holds the others.
+Out equivalent_roles(std::size_t tops, std::size_t bottoms, std::vector<Role> roles, InternalOntology& onto,
+                     std::string_view universal) {
+  if (tops > 0 && bottoms > 0) return inconsistent(onto);
+  if (bottoms > 0) return all_empty(std::move(roles), onto);
+  if (tops > 0) {
+    if (roles.empty()) return none();
+    return universal_role_axiom(std::string("a property equivalent to ") + std::string(universal));
+  }
+  return one(EquivalentObjectProperties{std::move(roles)});
+}
+
+// The empty property is disjoint from every property; the universal one only
+// from empty properties.
+Out disjoint_roles(std::size_t tops, std::vector<Role> roles, InternalOntology& onto) {
+  if (tops >= 2) return inconsistent(onto);
+  if (tops == 1) return all_empty(std::move(roles), onto);
+  if (roles.size() < 2) return none();
+  return one(DisjointObjectProperties{std::move(roles)});
+}
+
+// sub ⊑ sup where either may be universal or empty.
+Out sub_role(Extreme sub_kind, Role sub, Extreme sup_kind, Role sup, InternalOntology& onto,
+             std::string_view universal) {
+  if (sub_kind == Extreme::Bottom || sup_kind == Extreme::Top) return none();
+  if (sup_kind == Extreme::Bottom) {
+    if (sub_kind == Extreme::Top) return inconsistent(onto);
+    return one(empty_role(sub, onto));
+  }
+  if (sub_kind == Extreme::Top) return universal_role_axiom(std::string("a property above ") + std::string(universal));
+  return one(SubObjectPropertyOf{Single{sub}, sup});
+}
+
+// r1 ∘ … ∘ rn ⊑ sup. A chain through the empty property links nothing.
+Out sub_chain(const std::vector<owl::ObjectPropertyExpression>& chain, const owl::ObjectPropertyExpression& sup_expr,
+              InternalOntology& onto) {
+  std::vector<Role> roles = object_property_ids(chain, onto);
+  const Role sup = object_property_role(sup_expr, onto);
+  bool through_top = false;
+  for (const auto& p : chain) {
+    if (extreme_of(p) == Extreme::Bottom) return none();
+    through_top = through_top || extreme_of(p) == Extreme::Top;
+  }
+  switch (extreme_of(sup_expr)) {
+    case Extreme::Top: return none();
+    case Extreme::Bottom: {
+      // No chain of such edges: ∃r1.∃r2.…∃rn.⊤ ⊑ ⊥ (U inside is encoded later).
+      ConceptId walk = onto.concepts.intern(Top{});
+      for (auto it = roles.rbegin(); it != roles.rend(); ++it) walk = onto.concepts.intern(Some{walk, *it});
+      return one(SubClassOf{walk, onto.concepts.intern(Bottom{})});
+    }
+    case Extreme::None: break;
+  }
+  if (through_top) return universal_role_axiom("a chain through owl:topObjectProperty");
+  return one(SubObjectPropertyOf{Chain{std::move(roles)}, sup});
+}
+
+// InverseObjectProperties(first, second) where one is U or E: first ≡ second.
+Out inverse_extreme(Extreme a, Role first, Extreme b, Role second, InternalOntology& onto) {
+  auto one_way = sub_role(a, first, b, second, onto, "owl:topObjectProperty");
+  if (!one_way) return one_way;
+  auto back = sub_role(b, second, a, first, onto, "owl:topObjectProperty");
+  if (!back) return back;
+  if (!one_way->first) return back;
+  if (!back->first) return one_way;
+  return ComponentAxioms{std::move(one_way->first), std::move(back->first)};
+}
+
+Out object_role_list(const std::vector<owl::ObjectPropertyExpression>& members, InternalOntology& onto,
+                     bool equivalent) {
+  std::size_t tops = 0, bottoms = 0;
+  std::vector<Role> roles;
+  for (const auto& p : members) {
+    Role r = object_property_role(p, onto);
+    switch (extreme_of(p)) {
+      case Extreme::Top: ++tops; break;
+      case Extreme::Bottom: ++bottoms; break;
+      case Extreme::None: roles.push_back(r); break;
+    }
+  }
+  if (tops == 0 && bottoms == 0) {
+    if (equivalent) return one(EquivalentObjectProperties{std::move(roles)});
+    return one(DisjointObjectProperties{std::move(roles)});
+  }
+  if (equivalent) return equivalent_roles(tops, bottoms, std::move(roles), onto, "owl:topObjectProperty");
+  return disjoint_roles(tops, std::move(roles), onto);
+}
+
+Out data_role_list(const std::vector<owl::DataProperty>& members, InternalOntology& onto, bool equivalent) {
+  std::size_t tops = 0, bottoms = 0;
+  std::vector<Role> roles;
+  for (const auto& p : members) {
+    Role r = data_role(p, onto);
+    switch (extreme_of(p)) {
+      case Extreme::Top: ++tops; break;
+      case Extreme::Bottom: ++bottoms; break;
+      case Extreme::None: roles.push_back(r); break;
+    }
+  }
+  if (tops == 0 && bottoms == 0) {
+    if (equivalent) return one(EquivalentObjectProperties{std::move(roles)});
+    return one(DisjointObjectProperties{std::move(roles)});
+  }
+  if (equivalent) return equivalent_roles(tops, bottoms, std::move(roles), onto, "owl:topDataProperty");
+  return disjoint_roles(tops, std::move(roles), onto);
+}
+
+// A characteristic of U or E: what it amounts to, or nullopt for any other property.
+// `holds_for_top` / `holds_for_bottom`: whether the characteristic is true of
+// the universal / the empty property.
+std::optional<Out> extreme_characteristic(Extreme kind, bool holds_for_top, bool holds_for_bottom,
+                                          InternalOntology& onto) {
+  if (kind == Extreme::None) return std::nullopt;
+  const bool holds = kind == Extreme::Top ? holds_for_top : holds_for_bottom;
+  return holds ? none() : inconsistent(onto);
+}
+
+// Two individuals kept known to the ontology, with what is said of the first.
+Out individuals_with(std::optional<Axiom> about_subject, IndividualId subject, IndividualId object) {
+  Axiom first = about_subject ? std::move(*about_subject) : Axiom(DeclareNamedIndividual{subject});
+  return ComponentAxioms{std::move(first), DeclareNamedIndividual{object}};
+}
+
+Out property_assertion(Extreme kind, bool negative, IndividualId subject, IndividualId object, InternalOntology& onto) {
+  // A positive assertion over E, or a negative one over U, cannot hold.
+  const bool fails = kind == (negative ? Extreme::Top : Extreme::Bottom);
+  std::optional<Axiom> about;
+  if (fails) about = ClassAssertion{onto.concepts.intern(Bottom{}), subject};
+  return individuals_with(std::move(about), subject, object);
 }
 
 }  // namespace
@@ -102,86 +272,120 @@ UnsupportedOr<ComponentAxioms> convert_component(const owl::Axiom& component, In
           // The sub side is interned before the super side, as the document reads.
           [&](const owl::SubObjectPropertyOf& x) -> Out {
             if (const auto* chain = std::get_if<owl::ObjectPropertyChain>(&x.sub)) {
-              std::vector<Role> roles = object_property_ids(chain->properties, onto);
-              Role sup = object_property_role(x.sup, onto);
-              return one(SubObjectPropertyOf{Chain{std::move(roles)}, sup});
+              return sub_chain(chain->properties, x.sup, onto);
             }
-            Role sub = object_property_role(std::get<owl::ObjectPropertyExpression>(x.sub), onto);
+            const auto& sub_expr = std::get<owl::ObjectPropertyExpression>(x.sub);
+            Role sub = object_property_role(sub_expr, onto);
             Role sup = object_property_role(x.sup, onto);
-            return one(SubObjectPropertyOf{Single{sub}, sup});
+            return sub_role(extreme_of(sub_expr), sub, extreme_of(x.sup), sup, onto, "owl:topObjectProperty");
           },
           [&](const owl::EquivalentObjectProperties& x) -> Out {
-            return one(EquivalentObjectProperties{object_property_ids(x.members, onto)});
+            return object_role_list(x.members, onto, /*equivalent=*/true);
           },
           [&](const owl::DisjointObjectProperties& x) -> Out {
-            return one(DisjointObjectProperties{object_property_ids(x.members, onto)});
+            return object_role_list(x.members, onto, /*equivalent=*/false);
           },
           // An operand written as ObjectInverseOf keeps its inverse flag.
           [&](const owl::InverseObjectProperties& x) -> Out {
             Role first = object_property_role(x.first, onto);
             Role second = object_property_role(x.second, onto);
-            return one(InverseObjectProperties{first, second});
+            const Extreme a = extreme_of(x.first), b = extreme_of(x.second);
+            if (a == Extreme::None && b == Extreme::None) return one(InverseObjectProperties{first, second});
+            // U and E are their own inverses: this says first ≡ second.
+            return inverse_extreme(a, first, b, second, onto);
           },
           [&](const owl::ObjectPropertyDomain& x) -> Out {
             Role r = object_property_role(x.property, onto);
             auto c = ce(x.domain);
             if (!c) return std::unexpected(c.error());
+            if (is_bottom_object_property(x.property)) return none();
+            if (is_top_object_property(x.property)) return one(SubClassOf{onto.concepts.intern(Top{}), *c});
             return one(ObjectPropertyDomain{r, *c});
           },
           [&](const owl::ObjectPropertyRange& x) -> Out {
             Role r = object_property_role(x.property, onto);
             auto c = ce(x.range);
             if (!c) return std::unexpected(c.error());
+            if (is_bottom_object_property(x.property)) return none();
+            if (is_top_object_property(x.property)) return one(SubClassOf{onto.concepts.intern(Top{}), *c});
             return one(ObjectPropertyRange{r, *c});
           },
           [&](const owl::FunctionalObjectProperty& x) -> Out {
-            return one(FunctionalRole{object_property_role(x.property, onto)});
+            Role r = object_property_role(x.property, onto);
+            if (is_bottom_object_property(x.property)) return none();
+            if (is_top_object_property(x.property)) return universal_role_axiom("a functional owl:topObjectProperty");
+            return one(FunctionalRole{r});
           },
           // The inverse of an inverse-functional role is functional.
           [&](const owl::InverseFunctionalObjectProperty& x) -> Out {
             Role r = object_property_role(x.property, onto);
+            if (is_bottom_object_property(x.property)) return none();
+            if (is_top_object_property(x.property)) return universal_role_axiom("a functional owl:topObjectProperty");
             if (r.inverse == 1) return one(FunctionalRole{Role::named(r.id)});
             return one(InverseFunctionalRole{r});
           },
           [&](const owl::ReflexiveObjectProperty& x) -> Out {
-            return one(ReflexiveRole{object_property_role(x.property, onto)});
+            Role r = object_property_role(x.property, onto);
+            if (auto e = extreme_characteristic(extreme_of(x.property), true, false, onto)) return std::move(*e);
+            return one(ReflexiveRole{r});
           },
           [&](const owl::IrreflexiveObjectProperty& x) -> Out {
-            return one(IrreflexiveRole{object_property_role(x.property, onto)});
+            Role r = object_property_role(x.property, onto);
+            if (auto e = extreme_characteristic(extreme_of(x.property), false, true, onto)) return std::move(*e);
+            return one(IrreflexiveRole{r});
           },
           [&](const owl::SymmetricObjectProperty& x) -> Out {
-            return one(SymmetricRole{object_property_role(x.property, onto)});
+            Role r = object_property_role(x.property, onto);
+            if (auto e = extreme_characteristic(extreme_of(x.property), true, true, onto)) return std::move(*e);
+            return one(SymmetricRole{r});
           },
           [&](const owl::AsymmetricObjectProperty& x) -> Out {
-            return one(AsymmetricRole{object_property_role(x.property, onto)});
+            Role r = object_property_role(x.property, onto);
+            if (auto e = extreme_characteristic(extreme_of(x.property), false, true, onto)) return std::move(*e);
+            return one(AsymmetricRole{r});
           },
           [&](const owl::TransitiveObjectProperty& x) -> Out {
-            return one(TransitiveRole{object_property_role(x.property, onto)});
+            Role r = object_property_role(x.property, onto);
+            if (auto e = extreme_characteristic(extreme_of(x.property), true, true, onto)) return std::move(*e);
+            return one(TransitiveRole{r});
           },
           [&](const owl::SubDataPropertyOf& x) -> Out {
             Role sub = data_role(x.sub, onto);
             Role sup = data_role(x.sup, onto);
-            return one(SubObjectPropertyOf{Single{sub}, sup});
+            return sub_role(extreme_of(x.sub), sub, extreme_of(x.sup), sup, onto, "owl:topDataProperty");
           },
           [&](const owl::EquivalentDataProperties& x) -> Out {
-            return one(EquivalentObjectProperties{data_roles(x.members, onto)});
+            return data_role_list(x.members, onto, /*equivalent=*/true);
           },
           [&](const owl::DisjointDataProperties& x) -> Out {
-            return one(DisjointObjectProperties{data_roles(x.members, onto)});
+            return data_role_list(x.members, onto, /*equivalent=*/false);
           },
           [&](const owl::DataPropertyDomain& x) -> Out {
             Role r = data_role(x.property, onto);
             auto c = ce(x.domain);
             if (!c) return std::unexpected(c.error());
+            if (is_bottom_data_property(x.property)) return none();
+            if (is_top_data_property(x.property)) return one(SubClassOf{onto.concepts.intern(Top{}), *c});
             return one(ObjectPropertyDomain{r, *c});
           },
           [&](const owl::DataPropertyRange& x) -> Out {
+            if (is_bottom_data_property(x.property)) return none();
+            if (is_top_data_property(x.property)) {
+              // Every individual has every literal: only rdfs:Literal holds them all.
+              const auto* d = x.range ? std::get_if<owl::Datatype>(&x.range.data()) : nullptr;
+              if (d == nullptr) return universal_role_axiom("a data range of owl:topDataProperty");
+              if (d->iri.str() == owl::vocab::kRdfsLiteral) return none();
+              return inconsistent(onto);
+            }
             auto axiom = convert_data_property_range(x, onto);
             if (!axiom) return std::unexpected(axiom.error());
             return one(std::move(*axiom));
           },
           [&](const owl::FunctionalDataProperty& x) -> Out {
-            return one(FunctionalRole{data_role(x.property, onto)});
+            Role r = data_role(x.property, onto);
+            // There are infinitely many literals.
+            if (auto e = extreme_characteristic(extreme_of(x.property), false, true, onto)) return std::move(*e);
+            return one(FunctionalRole{r});
           },
           [&](const owl::DatatypeDefinition&) -> Out { return std::unexpected(Unsupported(UnsupportedDataRange{})); },
           [&](const owl::HasKey&) -> Out { return std::unexpected(Unsupported(UnsupportedAxiom{"HasKey"})); },
@@ -198,20 +402,34 @@ UnsupportedOr<ComponentAxioms> convert_component(const owl::Axiom& component, In
             Role r = object_property_role(x.property, onto);
             IndividualId a = individual_id(x.subject, onto);
             IndividualId b = individual_id(x.object, onto);
+            if (Extreme e = extreme_of(x.property); e != Extreme::None)
+              return property_assertion(e, /*negative=*/false, a, b, onto);
             return one(ObjectPropertyAssertion{r, a, b});
           },
           [&](const owl::NegativeObjectPropertyAssertion& x) -> Out {
             Role r = object_property_role(x.property, onto);
             IndividualId a = individual_id(x.subject, onto);
             IndividualId b = individual_id(x.object, onto);
+            if (Extreme e = extreme_of(x.property); e != Extreme::None)
+              return property_assertion(e, /*negative=*/true, a, b, onto);
             return one(NegativeObjectPropertyAssertion{r, a, b});
           },
           [&](const owl::DataPropertyAssertion& x) -> Out {
+            if (Extreme e = extreme_of(x.property); e != Extreme::None) {
+              IndividualId a = individual_id(x.subject, onto);
+              if (e == Extreme::Bottom) return one(ClassAssertion{onto.concepts.intern(Bottom{}), a});
+              return one(DeclareNamedIndividual{a});
+            }
             auto k = data_value_assertion_concept(x.property, x.value, onto, /*negated=*/false);
             if (!k) return std::unexpected(k.error());
             return one(ClassAssertion{*k, individual_id(x.subject, onto)});
           },
           [&](const owl::NegativeDataPropertyAssertion& x) -> Out {
+            if (Extreme e = extreme_of(x.property); e != Extreme::None) {
+              IndividualId a = individual_id(x.subject, onto);
+              if (e == Extreme::Top) return one(ClassAssertion{onto.concepts.intern(Bottom{}), a});
+              return one(DeclareNamedIndividual{a});
+            }
             auto k = data_value_assertion_concept(x.property, x.value, onto, /*negated=*/true);
             if (!k) return std::unexpected(k.error());
             return one(ClassAssertion{*k, individual_id(x.subject, onto)});

@@ -4,6 +4,7 @@
 
 #include "common/overload.h"
 #include "core/convert/data_restrictions.h"
+#include "core/convert/extreme_roles.h"
 #include "core/convert/name_cache.h"
 
 namespace kelmon {
@@ -113,28 +114,43 @@ UnsupportedOr<ConceptId> finish(const Frame& f, std::span<const ConceptId> parts
             for (const auto& a : x.individuals) nominals.push_back(pool.intern(Nominal{individual_id(a, onto)}));
             return pool.mk_or(std::move(nominals));
           },
-          [&](const owl::ObjectSomeValuesFrom&) -> UnsupportedOr<ConceptId> {
+          // The empty property owl:bottomObjectProperty links no pair: every
+          // restriction over it that needs a successor is Bottom, every other Top.
+          [&](const owl::ObjectSomeValuesFrom& x) -> UnsupportedOr<ConceptId> {
+            if (is_bottom_object_property(x.property)) return pool.intern(Bottom{});
             return pool.intern(Some{parts[0], f.role});
           },
-          [&](const owl::ObjectAllValuesFrom&) -> UnsupportedOr<ConceptId> {
+          [&](const owl::ObjectAllValuesFrom& x) -> UnsupportedOr<ConceptId> {
+            if (is_bottom_object_property(x.property)) return pool.intern(Top{});
             return pool.intern(All{parts[0], f.role});
           },
           [&](const owl::ObjectHasValue& x) -> UnsupportedOr<ConceptId> {
             Role role = object_property_role(x.property, onto);
             IndividualId a = individual_id(x.individual, onto);
+            if (is_bottom_object_property(x.property)) return pool.intern(Bottom{});
+            // The universal property links every element to a.
+            if (is_top_object_property(x.property)) return pool.intern(Top{});
             ConceptId nominal = pool.intern(Nominal{a});
             return pool.intern(Some{nominal, role});
           },
           [&](const owl::ObjectHasSelf& x) -> UnsupportedOr<ConceptId> {
-            return pool.intern(Self{object_property_role(x.property, onto)});
+            Role role = object_property_role(x.property, onto);
+            if (is_bottom_object_property(x.property)) return pool.intern(Bottom{});
+            if (is_top_object_property(x.property)) return pool.intern(Top{});
+            return pool.intern(Self{role});
           },
           [&](const owl::ObjectMinCardinality& x) -> UnsupportedOr<ConceptId> {
+            if (is_bottom_object_property(x.property))
+              return x.cardinality == 0 ? pool.intern(Top{}) : pool.intern(Bottom{});
             return pool.mk_min(x.cardinality, f.role, parts[0]);
           },
           [&](const owl::ObjectMaxCardinality& x) -> UnsupportedOr<ConceptId> {
+            if (is_bottom_object_property(x.property)) return pool.intern(Top{});
             return pool.intern(Max{x.cardinality, parts[0], f.role});
           },
           [&](const owl::ObjectExactCardinality& x) -> UnsupportedOr<ConceptId> {
+            if (is_bottom_object_property(x.property))
+              return x.cardinality == 0 ? pool.intern(Top{}) : pool.intern(Bottom{});
             ConceptId at_least = pool.mk_min(x.cardinality, f.role, parts[0]);
             ConceptId at_most = pool.intern(Max{x.cardinality, parts[0], f.role});
             return pool.mk_and_pair(at_least, at_most);

@@ -9,6 +9,7 @@
 #include "core/convert/data_axioms.h"
 #include "core/convert/data_passes.h"
 #include "core/convert/dropped.h"
+#include "core/convert/extreme_roles.h"
 #include "core/convert/name_cache.h"
 #include "core/convert/role_chains.h"
 #include "core/convert/visiting_order.h"
@@ -142,6 +143,7 @@ InternalOntology convert_ontology(const owl::AxiomSet& axioms, ConvertTimings* t
   onto.concepts.intern(Top{});
   run_data_passes(axioms, onto, data);
   lap(timings ? &timings->data_passes_us : nullptr, clock);
+  encode_universal_object_property(onto);
   run_ir_passes(onto);
   lap(timings ? &timings->ir_passes_us : nullptr, clock);
   if (onto.axioms.size() >= 2) sort_axioms(onto.axioms);
