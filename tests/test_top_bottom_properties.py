@@ -122,6 +122,26 @@ CASES = [
          f"ObjectPropertyAssertion({TOP_OP} :a :b) SubObjectPropertyOf(:R {TOP_OP}) ClassAssertion(:A :a) "
          f"{declared('B')}",
          ["A", "B"], fails=[("A", "B")], types={"a": ["A"], "b": []}),
+    # Assertions that the meaning of the two properties makes clash.
+    Case("equivalent_to_bottom_asserted",
+         f"EquivalentObjectProperties({BOTTOM_OP} :R) ObjectPropertyAssertion(:R :a :b) {declared('A')}", ["A"],
+         consistent=False),
+    Case("chain_into_bottom_asserted",
+         f"SubObjectPropertyOf(ObjectPropertyChain(:R :S) {BOTTOM_OP}) ObjectPropertyAssertion(:R :a :b) "
+         f"ObjectPropertyAssertion(:S :b :c) {declared('A')}", ["A"], consistent=False),
+    Case("disjoint_with_top_asserted",
+         f"DisjointObjectProperties({TOP_OP} :R) ObjectPropertyAssertion(:R :a :b) {declared('A')}", ["A"],
+         consistent=False),
+    Case("top_forall_asserted_against_a_complement",
+         f"ClassAssertion(ObjectAllValuesFrom({TOP_OP} :A) :a) ClassAssertion(ObjectComplementOf(:A) :b)", ["A"],
+         consistent=False),
+    Case("top_forall_asserted", f"ClassAssertion(ObjectAllValuesFrom({TOP_OP} :A) :a) ClassAssertion(:C :b)",
+         ["A", "C"], holds=[("C", "A")], fails=[("A", "C")], types={"a": ["A"], "b": ["A", "C"]}),
+    Case("top_at_most_none_asserted",
+         f"ClassAssertion(ObjectMaxCardinality(0 {TOP_OP} :B) :a) ClassAssertion(:B :b)", ["B"], consistent=False),
+    Case("top_at_least_two_of_one_asserted",
+         f"ClassAssertion(ObjectMinCardinality(2 {TOP_OP} ObjectOneOf(:b)) :a) {declared('A')}", ["A"],
+         consistent=False),
     # The empty data property has no value; the universal one has every literal.
     Case("bottom_data_assertion", f'DataPropertyAssertion({BOTTOM_DP} :a "1"^^xsd:integer) {declared("A")}', ["A"],
          consistent=False),
@@ -149,6 +169,8 @@ CASES = [
          ["X", "Y", "Z"], fails=[("Z", "X"), ("X", "Y")], types={"x": ["X"]}),
     Case("top_data_forall", f"SubClassOf(:A DataAllValuesFrom({TOP_DP} xsd:integer)) {declared('B')}",
          ["A", "B"], unsat=["A"]),
+    Case("not_top_data_has_value", f'ClassAssertion(ObjectComplementOf(DataHasValue({TOP_DP} "x")) :a) {declared("A")}',
+         ["A"], consistent=False),
     Case("negative_top_data_assertion", f'NegativeDataPropertyAssertion({TOP_DP} :a "x") {declared("A")}', ["A"],
          consistent=False),
     Case("top_data_range", f"DataPropertyRange({TOP_DP} xsd:integer) Declaration(NamedIndividual(:a)) "
@@ -228,7 +250,6 @@ CHECKS = [check_is_consistent, check_classify, check_is_subclass_of, check_is_cl
 NOMINAL_MODELS = ("the hypertableau's model of a class test is trusted to refute although the TBox names an "
                   "individual whose node it leaves out")
 KNOWN_WRONG = {
-    ("top_forall_with_instance", "classify"): NOMINAL_MODELS,
     ("top_forall_against_a_disjoint_instance", "classify"): NOMINAL_MODELS,
 }
 

@@ -62,6 +62,31 @@ class Encoder {
     return out;
   }
 
+  // Where the concept must hold of an element that exists (an asserted
+  // individual, a class some individual is asserted in), each conjunct ∀U.D
+  // simply says D holds everywhere: those D are moved to `everywhere`, which
+  // needs no hub. Returns the rest of the concept.
+  ConceptId hoist_universal(ConceptId c, std::vector<ConceptId>& everywhere) {
+    const Concept value = pool().get(c);
+    auto hoisted = [&](ConceptId m) {
+      const auto* all = std::get_if<All>(&pool().get(m));
+      if (all == nullptr || all->role.id != universal_ || mentions(all->filler)) return false;
+      everywhere.push_back(all->filler);
+      return true;
+    };
+    if (const auto* conj = std::get_if<And>(&value)) {
+      std::vector<ConceptId> rest;
+      for (ConceptId m : conj->members)
+        if (!hoisted(m)) rest.push_back(m);
+      if (rest.size() == conj->members.size()) return c;
+      return pool().mk_and(std::move(rest));
+    }
+    return hoisted(c) ? top() : c;
+  }
+
+  bool told_nonempty_class(ConceptId c) { return asserted_.contains(c.v); }
+  ConceptId top_concept() { return top(); }
+
   // The class axioms the encoding needs: C ⊑ flag(C) per flag, and ⊤ ⊑ ∃w.{o}.
   std::vector<Axiom> take_support_axioms() { return std::move(support_); }
 
@@ -242,12 +267,27 @@ std::optional<std::vector<Axiom>> encode_axiom(const Axiom& axiom, Encoder& enc)
     if (!s || !t) return std::nullopt;
     return SubClassOf{*s, *t};
   };
+  // ⊤ ⊑ D for each hoisted D, then the axiom itself over what is left.
+  auto with_everywhere = [&](const std::vector<ConceptId>& everywhere,
+                             std::optional<Axiom> rest) -> std::optional<std::vector<Axiom>> {
+    std::vector<Axiom> out;
+    for (ConceptId d : everywhere) {
+      auto a = subclass(enc.top_concept(), d);
+      if (!a) return std::nullopt;
+      out.push_back(std::move(*a));
+    }
+    if (rest) out.push_back(std::move(*rest));
+    return out;
+  };
   return std::visit(
       Overload{
           [&](const SubClassOf& x) -> std::optional<std::vector<Axiom>> {
-            auto a = subclass(x.sub, x.sup);
+            std::vector<ConceptId> everywhere;
+            ConceptId sup = x.sup;
+            if (enc.told_nonempty_class(x.sub)) sup = enc.hoist_universal(x.sup, everywhere);
+            auto a = subclass(x.sub, sup);
             if (!a) return std::nullopt;
-            return one(std::move(*a));
+            return with_everywhere(everywhere, std::move(*a));
           },
           [&](const EquivalentClasses& x) -> std::optional<std::vector<Axiom>> {
             std::vector<Axiom> out;
@@ -282,9 +322,10 @@ std::optional<std::vector<Axiom>> encode_axiom(const Axiom& axiom, Encoder& enc)
             return one(ObjectPropertyRange{x.role, *r});
           },
           [&](const ClassAssertion& x) -> std::optional<std::vector<Axiom>> {
-            auto r = enc.rewrite(x.concept_id, P::Positive);
+            std::vector<ConceptId> everywhere;
+            auto r = enc.rewrite(enc.hoist_universal(x.concept_id, everywhere), P::Positive);
             if (!r) return std::nullopt;
-            return one(ClassAssertion{*r, x.individual});
+            return with_everywhere(everywhere, ClassAssertion{*r, x.individual});
           },
           [&](const auto&) -> std::optional<std::vector<Axiom>> { return one(axiom); },
       },
