@@ -89,12 +89,32 @@ def test_told_disjoint_properties_of_the_fixture():
     ("SubObjectPropertyOf(ObjectInverseOf(:p) :q)", "", "", ""),
     ("SubObjectPropertyOf(ObjectPropertyChain(:p :q) :r)", "", "", ""),
     ("SubObjectPropertyOf(:p owl:topObjectProperty) SubObjectPropertyOf(owl:bottomObjectProperty :p)", "", "", ""),
+    # An empty property is below every property, a universal one above every property.
+    ("SubObjectPropertyOf(:p owl:bottomObjectProperty) Declaration(ObjectProperty(:q)) "
+     "Declaration(ObjectProperty(:r))", "", "p<q p<r", "p<q p<r"),
+    ("SubObjectPropertyOf(:p owl:bottomObjectProperty) EquivalentObjectProperties(:q owl:bottomObjectProperty) "
+     "Declaration(ObjectProperty(:r))", "p,q", "p<r", "p<q p<r q<p q<r"),
+    ("SubObjectPropertyOf(ObjectInverseOf(:p) owl:bottomObjectProperty) Declaration(ObjectProperty(:q))",
+     "", "p<q", "p<q"),
+    ("SubObjectPropertyOf(owl:topObjectProperty :p) Declaration(ObjectProperty(:q))", "", "q<p", "q<p"),
 ], ids=["none", "equivalence", "chain-of-two", "representative", "inverses", "inverse-both-sides",
-        "inverse-one-side", "property-chain", "top-and-bottom"])
+        "inverse-one-side", "property-chain", "top-and-bottom", "below-bottom", "equivalent-to-bottom",
+        "inverse-below-bottom", "above-top"])
 def test_object_property_hierarchy_cases(tmp_path, axioms, expected_groups, expected_direct, expected_all):
     path = document(tmp_path, axioms)
     assert kelmon.object_property_hierarchy(path) == (groups(expected_groups), pairs(expected_direct))
     assert kelmon.materialize_inferred_subobjectproperty_axioms(path) == pairs(expected_all)
+
+
+@pytest.mark.parametrize("axioms, expected_groups, expected_direct", [
+    ("SubDataPropertyOf(:d owl:bottomDataProperty) Declaration(DataProperty(:e))", "", "d<e"),
+    ("SubDataPropertyOf(owl:topDataProperty :d) Declaration(DataProperty(:e))", "", "e<d"),
+    ("SubDataPropertyOf(:d owl:topDataProperty) SubDataPropertyOf(owl:bottomDataProperty :e)", "", ""),
+], ids=["below-bottom", "above-top", "below-top-above-bottom"])
+def test_data_property_hierarchy_with_the_universal_and_the_empty_property(tmp_path, axioms, expected_groups,
+                                                                          expected_direct):
+    path = document(tmp_path, axioms)
+    assert kelmon.data_property_hierarchy(path) == (groups(expected_groups), pairs(expected_direct))
 
 
 @pytest.mark.parametrize("name", GATED_FUNCTIONS)

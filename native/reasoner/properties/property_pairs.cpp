@@ -31,6 +31,25 @@ class PropertyGraph {
   }
   void add_edge(uint32_t sub, uint32_t sup) { succ_[sub].push_back(sup); }
 
+  // The empty property is below every property and the universal one above:
+  // edges from the one and to the other, over both nodes of each name (each is
+  // its own inverse). Only when a told axiom names them, since otherwise they
+  // relate nothing reported.
+  void add_extreme_edges(std::string_view top, std::string_view bottom) {
+    const auto t = ids_.find(top), b = ids_.find(bottom);
+    const uint32_t n = static_cast<uint32_t>(succ_.size());
+    if (b != ids_.end()) {
+      for (uint32_t k = 0; k < nodes_per_name_; ++k) {
+        std::vector<uint32_t>& out = succ_[b->second * nodes_per_name_ + k];
+        for (uint32_t v = 0; v < n; ++v) out.push_back(v);
+      }
+    }
+    if (t != ids_.end()) {
+      for (uint32_t v = 0; v < n; ++v)
+        for (uint32_t k = 0; k < nodes_per_name_; ++k) succ_[v].push_back(t->second * nodes_per_name_ + k);
+    }
+  }
+
   // Every (named a, named b) with a path a → … → b, a ≠ b, neither of them the
   // top or bottom property. Paths may pass through any node, those included.
   PropertyPairs named_pairs(std::string_view top, std::string_view bottom) const;
@@ -115,6 +134,8 @@ PropertyPairs told_subobjectproperty_closure(const owl::AxiomSet& axioms) {
       add_equivalence(graph, eq->members, [&](const auto& m) { return node_of(m); });
       // The mirrors of equivalence edges are themselves equivalence edges over the inverses.
       add_equivalence(graph, eq->members, [&](const auto& m) { return node_of(m) ^ 1; });
+    } else if (const auto* declared = std::get_if<owl::DeclareObjectProperty>(&axiom)) {
+      graph.node(declared->entity.iri.str(), false);  // a name every empty property is below
     } else if (const auto* inv = std::get_if<owl::InverseObjectProperties>(&axiom)) {
       // P ≡ Q⁻ and Q ≡ P⁻, in both directions.
       const uint32_t p = node_of(inv->first), q = node_of(inv->second);
@@ -122,6 +143,7 @@ PropertyPairs told_subobjectproperty_closure(const owl::AxiomSet& axioms) {
       add(q ^ 1, p);
     }
   }
+  graph.add_extreme_edges(owl::vocab::kOwlTopObjectProperty, owl::vocab::kOwlBottomObjectProperty);
   return graph.named_pairs(owl::vocab::kOwlTopObjectProperty, owl::vocab::kOwlBottomObjectProperty);
 }
 
@@ -134,8 +156,11 @@ PropertyPairs told_subdataproperty_closure(const owl::AxiomSet& axioms) {
       graph.add_edge(node_of(sub->sub), node_of(sub->sup));
     } else if (const auto* eq = std::get_if<owl::EquivalentDataProperties>(&axiom)) {
       add_equivalence(graph, eq->members, node_of);
+    } else if (const auto* declared = std::get_if<owl::DeclareDataProperty>(&axiom)) {
+      graph.node(declared->entity.iri.str(), false);
     }
   }
+  graph.add_extreme_edges(owl::vocab::kOwlTopDataProperty, owl::vocab::kOwlBottomDataProperty);
   return graph.named_pairs(owl::vocab::kOwlTopDataProperty, owl::vocab::kOwlBottomDataProperty);
 }
 
