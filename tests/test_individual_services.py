@@ -355,3 +355,68 @@ def test_realize_agrees_with_the_peer(tmp_path, name):
                        sorted(expected.get(i, set()) - set(ours.get(i, []))))
                    for i in set(ours) | set(expected) if set(ours.get(i, [])) != expected.get(i, set())}
     assert differences == {}, "individual: (only ours, only the peer's)"
+
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bench"))
+from lubm_copies import renamed, write_copies  # noqa: E402
+
+
+def realize_lubm_copies(tmp_path, k):
+    path = str(tmp_path / f"lubm{k}.owx")
+    write_copies(k, path)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        return path, kelmon.realize(path)
+
+
+@pytest.mark.skipif(PEER is None, reason="the peer reasoner (Konclude) is not installed")
+def test_realize_lubm_tbox_with_copies_agrees_with_the_peer(tmp_path):
+    """The LUBM TBox over two renamed copies of university0's assertions: every type
+    the TBox adds (Chair, Student, TeachingAssistant, ...) on some 3,000 individuals."""
+    path, ours = realize_lubm_copies(tmp_path, 2)
+    subsumptions = reference_subsumptions("lubm-univ-bench.owx")
+    expected = {i: most_specific(t, subsumptions) for i, t in peer_types(path, tmp_path).items()}
+    assert len(expected) > 3000
+    differences = {i: (sorted(set(ours.get(i, [])) - expected.get(i, set())),
+                       sorted(expected.get(i, set()) - set(ours.get(i, []))))
+                   for i in set(ours) | set(expected) if set(ours.get(i, [])) != expected.get(i, set())}
+    assert differences == {}, "individual: (only ours, only the peer's)"
+
+
+def test_realize_lubm_copies_each_get_the_first_copys_types(tmp_path):
+    """Copies share no individual, so each must come out as the first one does; and the
+    TBox must show on them (a teaching assistant of a course is a TeachingAssistant)."""
+    _, ours = realize_lubm_copies(tmp_path, 3)
+    first = {i: sorted(t) for i, t in ours.items() if not i.startswith("http://c")}
+    assert len(first) > 1500 and len(ours) == 3 * len(first)
+    for copy in (1, 2):
+        assert {i: sorted(ours[renamed(i, copy)]) for i in first} == first
+    ub = "http://www.lehigh.edu/~zhp2/2004/0401/univ-bench.owl#"
+    kinds = {t.removeprefix(ub) for types in first.values() for t in types}
+    assert {"Chair", "TeachingAssistant", "ResearchAssistant", "UndergraduateStudent"} <= kinds
+
+
+def nominal_fan(count):
+    """`count` individuals each with a successor that is b (a nominal filler), so every
+    successor merges into b's node: b gets C from each and D from the last."""
+    return ("SubClassOf(:A ObjectSomeValuesFrom(:r ObjectIntersectionOf(ObjectOneOf(:b) :C))) "
+            "SubClassOf(:L ObjectSomeValuesFrom(:r ObjectIntersectionOf(ObjectOneOf(:b) :D))) "
+            "SubClassOf(ObjectIntersectionOf(:C :D) :E) Declaration(NamedIndividual(:b)) " +
+            "".join(f"ClassAssertion(:A :a{i}) " for i in range(count - 1)) + f"ClassAssertion(:L :a{count - 1})")
+
+
+NOMINAL_MERGE_CASES = [
+    ("one_individual", nominal_fan(1), {"a0": ["L"], "b": ["D"]}),
+    ("many_individuals", nominal_fan(60), {**{f"a{i}": ["A"] for i in range(59)}, "a59": ["L"], "b": ["C", "D", "E"]}),
+    # b's node is merged into c's from the start: the filler must find it there.
+    ("filler_merged_at_the_start", nominal_fan(30) + " SameIndividual(:b :c)",
+     {**{f"a{i}": ["A"] for i in range(29)}, "a29": ["L"], "b": ["C", "D", "E"], "c": ["C", "D", "E"]}),
+]
+
+
+@pytest.mark.parametrize("axioms, expected", [c[1:] for c in NOMINAL_MERGE_CASES],
+                         ids=[c[0] for c in NOMINAL_MERGE_CASES])
+def test_realize_merges_nominal_successors_into_the_individual(tmp_path, route, axioms, expected):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        assert short(kelmon.realize(document(tmp_path, axioms))) == expected

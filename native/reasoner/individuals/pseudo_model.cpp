@@ -8,11 +8,11 @@ namespace kelmon::reasoner {
 
 Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& prepared) {
   if (!switch_flag(SwitchId::PseudoModel)) return std::nullopt;
-  const Deadline deadline = wedge_witness_deadline();
   if (!prepared.wedge) return std::nullopt;
   const WedgeClauseSet& wedge = *prepared.wedge;
   HyperEngine engine = build_wedge_engine(wedge);
-  switch (engine.run(256, deadline)) {
+  bound_wedge_run_by_work(engine, wedge);
+  switch (engine.run(256, std::nullopt)) {
     case HyperOutcome::Sat: break;
     case HyperOutcome::Unsat: return std::unexpected(ReasonerError(Inconsistent{}));
     case HyperOutcome::Stalled: return std::nullopt;

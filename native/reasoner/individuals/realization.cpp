@@ -111,9 +111,12 @@ struct TableauShared {
 // model's own run.
 void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, PseudoModel& model) {
   if (!s.prepared.wedge) return;
+  // A model whose every label rests on no choice leaves nothing to narrow.
+  if (std::all_of(model.begin(), model.end(), [](const PseudoLabel& l) { return l.possible.size() == l.certain.size(); }))
+    return;
   const Deadline deadline = wedge_witness_deadline();
   const WedgeClauseSet& wedge = *s.prepared.wedge;
-  const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(wedge, deadline);
+  const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(wedge);
   // Sound on every ontology: a class the saturation puts on an individual is entailed.
   const sat::AboxElResult abox = sat::el_saturate_abox(ir);
   static const std::vector<ClassId> kNone;

@@ -125,10 +125,17 @@ Deadline wedge_witness_deadline() {
                                           std::min<std::uint64_t>(witness_ms, std::uint64_t{1} << 40))));
 }
 
-std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge, Deadline deadline) {
+void bound_wedge_run_by_work(HyperEngine& engine, const WedgeClauseSet& wedge) {
+  constexpr std::uint64_t kWorkFloor = 4'000'000;
+  constexpr std::uint64_t kWorkPerIndividual = 4096;
+  engine.work_limit = kWorkFloor + kWorkPerIndividual * std::uint64_t{wedge.individual_count};
+}
+
+std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge) {
   HyperEngine engine = build_wedge_engine(wedge);
+  bound_wedge_run_by_work(engine, wedge);
   // With no branching allowed the run stops at its first choice; every label it has by then rests on none.
-  engine.run(0, deadline);
+  engine.run(0, std::nullopt);
   std::vector<std::vector<std::uint32_t>> out(wedge.individual_count);
   for (std::uint32_t i = 0; i < wedge.individual_count; ++i)
     if (auto labels = engine.labels_of(i)) out[i] = std::move(*labels);

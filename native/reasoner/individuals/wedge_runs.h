@@ -19,9 +19,14 @@ namespace kelmon::reasoner {
 // wedge run that has no deadline of its own.
 Deadline wedge_witness_deadline();
 
+// Bounds a run of the wedge engine by work that grows with the ABox: a run
+// that reads the whole ABox once (the pseudo model, the deterministic
+// labels) must end at the same point whatever the machine's load.
+void bound_wedge_run_by_work(HyperEngine& engine, const WedgeClauseSet& wedge);
+
 // The labels of every individual (by IndividualId) that a wedge run derives
-// before its first choice: each is entailed.
-std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge, Deadline deadline);
+// before its first choice: each is entailed. Bounded by work.
+std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge);
 
 // An individual (IndividualId) and a class (ClassId) it may belong to.
 struct OpenPair {

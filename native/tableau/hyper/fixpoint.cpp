@@ -10,7 +10,11 @@ namespace kelmon {
 
 namespace {
 
+// Items one drain may handle before it counts as runaway: a floor, plus a
+// share per individual the graph was seeded with, so that a large ABox is
+// not cut for its size alone.
 constexpr std::uint64_t kItemLimit = 100000;
+constexpr std::uint64_t kItemsPerNode = 1024;
 constexpr std::uint64_t kDeadlineEvery = 256;
 
 struct Fingerprint {
@@ -90,6 +94,8 @@ bool HyperEngine::recheck_blocked() {
   bool queued = false;
   std::vector<std::uint32_t> waiting = std::move(blocked_waiting);
   blocked_waiting.clear();
+  std::sort(waiting.begin(), waiting.end());
+  waiting.erase(std::unique(waiting.begin(), waiting.end()), waiting.end());
   for (std::uint32_t node : waiting) {
     if (is_blocked(node)) {
       blocked_waiting.push_back(node);
@@ -122,8 +128,19 @@ bool HyperEngine::generate_next() {
   if (pending_generation.empty()) return false;
   std::uint32_t oldest = pending_generation.front().node;
   for (const PendingGeneration& g : pending_generation) oldest = std::min(oldest, g.node);
-  const auto mine = std::partition(pending_generation.begin(), pending_generation.end(),
-                                   [&](const PendingGeneration& g) { return g.node != oldest; });
+  // Nodes of individuals are never blocked, and a child of one can only be
+  // blocked by a sibling (a blocker's parent must carry the same nominal):
+  // each of these two levels goes in one batch, so that a large ABox pays
+  // for a blocking pass per level, not one per individual.
+  auto level = [&](std::uint32_t x) -> std::uint32_t {
+    if (nodes[x].is_tree == 0) return 0;
+    return seeded_nominals.enabled && nodes[find(nodes[x].parent)].is_tree == 0 ? 1 : 2;
+  };
+  const std::uint32_t oldest_level = level(oldest);
+  auto later = [&](const PendingGeneration& g) {
+    return oldest_level < 2 ? level(g.node) != oldest_level : g.node != oldest;
+  };
+  const auto mine = std::partition(pending_generation.begin(), pending_generation.end(), later);
   const std::vector<PendingGeneration> batch(std::make_move_iterator(mine),
                                              std::make_move_iterator(pending_generation.end()));
   pending_generation.erase(mine, pending_generation.end());
@@ -156,7 +173,17 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       const std::uint64_t nominal_end = std::uint64_t{nominal_range.first} + nominal_range.count;
       if (nominal_range.enabled && t >= nominal_range.first && t < std::min<std::uint64_t>(nominal_end, 0xFFFFFFFFu)) {
         const std::uint32_t u = find(o);
-        for (std::uint64_t j = 0; j < nodes.size(); ++j) {
+        // A seeded nominal's node has it from the start and every other node
+        // that gets it is merged into that node's class when its label is
+        // handled: the class is the one place to look, not the whole graph.
+        std::uint64_t from = 0, to = nodes.size();
+        const std::uint64_t seeded = std::uint64_t{t} - seeded_nominals.first;
+        if (seeded_nominals.enabled && t >= seeded_nominals.first && seeded < seeded_nominals.count &&
+            seeded < nodes.size()) {
+          from = find(static_cast<std::uint32_t>(seeded));
+          to = from + 1;
+        }
+        for (std::uint64_t j = from; j < to; ++j) {
           const auto jj = static_cast<std::uint32_t>(j);
           if (jj == u || parent_of[jj] != jj || !nodes[jj].has_label(t)) continue;
           // The merge rests on the nominal at both nodes and on everything
@@ -233,12 +260,15 @@ HyperOutcome HyperEngine::fixpoint() {
   ++stats_.fixpoint_calls;
   if (!incremental_fixpoint) reseed();
   const Fingerprint before = fingerprint_of(*this);
+  const std::uint64_t seeded = seeded_nominals.enabled ? seeded_nominals.count : 0;
+  const std::uint64_t item_limit = kItemLimit + kItemsPerNode * seeded;
   std::uint64_t handled = 0;
   for (;;) {
     while (!queue.empty()) {
       const WorkItem item = queue.back();
       queue.pop_back();
-      if (handled >= kItemLimit) return HyperOutcome::Stalled;
+      if (handled >= item_limit) return HyperOutcome::Stalled;
+      if (work_limit != 0 && ++work_done > work_limit) return HyperOutcome::Stalled;
       ++handled;
       if (handled % kDeadlineEvery == 0 && fixpoint_deadline && expired(deadline)) return HyperOutcome::Stalled;
       defer_generation = true;

@@ -279,11 +279,18 @@ class HyperEngine {
   std::shared_ptr<const DisjointPairs> disjoint;
   std::shared_ptr<const ClauseIndexes> index;
   std::uint64_t budget = 0;
+  // Items the whole run may handle (0: no bound); past it the run stalls.
+  // A bound on work, unlike a deadline, ends a run at the same point on a
+  // busy machine as on an idle one.
+  std::uint64_t work_limit = 0;
+  std::uint64_t work_done = 0;
   std::uint64_t match_steps = 0;
   std::uint64_t adaptive_branches_mark = 0;
   std::uint64_t adaptive_restores_mark = 0;
   std::shared_ptr<const sat::LookaheadEngine> lookahead;
   NominalRange nominal_range;
+  // The nominals an ABox seed put on its individuals' nodes: {first + i} on node i.
+  NominalRange seeded_nominals;
   std::uint32_t level = 0;
   bool double_blocking = false;
   bool incremental_fixpoint = false;

@@ -313,8 +313,8 @@ ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x
         return ApplyResult::NothingNew;
       if (defer(*y, atom, mask)) return ApplyResult::NothingNew;
       if (is_blocked(*y)) {
-        if (std::find(blocked_waiting.begin(), blocked_waiting.end(), *y) == blocked_waiting.end())
-          blocked_waiting.push_back(*y);
+        // Repeats are dropped where the list is read: a search per push grows with the square of it.
+        if (blocked_waiting.empty() || blocked_waiting.back() != *y) blocked_waiting.push_back(*y);
         return ApplyResult::NothingNew;
       }
       const std::uint32_t z = create_successor(*y, dir, role, mask);
@@ -345,8 +345,8 @@ ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x
         return ApplyResult::NothingNew;
       if (defer(r, atom, mask)) return ApplyResult::NothingNew;
       if (is_blocked(r)) {
-        if (std::find(blocked_waiting.begin(), blocked_waiting.end(), r) == blocked_waiting.end())
-          blocked_waiting.push_back(r);
+        // Repeats are dropped where the list is read: a search per push grows with the square of it.
+        if (blocked_waiting.empty() || blocked_waiting.back() != r) blocked_waiting.push_back(r);
         return ApplyResult::NothingNew;
       }
       nodes.mut(r).at_least.push_back(record);

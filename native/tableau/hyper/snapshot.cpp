@@ -18,6 +18,7 @@ HyperEngine HyperEngine::new_with_abox(std::span<const DlClause> clauses, const 
     e.nodes.push_back(std::move(n));
     e.parent_of.push_back(i);
   }
+  e.seeded_nominals = {true, seed.first_nominal, seed.individual_count};
   e.disjoint = std::make_shared<const DisjointPairs>(collect_disjoint_pairs(clauses));
   e.index = build_base_index(clauses, nullptr);
   const std::uint32_t n = seed.individual_count;
