@@ -18,6 +18,7 @@ AboxElResult el_saturate_abox(const InternalOntology& ir) {
   BuiltRuleBase built = build_rule_base(ir, closure);
   RuleBase& rules = built.rules;
   SyntheticIds& ids = built.ids;
+  propagate_transitive_roles(rules, ids, closure);
 
   IdMap<u32, std::vector<u32>> role_ranges;
   for (std::size_t r = 0; r < closure.size(); ++r) {

@@ -264,4 +264,35 @@ BuiltRuleBase build_rule_base(const InternalOntology& ontology, const RoleClosur
   return BuiltRuleBase{std::move(rules), std::move(ids), concept_count};
 }
 
+void propagate_transitive_roles(RuleBase& rules, SyntheticIds& ids, const RoleClosure& closure) {
+  auto below = [&](u32 r, u32 s) {
+    return r == s || (r < closure.size() && std::binary_search(closure[r].begin(), closure[r].end(), s));
+  };
+  std::vector<u32> transitive;
+  for (const RoleChainRule& ch : rules.role_chains)
+    if (ch.r1 == ch.s && ch.r2 == ch.s) transitive.push_back(ch.s);
+  sort_unique(transitive);
+  std::vector<u32> propagated;
+  for (u32 r : transitive) {
+    bool other_use = r < rules.functional_supers.size() && !rules.functional_supers[r].empty();
+    for (const RoleChainRule& ch : rules.role_chains)
+      if (!(ch.r1 == ch.s && ch.r2 == ch.s) && (below(r, ch.r1) || below(r, ch.r2))) other_use = true;
+    if (!other_use) propagated.push_back(r);
+  }
+  if (propagated.empty()) return;
+  std::erase_if(rules.role_chains, [&](const RoleChainRule& ch) {
+    return ch.r1 == ch.s && ch.r2 == ch.s && std::binary_search(propagated.begin(), propagated.end(), ch.s);
+  });
+  const std::vector<ExistsLeftRule> lefts = rules.exists_left_rules;
+  IdSet<u32> closed;  // the ids X that have ∃r.X ⊑ X
+  for (u32 r : propagated) {
+    for (const ExistsLeftRule& e : lefts) {
+      if (!below(r, e.role)) continue;
+      const u32 x = ids.intern_exists(r, e.filler, rules);
+      if (closed.insert(x).second) rules.exists_left_rules.push_back(ExistsLeftRule{r, x, x});
+      if (x != e.result) rules.told.emplace_back(x, e.result);
+    }
+  }
+}
+
 }  // namespace kelmon::sat

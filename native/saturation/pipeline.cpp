@@ -113,6 +113,10 @@ ElEngine make_engine(const InternalOntology& ir, bool proof) {
   const RoleClosure closure = build_role_closure(ir);
   BuiltRuleBase built = build_rule_base(ir, closure);
   std::unique_ptr<ProofStore> store = proof ? provenance_pass(ir, closure, built) : nullptr;
+  if (!proof) {
+    propagate_transitive_roles(built.rules, built.ids, closure);
+    built.concept_count = built.ids.next_id;
+  }
   auto lists = role_closure_lists(closure);
   ElEngine engine(class_count_of(ir), built.concept_count, std::move(built.rules), std::move(built.ids),
                   std::move(lists), proof, std::move(store));

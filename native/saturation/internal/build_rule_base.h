@@ -38,4 +38,12 @@ void one_of_subsumers(const ConceptPool& pool, const IdMap<u32, std::vector<u32>
 
 u32 class_count_of(const InternalOntology& ontology);
 
+// Replaces the chain r ∘ r ⊑ r of each transitive role r that no other chain
+// and no functional role involves by propagation through existentials: for
+// every ∃s.D on the left with r ⊑ s, an id X for ∃r.D with ∃r.D ⊑ X,
+// ∃r.X ⊑ X and X ⊑ ∃s.D. Subsumptions between ids stay the same, but links
+// are no longer closed under r, which made their number grow with the square
+// of the r-paths. Not for proofs: their steps name the chain.
+void propagate_transitive_roles(RuleBase& rules, SyntheticIds& ids, const RoleClosure& closure);
+
 }  // namespace kelmon::sat
