@@ -420,3 +420,17 @@ def test_realize_merges_nominal_successors_into_the_individual(tmp_path, route, 
     with warnings.catch_warnings():
         warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
         assert short(kelmon.realize(document(tmp_path, axioms))) == expected
+
+
+@pytest.mark.parametrize("cls", ["FullProfessor", "Chair", "Student", "Faculty", "TeachingAssistant", "Person"])
+def test_instances_of_on_the_lubm_tbox_agrees_with_realize(tmp_path, cls):
+    """A single question reads the same model as the bulk answer, and gives what it gives:
+    the individuals with a most specific type at or below the class."""
+    path, realized = realize_lubm_copies(tmp_path, 1)
+    ub = "http://www.lehigh.edu/~zhp2/2004/0401/univ-bench.owl#"
+    below = reference_subsumptions("lubm-univ-bench.owx")
+    expected = {i for i, types in realized.items() if any(t == ub + cls or (t, ub + cls) in below for t in types)}
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        found = kelmon.instances_of(path, ub + cls)
+    assert expected and set(found) == expected and len(found) == len(expected)

@@ -9,6 +9,7 @@
 #include "core/convert/class_expression.h"
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
 #include "reasoner/individuals/internal/told_types.h"
+#include "reasoner/individuals/pseudo_model.h"
 #include "reasoner/kernel/consistency.h"
 
 namespace kelmon::reasoner {
@@ -74,10 +75,20 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
   if (!setup) return std::unexpected(std::move(setup.error()));
   const std::vector<std::vector<ClassId>> told = individuals::told_type_table(ir);
   out.timed_out = setup->consistency_undecided;
+  // One model of the whole ABox answers most individuals at once, as it does
+  // for realization; without it each test would run over the whole ABox.
+  auto model = build_pseudo_model(*setup->prepared);
+  if (!model) return std::unexpected(std::move(model.error()));
   for (std::uint32_t i = 0; i < n; ++i) {
+    const PseudoLabel* label = model->has_value() && i < (*model)->size() ? &(**model)[i] : nullptr;
+    if (label != nullptr && label->certain.contains(cls->v)) {
+      const std::string_view iri = individuals.name(IndividualId{i});
+      if (!iri.starts_with(kAnonIndividualPrefix)) out.instances.emplace_back(iri);
+      continue;
+    }
     const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms);
     auto answer = individuals::test_instance_told(told[i], setup->saturation, *setup->prepared, *cls, IndividualId{i},
-                                                  deadline, nullptr);
+                                                  deadline, label != nullptr ? &label->possible : nullptr);
     if (!answer) return std::unexpected(std::move(answer.error()));
     const std::string_view iri = individuals.name(IndividualId{i});
     if (answer->is_instance && !iri.starts_with(kAnonIndividualPrefix)) out.instances.emplace_back(iri);
