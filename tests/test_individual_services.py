@@ -434,3 +434,29 @@ def test_instances_of_on_the_lubm_tbox_agrees_with_realize(tmp_path, cls):
         warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
         found = kelmon.instances_of(path, ub + cls)
     assert expected and set(found) == expected and len(found) == len(expected)
+
+
+# Without individuals realization has nothing to list; it must still refuse an
+# inconsistent TBox, including one only a case split shows.
+NO_INDIVIDUAL_CASES = [
+    ("consistent", "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:r :A))", None),
+    ("told_empty_top", "SubClassOf(owl:Thing :A) SubClassOf(:A owl:Nothing)", INCONSISTENT),
+    ("empty_top_by_cases", "SubClassOf(owl:Thing ObjectUnionOf(:A :B)) SubClassOf(:A owl:Nothing) "
+     "SubClassOf(:B owl:Nothing)", INCONSISTENT),
+    ("empty_top_through_a_successor", "SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :A)) "
+     "SubClassOf(:A ObjectAllValuesFrom(ObjectInverseOf(:r) owl:Nothing))", INCONSISTENT),
+]
+
+
+@pytest.mark.parametrize("call", [kelmon.realize, kelmon.materialize_inferred_class_assertions],
+                         ids=["realize", "materialize_inferred_class_assertions"])
+@pytest.mark.parametrize("axioms, error", [c[1:] for c in NO_INDIVIDUAL_CASES], ids=[c[0] for c in NO_INDIVIDUAL_CASES])
+def test_realize_without_individuals(tmp_path, route, call, axioms, error):
+    path = document(tmp_path, axioms)
+    if error is None:
+        with warnings.catch_warnings():
+            warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+            assert len(call(path)) == 0
+    else:
+        with pytest.raises(kelmon.KelmonError, match="^" + error + "$"):
+            call(path)

@@ -17,6 +17,7 @@
 #include "reasoner/individuals/pseudo_model.h"
 #include "reasoner/individuals/wedge_runs.h"
 #include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/parallel_loop.h"
 
 namespace kelmon::reasoner {
@@ -250,6 +251,17 @@ std::vector<std::string> most_specific_filter(const std::vector<std::string>& ty
 Result<Realization> realize_internal(const InternalOntology& ir) {
   if (saturate_abox(ir, std::nullopt).inconsistent) return inconsistent();
   if (inconsistent_tbox(ir)) return inconsistent();
+  // Without individuals the answer is empty; all that is left to know is
+  // whether the ontology is consistent, which classification would only learn
+  // on the way.
+  if (ir.vocabulary.individuals.size() == 0) {
+    auto consistent = check_consistency(ir);
+    if (!consistent) return std::unexpected(std::move(consistent.error()));
+    if (consistent->decided && !consistent->answer) return inconsistent();
+    Realization out;
+    out.any_timed_out = !consistent->decided;
+    return out;
+  }
   return use_saturation_for_realize(ir) ? realize_by_saturation(ir) : realize_by_tableau(ir);
 }
 
