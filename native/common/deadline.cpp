@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "common/interrupt.h"
+
 namespace kelmon {
 
 Timeout timeout_from_ms(std::optional<std::uint64_t> ms) {
@@ -28,7 +30,7 @@ Deadline test_deadline(Deadline request, Timeout test_timeout) {
   return earlier(request, deadline_after(Clock::now(), test_timeout));
 }
 
-bool expired(Deadline deadline, Instant now) { return deadline && now >= *deadline; }
+bool expired(Deadline deadline, Instant now) { return interrupt_requested() || (deadline && now >= *deadline); }
 
 namespace {
 template <class Unit>

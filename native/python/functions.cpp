@@ -3,6 +3,7 @@
 #include <array>
 
 #include "python/call_guard.h"
+#include "python/interrupt_scope.h"
 #include "python/implementations.h"
 
 namespace kelmon::py {
@@ -18,7 +19,7 @@ struct ListedFunction {
 
 constexpr ListedFunction kListed[] = {
 #define KELMON_FUNCTION(group, name, parameters, description) \
-  {Group::group, {#name, #name parameters "\n--\n\n" description, guarded<impl_##name>}},
+  {Group::group, {#name, #name parameters "\n--\n\n" description, interruptible<guarded<impl_##name>>}},
 #include "python/function_list.h"
 #undef KELMON_FUNCTION
 };

@@ -143,7 +143,7 @@ std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, 
     if (k < 4095) {
       ++k;
     } else {
-      if (Clock::now() >= *deadline) {
+      if (expired(deadline)) {
         timed_out = true;
         break;
       }

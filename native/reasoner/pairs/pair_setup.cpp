@@ -18,6 +18,10 @@ Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntolog
   return prepare_without_deadline(std::move(ir), std::nullopt);
 }
 
-Deadline pair_test_deadline() { return deadline_after(Clock::now(), Timeout(std::chrono::seconds(1))); }
+Deadline pair_service_deadline() { return deadline_after(Clock::now(), Timeout(std::chrono::seconds(60))); }
+
+Deadline pair_test_deadline(Deadline service) {
+  return earlier(service, deadline_after(Clock::now(), Timeout(std::chrono::seconds(1))));
+}
 
 }  // namespace kelmon::reasoner

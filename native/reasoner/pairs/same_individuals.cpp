@@ -29,15 +29,20 @@ Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded) {
   const std::vector<NamedIndividual> named = named_individuals(prepared.vocabulary);
 
   GroupAnswer answer;
+  const Deadline service = pair_service_deadline();
   for (std::size_t i = 0; i < named.size(); ++i) {
     for (std::size_t j = i + 1; j < named.size(); ++j) {
       const IndividualId a = named[i].first, b = named[j].first;
       if (forest.same(a.v, b.v)) continue;
+      if (expired(service)) {
+        answer.incomplete = true;
+        continue;
+      }
       const std::pair<IndividualId, IndividualId> different[] = {{a, b}};
-      TestAnswer distinct = prepared.tableau_test(different, {}, pair_test_deadline());
+      TestAnswer distinct = prepared.tableau_test(different, {}, pair_test_deadline(service));
       if (!distinct) return std::unexpected(std::move(distinct.error()));
-      // Any test leaves the answer bounded by the tests that ran.
-      answer.incomplete = true;
+      // Only a test its bound stopped can leave a pair out wrongly.
+      if (!*distinct) answer.incomplete = true;
       // No model keeps them apart: they are the same.
       if (*distinct == std::optional<bool>(false)) forest.unite(a.v, b.v);
     }

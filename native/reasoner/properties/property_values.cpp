@@ -26,6 +26,8 @@ constexpr std::string_view kAnonPrefix = "urn:kelmon-anon:";
 // facts of the ontology itself.
 constexpr std::string_view kAuxRolePrefix = "urn:kelmon-aux-role:";
 constexpr auto kPairTestTimeout = std::chrono::seconds(1);
+// The whole call's bound, as classification's default global deadline.
+constexpr auto kServiceTimeout = std::chrono::seconds(60);
 
 struct TripleHash {
   std::size_t operator()(const PropertyTriple& t) const noexcept {
@@ -117,18 +119,23 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded)
   for (const PropertyTriple& t : out.triples) {
     if (auto id = id_triple(names, t)) ids.push_back(*id);
   }
+  const Deadline service = deadline_after(Clock::now(), Timeout(kServiceTimeout));
   for (const auto& [a, b] : connected_individual_pairs(ids)) {
     for (RoleId p : declared) {
       PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
                                   std::string(names.individuals.name(b))};
       if (known.contains(candidate)) continue;
+      if (expired(service)) {
+        out.incomplete = true;  // left untested
+        continue;
+      }
       const NegativeRoleAssertion negative[] = {{a, p, b}};
-      TestAnswer answer =
-          prepared.tableau_test({}, negative, deadline_after(Clock::now(), Timeout(kPairTestTimeout)));
+      TestAnswer answer = prepared.tableau_test(
+          {}, negative, earlier(service, deadline_after(Clock::now(), Timeout(kPairTestTimeout))));
       if (!answer) return std::unexpected(std::move(answer.error()));
       // No model with ¬p(a, b): p(a, b) is entailed.
       if (*answer == std::optional<bool>(false)) out.triples.push_back(std::move(candidate));
-      out.incomplete = true;
+      if (!*answer) out.incomplete = true;  // its bound stopped the test
     }
   }
   sort_unique(out.triples);

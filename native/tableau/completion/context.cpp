@@ -23,7 +23,7 @@ DepSet GraphNode::distinct_deps_with(NodeId other) const {
 // One clock read: two could disagree, reporting a passed deadline without the
 // timed-out flag that makes the caller call the answer undecided.
 bool TableauContext::deadline_passed() {
-  if (!deadline || !expired(deadline)) return false;
+  if (!expired(deadline)) return false;  // an unbounded test still stops when interrupted
   timed_out = true;
   return true;
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "common/interrupt.h"
 #include "common/invariant.h"
 #include "common/switches.h"
 #include "tableau/hyper/hyper.h"
@@ -270,7 +271,8 @@ HyperOutcome HyperEngine::fixpoint() {
       if (handled >= item_limit) return HyperOutcome::Stalled;
       if (work_limit != 0 && ++work_done > work_limit) return HyperOutcome::Stalled;
       ++handled;
-      if (handled % kDeadlineEvery == 0 && fixpoint_deadline && expired(deadline)) return HyperOutcome::Stalled;
+      if (handled % kDeadlineEvery == 0 && (fixpoint_deadline || interrupt_requested()) && expired(deadline))
+        return HyperOutcome::Stalled;
       defer_generation = true;
       const HyperOutcome r = handle_item(item);
       defer_generation = false;

@@ -30,22 +30,32 @@ Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded);
 // The prepared reasoner without a deadline or an earlier saturation.
 Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir);
 
-// Now + 1 s, taken afresh for each test.
-Deadline pair_test_deadline();
+// The whole service's bound, as classification's default global deadline: 60 s
+// from now. Pairs left when it passes are not tested and make the answer incomplete.
+Deadline pair_service_deadline();
+
+// Now + 1 s, taken afresh for each test, and never past the service's bound.
+Deadline pair_test_deadline(Deadline service);
 
 // Every pair i < j of the candidates, (id, IRI) each: a pair `told(a, b)`
 // settles is kept at once; otherwise `test(a, b, deadline)` runs, true keeps
-// it and undecided makes the answer incomplete. Kept pairs are (smaller IRI,
+// it and undecided (or left untested past the service's bound) makes the
+// answer incomplete. Kept pairs are (smaller IRI,
 // larger IRI), sorted, without duplicates. The first error ends the loop.
 template <class Id, class Told, class Test>
 Result<void> decide_pairs(const std::vector<std::pair<Id, std::string_view>>& candidates, Told told, Test test,
                           PairAnswer& answer) {
+  const Deadline service = pair_service_deadline();
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     for (std::size_t j = i + 1; j < candidates.size(); ++j) {
       const auto& [a, a_iri] = candidates[i];
       const auto& [b, b_iri] = candidates[j];
       if (!told(a, b)) {
-        TestAnswer proven = test(a, b, pair_test_deadline());
+        if (expired(service)) {
+          answer.incomplete = true;
+          continue;
+        }
+        TestAnswer proven = test(a, b, pair_test_deadline(service));
         if (!proven) return std::unexpected(std::move(proven.error()));
         if (!proven->has_value()) answer.incomplete = true;
         if (*proven != std::optional<bool>(true)) continue;
