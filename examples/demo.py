@@ -53,9 +53,14 @@ def taxonomy(c):
 
 def main():
     path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "pizza.ofn")
-    c = kelmon.classify(path, saturation_only=True)
+    c = kelmon.classify(path)
     print(f"kelmon {kelmon.__version__}: {path}")
     print(c)
+    if c.complete:
+        print("complete: every subsumption was decided, so this taxonomy is exact.")
+    else:
+        print(f"INCOMPLETE: a time bound cut {c.timed_out_pairs} subsumption test(s) short; every subsumption "
+              "shown holds, but some that hold may be missing.")
     print("Each class stands under every direct superclass; '[see above]' marks one already expanded.")
     for line in taxonomy(c):
         print(line)

@@ -54,9 +54,13 @@ def test_wrong_type_raises_type_error_naming_the_argument(kwargs, argument):
         probe(**kwargs)
 
 
-@pytest.mark.parametrize("value", [-1, 2**64, -(2**70)])
-def test_out_of_range_integers_raise_overflow_error_unchanged(value):
-    with pytest.raises(OverflowError):
+@pytest.mark.parametrize("value, error, match", [
+    (2**64, OverflowError, None),
+    (-1, ValueError, "argument 'count' must not be negative, got -1"),
+    (-(2**70), ValueError, "must not be negative"),
+])
+def test_out_of_range_integers_raise_a_clear_error(value, error, match):
+    with pytest.raises(error, match=match):
         probe("p", [], count=value)
 
 

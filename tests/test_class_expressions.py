@@ -1,6 +1,8 @@
 """class_expression_satisfiable, class_expression_entailed_subclass and class_expression_instances:
 answers and incompleteness flags over small documents, probe collisions, argument and parse errors."""
 
+import os
+import re
 import warnings
 
 import pytest
@@ -16,16 +18,16 @@ EL = "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:r :C)) DisjointClass
 CASE_SPLIT = "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) Declaration(Class(:E))"
 
 
-# (document, expression, (satisfiable, incomplete)); incomplete unless saturation answered
-# inside the fragment where it is complete.
+# (document, expression, (satisfiable, incomplete)); a decided answer is exact, whether
+# saturation or a tableau test gave it, so none of these is flagged.
 SATISFIABLE = [
     ("el-conjunction", EL, "A and B", (True, False)),
     ("el-existential", EL, "r some (C and B)", (True, False)),
     ("el-disjoint", EL, "C and D", (False, False)),
     ("el-existential-disjoint", EL, "r some (C and D)", (False, False)),
-    ("complement-contradiction", EL, "A and not A", (False, True)),
-    ("case-split-satisfiable", CASE_SPLIT, "A and not B", (True, True)),
-    ("case-split-contradiction", CASE_SPLIT, "A and not D", (False, True)),
+    ("complement-contradiction", EL, "A and not A", (False, False)),
+    ("case-split-satisfiable", CASE_SPLIT, "A and not B", (True, False)),
+    ("case-split-contradiction", CASE_SPLIT, "A and not D", (False, False)),
 ]
 
 
@@ -41,9 +43,9 @@ ENTAILED = [
     ("el-existential", EL, "A", "r some C", (True, False)),
     ("el-conjunction-below-part", EL, "A and D", "D", (True, False)),
     ("equal-expressions", EL, "r some (C and B)", "r some (C and B)", (True, False)),
-    ("case-split", CASE_SPLIT, "A", "D", (True, True)),
-    ("case-split-not-one-branch", CASE_SPLIT, "A", "B", (False, True)),
-    ("complement-sup", CASE_SPLIT, "A and not D", "E", (True, True)),
+    ("case-split", CASE_SPLIT, "A", "D", (True, False)),
+    ("case-split-not-one-branch", CASE_SPLIT, "A", "B", (False, False)),
+    ("complement-sup", CASE_SPLIT, "A and not D", "E", (True, False)),
 ]
 
 
@@ -74,7 +76,10 @@ def test_expressions_resolve_the_documents_prefixes(tmp_path):
                     "Ontology(<http://x/o> SubClassOf(ex:A :B))\n", encoding="utf-8")
     for sub, sup in (("ex:A", "B"), ("<http://example.org/A>", ":B"), ("ex:A", "<http://x/B>")):
         assert native.class_expression_entailed_subclass(str(path), sub, sup) == (True, False)
-    assert native.class_expression_entailed_subclass(str(path), "A", "B") == (False, False)
+    # ":A" names nothing here, so the simple name falls back on the one class named A
+    assert native.class_expression_entailed_subclass(str(path), "A", "B") == (True, False)
+    with pytest.raises(ValueError, match=re.escape("unknown name ':C' (<http://x/C>)")):
+        native.class_expression_entailed_subclass(str(path), ":C", "B")
 
 
 def test_the_python_layer_returns_the_answer_and_warns_when_incomplete(write_document):
@@ -83,8 +88,10 @@ def test_the_python_layer_returns_the_answer_and_warns_when_incomplete(write_doc
         warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
         assert kelmon.class_expression_satisfiable(el, "A and B") is True
         assert kelmon.class_expression_entailed_subclass(el, "A", "B") is True
-    with pytest.warns(kelmon.IncompleteQueryWarning, match="class_expression_entailed_subclass"):
         assert kelmon.class_expression_entailed_subclass(alc, "A", "D") is True
+    dropped = write_document("Declaration(DataProperty(:d)) SubClassOf(:A :B)", "dropped.ofn")
+    with pytest.warns(kelmon.IncompleteQueryWarning, match="class_expression_entailed_subclass: .*dropped"):
+        assert kelmon.class_expression_entailed_subclass(dropped, UNCONVERTED, UNCONVERTED) is False
 
 
 # (document naming a probe IRI, functions that fail, the probe named in the message)
@@ -155,7 +162,7 @@ def test_the_sub_expression_is_parsed_before_the_sup_expression(write_document):
 
 def test_errors_come_in_order_document_then_expression_then_probe(write_document, tmp_path):
     colliding = write_document(f"Declaration(Class(<{PROBE_Q}>))")
-    with pytest.raises(kelmon.ParseError):
+    with pytest.raises(FileNotFoundError):
         native.class_expression_satisfiable(str(tmp_path / "missing.ofn"), "A and")
     with pytest.raises(ValueError):
         native.class_expression_satisfiable(colliding, "A and")
@@ -175,18 +182,17 @@ INSTANCES_CASE_SPLIT = (
     "Declaration(NamedIndividual(:c))"
 )
 
-# (document, expression, (individuals as local names, sorted by IRI, incomplete)). Assertions
-# put an ontology outside the fragment where saturation is complete, so only an ontology
-# without them gets an answer marked complete.
+# (document, expression, (individuals as local names, sorted by IRI, incomplete)). Every
+# test here is decided, so no answer is flagged.
 INSTANCES = [
     ("no-assertions", EL, "A", ([], False)),
-    ("sorted-not-in-document-order", INSTANCES_EL, "B", (["m", "z"], True)),
-    ("existential-over-an-edge", INSTANCES_EL, "r some C", (["m"], True)),
-    ("conjunction", INSTANCES_EL, "B and r some C", (["m"], True)),
-    ("none", INSTANCES_EL, "C and r some C", ([], True)),
-    ("contradiction", INSTANCES_EL, "A and not A", ([], True)),
-    ("case-split", INSTANCES_CASE_SPLIT, "A", (["a"], True)),
-    ("case-split-union", INSTANCES_CASE_SPLIT, "A or B", (["a", "b", "c"], True)),
+    ("sorted-not-in-document-order", INSTANCES_EL, "B", (["m", "z"], False)),
+    ("existential-over-an-edge", INSTANCES_EL, "r some C", (["m"], False)),
+    ("conjunction", INSTANCES_EL, "B and r some C", (["m"], False)),
+    ("none", INSTANCES_EL, "C and r some C", ([], False)),
+    ("contradiction", INSTANCES_EL, "A and not A", ([], False)),
+    ("case-split", INSTANCES_CASE_SPLIT, "A", (["a"], False)),
+    ("case-split-union", INSTANCES_CASE_SPLIT, "A or B", (["a", "b", "c"], False)),
 ]
 
 
@@ -201,5 +207,47 @@ def test_class_expression_instances(write_document, set_switch, route, body, ce,
 def test_instances_never_name_anonymous_individuals_or_probes(write_document):
     found, _ = native.class_expression_instances(write_document(INSTANCES_EL), "A")
     assert found == [X + "z"]
-    with pytest.warns(kelmon.IncompleteQueryWarning):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
         assert kelmon.class_expression_instances(write_document(INSTANCES_CASE_SPLIT, "alc.ofn"), "A") == [X + "a"]
+
+
+PIZZA = "http://www.co-ode.org/ontologies/pizza/pizza.owl#"
+PIZZA_FILES = ["pizza.ofn", "pizza.omn", "pizza.owx", "pizza.rdf"]
+
+
+def pizza(name):
+    from shared_paths import CORPUS
+    return os.path.join(CORPUS, "ontologies", name)
+
+
+# The same query text means the same thing whatever syntax the document is in: a
+# simple name the default prefix does not resolve is found by its local name, and
+# the standard prefixes are always there.
+@pytest.mark.parametrize("file", PIZZA_FILES)
+def test_simple_names_and_standard_prefixes_resolve_alike_in_every_syntax(file):
+    path = pizza(file)
+    assert native.class_expression_satisfiable(path, "IceCream") == (False, False)
+    assert native.class_expression_satisfiable(path, "Pizza and owl:Thing") == (True, False)
+    found, _ = native.class_expression_instances(path, "Country")
+    assert found == [PIZZA + c for c in ("America", "England", "France", "Germany", "Italy")]
+    assert native.class_expression_entailed_subclass(path, "American", "InterestingPizza") == (True, False)
+
+
+@pytest.mark.parametrize("file", PIZZA_FILES)
+@pytest.mark.parametrize("ce, named", [
+    ("IceKream", "'IceKream'"),
+    ("Pizza and not Nonesuch", "'Nonesuch'"),
+    ("hasToping some Mozzarella", "'hasToping'"),
+    (f"<{PIZZA}Calzone>", f"<{PIZZA}Calzone>"),
+    ("{Atlantis}", "'Atlantis'"),
+])
+def test_a_name_the_ontology_lacks_is_an_error_naming_it(file, ce, named):
+    with pytest.raises(ValueError, match="unknown name " + re.escape(named)):
+        native.class_expression_satisfiable(pizza(file), ce)
+
+
+def test_an_ambiguous_local_name_is_an_error_listing_the_candidates(write_document):
+    path = write_document("Declaration(Class(<http://one.org/B>)) Declaration(Class(<http://other.org/B>))")
+    with pytest.raises(ValueError, match="ambiguous name 'B': the document has <http://one.org/B>, <http://other.org/B>"):
+        native.class_expression_satisfiable(path, "B")

@@ -35,13 +35,33 @@ def test_subsumptions_equivalents_and_unsatisfiable(taxonomy):
     assert t.is_subclass(X + "D", X + "C")
     assert t.is_subclass(X + "F", X + "G")
     assert not t.is_subclass(X + "C", X + "A")
-    assert not t.is_subclass(X + "A", X + "nope")
     assert t.unsatisfiable == x("U", "V")
     assert t.is_subclass(X + "U", X + "Z")
     assert t.equivalent_classes(X + "B") == x("A", "B")
-    assert t.equivalent_classes(X + "nope") == []
     assert t.inconsistent is False
     assert t.timed_out_pairs == 0 and t.complete is True
+
+
+OWL = "http://www.w3.org/2002/07/owl#"
+
+
+@pytest.mark.parametrize("query", [
+    lambda t: t.is_subclass(X + "A", X + "nope"),
+    lambda t: t.is_subclass(X + "nope", X + "A"),
+    lambda t: t.is_subclass(X + "nope", OWL + "Thing"),
+    lambda t: t.equivalent_classes(X + "nope"),
+    lambda t: t.direct_subsumers(X + "nope"),
+])
+def test_a_class_the_ontology_lacks_raises_instead_of_answering(taxonomy, query):
+    with pytest.raises(kelmon.UnknownClassError, match=f"^{X}nope$"):
+        query(taxonomy)
+
+
+def test_owl_thing_and_nothing_are_classes_of_every_classification(taxonomy):
+    assert taxonomy.is_subclass(X + "A", OWL + "Thing")
+    assert taxonomy.is_subclass(OWL + "Nothing", X + "A")
+    assert taxonomy.is_subclass(X + "U", OWL + "Nothing")
+    assert not taxonomy.is_subclass(X + "A", OWL + "Nothing")
 
 
 @pytest.mark.parametrize("fast", ["1", "0"])
@@ -54,19 +74,18 @@ def test_direct_subsumers_in_both_forms(set_switch, fast):
     # an unsatisfiable class sits below the leaves
     leaves = t.direct_subsumers(X + "U")
     assert X + "D" in leaves and X + "C" not in leaves
-    assert t.direct_subsumers(X + "nope") == []
 
 
 def test_inconsistent_ontology_reports_every_class_unsatisfiable():
     t = kelmon.classify(os.path.join(DATA, "inconsistent.ofn"), saturation_only=True)
     assert t.inconsistent is True
     assert t.unsatisfiable == sorted(t.classes)
-    assert repr(t) == f"Classification(classes=3, unsatisfiable=3, inconsistent=true)"
+    assert repr(t) == "Classification(classes=3, unsatisfiable=3, inconsistent=true, complete=true)"
     assert t.direct_subsumers(X + "A") == []
 
 
 def test_repr_and_docs(taxonomy):
-    assert repr(taxonomy) == "Classification(classes=11, unsatisfiable=2, inconsistent=false)"
+    assert repr(taxonomy) == "Classification(classes=11, unsatisfiable=2, inconsistent=false, complete=true)"
     assert kelmon.Classification.is_subclass.__doc__ == "True iff `sub \u2291 sup` is entailed."
     assert kelmon.Classification.classes.__doc__ == "All declared class IRIs in the ontology, insertion order."
     assert kelmon.classify.__doc__.startswith("`kelmon.classify(path)` \u2014 classify the ontology at `path`.\n")
@@ -93,8 +112,11 @@ def test_dense_and_sparse_stores_agree(set_switch, taxonomy, dense_max):
         (lambda: kelmon.classify(3, saturation_only=True), TypeError, "argument 'path'"),
         (lambda: kelmon.classify(TAXONOMY, saturation_only=1), TypeError, "argument 'saturation_only'"),
         (lambda: kelmon.classify(TAXONOMY, per_pair_timeout_ms="5"), TypeError, "argument 'per_pair_timeout_ms'"),
-        (lambda: kelmon.classify(TAXONOMY, per_pair_timeout_ms=-1), OverflowError, None),
-        (lambda: kelmon.classify(TAXONOMY, global_deadline_ms=-1), OverflowError, None),
+        (lambda: kelmon.classify(TAXONOMY, per_pair_timeout_ms=-1), ValueError,
+         "argument 'per_pair_timeout_ms' must not be negative, got -1"),
+        (lambda: kelmon.classify(TAXONOMY, global_deadline_ms=-1), ValueError,
+         "argument 'global_deadline_ms' must not be negative, got -1"),
+        (lambda: kelmon.classify(TAXONOMY, global_deadline_ms=2**64), OverflowError, None),
         (lambda: kelmon.classify(TAXONOMY, 100), TypeError, "classify\\(\\) takes 1 positional argument"),
         (lambda: kelmon.classify_bytes(b"x", saturation_only=True), TypeError, "missing 1 required keyword-only"),
         (lambda: kelmon.classify_bytes("text", format="ofn"), TypeError, "argument 'data'"),
@@ -103,7 +125,8 @@ def test_dense_and_sparse_stores_agree(set_switch, taxonomy, dense_max):
          "unknown format `ttl`"),
         (lambda: kelmon.classify_bytes(b"\xff", format="ttl", saturation_only=True), kelmon.ParseError,
          "not valid UTF-8"),
-        (lambda: kelmon.classify("/nonexistent.ofn", saturation_only=True), kelmon.ParseError, "^read "),
+        (lambda: kelmon.classify("/nonexistent.ofn", saturation_only=True), FileNotFoundError, "nonexistent.ofn"),
+        (lambda: kelmon.classify(os.path.dirname(TAXONOMY), saturation_only=True), IsADirectoryError, None),
     ],
 )
 def test_argument_and_loading_errors(call, error, match):

@@ -84,10 +84,10 @@ def test_extension_messages(tmp_path, name, message):
         assert str(info.value) == message.format(path=path)
 
 
-def test_missing_file_reports_the_read_before_the_extension():
-    with pytest.raises(kelmon.ParseError) as info:
+def test_missing_file_raises_file_not_found_before_the_extension_is_looked_at():
+    with pytest.raises(FileNotFoundError) as info:
         kelmon.dropped_axioms("/nonexistent/dir/x.ttl")
-    assert str(info.value) == "read /nonexistent/dir/x.ttl: No such file or directory (os error 2)"
+    assert info.value.filename == "/nonexistent/dir/x.ttl"
 
 
 def test_file_that_is_not_utf8_fails_the_read(tmp_path):

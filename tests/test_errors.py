@@ -14,7 +14,7 @@ import kelmon._native as native
         ("AnonymousIndividual", "", "UnsupportedAxiomError", "anonymous individuals are not supported"),
         ("UnsupportedDataRange", "", "UnsupportedAxiomError", "data ranges and data properties are not supported"),
         ("UnknownClass", "http://example.org/A", "UnknownClassError", "http://example.org/A"),
-        ("UnknownIndividual", "http://example.org/a", "UnknownClassError",
+        ("UnknownIndividual", "http://example.org/a", "UnknownIndividualError",
          "individual IRI not in ontology: http://example.org/a"),
         ("NoVerdict", "", "KelmonError", "internal: tableau returned NoVerdict (please file a bug)"),
         ("RoleChainTooLong", "", "UnsupportedAxiomError", "role chain longer than length 2 (unsupported)"),
@@ -70,7 +70,7 @@ def test_functions_of_unbuilt_subsystems_refuse_instead_of_answering(name):
         fn("/nonexistent/x.ofn")
     except NotImplementedError as e:
         assert str(e) == f"{name} is not available yet"
-    except (TypeError, kelmon.KelmonError, ValueError):
+    except (TypeError, kelmon.KelmonError, ValueError, FileNotFoundError):
         pass  # built: it checks its arguments or reports the missing file
     else:
         pytest.fail(f"{name} answered for a file that does not exist")

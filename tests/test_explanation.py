@@ -24,10 +24,12 @@ CLASH = [
 ]
 
 USAGE = (
-    "usage: justify <file> (subclass S T | equivalent A B | disjoint A B | unsat C | instance I C | "
-    "inconsistent | subproperty P Q | equiv-property P Q | disjoint-property P Q | property A P B | "
-    "same A B | different A B | subdata-property DP DQ | equiv-data-property DP DQ | "
-    "disjoint-data-property DP DQ | data-value A DP V)"
+    "query must be a list of str, one of: [\"subclass\", SUB, SUP] | [\"equivalent\", A, B] | "
+    "[\"disjoint\", A, B] | [\"unsat\", C] | [\"instance\", INDIVIDUAL, CLASS] | [\"inconsistent\"] | "
+    "[\"subproperty\", P, Q] | [\"equiv-property\", P, Q] | [\"disjoint-property\", P, Q] | "
+    "[\"property\", SUBJECT, P, OBJECT] | [\"same\", A, B] | [\"different\", A, B] | "
+    "[\"subdata-property\", DP, DQ] | [\"equiv-data-property\", DP, DQ] | "
+    "[\"disjoint-data-property\", DP, DQ] | [\"data-value\", SUBJECT, DP, VALUE]"
 )
 
 
@@ -172,10 +174,10 @@ def test_a_malformed_query_raises_the_usage_text(asker, query):
     (lambda: native.justify(ABOX_CLASH, None), TypeError, "query"),
     (lambda: native.justify(1, ["inconsistent"]), TypeError, "path"),
     (lambda: native.justify_all(ABOX_CLASH, ["inconsistent"], max="3"), TypeError, "max"),
-    (lambda: native.justify_all(ABOX_CLASH, ["inconsistent"], max=-1), OverflowError, ""),
+    (lambda: native.justify_all(ABOX_CLASH, ["inconsistent"], max=-1), ValueError, "must not be negative"),
     (lambda: native.repair(ABOX_CLASH, ["inconsistent"], max=1.0), TypeError, "max"),
     (lambda: native.prepare(ABOX_CLASH).justify("inconsistent"), TypeError, "query"),
-    (lambda: native.prepare(ABOX_CLASH).justify_all(["inconsistent"], -1), OverflowError, ""),
+    (lambda: native.prepare(ABOX_CLASH).justify_all(["inconsistent"], -1), ValueError, "must not be negative"),
     (lambda: native.prepare_bytes("text", format="ofn"), TypeError, "data"),
     (lambda: native.prepare_bytes(b"", format=1), TypeError, "format"),
     (lambda: native.prepare_bytes(b"Ontology()"), TypeError, "prepare_bytes"),
@@ -192,7 +194,7 @@ def test_argument_errors(call, error, names):
 
 
 def test_the_document_is_loaded_before_the_query_is_read():
-    with pytest.raises(kelmon.ParseError):
+    with pytest.raises(FileNotFoundError):
         native.justify(os.path.join(DATA, "missing.ofn"), ["bogus"])
     with pytest.raises(kelmon.ParseError):
         native.prepare_bytes(b"Ontology(", format="ofn")
@@ -214,8 +216,8 @@ def test_prepared_ontology_is_bound_to_its_creating_thread():
     t = threading.Thread(target=use)
     t.start()
     t.join()
-    assert [type(e) for e in caught] == [kelmon.InternalFailure] * 2
-    assert {str(e) for e in caught} == {"kelmon::explain::PyPreparedOntology is unsendable, but sent to another thread"}
+    assert [type(e) for e in caught] == [RuntimeError] * 2
+    assert {str(e) for e in caught} == {"a PreparedOntology can only be used from the thread that created it"}
     assert p.justify(["inconsistent"]) == CLASH  # still fine where it belongs
 
 
@@ -239,7 +241,7 @@ def test_prepared_ontology_is_made_only_by_prepare():
 
 
 @pytest.mark.parametrize("method, doc", [
-    ("justify", "justify($self, query)\n--\n\nOne minimal justification for a query (CLI-style tokens; see `justify`).\n"
+    ("justify", "justify($self, query)\n--\n\nOne minimal justification for a query (the forms of `kelmon.justify`).\n"
                 "Empty list if not entailed."),
     ("justify_all", "justify_all($self, query, max=10)\n--\n\nAll minimal justifications (capped by `max`)."),
 ])
@@ -436,12 +438,12 @@ def test_instance_queries_on_an_inconsistent_abox(query, expected):
     assert sorted(map(sorted, native.justify_all(INCONSISTENT_ABOX, query))) == sorted(map(sorted, expected))
 
 
-@pytest.mark.parametrize("query, unknown", [
-    (["instance", X + "felix", X + "Nowhere"], X + "Nowhere"),
-    (["instance", X + "nobody", X + "Animal"], X + "nobody"),
+@pytest.mark.parametrize("query, unknown, error", [
+    (["instance", X + "felix", X + "Nowhere"], X + "Nowhere", kelmon.UnknownClassError),
+    (["instance", X + "nobody", X + "Animal"], X + "nobody", kelmon.UnknownIndividualError),
 ])
-def test_an_instance_query_naming_what_no_axiom_uses_raises(query, unknown):
-    with pytest.raises(kelmon.UnknownClassError) as e:
+def test_an_instance_query_naming_what_no_axiom_uses_raises(query, unknown, error):
+    with pytest.raises(error) as e:
         native.justify(INDIVIDUALS, query)
     assert unknown in str(e.value)
 

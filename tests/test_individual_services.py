@@ -227,8 +227,9 @@ def test_unknown_class_and_individual(tmp_path):
         kelmon.instances_of(path, X + "Nope")
     with pytest.raises(kelmon.UnknownClassError, match=f"^{X}Nope$"):
         kelmon.is_instance_of(path, X + "Nope", X + "nobody")
-    with pytest.raises(kelmon.UnknownClassError, match=f"^individual IRI not in ontology: {X}nobody$"):
+    with pytest.raises(kelmon.UnknownIndividualError, match=f"^individual IRI not in ontology: {X}nobody$") as info:
         kelmon.is_instance_of(path, X + "A", X + "nobody")
+    assert not isinstance(info.value, kelmon.UnknownClassError)
 
 
 def test_an_unreadable_document_fails_first(tmp_path):
@@ -238,7 +239,7 @@ def test_an_unreadable_document_fails_first(tmp_path):
                  lambda p: kelmon.is_instance_of(p, X + "Nope", X + "nobody")):
         with pytest.raises(kelmon.ParseError):
             call(str(bad))
-        with pytest.raises(kelmon.ParseError):
+        with pytest.raises(FileNotFoundError):
             call(str(tmp_path / "missing.ofn"))
 
 

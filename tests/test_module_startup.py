@@ -16,7 +16,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 EXPECTED_ALL = [
     "__version__", "KelmonError", "ParseError", "UnsupportedAxiomError", "UnknownClassError",
-    "Classification", "classify", "classify_bytes", "is_consistent", "is_class_satisfiable",
+    "UnknownIndividualError", "Classification", "classify", "classify_bytes", "is_consistent", "is_class_satisfiable",
     "is_subclass_of", "is_instance_of", "instances_of", "realize", "disjoint_classes",
     "disjoint_object_properties", "disjoint_data_properties", "object_property_hierarchy",
     "data_property_hierarchy", "same_individuals", "different_individuals",
@@ -52,7 +52,7 @@ def test_version_is_the_one_written_in_pyproject():
     assert kelmon.__version__ == written
 
 
-def test_all_lists_the_42_names_in_registration_order():
+def test_all_lists_the_43_names_in_registration_order():
     assert native.__all__ == EXPECTED_ALL
     for name in EXPECTED_ALL:
         assert hasattr(native, name), name
@@ -65,6 +65,7 @@ def test_all_lists_the_42_names_in_registration_order():
         ("ParseError", "OWL parser failure."),
         ("UnsupportedAxiomError", "Axiom or class expression kelmon can't represent."),
         ("UnknownClassError", "Class IRI not declared in the ontology."),
+        ("UnknownIndividualError", "Individual IRI not in the ontology."),
     ],
 )
 def test_exception_classes_have_their_names_docs_and_bases(name, doc):
@@ -113,9 +114,30 @@ def test_manchester_and_dropped_axiom_docs_are_exact():
     "name, doc",
     [
         ("is_class_satisfiable", "True iff `class_iri` is satisfiable (not ⊑ ⊥)."),
-        ("justify", "One minimal justification for a query (CLI-style tokens, e.g.\n"
-                    '`["subclass", sub, sup]`, `["unsat", c]`, `["inconsistent"]`) as Manchester\n'
-                    "axiom strings. Empty list if not entailed."),
+        ("justify", "One minimal justification of an entailment, as a list of Manchester axiom\n"
+                    "strings; an empty list if the entailment does not hold.\n"
+                    "`query` is a list of str, a keyword and then the IRIs it is about (full IRIs):\n"
+                    '  ["subclass", SUB, SUP]          SUB ⊑ SUP\n'
+                    '  ["equivalent", A, B]            A ≡ B\n'
+                    '  ["disjoint", A, B]              A ⊓ B ⊑ ⊥\n'
+                    '  ["unsat", C]                    C ⊑ ⊥\n'
+                    '  ["instance", INDIVIDUAL, CLASS] INDIVIDUAL : CLASS (individual FIRST,\n'
+                    "                                   the opposite of `is_instance_of`)\n"
+                    '  ["inconsistent"]                the ontology is inconsistent\n'
+                    '  ["subproperty", P, Q]           object property P ⊑ Q\n'
+                    '  ["equiv-property", P, Q]        object properties P ≡ Q\n'
+                    '  ["disjoint-property", P, Q]     object properties P and Q disjoint\n'
+                    '  ["property", SUBJECT, P, OBJECT] the assertion P(SUBJECT, OBJECT)\n'
+                    '  ["same", A, B]                  individuals A = B\n'
+                    '  ["different", A, B]             individuals A ≠ B\n'
+                    '  ["subdata-property", DP, DQ]    data property DP ⊑ DQ\n'
+                    '  ["equiv-data-property", DP, DQ] data properties DP ≡ DQ\n'
+                    '  ["disjoint-data-property", DP, DQ] data properties DP and DQ disjoint\n'
+                    '  ["data-value", SUBJECT, DP, VALUE] the data assertion DP(SUBJECT, VALUE); VALUE is\n'
+                    "                                   a lexical form, optionally with ^^<datatype IRI>\n"
+                    "                                   (xsd:string without)\n"
+                    "A name the ontology does not use makes the entailment false (no error).\n"
+                    "A malformed query raises ValueError listing these forms."),
         ("prepare_bytes", "`kelmon.prepare_bytes(data, *, format)` — same, from in-memory bytes.\n"
                           "`format` is required and keyword-only (as on `classify_bytes`): one of\n"
                           '`"ofn"`, `"owx"`, `"rdf-xml"`, `"omn"`.'),

@@ -48,22 +48,24 @@ def test_disjoint_classes_refuses_an_ontology_whose_top_is_empty(write_document)
         native.disjoint_classes(path)
 
 
+# Every pair test here is decided, so no answer is flagged: only a test its bound stops may
+# leave a pair out.
 @pytest.mark.parametrize("axioms, expected, incomplete", [
     ("ClassAssertion(:A :a)", "", False),
     ("SameIndividual(:a :b) SameIndividual(:b :c)", "a,b,c", False),
     # d must be tested against the group.
-    ("SameIndividual(:a :b) SameIndividual(:b :c) ClassAssertion(:A :d)", "a,b,c", True),
+    ("SameIndividual(:a :b) SameIndividual(:b :c) ClassAssertion(:A :d)", "a,b,c", False),
     # A functional property forces a = b without a test (x is anonymous, so no other pair exists).
     ("FunctionalObjectProperty(:p) ObjectPropertyAssertion(:p _:x :a) ObjectPropertyAssertion(:p _:x :b)", "a,b",
      False),
     ("InverseFunctionalObjectProperty(:p) ObjectPropertyAssertion(:p :a :x) ObjectPropertyAssertion(:p :b :x)",
-     "a,b", True),
+     "a,b", False),
     # An at-most restriction forces the same; only a test sees it.
     ("ClassAssertion(ObjectMaxCardinality(1 :p) _:x) ObjectPropertyAssertion(:p _:x :a) "
-     "ObjectPropertyAssertion(:p _:x :b)", "a,b", True),
+     "ObjectPropertyAssertion(:p _:x :b)", "a,b", False),
     # An anonymous individual links two named ones and is itself left out.
     ("SameIndividual(:a _:x) SameIndividual(_:x :b)", "a,b", False),
-    ("DifferentIndividuals(:a :b)", "", True),
+    ("DifferentIndividuals(:a :b)", "", False),
 ], ids=["one-individual", "same-individual-chain", "chain-and-another", "functional", "inverse-functional",
         "at-most-one", "anonymous-link", "different"])
 def test_same_individuals(write_document, axioms, expected, incomplete):
@@ -116,15 +118,17 @@ def test_wrapper_returns_the_answer_and_warns_when_incomplete(write_document, na
     ("disjoint_classes",
      "Entailed disjoint named-class pairs `(c, d)` — `C ⊓ D` is proven\n"
      "unsatisfiable — plus a completeness flag. Bounded by a 1s per-pair\n"
-     "deadline.\n"),
+     "deadline and 60s for the whole call.\n"),
     ("same_individuals",
      "Entailed same-individual equivalence groups (asserted + functional-forced\n"
-     "+ entailed), plus a completeness flag. Bounded by a 1s per-pair deadline.\n"
+     "+ entailed), plus a completeness flag. Bounded by a 1s per-pair deadline\n"
+     "and 60s for the whole call.\n"
      "See `disjoint_classes` for the tuple/wrapper convention."),
     ("different_individuals",
      "Entailed different-individual pairs `(a, b)` — `{a} ⊓ {b}` is proven\n"
      "unsatisfiable — plus a completeness flag. Bounded by a 1s per-pair\n"
-     "deadline. See `disjoint_classes` for the tuple/wrapper convention."),
+     "deadline and 60s for the whole call. See `disjoint_classes` for the\n"
+     "tuple/wrapper convention."),
 ])
 def test_docstrings(name, text):
     fn = getattr(native, name)

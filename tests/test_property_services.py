@@ -126,8 +126,8 @@ def test_asserted_facts_that_clash_raise_inconsistent(name):
 
 
 @pytest.mark.parametrize("name", GATED_FUNCTIONS)
-def test_missing_document_raises_parse_error(name):
-    with pytest.raises(kelmon.ParseError):
+def test_missing_document_raises_file_not_found(name):
+    with pytest.raises(FileNotFoundError):
         getattr(kelmon, name)("/nonexistent/x.ofn")
 
 
@@ -144,9 +144,13 @@ def test_path_argument_is_checked(name):
 
 @pytest.mark.parametrize("name, text", [
     ("object_property_hierarchy",
-     "Inferred object property hierarchy: `(equivalent_groups, direct_subsumptions)`."),
+     "The object property hierarchy as stated: `(equivalent_groups, direct_subsumptions)`\n"
+     "read from the sub-, equivalent- and inverse-property axioms (no reasoning over\n"
+     "class axioms)."),
     ("data_property_hierarchy",
-     "Inferred data property hierarchy: `(equivalent_groups, direct_subsumptions)`."),
+     "The data property hierarchy as stated: `(equivalent_groups, direct_subsumptions)`\n"
+     "read from the sub- and equivalent-data-property axioms (no reasoning over\n"
+     "class axioms)."),
     ("materialize_inferred_subobjectproperty_axioms",
      "Returns every inferred object property subsumption `(sub, sup)` over named object\n"
      "properties (told + equivalent + inverse closure). Raises if inconsistent."),

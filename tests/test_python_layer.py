@@ -36,7 +36,7 @@ def test_wrapped_functions_keep_the_native_signature_and_document_their_own_resu
     assert "completeness flag" in original.__doc__
     assert "completeness flag" not in wrapped.__doc__
     assert "Returns the answer alone." in wrapped.__doc__
-    assert "IncompleteQueryWarning is issued" in wrapped.__doc__
+    assert "IncompleteQueryWarning" in wrapped.__doc__
 
 
 def test_internal_failure_is_catchable_by_name_and_stays_out_of_the_native_names():

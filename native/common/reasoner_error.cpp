@@ -38,7 +38,7 @@ ErrorClass reasoner_error_class(const ReasonerError& error) {
   return std::visit(Overload{
                         [](const Unsupported&) { return ErrorClass::UnsupportedAxiomError; },
                         [](const UnknownClass&) { return ErrorClass::UnknownClassError; },
-                        [](const UnknownIndividual&) { return ErrorClass::UnknownClassError; },
+                        [](const UnknownIndividual&) { return ErrorClass::UnknownIndividualError; },
                         [](const NoVerdict&) { return ErrorClass::KelmonError; },
                         [](const RoleChainTooLong&) { return ErrorClass::UnsupportedAxiomError; },
                         [](const Inconsistent&) { return ErrorClass::KelmonError; },

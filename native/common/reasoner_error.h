@@ -52,7 +52,7 @@ template <class T>
 using UnsupportedOr = std::expected<T, Unsupported>;
 
 // Which Python exception class a ReasonerError raises.
-enum class ErrorClass { KelmonError, UnsupportedAxiomError, UnknownClassError };
+enum class ErrorClass { KelmonError, UnsupportedAxiomError, UnknownClassError, UnknownIndividualError };
 
 // The user-facing message and class of an error (the fixed texts live here only).
 std::string reasoner_error_message(const ReasonerError& error);

@@ -7,6 +7,23 @@ namespace kelmon::owl {
 
 // ---- the document's properties and datatypes ------------------------------------------
 
+namespace {
+std::string_view local_name(std::string_view iri) {
+  const std::size_t cut = iri.find_last_of("#/");
+  return cut == std::string_view::npos ? iri : iri.substr(cut + 1);
+}
+}  // namespace
+
+void set_signature(BuildContext& context, const std::vector<std::string_view>& names) {
+  context.check_signature = true;
+  for (std::string_view name : names) {
+    if (!context.signature.insert(std::string(name)).second) continue;
+    const std::string_view local = local_name(name);
+    if (!local.empty()) context.by_local_name[std::string(local)].emplace_back(name);
+  }
+  for (const auto& iri : context.datatypes) context.signature.insert(iri);
+}
+
 BuildContext build_context(const AxiomSet& axioms) {
   BuildContext c;
   auto obj = [&](const ObjectPropertyExpression& p) {

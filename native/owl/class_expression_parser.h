@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include <tsl/robin_map.h>
 #include <tsl/robin_set.h>
 
 #include "owl/axiom_set.h"
@@ -21,7 +24,17 @@ struct BuildContext {
   tsl::robin_set<std::string> object_properties;
   tsl::robin_set<std::string> data_properties;
   tsl::robin_set<std::string> datatypes;  // declared or defined by the document
+  // Set for a query against a document: every name must be one the document declares
+  // or uses (or a built-in of the OWL, RDF, RDFS and XSD vocabularies), and a simple
+  // name that the default prefix does not make one of them resolves by its local name
+  // (after the last '#' or '/') when exactly one name of the document has it.
+  bool check_signature = false;
+  tsl::robin_set<std::string> signature;
+  tsl::robin_map<std::string, std::vector<std::string>> by_local_name;
 };
+
+// Fills the signature fields of `context` from the document's names.
+void set_signature(BuildContext& context, const std::vector<std::string_view>& names);
 
 // Collects the declarations and the property and datatype axioms of the document.
 BuildContext build_context(const AxiomSet& axioms);

@@ -157,6 +157,14 @@ std::optional<std::uint64_t> to_u64(PyObject* obj, const char* arg) {
   }
   PyRef index(PyNumber_Index(obj));
   if (!index) return std::nullopt;
+  PyRef zero(PyLong_FromLong(0));
+  if (!zero) return std::nullopt;
+  const int negative = PyObject_RichCompareBool(index.get(), zero.get(), Py_LT);
+  if (negative < 0) return std::nullopt;
+  if (negative == 1) {
+    PyErr_Format(PyExc_ValueError, "argument '%s' must not be negative, got %S", arg, index.get());
+    return std::nullopt;
+  }
   unsigned long long value = PyLong_AsUnsignedLongLong(index.get());
   if (value == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return std::nullopt;
   return static_cast<std::uint64_t>(value);

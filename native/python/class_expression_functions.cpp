@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/convert/convert.h"
 #include "python/binding.h"
 #include "python/builders.h"
 #include "python/errors.h"
@@ -15,6 +16,34 @@
 namespace kelmon::py {
 
 namespace {
+
+// The prefixes every syntax's documents may leave undeclared, so that a query's
+// "owl:Thing" or "xsd:integer" reads the same whatever syntax the document is in.
+void with_standard_prefixes(owl::PrefixMapping& prefixes) {
+  static constexpr std::pair<const char*, const char*> kStandard[] = {
+      {"owl", "http://www.w3.org/2002/07/owl#"},
+      {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
+      {"rdfs", "http://www.w3.org/2000/01/rdf-schema#"},
+      {"xsd", "http://www.w3.org/2001/XMLSchema#"},
+      {"xml", "http://www.w3.org/XML/1998/namespace"},
+  };
+  for (const auto& [name, iri] : kStandard) prefixes.emplace(name, iri);  // the document's own win
+}
+
+// The classes, properties and individuals the document declares or uses, as
+// conversion names them.
+void set_document_signature(owl::BuildContext& context, const owl::AxiomSet& axioms) {
+  const InternalOntology ir = convert_ontology(axioms);
+  std::vector<std::string_view> names;
+  const Vocabulary& v = ir.vocabulary;
+  names.reserve(v.classes.size() + v.roles.size() + v.individuals.size());
+  for (std::uint32_t i = 0; i < v.classes.size(); ++i) names.push_back(v.classes.name(ClassId{i}));
+  for (std::uint32_t i = 0; i < v.roles.size(); ++i) names.push_back(v.roles.name(RoleId{i}));
+  for (std::uint32_t i = 0; i < v.individuals.size(); ++i) names.push_back(v.individuals.name(IndividualId{i}));
+  for (const auto& iri : context.object_properties) names.push_back(iri);
+  for (const auto& iri : context.data_properties) names.push_back(iri);
+  owl::set_signature(context, names);
+}
 
 struct ExpressionCall {
   owl::LoadedOntology loaded;
@@ -31,7 +60,9 @@ std::optional<ExpressionCall> bind_expression_call(const char* function, const s
   if (!text) return std::nullopt;
   auto loaded = load_with_prefixes_or_raise((*text)[0]);
   if (!loaded) return std::nullopt;
-  const owl::BuildContext context = owl::build_context(loaded->axioms);
+  with_standard_prefixes(loaded->prefixes);
+  owl::BuildContext context = owl::build_context(loaded->axioms);
+  set_document_signature(context, loaded->axioms);
   ExpressionCall call{std::move(*loaded), {}};
   for (std::size_t i = 1; i < N; ++i) {
     auto ce = parse_class_expression_arg((*text)[i], call.loaded, context);

@@ -8,6 +8,7 @@
 #include "python/binding.h"
 #include "python/builders.h"
 #include "python/call_guard.h"
+#include "python/errors.h"
 #include "python/once_object.h"
 #include "python/pyref.h"
 #include "python/types.h"
@@ -74,6 +75,14 @@ PyObject* get_complete(PyObject* self, void*) {
   });
 }
 
+// An IRI that names no class of the classification is the caller's mistake: answering
+// False or [] about it would read as a fact about the ontology.
+bool known_or_raise(const reasoner::Classification& record, const std::string& iri) {
+  if (record.knows(iri)) return true;
+  PyErr_SetString(unknown_class_error_class(), iri.c_str());
+  return false;
+}
+
 PyObject* is_subclass(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"sub"}, {"sup"}}};
   std::array<PyObject*, 2> bound{};
@@ -83,6 +92,7 @@ PyObject* is_subclass(PyObject* self, PyObject* const* args, Py_ssize_t nargs, P
   auto sup = to_string(bound[1], "sup");
   if (!sup) return nullptr;
   Borrow b(self);
+  if (!known_or_raise(b.record(), *sub) || !known_or_raise(b.record(), *sup)) return nullptr;
   return PyBool_FromLong(b.record().is_subclass(*sub, *sup));
 }
 
@@ -94,6 +104,7 @@ PyObject* class_query(const char* name, PyObject* self, PyObject* const* args, P
   auto cls = to_string(bound[0], "cls");
   if (!cls) return nullptr;
   Borrow b(self);
+  if (!known_or_raise(b.record(), *cls)) return nullptr;
   return to_py_str_list(strings_of((b.record().*Query)(*cls)));
 }
 
@@ -111,7 +122,8 @@ PyObject* repr(PyObject* self) {
     const auto& r = b.record();
     std::string text = "Classification(classes=" + std::to_string(r.classes().size()) +
                        ", unsatisfiable=" + std::to_string(r.unsatisfiable().size()) +
-                       ", inconsistent=" + (r.stats_ref().inconsistent ? "true" : "false") + ")";
+                       ", inconsistent=" + (r.stats_ref().inconsistent ? "true" : "false") +
+                       ", complete=" + (r.complete() ? "true" : "false") + ")";
     return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
   });
 }

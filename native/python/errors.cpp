@@ -61,6 +61,14 @@ PyObject* unknown_class_error_class() {
       [base] { return new_exception("kelmon.UnknownClassError", "Class IRI not declared in the ontology.", base); });
 }
 
+PyObject* unknown_individual_error_class() {
+  static OnceObject once;
+  PyObject* base = kelmon_error_class();
+  return once.get([base] {
+    return new_exception("kelmon.UnknownIndividualError", "Individual IRI not in the ontology.", base);
+  });
+}
+
 PyObject* internal_failure_class() {
   static OnceObject once;
   return once.get([] {
@@ -91,6 +99,9 @@ PyObject* reasoner_error_to_py(ReasonerError error) {
       break;
     case ErrorClass::UnknownClassError:
       cls = unknown_class_error_class();
+      break;
+    case ErrorClass::UnknownIndividualError:
+      cls = unknown_individual_error_class();
       break;
   }
   return raise_with(cls, reasoner_error_message(error));

@@ -13,6 +13,7 @@ PyObject* kelmon_error_class();
 PyObject* parse_error_class();
 PyObject* unsupported_axiom_error_class();
 PyObject* unknown_class_error_class();
+PyObject* unknown_individual_error_class();
 // The binding layer's class for internal failures; derives from BaseException only.
 PyObject* internal_failure_class();
 

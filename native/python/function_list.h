@@ -27,30 +27,38 @@ KELMON_FUNCTION(Main, realize, "(path)", "Map each named individual to its most-
 KELMON_FUNCTION(Main, disjoint_classes, "(path)",
                 "Entailed disjoint named-class pairs `(c, d)` — `C ⊓ D` is proven\n"
                 "unsatisfiable — plus a completeness flag. Bounded by a 1s per-pair\n"
-                "deadline.\n"
+                "deadline and 60s for the whole call.\n"
                 "The `kelmon` package's Python layer unpacks the tuple, warns on `incomplete`\n"
                 "and returns just the pair list (see `IncompleteQueryWarning`).")
 KELMON_FUNCTION(Main, disjoint_object_properties, "(path)", "Told-disjoint object property pairs `(a, b)`.")
 KELMON_FUNCTION(Main, disjoint_data_properties, "(path)", "Told-disjoint data property pairs `(a, b)`.")
 KELMON_FUNCTION(Main, object_property_hierarchy, "(path)",
-                "Inferred object property hierarchy: `(equivalent_groups, direct_subsumptions)`.")
+                "The object property hierarchy as stated: `(equivalent_groups, direct_subsumptions)`\n"
+                "read from the sub-, equivalent- and inverse-property axioms (no reasoning over\n"
+                "class axioms).")
 KELMON_FUNCTION(Main, data_property_hierarchy, "(path)",
-                "Inferred data property hierarchy: `(equivalent_groups, direct_subsumptions)`.")
+                "The data property hierarchy as stated: `(equivalent_groups, direct_subsumptions)`\n"
+                "read from the sub- and equivalent-data-property axioms (no reasoning over\n"
+                "class axioms).")
 KELMON_FUNCTION(Main, same_individuals, "(path)",
                 "Entailed same-individual equivalence groups (asserted + functional-forced\n"
-                "+ entailed), plus a completeness flag. Bounded by a 1s per-pair deadline.\n"
+                "+ entailed), plus a completeness flag. Bounded by a 1s per-pair deadline\n"
+                "and 60s for the whole call.\n"
                 "See `disjoint_classes` for the tuple/wrapper convention.")
 KELMON_FUNCTION(Main, different_individuals, "(path)",
                 "Entailed different-individual pairs `(a, b)` — `{a} ⊓ {b}` is proven\n"
                 "unsatisfiable — plus a completeness flag. Bounded by a 1s per-pair\n"
-                "deadline. See `disjoint_classes` for the tuple/wrapper convention.")
+                "deadline and 60s for the whole call. See `disjoint_classes` for the\n"
+                "tuple/wrapper convention.")
 KELMON_FUNCTION(Main, object_property_values, "(path)",
                 "Inferred object property values `(subject, property, object)` over named\n"
-                "individuals, plus a completeness flag. Bounded by a 1s per-pair deadline.\n"
+                "individuals, plus a completeness flag. Bounded by a 1s per-pair deadline\n"
+                "and 60s for the whole call.\n"
                 "See `disjoint_classes` for the tuple/wrapper convention.")
 KELMON_FUNCTION(Main, data_property_values, "(path)",
-                "Inferred data property values `(subject, property, lexical, datatype, lang)`\n"
-                "over named individuals.")
+                "The data property values asserted of named individuals, with those of their\n"
+                "super-data-properties: `(subject, property, lexical, datatype, lang)`. Values\n"
+                "that only class axioms entail are not included.")
 KELMON_FUNCTION(Main, class_expression_satisfiable, "(path, ce)",
                 "Is `ce` satisfiable w.r.t. the ontology at `path`? Plus a\n"
                 "completeness flag. See `disjoint_classes` for the tuple/wrapper convention.")
@@ -72,8 +80,9 @@ KELMON_FUNCTION(Main, materialize_inferred_subclass_axioms, "(path)",
                 "- Pairs involving `owl:Thing` or `owl:Nothing`\n"
                 "- Pairs from unsatisfiable classes (which trivially subsume all)")
 KELMON_FUNCTION(Main, materialize_inferred_class_assertions, "(path)",
-                "Returns every (class IRI, individual IRI) pair `(c, i)` such that\n"
-                "`ClassAssertion(c, i)` is entailed.")
+                "Returns the pairs (class IRI, individual IRI) `(c, i)` of each individual's\n"
+                "DIRECT types: the most specific named classes `c` with `ClassAssertion(c, i)`\n"
+                "entailed, as `realize` gives them (not every entailed superclass).")
 KELMON_FUNCTION(Main, materialize_inferred_property_assertions, "(path)",
                 "Returns every inferred object property assertion `(subject, property, object)`\n"
                 "entailed over named individuals (asserted + derived via property hierarchy /\n"
@@ -99,15 +108,39 @@ KELMON_FUNCTION(Main, materialize_existential_successors, "(path)",
                 "restrictions, NOT entailed ground triples (the specific witness is model-relative).\n"
                 "Raises if the ontology is inconsistent.")
 KELMON_FUNCTION(Main, justify, "(path, query)",
-                "One minimal justification for a query (CLI-style tokens, e.g.\n"
-                "`[\"subclass\", sub, sup]`, `[\"unsat\", c]`, `[\"inconsistent\"]`) as Manchester\n"
-                "axiom strings. Empty list if not entailed.")
-KELMON_FUNCTION(Main, justify_all, "(path, query, max=10)", "All minimal justifications (capped by `max`).")
+                "One minimal justification of an entailment, as a list of Manchester axiom\n"
+                "strings; an empty list if the entailment does not hold.\n"
+                "`query` is a list of str, a keyword and then the IRIs it is about (full IRIs):\n"
+                "  [\"subclass\", SUB, SUP]          SUB ⊑ SUP\n"
+                "  [\"equivalent\", A, B]            A ≡ B\n"
+                "  [\"disjoint\", A, B]              A ⊓ B ⊑ ⊥\n"
+                "  [\"unsat\", C]                    C ⊑ ⊥\n"
+                "  [\"instance\", INDIVIDUAL, CLASS] INDIVIDUAL : CLASS (individual FIRST,\n"
+                "                                   the opposite of `is_instance_of`)\n"
+                "  [\"inconsistent\"]                the ontology is inconsistent\n"
+                "  [\"subproperty\", P, Q]           object property P ⊑ Q\n"
+                "  [\"equiv-property\", P, Q]        object properties P ≡ Q\n"
+                "  [\"disjoint-property\", P, Q]     object properties P and Q disjoint\n"
+                "  [\"property\", SUBJECT, P, OBJECT] the assertion P(SUBJECT, OBJECT)\n"
+                "  [\"same\", A, B]                  individuals A = B\n"
+                "  [\"different\", A, B]             individuals A ≠ B\n"
+                "  [\"subdata-property\", DP, DQ]    data property DP ⊑ DQ\n"
+                "  [\"equiv-data-property\", DP, DQ] data properties DP ≡ DQ\n"
+                "  [\"disjoint-data-property\", DP, DQ] data properties DP and DQ disjoint\n"
+                "  [\"data-value\", SUBJECT, DP, VALUE] the data assertion DP(SUBJECT, VALUE); VALUE is\n"
+                "                                   a lexical form, optionally with ^^<datatype IRI>\n"
+                "                                   (xsd:string without)\n"
+                "A name the ontology does not use makes the entailment false (no error).\n"
+                "A malformed query raises ValueError listing these forms.")
+KELMON_FUNCTION(Main, justify_all, "(path, query, max=10)",
+                "All minimal justifications of an entailment (at most `max`), each a list of\n"
+                "Manchester axiom strings. `query` takes the same forms as in `justify`.")
 KELMON_FUNCTION(Main, diagnose, "(path)",
                 "Root/derived unsatisfiability partition:\n"
                 "`(consistent, roots, [(derived_iri, [root_iri, ...]), ...])`.")
 KELMON_FUNCTION(Main, repair, "(path, query, max=10)",
-                "Minimal repairs for a query: each is a list of Manchester axioms to remove.")
+                "Minimal repairs of an entailment (at most `max`): each is a list of Manchester\n"
+                "axioms whose removal stops it. `query` takes the same forms as in `justify`.")
 KELMON_FUNCTION(Main, render_manchester, "(path)",
                 "Every logical axiom of the ontology at `path`, rendered as Manchester\n"
                 "syntax strings (declarations, imports, and ontology annotations are\n"

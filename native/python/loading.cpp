@@ -1,6 +1,9 @@
 #include "python/loading.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cerrno>
 #include <string>
 
 #include "python/binding.h"
@@ -16,6 +19,23 @@ std::optional<owl::LoadedOntology> or_raise(owl::LoadResult loaded) {
   }
   return std::move(*loaded);
 }
+
+// A path that names nothing (or a folder) is the caller's mistake, not a malformed
+// document: it raises the OS error Python code expects (FileNotFoundError,
+// IsADirectoryError, PermissionError) before any reader runs.
+bool path_is_readable_file_or_raise(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) {
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 std::optional<owl::LoadedOntology> bind_path_and_load(const char* function, PyObject* const* args, Py_ssize_t nargs,
@@ -26,9 +46,13 @@ std::optional<owl::LoadedOntology> bind_path_and_load(const char* function, PyOb
   return load_or_raise((*path)[0]);
 }
 
-std::optional<owl::LoadedOntology> load_or_raise(const std::string& path) { return or_raise(owl::load_ontology(path)); }
+std::optional<owl::LoadedOntology> load_or_raise(const std::string& path) {
+  if (!path_is_readable_file_or_raise(path)) return std::nullopt;
+  return or_raise(owl::load_ontology(path));
+}
 
 std::optional<owl::LoadedOntology> load_with_prefixes_or_raise(const std::string& path) {
+  if (!path_is_readable_file_or_raise(path)) return std::nullopt;
   return or_raise(owl::load_ontology_with_prefixes(path));
 }
 

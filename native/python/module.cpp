@@ -48,6 +48,7 @@ int exec_steps(PyObject* module) {
   if (add_module_name(module, "ParseError", parse_error_class()) < 0) return -1;
   if (add_module_name(module, "UnsupportedAxiomError", unsupported_axiom_error_class()) < 0) return -1;
   if (add_module_name(module, "UnknownClassError", unknown_class_error_class()) < 0) return -1;
+  if (add_module_name(module, "UnknownIndividualError", unknown_individual_error_class()) < 0) return -1;
   if (add_module_name(module, "Classification", classification_type()) < 0) return -1;
   if (add_functions(module, module_name.get(), main_functions()) < 0) return -1;
   if (register_prepared_ontology(module) < 0) return -1;

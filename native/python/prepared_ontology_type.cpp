@@ -9,6 +9,7 @@
 #include "python/binding.h"
 #include "python/builders.h"
 #include "python/call_guard.h"
+#include "python/interrupt_scope.h"
 #include "python/explain_calls.h"
 #include "python/module_names.h"
 #include "python/once_object.h"
@@ -21,7 +22,7 @@ namespace kelmon::py {
 namespace {
 
 constexpr const char* kSentToAnotherThread =
-    "kelmon::explain::PyPreparedOntology is unsendable, but sent to another thread";
+    "a PreparedOntology can only be used from the thread that created it";
 constexpr const char* kDroppedOnAnotherThread =
     "kelmon::explain::PyPreparedOntology is unsendable, but is being dropped on another thread";
 
@@ -34,7 +35,16 @@ struct PyPreparedOntology {
 
 PyPreparedOntology* as_prepared(PyObject* self) { return reinterpret_cast<PyPreparedOntology*>(self); }
 
-// A shared borrow for the duration of one method call, on the creating thread only.
+// Use from another thread is the caller's mistake, not a bug of ours: an ordinary
+// RuntimeError. Sets it and returns false.
+bool on_owner_thread_or_raise(PyObject* self) {
+  if (as_prepared(self)->owner == std::this_thread::get_id()) return true;
+  PyErr_SetString(PyExc_RuntimeError, kSentToAnotherThread);
+  return false;
+}
+
+// A shared borrow for the duration of one method call, on the creating thread only
+// (checked by on_owner_thread_or_raise first).
 class Borrow {
  public:
   explicit Borrow(PyObject* self) : self_(as_prepared(self)) {
@@ -54,6 +64,7 @@ PyObject* justify(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObj
   static constexpr std::array<ArgSpec, 1> kSpecs = {{{"query"}}};
   std::array<PyObject*, 1> bound{};
   if (!bind_arguments("justify", kSpecs, args, nargs, kwnames, bound)) return nullptr;
+  if (!on_owner_thread_or_raise(self)) return nullptr;
   Borrow b(self);
   auto tokens = to_string_list(bound[0], "query");
   if (!tokens) return nullptr;
@@ -70,6 +81,7 @@ PyObject* justify_all(PyObject* self, PyObject* const* args, Py_ssize_t nargs, P
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"query"}, {"max", ArgKind::PositionalOrKeyword, false}}};
   std::array<PyObject*, 2> bound{};
   if (!bind_arguments("justify_all", kSpecs, args, nargs, kwnames, bound)) return nullptr;
+  if (!on_owner_thread_or_raise(self)) return nullptr;
   Borrow b(self);
   auto tokens = to_string_list(bound[0], "query");
   if (!tokens) return nullptr;
@@ -108,11 +120,12 @@ void dealloc(PyObject* self) {
   Py_DECREF(type);
 }
 
-#define KELMON_METHOD(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(guarded<fn>))
+#define KELMON_METHOD(fn) \
+  reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(interruptible<guarded<fn>>))
 
 PyMethodDef kMethods[] = {
     {"justify", KELMON_METHOD(justify), METH_FASTCALL | METH_KEYWORDS,
-     "justify($self, query)\n--\n\nOne minimal justification for a query (CLI-style tokens; see `justify`).\n"
+     "justify($self, query)\n--\n\nOne minimal justification for a query (the forms of `kelmon.justify`).\n"
      "Empty list if not entailed."},
     {"justify_all", KELMON_METHOD(justify_all), METH_FASTCALL | METH_KEYWORDS,
      "justify_all($self, query, max=10)\n--\n\nAll minimal justifications (capped by `max`)."},

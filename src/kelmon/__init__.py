@@ -27,22 +27,40 @@ _MAY_MISS = (
     "warning can also come when the answer happens to be complete."
 )
 _MAY_BE_UNDECIDED = (
-    "\n\nReturns the answer alone. Unless saturation alone decided it, inside the\n"
-    "fragment where saturation is complete, an IncompleteQueryWarning is issued:\n"
-    "the answer then comes from bounded tests and may be incomplete."
+    "\n\nReturns the answer alone. When a bound stopped a test before it decided, or\n"
+    "conversion dropped axioms the answer may depend on (see ``dropped_axioms``), an\n"
+    "IncompleteQueryWarning says so: the answer may then be wrong. A decided answer\n"
+    "is exact and comes without a warning."
 )
+
+# Why each function's answer may be wrong when it is flagged: the warning says it.
+_PAIR_TEST_CUT = ("a pair test ran out of its 1 s bound, or the call its 60 s bound, before every pair was "
+                  "decided, so entries may be missing")
+_WHY_INCOMPLETE = {
+    "disjoint_classes": "the classification behind it or a pair test ran out of time, so pairs may be missing",
+    "same_individuals": _PAIR_TEST_CUT,
+    "different_individuals": _PAIR_TEST_CUT,
+    "object_property_values": "a test ran out of its 1 s bound, or the TBox lets values join individuals that "
+    "no assertion connects (those pairs are not tested), so values may be missing",
+    "class_expression_satisfiable": "a bound stopped the test before it decided, or conversion dropped "
+    "axioms it may depend on (see kelmon.dropped_axioms), so the answer may be wrong",
+    "class_expression_entailed_subclass": "a bound stopped the test before it decided, or conversion dropped "
+    "axioms it may depend on (see kelmon.dropped_axioms), so the answer may be wrong",
+    "class_expression_instances": "a bound stopped a test before it decided, or conversion dropped axioms "
+    "it may depend on (see kelmon.dropped_axioms), so instances may be missing",
+}
 
 # Native functions that return (answer, incomplete), with the docstrings of
 # their Python-layer wrappers, which return the answer alone.
 _INCOMPLETE_TUPLE_FUNCTIONS = {
     "disjoint_classes": "A list of the pairs ``(c, d)`` of named classes entailed to be disjoint\n"
-    "(``C ⊓ D`` is proven unsatisfiable), each pair test bounded by 1 s." + _MAY_MISS,
+    "(``C ⊓ D`` is proven unsatisfiable), each pair test bounded by 1 s, the call by 60 s." + _MAY_MISS,
     "same_individuals": "A list of the groups of named individuals entailed to be the same (asserted,\n"
-    "forced by functional properties, or entailed), each pair test bounded by 1 s." + _MAY_MISS,
+    "forced by functional properties, or entailed), each pair test bounded by 1 s, the call by 60 s." + _MAY_MISS,
     "different_individuals": "A list of the pairs ``(a, b)`` of named individuals entailed to be different\n"
-    "(``{a} ⊓ {b}`` is proven unsatisfiable), each pair test bounded by 1 s." + _MAY_MISS,
+    "(``{a} ⊓ {b}`` is proven unsatisfiable), each pair test bounded by 1 s, the call by 60 s." + _MAY_MISS,
     "object_property_values": "A list of the entailed object property values ``(subject, property, object)``\n"
-    "over named individuals, each pair test bounded by 1 s." + _MAY_MISS,
+    "over named individuals, each pair test bounded by 1 s, the call by 60 s." + _MAY_MISS,
     "class_expression_satisfiable": "True iff the Manchester class expression ``ce`` is satisfiable with respect\n"
     "to the ontology at ``path``." + _MAY_BE_UNDECIDED,
     "class_expression_entailed_subclass": "True iff the ontology at ``path`` entails ``sub_ce ⊑ sup_ce`` (both\n"
@@ -58,7 +76,7 @@ def _unpack_incomplete(native, doc=None):
         answer, incomplete = native(*args, **kwargs)
         if incomplete:
             warnings.warn(
-                f"kelmon.{native.__name__}: the answer may be incomplete (see its docstring)",
+                f"kelmon.{native.__name__}: {_WHY_INCOMPLETE[native.__name__]}",
                 IncompleteQueryWarning,
                 stacklevel=2,
             )

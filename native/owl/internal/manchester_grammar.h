@@ -129,9 +129,42 @@ class Grammar {
     return it->second + std::string(local);
   }
 
+  static bool is_builtin(std::string_view iri) {
+    for (std::string_view ns : {"http://www.w3.org/2002/07/owl#", "http://www.w3.org/2001/XMLSchema#",
+                                "http://www.w3.org/1999/02/22-rdf-syntax-ns#", "http://www.w3.org/2000/01/rdf-schema#"})
+      if (iri.starts_with(ns)) return true;
+    return false;
+  }
+
+  // A query's name that the document neither declares nor uses would make the answer
+  // about nothing: a simple name falls back on its local name, anything else fails.
+  std::string checked_against_signature(const Token& t, std::optional<std::string> resolved) const {
+    if (resolved && (is_builtin(*resolved) || ctx_.signature.contains(*resolved))) return std::move(*resolved);
+    const bool simple = t.type == Tok::Word && t.text.find(':') == std::string_view::npos;
+    if (simple) {
+      auto it = ctx_.by_local_name.find(std::string(t.text));
+      if (it != ctx_.by_local_name.end() && it->second.size() == 1) return it->second.front();
+      if (it != ctx_.by_local_name.end()) {
+        std::string names;
+        for (const auto& n : it->second) names += (names.empty() ? "<" : ", <") + n + ">";
+        throw Failure{t.offset, "ambiguous name '" + std::string(t.text) + "': the document has " + names};
+      }
+    }
+    if (!resolved && !simple)
+      throw Failure{t.offset, "unknown prefix '" + std::string(t.text.substr(0, t.text.find(':'))) + ":'"};
+    std::string shown = t.type == Tok::FullIri ? "<" + std::string(t.text) + ">" : "'" + std::string(t.text) + "'";
+    if (resolved && t.type != Tok::FullIri) shown += " (<" + *resolved + ">)";
+    throw Failure{t.offset, "unknown name " + shown + ": the ontology neither declares nor uses it"};
+  }
+
   Iri name() {
     if (!is_name(cur())) fail_expected("a name");
     auto r = resolve(cur());
+    if (ctx_.check_signature) {
+      std::string checked = checked_against_signature(cur(), std::move(r));
+      advance();
+      return names_.intern(checked);
+    }
     if (!r) {
       size_t colon = cur().text.find(':');
       if (colon == std::string_view::npos)

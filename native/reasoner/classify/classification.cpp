@@ -42,14 +42,19 @@ bool Classification::is_subclass_row(std::uint64_t r, std::uint64_t c) const {
 
 bool Classification::is_subclass(std::string_view sub, std::string_view sup) const {
   // owl:Thing and owl:Nothing bound every class, whether or not they have rows.
-  auto known = [&](std::string_view iri) { return iri == kOwlThing || iri == kOwlNothing || row_of(iri); };
-  if (sup == kOwlThing && known(sub)) return true;
-  if (sub == kOwlNothing && known(sup)) return true;
+  if (sup == kOwlThing && knows(sub)) return true;
+  if (sub == kOwlNothing && knows(sup)) return true;
   auto r = row_of(sub);
   if (!r) return false;
+  // An unsatisfiable class is below every class, owl:Nothing included, row or not.
+  if (unsat_rows_.contains(*r) && knows(sup)) return true;
   auto c = row_of(sup);
   if (!c) return false;
   return is_subclass_row(*r, *c);
+}
+
+bool Classification::knows(std::string_view iri) const {
+  return iri == kOwlThing || iri == kOwlNothing || row_of(iri).has_value();
 }
 
 bool Classification::complete() const {

@@ -46,6 +46,8 @@ class Classification {
   // No subsumption is missing: nothing was cut short, and an answer read off
   // the saturation alone came from an ontology inside its complete fragment.
   bool complete() const;
+  // Whether `iri` is a class of this classification (owl:Thing and owl:Nothing always are).
+  bool knows(std::string_view iri) const;
 
   const std::vector<std::string>& classes() const { return classes_; }
   const SubsumerStore& store() const { return store_; }

@@ -14,10 +14,12 @@ namespace kelmon::explain {
 
 // The one error text of a malformed query, whichever service received it.
 inline constexpr std::string_view kQueryUsage =
-    "usage: justify <file> (subclass S T | equivalent A B | disjoint A B | unsat C | instance I C | "
-    "inconsistent | subproperty P Q | equiv-property P Q | disjoint-property P Q | property A P B | "
-    "same A B | different A B | subdata-property DP DQ | equiv-data-property DP DQ | "
-    "disjoint-data-property DP DQ | data-value A DP V)";
+    "query must be a list of str, one of: [\"subclass\", SUB, SUP] | [\"equivalent\", A, B] | "
+    "[\"disjoint\", A, B] | [\"unsat\", C] | [\"instance\", INDIVIDUAL, CLASS] | [\"inconsistent\"] | "
+    "[\"subproperty\", P, Q] | [\"equiv-property\", P, Q] | [\"disjoint-property\", P, Q] | "
+    "[\"property\", SUBJECT, P, OBJECT] | [\"same\", A, B] | [\"different\", A, B] | "
+    "[\"subdata-property\", DP, DQ] | [\"equiv-data-property\", DP, DQ] | "
+    "[\"disjoint-data-property\", DP, DQ] | [\"data-value\", SUBJECT, DP, VALUE]";
 
 enum class QueryKind : std::uint8_t {
   Subclass,

@@ -18,7 +18,7 @@ Result<ExpressionAnswer> probe_satisfiable(const owl::AxiomSet& axioms) {
   const bool dropped = !ir.dropped.empty();
   auto tested = is_satisfiable(std::move(ir), kCeProbe);
   if (!tested) return std::unexpected(std::move(tested.error()));
-  return ExpressionAnswer{tested->answer, !tested->fragment_complete || dropped};
+  return ExpressionAnswer{tested->answer, !tested->decided || dropped};
 }
 
 }  // namespace
@@ -39,14 +39,15 @@ Result<ExpressionAnswer> class_expression_entailed_subclass(const owl::LoadedOnt
   const bool dropped = !ir.dropped.empty();
   auto tested = entails_subclass(std::move(ir), kCeProbe, kCeProbe2);
   if (!tested) return std::unexpected(std::move(tested.error()));
-  return ExpressionAnswer{tested->answer, !tested->fragment_complete || dropped};
+  return ExpressionAnswer{tested->answer, !tested->decided || dropped};
 }
 
 Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology& loaded,
                                                        const owl::ClassExpression& ce) {
   auto axioms = with_probes(loaded, {{kCeProbe, &ce}});
   if (!axioms) return std::unexpected(std::move(axioms.error()));
-  // Only the flag of the satisfiability test is used; the test consumes its IR.
+  // The satisfiability test says whether dropped axioms or a bound may have cut
+  // the probe short; the test consumes its IR.
   auto tested = probe_satisfiable(*axioms);
   if (!tested) return std::unexpected(std::move(tested.error()));
   auto found = instances_of_internal(convert_ontology(*axioms), kCeProbe);
@@ -55,7 +56,8 @@ Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology
   std::erase_if(individuals, [](const std::string& iri) { return iri.starts_with(kCeProbePrefix); });
   std::sort(individuals.begin(), individuals.end());
   individuals.erase(std::unique(individuals.begin(), individuals.end()), individuals.end());
-  return ExpressionInstances{std::move(individuals), tested->incomplete};
+  // An instance test its bound stopped may have left an instance out.
+  return ExpressionInstances{std::move(individuals), tested->incomplete || found->timed_out};
 }
 
 }  // namespace kelmon::reasoner

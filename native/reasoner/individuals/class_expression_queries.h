@@ -12,11 +12,10 @@
 
 namespace kelmon::reasoner {
 
-// `incomplete` unless saturation gave the answer inside the fragment where it
-// is complete: an answer from the tableau or hypertableau is flagged even
-// when it is exact. So is every answer over axioms that conversion dropped:
-// a dropped probe axiom leaves the probe an unconstrained class, and the
-// question about the expression unasked.
+// `incomplete` when a bound stopped the deciding test (the answer is then only
+// the default), and for every answer over axioms that conversion dropped: a
+// dropped probe axiom leaves the probe an unconstrained class, and the question
+// about the expression unasked. A decided saturation or tableau answer is exact.
 struct ExpressionAnswer {
   bool answer = false;
   bool incomplete = true;
@@ -32,8 +31,8 @@ Result<ExpressionAnswer> class_expression_satisfiable(const owl::LoadedOntology&
 Result<ExpressionAnswer> class_expression_entailed_subclass(const owl::LoadedOntology& loaded,
                                                             const owl::ClassExpression& sub_ce,
                                                             const owl::ClassExpression& sup_ce);
-// The flag comes from the satisfiability test of the probe, not from the
-// instance tests.
+// Flagged as the probe's satisfiability test is, and when an instance test ran
+// out of time.
 Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology& loaded,
                                                        const owl::ClassExpression& ce);
 

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ErrorClass::UnsupportedAxiomError},
         ErrorCase{UnknownClass{"http://x#A"}, "http://x#A", ErrorClass::UnknownClassError},
         ErrorCase{UnknownIndividual{"http://x#a"}, "individual IRI not in ontology: http://x#a",
-                  ErrorClass::UnknownClassError},
+                  ErrorClass::UnknownIndividualError},
         ErrorCase{NoVerdict{}, "internal: tableau returned NoVerdict (please file a bug)", ErrorClass::KelmonError},
         ErrorCase{RoleChainTooLong{}, "role chain longer than length 2 (unsupported)",
                   ErrorClass::UnsupportedAxiomError},
