@@ -245,7 +245,8 @@ def test_owl_thing_bounds_every_class_and_nothing_lies_below_all(saturation_only
         assert c.is_subclass(x, THING)
         assert c.is_subclass(NOTHING, x)
     assert c.is_subclass(NOTHING, THING)
-    assert not c.is_subclass(X + "nope", THING)
+    with pytest.raises(kelmon.UnknownClassError, match=f"^{X}nope$"):
+        c.is_subclass(X + "nope", THING)
     assert not c.is_subclass(THING, X + "A")
 
 

@@ -106,7 +106,7 @@ def test_unreadable_documents_raise_parse_error(tmp_path):
     odd.write_text(document("SubClassOf(:A :B)"))
     with pytest.raises(kelmon.ParseError):
         native.is_consistent(str(odd))
-    with pytest.raises(kelmon.ParseError):
+    with pytest.raises(FileNotFoundError):
         native.is_subclass_of(str(tmp_path / "missing.ofn"), "http://x/A", "http://x/B")
 
 

@@ -47,7 +47,7 @@ def test_materialize_inferred_subclass_axioms(write_document, body, expected):
 
 
 def test_subclass_materialization_errors(tmp_path):
-    with pytest.raises(kelmon.ParseError):
+    with pytest.raises(FileNotFoundError):
         native.materialize_inferred_subclass_axioms(str(tmp_path / "missing.ofn"))
     with pytest.raises(TypeError, match="path"):
         native.materialize_inferred_subclass_axioms(path=1)

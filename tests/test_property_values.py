@@ -1,5 +1,7 @@
 """Object and data property values of named individuals."""
 
+import warnings
+
 import pytest
 
 import kelmon
@@ -40,8 +42,8 @@ def test_materialized_property_assertions(write_document, axioms, expected):
 
 
 @pytest.mark.parametrize("axioms, expected, incomplete", [
-    # The reverse candidate (b, p, a) is tested: the flag is set although the test finds a model.
-    (declared("p") + " ObjectPropertyAssertion(:p :a :b)", "a.p.b", True),
+    # The reverse candidate (b, p, a) is tested and decided: no flag.
+    (declared("p") + " ObjectPropertyAssertion(:p :a :b)", "a.p.b", False),
     # Symmetry gives (b, p, a) from saturation, so no test runs.
     (declared("p") + " SymmetricObjectProperty(:p) ObjectPropertyAssertion(:p :a :b)", "a.p.b b.p.a", False),
     (declared("p") + " ObjectPropertyAssertion(:p :a :a)", "a.p.a", False),
@@ -69,10 +71,16 @@ def test_object_property_values(write_document, axioms, expected, incomplete):
     assert short(native.object_property_values(write_document(axioms))) == (triples(expected), incomplete)
 
 
-def test_object_property_values_wrapper_warns_when_incomplete(write_document):
-    path = write_document(declared("p") + " ObjectPropertyAssertion(:p :a :b)")
-    with pytest.warns(kelmon.IncompleteQueryWarning, match="object_property_values"):
-        assert short(kelmon.object_property_values(path)) == triples("a.p.b")
+def test_object_property_values_wrapper_warns_only_when_incomplete(write_document):
+    decided = write_document(declared("p") + " ObjectPropertyAssertion(:p :a :b)", "decided.ofn")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        assert short(kelmon.object_property_values(decided)) == triples("a.p.b")
+    # r(a, c) holds through an anonymous witness, and no tested pair connects a and c.
+    witness = write_document(declared("r") + " TransitiveObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+                             "SubClassOf(:B ObjectSomeValuesFrom(:r ObjectOneOf(:c))) ClassAssertion(:A :a)", "w.ofn")
+    with pytest.warns(kelmon.IncompleteQueryWarning, match="object_property_values: .*no assertion connects"):
+        kelmon.object_property_values(witness)
 
 
 def records(*rows):
@@ -106,10 +114,13 @@ def test_data_property_values(write_document, axioms, expected):
 @pytest.mark.parametrize("name, text", [
     ("object_property_values",
      "Inferred object property values `(subject, property, object)` over named\n"
-     "individuals, plus a completeness flag. Bounded by a 1s per-pair deadline.\n"
+     "individuals, plus a completeness flag. Bounded by a 1s per-pair deadline\n"
+     "and 60s for the whole call.\n"
      "See `disjoint_classes` for the tuple/wrapper convention."),
     ("data_property_values",
-     "Inferred data property values `(subject, property, lexical, datatype, lang)`\nover named individuals."),
+     "The data property values asserted of named individuals, with those of their\n"
+     "super-data-properties: `(subject, property, lexical, datatype, lang)`. Values\n"
+     "that only class axioms entail are not included."),
     ("materialize_inferred_property_assertions",
      "Returns every inferred object property assertion `(subject, property, object)`\n"
      "entailed over named individuals (asserted + derived via property hierarchy /\n"
