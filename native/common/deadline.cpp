@@ -30,6 +30,8 @@ Deadline test_deadline(Deadline request, Timeout test_timeout) {
   return earlier(request, deadline_after(Clock::now(), test_timeout));
 }
 
+// An interrupted call (common/interrupt.h) finds every deadline passed, none
+// included, so each engine stops where it would stop for time.
 bool expired(Deadline deadline, Instant now) { return interrupt_requested() || (deadline && now >= *deadline); }
 
 namespace {

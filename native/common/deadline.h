@@ -26,8 +26,7 @@ Deadline earlier(Deadline a, Deadline b);
 // A test's deadline: the earlier of the request's deadline and now + the test's own timeout.
 Deadline test_deadline(Deadline request, Timeout test_timeout);
 
-// True once the deadline has passed (never for none), and for every deadline
-// once the running call was interrupted (common/interrupt.h).
+// True once the deadline has passed (never for none).
 bool expired(Deadline deadline, Instant now = Clock::now());
 
 // Whole milliseconds from `from` to `to`, saturating; 0 when the clock went backwards.
