@@ -14,21 +14,16 @@ bool related_to(const sat::ElResult& saturation, ClassId c, const ClassSet& set)
   return false;
 }
 
-namespace {
-
 // A model of the label may miss what counting over keys, nominals or complex
 // qualifiers forces; such classes are tested.
-bool sat_label_trusted(const ClassTestEnv& env, ClassId c) {
-  const PreparedReasoner& p = env.prepared;
-  if (related_to(env.saturation, c, p.key_card_classes)) return false;
-  if (switch_flag(SwitchId::NominalCountingVerify) && related_to(env.saturation, c, p.bounded_card_classes))
+bool sat_label_trusted(const PreparedReasoner& p, const sat::ElResult& saturation, ClassId c) {
+  if (related_to(saturation, c, p.key_card_classes)) return false;
+  if (switch_flag(SwitchId::NominalCountingVerify) && related_to(saturation, c, p.bounded_card_classes))
     return false;
-  if (switch_flag(SwitchId::ComplexQualifierVerify) && related_to(env.saturation, c, p.complex_card_classes))
+  if (switch_flag(SwitchId::ComplexQualifierVerify) && related_to(saturation, c, p.complex_card_classes))
     return false;
   return true;
 }
-
-}  // namespace
 
 ClassTestResult class_unsat_test(std::uint64_t row, const ClassTestEnv& env) {
   invariant(row < env.reportable.ids.size(), "row indexes the reportable classes");
@@ -37,7 +32,7 @@ ClassTestResult class_unsat_test(std::uint64_t row, const ClassTestEnv& env) {
   if (switch_flag(SwitchId::UnsatViaLabels) && row < env.labels.size()) {
     const ClassLabel& label = env.labels[row];
     if (std::holds_alternative<LabelUnsat>(label)) return {row, ClassVerdict::Unsatisfiable, true};
-    if (std::holds_alternative<LabelSat>(label) && sat_label_trusted(env, c))
+    if (std::holds_alternative<LabelSat>(label) && sat_label_trusted(env.prepared, env.saturation, c))
       return {row, ClassVerdict::Satisfiable, true};
   }
   Timeout timeout = unsat_probe_timeout(env.per_pair_timeout);

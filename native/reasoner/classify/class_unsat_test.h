@@ -35,6 +35,10 @@ struct ClassTestEnv {
 // c is in `set`, or some class of c's saturation row is.
 bool related_to(const sat::ElResult& saturation, ClassId c, const ClassSet& set);
 
+// A Sat label of c (a trusted model's root) may stand for a model of the
+// ontology: nothing c leads to counts over keys, nominals or complex qualifiers.
+bool sat_label_trusted(const PreparedReasoner& prepared, const sat::ElResult& saturation, ClassId c);
+
 ClassTestResult class_unsat_test(std::uint64_t row, const ClassTestEnv& env);
 
 }  // namespace kelmon::reasoner

@@ -3,6 +3,9 @@
 #include <array>
 
 #include "common/switches.h"
+#include "reasoner/classify/class_label.h"
+#include "reasoner/classify/class_unsat_test.h"
+#include "reasoner/kernel/consistency.h"
 #include "reasoner/fragment.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/ontology_scans.h"
@@ -17,6 +20,8 @@ namespace {
 
 constexpr std::string_view kThing = "http://www.w3.org/2002/07/owl#Thing";
 constexpr std::string_view kNothing = "http://www.w3.org/2002/07/owl#Nothing";
+// The fresh individual a class is asked to have, in a copy of the ontology.
+constexpr std::string_view kWitness = "urn:kelmon-satisfiability-witness";
 
 // A class argument: a named class, or ⊤ / ⊥ given by their OWL IRIs.
 struct ClassRef {
@@ -118,8 +123,36 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, D
   const bool unsat = cls->named() ? saturation.unsat.test(cls->id.v) : saturation_inconsistent(saturation);
   if (unsat) return KernelAnswer{false, true, frag, true};
   if (frag) return KernelAnswer{true, true, true, true};
+  // Cheap sound routes first; only what they leave open goes to the
+  // whole-ABox tableau test. A closed run of the class's hypertableau label
+  // proves it unsatisfiable. Where facts or nominals can reach the class, a
+  // label's model (which leaves the facts out) proves nothing, so the class
+  // is asked as the consistency of the ontology plus one fresh instance of
+  // it; elsewhere a trusted label model is a model of the class.
+  std::optional<InternalOntology> witnessed;
+  if (cls->named() && (has_assertion(ir.axioms) || tbox_mentions_nominal(ir))) {
+    witnessed = ir;
+    const IndividualId x{witnessed->vocabulary.individuals.intern(kWitness)};
+    witnessed->axioms.push_back(ClassAssertion{witnessed->concepts.intern(Atomic{cls->id}), x});
+  }
   auto prepared = prepare_without_deadline(std::move(ir), std::move(saturation));
   if (!prepared) return std::unexpected(std::move(prepared.error()));
+  if (cls->named() && (*prepared)->saturation) {
+    const ClassId c = cls->id;
+    const ClassLabel label = compute_class_label(**prepared, c, deadline);
+    if (std::holds_alternative<LabelUnsat>(label)) return KernelAnswer{false, false, false, true};
+    // Models may miss what counting over keys, nominals or complex
+    // qualifiers forces on the class: then only a refutation is taken.
+    const bool models_trusted = sat_label_trusted(**prepared, *(*prepared)->saturation, c);
+    if (witnessed) {
+      auto consistent = check_consistency(std::move(*witnessed), deadline);
+      if (!consistent) return std::unexpected(std::move(consistent.error()));
+      if (consistent->decided && (!consistent->answer || models_trusted))
+        return KernelAnswer{consistent->answer, false, false, true};
+    } else if (std::holds_alternative<LabelSat>(label) && models_trusted) {
+      return KernelAnswer{true, false, false, true};
+    }
+  }
   auto test = tableau_answer(**prepared, [c = *cls](ConceptPool& pool) { return concept_of(pool, c); }, deadline);
   if (!test) return std::unexpected(std::move(test.error()));
   if (!*test) return KernelAnswer{true, false, false, false};
