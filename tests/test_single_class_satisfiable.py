@@ -113,3 +113,21 @@ def test_known_verdicts(paths, name, cls, expected):
     with warnings.catch_warnings():
         warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
         assert kelmon.is_class_satisfiable(paths[name], P + cls) is expected
+
+
+DIAGNOSE_FILES = ["abox_clash.ofn", "explain_unsat.ofn", "diagnose_edges.ofn", "owl1_enumerations.rdf", "inconsistent.ofn"]
+
+
+@pytest.mark.parametrize("name", [n for n in INLINE if n != "universal_role"] + DIAGNOSE_FILES)
+def test_diagnose_finds_what_classification_finds(paths, tmp_path, name):
+    path = paths.get(name) or os.path.join(HERE, "data", name)
+    bulk = kelmon.classify(path, per_pair_timeout_ms=0, global_deadline_ms=0)
+    assert bulk.complete
+    consistent, roots, derived = kelmon.diagnose(path)
+    assert consistent is not bulk.inconsistent
+    if not consistent:
+        assert roots == [] and derived == []
+        return
+    assert set(roots) | {c for c, _ in derived} == set(bulk.unsatisfiable)
+    # A derived class rests on roots only.
+    assert all(set(under) <= set(roots) and under for _, under in derived)

@@ -104,6 +104,7 @@ struct FullInput {
   Instant start;
   std::uint64_t saturation_ms;
   std::uint64_t precheck_ms;
+  bool unsat_only = false;
 };
 
 // The classification after the preamble: prepared reasoner, labels, per-class
@@ -187,10 +188,15 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   }
 
   if (precheck.proved_inconsistent()) return inconsistent_result(stats.fragment_kind);
-  auto phases = run_pair_phases({ir, reportable, saturation, prepared, labels, unsat_rows, per_pair_timeout, deadline},
-                                stats);
+  // Asked only for the unsatisfiable classes: those are settled here, and
+  // the subsumers are what saturation gives.
+  const RowLists no_parents = in.unsat_only ? RowLists(n) : RowLists{};
+  Result<PairPhaseOutput> phases = PairPhaseOutput{};
+  if (!in.unsat_only)
+    phases = run_pair_phases({ir, reportable, saturation, prepared, labels, unsat_rows, per_pair_timeout, deadline},
+                             stats);
   if (!phases) return std::unexpected(std::move(phases.error()));
-  const RowLists& parents = phases->parents;
+  const RowLists& parents = in.unsat_only ? no_parents : phases->parents;
 
   const Instant t_store = Clock::now();
   SubsumerStore store(n);
@@ -233,7 +239,8 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
 
 }  // namespace
 
-Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline) {
+Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
+                                     bool unsat_only) {
   const Instant start = Clock::now();
   trace_rss("entry");
   const ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
@@ -286,7 +293,7 @@ Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pai
   PendingPrecheck wedge(precheck);
   if (preamble.wedge_pending) wedge.start(ir);
   const FullInput in{ir, reportable, row_by_iri, saturation, per_pair_timeout, deadline, prep_deadline, start,
-                     saturation_ms, elapsed_ms(t_pre)};
+                     saturation_ms, elapsed_ms(t_pre), unsat_only};
   auto result = classify_full(in, wedge);
   // Whatever the classification found, a knowledge base the pre-check
   // proves inconsistent gets the inconsistent answer, as when it ran first.
@@ -296,9 +303,10 @@ Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pai
   return result;
 }
 
-Result<Classification> classify_internal(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline) {
+Result<Classification> classify_internal(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
+                                         bool unsat_only) {
   if (switch_flag(SwitchId::CbEliProbe)) std::fputs(eli_report_line(ir).c_str(), stderr);
-  auto result = classify_main(ir, per_pair_timeout, deadline);
+  auto result = classify_main(ir, per_pair_timeout, deadline, unsat_only);
   if (!result) return result;
   result->stats_mut().dropped_axioms = ir.dropped;
   return result;

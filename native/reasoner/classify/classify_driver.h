@@ -29,9 +29,13 @@ Result<Classification> run_classify(const owl::LoadedOntology& loaded, std::opti
 std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration global);
 
 // The IR is borrowed. Prints the ELI report first when KELMON_CB_ELI_PROBE is set.
-Result<Classification> classify_internal(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline);
+// unsat_only: settle the unsatisfiable classes (and consistency) only; the
+// subsumers are then those saturation gives.
+Result<Classification> classify_internal(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
+                                         bool unsat_only = false);
 
-Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline);
+Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
+                                     bool unsat_only = false);
 
 // The taxonomy of a saturation the deadline cut short, marked partial and incomplete.
 Classification trace_prep_deadline_expired(const ReportableClasses& reportable, const RowByIri& row_by_iri,

@@ -107,7 +107,7 @@ UnsatPartition partition_unsatisfiable(const ClassSet& unsatisfiable, const Depe
 Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, KernelTests& kernel) {
   InternalOntology ir = convert_ontology(loaded);
   if (kernel.abox_saturation_clash(ir)) return inconsistent_partition();
-  auto classified = kernel.classify_unbounded(std::move(ir));
+  auto classified = kernel.classify_unsat_unbounded(std::move(ir));
   if (!classified) return std::unexpected(classified.error());
   if (classified->stats_ref().inconsistent != 0) return inconsistent_partition();
   ClassSet unsatisfiable;

@@ -78,9 +78,9 @@ class BuiltKernel final : public KernelTests {
   bool abox_saturation_clash(const InternalOntology& ir) override {
     return reasoner::abox_saturation_clash(ir, std::nullopt);
   }
-  Result<reasoner::Classification> classify_unbounded(InternalOntology ir) override {
+  Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) override {
     reasoner::init_global_pool();
-    return reasoner::classify_internal(ir, std::nullopt, std::nullopt);
+    return reasoner::classify_internal(ir, std::nullopt, std::nullopt, true);
   }
 
  private:

@@ -41,8 +41,9 @@ class KernelTests {
   // The ABox pre-check gate without a timeout: off by its switch or without
   // assertions gives false.
   virtual bool abox_saturation_clash(const InternalOntology& ir) = 0;
-  // Classification without per-pair timeout or global deadline.
-  virtual Result<reasoner::Classification> classify_unbounded(InternalOntology ir) = 0;
+  // Classification without per-pair timeout or global deadline that settles only
+  // the unsatisfiable classes and consistency (subsumers: saturation's only).
+  virtual Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) = 0;
 };
 
 // The kernel as it stands in this build. A test cut short answers NoVerdict

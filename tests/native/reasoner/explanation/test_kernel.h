@@ -75,8 +75,8 @@ class TestKernel : public KernelTests {
     return clash;
   }
 
-  Result<reasoner::Classification> classify_unbounded(InternalOntology ir) override {
-    record("classify_unbounded", {}, ir);
+  Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) override {
+    record("classify_unsat_unbounded", {}, ir);
     return reasoner::classify_saturation_only(ir);
   }
 
