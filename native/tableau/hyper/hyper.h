@@ -375,6 +375,7 @@ class HyperEngine {
   void refresh_block_status();
   // A root or ABox node, or one carrying a nominal of the nominal range.
   bool names_individual(std::uint32_t node) const;
+  bool can_block(std::uint32_t node) const;
   // Some node naming an individual has an at-most restriction over a tree
   // node that is not its child.
   bool individual_counts_tree_nodes() const;

@@ -200,6 +200,15 @@ bool HyperEngine::names_individual(std::uint32_t x) const {
   return it != n.labels.end() && *it < end;
 }
 
+// A blocked node stands for a fresh copy of its blocker, so the blocker must
+// be an open tree node: a node merged away may hold a class whose choices its
+// representative made (a nominal among them), and a node naming an
+// individual has no copies, so the nodes it blocked would all collapse into
+// that one individual and their number restrictions would count wrong.
+bool HyperEngine::can_block(std::uint32_t c) const {
+  return parent_of[c] == c && nodes[c].is_tree != 0 && !names_individual(c);
+}
+
 bool HyperEngine::individual_counts_tree_nodes() const {
   for (std::uint64_t i = 0; i < nodes.size(); ++i) {
     const auto x = static_cast<std::uint32_t>(i);
@@ -282,7 +291,7 @@ bool HyperEngine::is_blocked(std::uint32_t x) {
     if (it == parent_role_buckets->end() || it->second.empty()) return false;
     for (std::uint32_t c : it->second) {
       const HyperNode& cn = nodes[c];
-      if (cn.id >= xn.id || cn.is_tree == 0) continue;
+      if (cn.id >= xn.id || !can_block(c)) continue;
       ++stats_.blocking_comparisons;
       if (is_subset(xn.labels, cn.labels) && is_subset(nodes[xn.parent].labels, nodes[cn.parent].labels)) {
         blocked = true;
@@ -290,7 +299,9 @@ bool HyperEngine::is_blocked(std::uint32_t x) {
       }
     }
   } else {
+    if (xn.is_tree == 0) return false;
     for (std::uint32_t c = 0; c < x; ++c) {
+      if (!can_block(c)) continue;
       ++stats_.blocking_comparisons;
       if (is_subset(xn.labels, nodes[c].labels)) {
         blocked = true;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "hyper_fixture.h"
 
@@ -167,6 +169,52 @@ TEST(NumberRestrictions, NeighboursOverInverseEdgesCountInEveryMode) {
     EXPECT_EQ(e.run(64, std::nullopt), HyperOutcome::Unsat) << merge_eagerly;
   }
 }
+
+// Successors that must each take one of a few nominals, without inverse roles:
+// a node that will carry a nominal, or a node merged into one, must not block
+// its siblings, or they never take theirs and too many distinct successors
+// survive. X = 0, C = 1, nominals a, b, c = 20, 21, 22, role R = 0.
+struct NominalCountCase {
+  const char* name;
+  std::uint32_t at_least;
+  std::vector<std::uint32_t> nominals;  // C ⊑ the union of these
+  bool range;                           // the union is R's range instead of C's definition
+  HyperOutcome expected;
+};
+
+class NominalCounting : public ::testing::TestWithParam<std::tuple<NominalCountCase, int>> {};
+
+TEST_P(NominalCounting, EverySuccessorTakesItsNominal) {
+  const auto& [c, mask] = GetParam();
+  std::vector<ClauseAtom> choices;
+  for (std::uint32_t n : c.nominals) choices.push_back(concept_atom(n, c.range ? 1 : 0));
+  std::vector<DlClause> clauses;
+  if (c.range) {
+    clauses.push_back({{concept_atom(0, 0)}, {at_least_atom(c.at_least, 0, Role::named(RoleId{0}), std::nullopt)}});
+    clauses.push_back({{role_atom(0, 1, Role::named(RoleId{0}))}, choices});
+  } else {
+    clauses.push_back({{concept_atom(0, 0)}, {at_least_atom(c.at_least, 0, Role::named(RoleId{0}), 1)}});
+    clauses.push_back({{concept_atom(1, 0)}, choices});
+  }
+  HyperEngine e(clauses, 0);
+  e.nominal_range = {true, 20, 3};
+  hyper_testing::apply_search_switches(e, mask);
+  EXPECT_EQ(e.run(256, std::nullopt), c.expected) << c.name << " switches " << mask;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NominalCounting,
+    ::testing::Combine(::testing::Values(NominalCountCase{"three into two", 3, {20, 21}, false, HyperOutcome::Unsat},
+                                         NominalCountCase{"two into two", 2, {20, 21}, false, HyperOutcome::Sat},
+                                         NominalCountCase{"four into three", 4, {20, 21, 22}, false,
+                                                          HyperOutcome::Unsat},
+                                         NominalCountCase{"three into three", 3, {20, 21, 22}, false,
+                                                          HyperOutcome::Sat},
+                                         NominalCountCase{"three into a range of two", 3, {20, 21}, true,
+                                                          HyperOutcome::Unsat},
+                                         NominalCountCase{"two into a range of two", 2, {20, 21}, true,
+                                                          HyperOutcome::Sat}),
+                       ::testing::Range(0, 32)));
 
 }  // namespace
 }  // namespace kelmon
