@@ -44,6 +44,8 @@ bool Classification::is_subclass(std::string_view sub, std::string_view sup) con
   // owl:Thing and owl:Nothing bound every class, whether or not they have rows.
   if (sup == kOwlThing && knows(sub)) return true;
   if (sub == kOwlNothing && knows(sup)) return true;
+  // An inconsistent ontology entails every subsumption, owl:Thing below any class included.
+  if (stats_.inconsistent != 0 && knows(sub) && knows(sup)) return true;
   auto r = row_of(sub);
   if (!r) return false;
   // An unsatisfiable class is below every class, owl:Nothing included, row or not.
