@@ -111,6 +111,32 @@ bool pool_has_union(const ConceptPool& pool) {
   return false;
 }
 
+// Every named individual is an element of every model, asserted or not. Once
+// some class names individuals, one with no assertion can still make the
+// ontology inconsistent ({a} ⊑ ⊥) or be forced equal to others (⊤ ⊑ {b}); the
+// reasoners build the elements they must from the assertions, so each such
+// individual gets the assertion ⊤(a) that says it exists.
+void assert_named_individuals_exist(InternalOntology& onto) {
+  bool nominal = false;
+  for (std::size_t i = 0; i < onto.concepts.size() && !nominal; ++i)
+    nominal = std::holds_alternative<Nominal>(onto.concepts.get(ConceptId{static_cast<std::uint32_t>(i)}));
+  if (!nominal) return;
+  std::vector<bool> asserted(onto.vocabulary.individuals.size(), false);
+  auto mark = [&](IndividualId a) {
+    if (a.v < asserted.size()) asserted[a.v] = true;
+  };
+  for (const Axiom& axiom : onto.axioms) {
+    if (const auto* x = std::get_if<ClassAssertion>(&axiom)) mark(x->individual);
+    else if (const auto* x = std::get_if<ObjectPropertyAssertion>(&axiom)) mark(x->subject), mark(x->object);
+    else if (const auto* x = std::get_if<NegativeObjectPropertyAssertion>(&axiom)) mark(x->subject), mark(x->object);
+    else if (const auto* x = std::get_if<SameIndividual>(&axiom)) for (IndividualId a : x->individuals) mark(a);
+    else if (const auto* x = std::get_if<DifferentIndividuals>(&axiom)) for (IndividualId a : x->individuals) mark(a);
+  }
+  const ConceptId top = onto.concepts.intern(Top{});
+  for (std::size_t i = 0; i < asserted.size(); ++i)
+    if (!asserted[i]) onto.axioms.push_back(ClassAssertion{top, IndividualId{static_cast<std::uint32_t>(i)}});
+}
+
 void run_ir_passes(InternalOntology& onto) {
   // The three union rewrites change nothing without a union, but each builds
   // the told tables; skip them then.
@@ -119,6 +145,7 @@ void run_ir_passes(InternalOntology& onto) {
     std::optional<ToldTables> told = add_union_common_subsumers(onto);
     prune_told_disjoint_unions(onto, std::move(told));
   }
+  assert_named_individuals_exist(onto);
   negation_to_bottom_gcis(onto);
   split_role_chains(onto);
   add_functional_role_gcis(onto);

@@ -127,13 +127,13 @@ TEST(TableauConsistency, ExtraFacts) {
   EXPECT_EQ(r.tableau_test({}, std::span(&not_dc, 1), std::nullopt), kSat);
 }
 
-TEST(TableauConsistency, NegativeAssertionOverAnIndividualWithoutFactsIsSkipped) {
-  // Every r-successor of a is z: with the negative assertion on a, a would have none.
+TEST(TableauConsistency, NegativeAssertionOverAnIndividualOnlyANominalNamesCounts) {
+  // a has an r-successor that is z: the negative assertion r(a, z) contradicts it.
   Kb kb("SubClassOf(:A ObjectSomeValuesFrom(:r ObjectOneOf(:z))) ClassAssertion(:A :a) "
         "Declaration(NamedIndividual(:z))");
   const NegativeRoleAssertion n{kb.ind("a"), kb.role("r"), kb.ind("z")};
-  // z is in no assertion, so it has no node: the fact is left out.
-  EXPECT_EQ(kb.reasoner->tableau_test({}, std::span(&n, 1), std::nullopt), kSat);
+  // z is in no assertion of its own, yet it exists and has a node.
+  EXPECT_EQ(kb.reasoner->tableau_test({}, std::span(&n, 1), std::nullopt), kUnsat);
 }
 
 TEST(TableauConsistency, NoIndividualsLeavesTheTestNodeAlone) {
