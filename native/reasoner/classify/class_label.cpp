@@ -84,16 +84,23 @@ ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Dead
   const std::vector<DlClause> extra = probe_seed_clauses(set, c.v);
   std::vector<DlClause> all;
   HyperEngine engine = label_engine(set, extra, all);
-  engine.nominal_range = set.nominals;
-  apply_engine_knobs(engine);
-  if (set.tautology_pairs) engine.skip_disjunctions = *set.tautology_pairs;
-  if (set.seed_subsumers) engine.implied_subsumers = *set.seed_subsumers;
-  if (set.lookahead) engine.lookahead = set.lookahead;
+  // A model that reached some individuals but not all says nothing of the
+  // ontology; the run again with every individual in the graph does.
+  for (const bool individuals : {false, true}) {
+    if (individuals) engine = label_engine(set, extra, all);
+    engine.nominal_range = set.nominals;
+    if (individuals) engine.add_individual_nodes(set.individuals);
+    apply_engine_knobs(engine);
+    if (set.tautology_pairs) engine.skip_disjunctions = *set.tautology_pairs;
+    if (set.seed_subsumers) engine.implied_subsumers = *set.seed_subsumers;
+    if (set.lookahead) engine.lookahead = set.lookahead;
 
-  switch (engine.run(256, deadline)) {
-    case HyperOutcome::Unsat: return LabelUnsat{};
-    case HyperOutcome::Stalled: return LabelNoVerdict{expired(deadline)};
-    case HyperOutcome::Sat: break;
+    switch (engine.run(256, deadline)) {
+      case HyperOutcome::Unsat: return LabelUnsat{};
+      case HyperOutcome::Stalled: return LabelNoVerdict{expired(deadline)};
+      case HyperOutcome::Sat: break;
+    }
+    if (model_covers_individuals(set, engine)) break;
   }
   // A model of clauses that leave part of the ontology out need not be a
   // model of the ontology: its root label would refute true subsumers.

@@ -100,12 +100,13 @@ std::vector<DlClause> class_seed_clauses(const SnapshotCapture& capture, ClassId
 
 namespace {
 
-// A snapshot test gives no engine to check a model's data values with, so its
-// models count only where the clause set needs no such check.
+// A snapshot test gives no engine to check a model's data values or
+// individuals with, and merges no nominals, so its models count only where the
+// clause set needs none of that.
 bool snapshot_models_trusted(const PairQuery& q, ClassId sub, ClassId sup) {
   if (q.counting_classes.contains(sub) || q.counting_classes.contains(sup)) return false;
   const HyperClauseSet* set = q.prepared.hyper_set();
-  return set != nullptr && set->sat_exact && !set->key_check;
+  return set != nullptr && set->sat_exact && !set->key_check && !set->has_nominals;
 }
 
 // A model of sub cached once per class; a pair then costs one run of the

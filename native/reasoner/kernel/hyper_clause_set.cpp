@@ -284,11 +284,36 @@ void add_different_individual_clauses(const std::vector<Axiom>& axioms, std::uin
   }
 }
 
+namespace {
+
+AboxSeed abox_seed_of(const InternalOntology& ir, const InverseRoleMap& inverses, std::uint32_t class_count,
+                      std::uint32_t individual_count) {
+  AboxSeed seed;
+  for (const Axiom& axiom : ir.axioms) {
+    if (const auto* a = std::get_if<ObjectPropertyAssertion>(&axiom)) {
+      // Edges carry the role as the clauses write it.
+      const Role r = canonical_role_of(inverses, a->role);
+      if (r.is_named()) seed.role_assertions.push_back({0, r.id.v, a->subject.v, a->object.v});
+      else seed.role_assertions.push_back({0, r.id.v, a->object.v, a->subject.v});
+    } else if (const auto* s = std::get_if<SameIndividual>(&axiom)) {
+      for (std::size_t i = 0; i < s->individuals.size(); ++i)
+        for (std::size_t j = i + 1; j < s->individuals.size(); ++j)
+          seed.equalities.emplace_back(s->individuals[i].v, s->individuals[j].v);
+    }
+  }
+  seed.individual_count = individual_count;
+  seed.first_nominal = class_count;
+  return seed;
+}
+
+}  // namespace
+
 std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
   auto set = std::make_unique<HyperClauseSet>();
   // Without a nominal no class reaches an individual, and the assertions have
   // nothing to say about subsumption (the knowledge base being consistent).
-  if (pool_has_nominal(copy.concepts)) add_assertions_as_nominal_axioms(copy, true);
+  set->has_nominals = pool_has_nominal(copy.concepts);
+  if (set->has_nominals) add_assertions_as_nominal_axioms(copy, true);
   add_role_gcis(copy);
   DlClauseSet clausified = clausify(copy);
   set->clauses = std::move(clausified.clauses);
@@ -367,6 +392,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
                    inverses_folded(copy, inverses) && (set->hierarchy_in_index || hierarchy_is_trivial(*hierarchy));
   set->key_check = build_model_key_check(copy, set->clauses);
   set->role_hierarchy = std::move(hierarchy);
+  if (set->has_nominals) set->individuals = abox_seed_of(copy, inverses, k32, set->nominals.count);
   return set;
 }
 
@@ -386,20 +412,7 @@ WedgeClauseSet build_wedge_clause_set(const InternalOntology& ir) {
   if (auto check = build_model_key_check(copy, set.clauses)) append_key_cover_clauses(*check, set.clauses);
 
   const InverseRoleMap inverses = collect_inverse_role_map(copy.axioms);
-  for (const Axiom& axiom : copy.axioms) {
-    if (const auto* a = std::get_if<ObjectPropertyAssertion>(&axiom)) {
-      // Edges carry the role as the clauses write it.
-      const Role r = canonical_role_of(inverses, a->role);
-      if (r.is_named()) set.abox.role_assertions.push_back({0, r.id.v, a->subject.v, a->object.v});
-      else set.abox.role_assertions.push_back({0, r.id.v, a->object.v, a->subject.v});
-    } else if (const auto* s = std::get_if<SameIndividual>(&axiom)) {
-      for (std::size_t i = 0; i < s->individuals.size(); ++i)
-        for (std::size_t j = i + 1; j < s->individuals.size(); ++j)
-          set.abox.equalities.emplace_back(s->individuals[i].v, s->individuals[j].v);
-    }
-  }
-  set.abox.individual_count = set.individual_count;
-  set.abox.first_nominal = set.class_count;
+  set.abox = abox_seed_of(copy, inverses, set.class_count, set.individual_count);
   set.lookahead = lookahead_for(copy);
   set.exact = clausified.skipped == 0 && !has_key_number_restriction(copy) && !has_key_beyond_pairs(copy) &&
               inverses_folded(copy, inverses);
@@ -407,8 +420,15 @@ WedgeClauseSet build_wedge_clause_set(const InternalOntology& ir) {
   return set;
 }
 
+bool model_covers_individuals(const HyperClauseSet& set, const HyperEngine& engine) {
+  if (!set.has_nominals || !set.nominals.enabled || set.nominals.count == 0) return true;
+  const std::uint32_t named = engine.individuals_in_graph();
+  return named == 0 || named == set.nominals.count;
+}
+
 bool model_trusted(const HyperClauseSet& set, const HyperEngine& engine) {
-  return set.sat_exact && (!set.key_check || model_values_fit(*set.key_check, engine));
+  return set.sat_exact && (!set.key_check || model_values_fit(*set.key_check, engine)) &&
+         model_covers_individuals(set, engine);
 }
 
 bool model_trusted(const WedgeClauseSet& set, const HyperEngine& engine) {

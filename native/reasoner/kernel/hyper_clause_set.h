@@ -61,6 +61,11 @@ struct HyperClauseSet {
   std::uint32_t probe_id = 0;
   // The nominal {a} of each individual a: one element, so engines merge the nodes that hold it.
   NominalRange nominals;
+  // Some class names an individual; the assertions are then among the clauses.
+  bool has_nominals = false;
+  // The asserted edges and equalities between individuals, for runs that
+  // start with every individual in the graph.
+  AboxSeed individuals;
   bool amortized = false;
   bool hierarchy_in_index = false;
   // A model of these clauses is a model of the ontology: nothing was left
@@ -88,8 +93,17 @@ struct WedgeClauseSet {
   std::shared_ptr<const ModelKeyCheck> key_check;
 };
 
+// A probe model speaks for the ontology only if it holds every individual (the
+// assertions are clauses that fire at their nodes, so it is then a model of
+// them all) or none: a graph that never reaches an individual can stand beside
+// any model of the knowledge base, which the classification checks for
+// consistency on its own. One that reaches some individuals but not all may
+// miss what the absent ones force on them.
+bool model_covers_individuals(const HyperClauseSet& set, const HyperEngine& engine);
+
 // A model the engine found over the set's clauses is a model of the ontology:
-// the set is exact and the model's data-value nodes have values.
+// the set is exact, the model's data-value nodes have values, and it covers
+// the individuals.
 bool model_trusted(const HyperClauseSet& set, const HyperEngine& engine);
 bool model_trusted(const WedgeClauseSet& set, const HyperEngine& engine);
 

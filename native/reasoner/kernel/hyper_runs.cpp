@@ -59,9 +59,12 @@ void apply_engine_knobs(HyperEngine& engine) {
   engine.adaptive_budget = switch_flag(SwitchId::AdaptiveBudget);
 }
 
-HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
-                   Deadline deadline, std::vector<std::uint32_t>* model_root) {
-  const std::vector<DlClause> extra = subsumption_extra_clauses(set, sub, sup);
+namespace {
+
+// One run over the set and the extra clauses; with `individuals`, the graph
+// starts with a node for each individual.
+HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra, bool individuals,
+                   std::uint64_t budget, Deadline deadline, std::vector<std::uint32_t>* model_root) {
   // The engine borrows its clause lists; both live until the run ends.
   std::vector<DlClause> all;
   HyperEngine engine = [&] {
@@ -79,19 +82,34 @@ HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t s
     return e;
   }();
   engine.nominal_range = set.nominals;
+  if (individuals) engine.add_individual_nodes(set.individuals);
   apply_engine_knobs(engine);
   if (set.tautology_pairs) engine.skip_disjunctions = *set.tautology_pairs;
   if (set.seed_subsumers) engine.implied_subsumers = *set.seed_subsumers;
   if (set.lookahead) engine.lookahead = set.lookahead;
   if (on_when_set(SwitchId::ShadowDepProbe)) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
   const HyperOutcome outcome = engine.run(budget, deadline);
-  const bool fit = outcome != HyperOutcome::Sat || !set.key_check || model_values_fit(*set.key_check, engine);
+  const bool values = outcome != HyperOutcome::Sat || !set.key_check || model_values_fit(*set.key_check, engine);
+  const bool covered = outcome != HyperOutcome::Sat || model_covers_individuals(set, engine);
   if (model_root != nullptr) {
     model_root->clear();
-    if (outcome == HyperOutcome::Sat && fit)
+    if (outcome == HyperOutcome::Sat && values && covered)
       if (auto root = engine.root_labels_containing(set.probe_id)) *model_root = std::move(*root);
   }
-  return {outcome, engine.stats(), fit};
+  return {outcome, engine.stats(), values && covered, !covered};
+}
+
+}  // namespace
+
+HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
+                   Deadline deadline, std::vector<std::uint32_t>* model_root) {
+  const std::vector<DlClause> extra = subsumption_extra_clauses(set, sub, sup);
+  HyperRun run = run_probe(set, extra, false, budget, deadline, model_root);
+  // A model that reached some individuals but not all: the run again with
+  // every individual in the graph gives one that speaks for the ontology.
+  if (run.outcome == HyperOutcome::Sat && run.missed_individuals)
+    run = run_probe(set, extra, true, budget, deadline, model_root);
+  return run;
 }
 
 std::vector<std::uint64_t> hyper_id_schedule() {

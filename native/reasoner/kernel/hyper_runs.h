@@ -21,7 +21,7 @@ enum class HyperVerdict : std::uint8_t {
   Stalled = 2,    // budget, deadline or another stop
   NotRun = 3,     // no clause set: no run took place (callers' own code)
   Diverged = 4,   // stalled, the last run stopped by the adaptive-budget test
-  Untrusted = 5,  // a model was found whose data-value nodes have no values: it proves nothing
+  Untrusted = 5,  // a model whose data-value nodes have no values, or that misses individuals: it proves nothing
 };
 
 // The clauses that force the probe root into class c: P → c, then the
@@ -34,7 +34,8 @@ void apply_engine_knobs(HyperEngine& engine);
 struct HyperRun {
   HyperOutcome outcome = HyperOutcome::Stalled;
   HyperStats stats;
-  bool values_fit = true;  // after Sat: the model's data-value nodes have values
+  bool values_fit = true;  // after Sat: the model's data-value nodes have values and it covers the individuals
+  bool missed_individuals = false;  // after Sat: the model reached some individuals but not all
 };
 
 // With model_root: after a Sat run whose data-value nodes have values, the

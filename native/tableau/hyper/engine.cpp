@@ -112,6 +112,25 @@ std::uint32_t HyperEngine::new_node() {
   return id;
 }
 
+void HyperEngine::add_individual_nodes(const AboxSeed& seed) {
+  if (!nominal_range.enabled) return;
+  const auto base = static_cast<std::uint32_t>(nodes.size());
+  const std::uint32_t n = nominal_range.count;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t node = new_node();
+    nodes.mut(node).insert_label(nominal_range.first + i, LevelMask{});
+  }
+  for (const AboxRoleAssertion& a : seed.role_assertions) {
+    if (a.subject >= n || a.object >= n) continue;
+    nodes.mut(base + a.subject).out_edges.push_back({a.dir, a.role, base + a.object});
+    nodes.mut(base + a.object).in_edges.push_back({a.dir, a.role, base + a.subject});
+  }
+  for (const auto& [a, b] : seed.equalities)
+    if (a < n && b < n) merge(base + a, base + b, LevelMask{});
+  // Merges queue work; the run seeds the queue itself.
+  queue.clear();
+}
+
 bool HyperEngine::add_label(std::uint32_t node, std::uint32_t c, const LevelMask& deps) {
   if (inverse_func_merge) node = find(node);
   if (!add_one_label(node, c, deps)) return false;

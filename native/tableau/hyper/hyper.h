@@ -181,11 +181,18 @@ class HyperEngine {
   // Switches pairwise blocking on, with a fresh bucket map.
   void enable_double_blocking();
 
+  // Before a run: one node for each individual of the nominal range, with the
+  // seed's edges and equalities between them, as in a run over the whole
+  // knowledge base, so that a model interprets them all.
+  void add_individual_nodes(const AboxSeed& seed);
+
   HyperOutcome run(std::uint64_t budget, Deadline deadline);
 
   std::optional<HyperSnapshot> snapshot_root(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> root_labels_containing(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> labels_of(std::uint32_t node) const;
+  // How many individuals of the nominal range some node of the graph stands for.
+  std::uint32_t individuals_in_graph() const;
   // The labels of `node` that rest on no branching choice: after a run that
   // found a model, every model of the clauses has them. Empty when the node
   // itself came from a choice (a merge), its masks are not exact, or the run

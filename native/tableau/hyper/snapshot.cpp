@@ -148,6 +148,23 @@ std::optional<std::vector<std::uint32_t>> HyperEngine::labels_of(std::uint32_t n
   return nodes[find(node)].labels;
 }
 
+std::uint32_t HyperEngine::individuals_in_graph() const {
+  if (!nominal_range.enabled || nominal_range.count == 0) return 0;
+  const std::uint64_t end = std::uint64_t{nominal_range.first} + nominal_range.count;
+  std::vector<bool> seen(nominal_range.count, false);
+  std::uint32_t count = 0;
+  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
+    if (parent_of[i] != i) continue;
+    const auto& labels = nodes[i].labels;
+    for (auto it = std::lower_bound(labels.begin(), labels.end(), nominal_range.first);
+         it != labels.end() && *it < end; ++it) {
+      const std::uint32_t k = *it - nominal_range.first;
+      if (!seen[k]) seen[k] = true, ++count;
+    }
+  }
+  return count;
+}
+
 std::vector<std::uint32_t> HyperEngine::certain_labels_of(std::uint32_t node) const {
   std::vector<std::uint32_t> out;
   // Merges tried for an at-most restriction carry no masks: after one, no
