@@ -106,6 +106,10 @@ bool HyperEngine::skipped_by_set(const DlClause& c) const {
 std::optional<HyperEngine::Candidate> HyperEngine::select_candidate() {
   std::optional<Candidate> best;
   std::size_t best_weight = 0;
+  // A disjunction A ∨ ¬A-style pair is put off, not dropped: a node that
+  // holds neither side is no model of the ontology (the side it lacks may
+  // take part in other clauses), so it is branched on once nothing else is left.
+  std::optional<Candidate> deferred;
   for (std::uint64_t i = 0; i < nodes.size(); ++i) {
     const auto node = static_cast<std::uint32_t>(i);
     // A merged-away node's class is its representative's; offering it again only repeats work.
@@ -115,12 +119,17 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate() {
       for (const DisjunctiveRecord& rec : idx->disjunctive) {
         if (rec.has_centre_concept != 0 && !nodes[node].has_label(rec.centre_concept)) continue;
         const DlClause& c = clause(rec.clause);
-        if (skipped_by_set(c)) continue;
+        const bool put_off = skipped_by_set(c);
+        if (put_off && (deferred || best)) continue;
         if (mrv && best && c.head.size() >= best_weight) continue;
         for (Binding& b : match_clause(rec.clause, node)) {
           bool holds = false;
           for (std::size_t p = 0; p < c.head.size() && !holds; ++p) holds = head_atom_holds(rec.clause, p, node, b);
           if (holds) continue;
+          if (put_off) {
+            deferred = Candidate{rec.clause, node, std::move(b)};
+            break;
+          }
           if (!mrv) return Candidate{rec.clause, node, std::move(b)};
           best = Candidate{rec.clause, node, std::move(b)};
           best_weight = c.head.size();
@@ -129,7 +138,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate() {
       }
     }
   }
-  return best;
+  return best ? best : deferred;
 }
 
 std::uint32_t HyperEngine::enter_level(std::uint64_t depth_left) {

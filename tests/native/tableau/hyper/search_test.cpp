@@ -1,6 +1,7 @@
 // Runs of the search on small TBoxes: answers, budgets, pruning and backjumping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "common/scoped_switch.h"
@@ -150,13 +151,28 @@ std::vector<DlClause> two_way() {
   return {{{ca(0, 0)}, {ca(1, 0), ca(2, 0)}}, {{ca(1, 0)}, {}}, {{ca(2, 0)}, {}}};
 }
 
-TEST(SkipDisjunctions, OnlyTheOrderedPairSkips) {
+// A disjunction in the skip set is put off, never dropped: a node holding
+// neither side is no model, so A, whose both sides clash, stays unsatisfiable.
+TEST(SkipDisjunctions, ASkippedPairIsBranchedOnLast) {
   auto clauses = two_way();
   HyperEngine skipped(clauses, 0);
   skipped.skip_disjunctions.emplace();
   skipped.skip_disjunctions->insert(pack_pair(1, 2));
-  EXPECT_EQ(skipped.run(256, std::nullopt), HyperOutcome::Sat);
-  EXPECT_EQ(skipped.stats().branches, 0u);
+  EXPECT_EQ(skipped.run(256, std::nullopt), HyperOutcome::Unsat);
+  EXPECT_EQ(skipped.stats().branches, 1u);
+  // With a side that holds, the model found has it: the root is no longer left in neither.
+  std::vector<DlClause> open = {{{ca(0, 0)}, {ca(1, 0), ca(2, 0)}}, {{ca(1, 0)}, {}}};
+  HyperEngine put_off(open, 0);
+  put_off.skip_disjunctions.emplace();
+  put_off.skip_disjunctions->insert(pack_pair(1, 2));
+  EXPECT_EQ(put_off.run(256, std::nullopt), HyperOutcome::Sat);
+  const auto root = put_off.labels_of(0);
+  ASSERT_TRUE(root.has_value());
+  EXPECT_TRUE(std::find(root->begin(), root->end(), 2u) != root->end());
+}
+
+TEST(SkipDisjunctions, OnlyTheOrderedPairIsPutOff) {
+  auto clauses = two_way();
   HyperEngine reversed(clauses, 0);
   reversed.skip_disjunctions.emplace();
   reversed.skip_disjunctions->insert((std::uint64_t{2} << 32) | 1);
