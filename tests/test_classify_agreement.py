@@ -18,6 +18,8 @@ CASES = [
     ("shared_complement_of_existential.ofn", "ABC", {("B", "C"), ("C", "B")}, set()),
     ("shared_universal_complement.ofn", "ABC", {("B", "C"), ("C", "B")}, set()),
     ("complement_and_disjoint.ofn", "ABC", {("C", "A")}, set()),
+    # B ≡ ⊤ and A ≡ ⊤; without labels (inverse roles) the row of A must look below itself
+    ("complement_below_itself_with_inverses.ofn", "AB", {("A", "B"), ("B", "A")}, set()),
 ]
 
 

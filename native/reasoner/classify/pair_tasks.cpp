@@ -91,8 +91,15 @@ Result<SearchResult> search_one(std::uint64_t r, const SearchEnv& env) {
     while (!worklist.empty()) {
       const std::uint64_t c = worklist.back();
       worklist.pop_back();
-      if (c == r || visited[c]) continue;
+      if (visited[c]) continue;
       visited[c] = true;
+      // The row itself holds trivially; the rows below it may still be
+      // equivalent to it, so the search goes on through its children.
+      if (c == r) {
+        for (std::uint64_t child : env.children[c])
+          if (!visited[child]) worklist.push_back(child);
+        continue;
+      }
       wave.push_back(c);
     }
     if (wave.empty()) break;
