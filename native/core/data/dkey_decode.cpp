@@ -71,14 +71,11 @@ std::optional<std::vector<T>> decode_items(std::string_view key, std::string_vie
   return values;
 }
 
-// An unsigned bit pattern that encodes a finite binary64 value; zeros become +0.
-std::optional<double> read_float_item(std::string_view item) {
+// An unsigned bit pattern; every NaN pattern is the one NaN.
+std::optional<FloatValue> read_float_item(std::string_view item) {
   const auto bits = parse_plus_unsigned(item, std::numeric_limits<std::uint64_t>::max());
   if (!bits) return std::nullopt;
-  constexpr std::uint64_t exponent_mask = 0x7ff0000000000000ULL;
-  if ((*bits & exponent_mask) == exponent_mask) return std::nullopt;
-  const double value = float_from_bits(*bits);
-  return value == 0.0 ? 0.0 : value;
+  return FloatValue::from_bits(*bits);
 }
 
 std::optional<std::vector<IntInterval>> decode_iset_payload(std::string_view payload) {
@@ -171,11 +168,11 @@ std::optional<IntValueSet> decode_int_set_key(std::string_view key) {
 }
 
 std::optional<FloatValueSet> decode_float_set_key(std::string_view key) {
-  return decode_items<double>(key, float_set_kind, read_float_item);
+  return decode_items<FloatValue>(key, float_set_kind, read_float_item);
 }
 
 std::optional<FloatValueSet> decode_double_set_key(std::string_view key) {
-  return decode_items<double>(key, double_set_kind, read_float_item);
+  return decode_items<FloatValue>(key, double_set_kind, read_float_item);
 }
 
 std::optional<DecimalValueSet> decode_decimal_set_key(std::string_view key) {

@@ -27,7 +27,7 @@ std::optional<DecimalInterval> decode_decimal_range_key(std::string_view key);
 std::optional<DateInterval> decode_date_range_key(std::string_view key);
 std::optional<DateTimeInterval> decode_date_time_range_key(std::string_view key);
 std::optional<IntValueSet> decode_int_set_key(std::string_view key);
-// Items must encode finite values; a zero of either sign is stored as +0.
+// Items are bit patterns; zeros keep their signs and every NaN is the one NaN.
 std::optional<FloatValueSet> decode_float_set_key(std::string_view key);
 std::optional<FloatValueSet> decode_double_set_key(std::string_view key);
 std::optional<DecimalValueSet> decode_decimal_set_key(std::string_view key);

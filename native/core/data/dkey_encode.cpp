@@ -125,7 +125,7 @@ std::string encode_int_set_key(const IntValueSet& values) {
 }
 
 std::string encode_float_set_key(std::string_view kind, const FloatValueSet& values) {
-  return encode_items(kind, values, ';', [](double v) { return std::to_string(float_bits(v)); });
+  return encode_items(kind, values, ';', [](FloatValue v) { return std::to_string(v.bits); });
 }
 
 std::string encode_decimal_set_key(const DecimalValueSet& values) {

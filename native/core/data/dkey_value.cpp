@@ -4,27 +4,15 @@
 #include "core/data/dkey_encode.h"
 
 namespace kelmon {
-namespace {
-
-// The clash check compares zero bounds as one value, so both signs become +0.
-FloatInterval with_positive_zero_bounds(FloatInterval interval) {
-  constexpr std::uint64_t negative_zero = 0x8000000000000000ULL;
-  if (interval.lower == negative_zero) interval.lower = 0;
-  if (interval.upper == negative_zero) interval.upper = 0;
-  return interval;
-}
-
-}  // namespace
-
 std::optional<DKeyValue> decode_dkey_value(std::string_view class_name) {
   // The kinds are prefix-free, so the order of the tries changes no result.
   if (!class_name.starts_with(dkey_prefix)) return std::nullopt;
   if (auto v = decode_bare_int_key(class_name)) return DKeyValue{DKeyValue::IntRange{*v}};
   if (auto v = decode_str_key(class_name)) return DKeyValue{DKeyValue::Strings{std::move(v->set)}};
   if (auto v = decode_float_range_key(class_name, float_range_kind))
-    return DKeyValue{DKeyValue::FloatRange{with_positive_zero_bounds(*v)}};
+    return DKeyValue{DKeyValue::FloatRange{*v}};
   if (auto v = decode_float_range_key(class_name, double_range_kind))
-    return DKeyValue{DKeyValue::FloatRange{with_positive_zero_bounds(*v), true}};
+    return DKeyValue{DKeyValue::FloatRange{*v, true}};
   if (auto v = decode_decimal_range_key(class_name)) return DKeyValue{DKeyValue::DecimalRange{std::move(*v)}};
   if (auto v = decode_date_range_key(class_name)) return DKeyValue{DKeyValue::DateRange{*v}};
   if (auto v = decode_date_time_range_key(class_name)) return DKeyValue{DKeyValue::DateTimeRange{*v}};

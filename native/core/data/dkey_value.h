@@ -20,7 +20,7 @@ struct DKeyValue {
     std::optional<StringSet> set;
     bool operator==(const Strings&) const = default;
   };
-  struct FloatRange {  // "f:" and "db:" alike; a zero bound of either sign is +0
+  struct FloatRange {  // "f:" and "db:" alike; closed bounds of the total order
     FloatInterval interval;
     bool is_double = false;  // "db:": xsd:double's value space is disjoint from xsd:float's
     bool operator==(const FloatRange&) const = default;

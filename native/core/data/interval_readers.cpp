@@ -1,3 +1,4 @@
+#include "core/data/float_values.h"
 #include "core/data/internal/bounds.h"
 #include "core/data/internal/owl_data.h"
 #include "core/data/range_readers.h"
@@ -39,16 +40,37 @@ std::optional<Interval> flagged_range_of(const owl::DataRange& range, std::strin
   return std::nullopt;
 }
 
-std::optional<std::uint64_t> float_facet_bits(std::string_view text) {
-  const auto value = parse_xsd_float(text);
-  if (!value) return std::nullopt;
-  return float_bits(static_cast<double>(*value));
-}
-
-std::optional<std::uint64_t> double_facet_bits(std::string_view text) {
-  const auto value = parse_xsd_double(text);
-  if (!value) return std::nullopt;
-  return float_bits(*value);
+// The four bound facets of a float or double restriction as one closed
+// interval of the total order (see float_values.h); any other facet, or a
+// value that does not read, gives none.
+template <class Parse>
+std::optional<FloatInterval> float_interval_by_facets(std::span<const owl::FacetRestriction> facets, bool is_double,
+                                                      Parse parse) {
+  if (facets.empty()) return FloatInterval{};
+  std::optional<std::uint64_t> lower, upper;
+  bool empty = false;
+  for (const auto& f : facets) {
+    const auto value = parse(f.value.lexical);
+    if (!value) return std::nullopt;
+    bool is_lower = false, inclusive = false;
+    switch (f.facet) {
+      case Facet::MinInclusive: is_lower = true, inclusive = true; break;
+      case Facet::MinExclusive: is_lower = true; break;
+      case Facet::MaxInclusive: inclusive = true; break;
+      case Facet::MaxExclusive: break;
+      default: return std::nullopt;
+    }
+    const auto bound = closed_facet_bound(static_cast<double>(*value), is_lower, inclusive, is_double);
+    if (!bound) {
+      empty = true;
+      continue;
+    }
+    auto& side = is_lower ? lower : upper;
+    const bool tighter = !side || (is_lower ? float_value_order(*bound, *side) > 0 : float_value_order(*bound, *side) < 0);
+    if (tighter) side = *bound;
+  }
+  if (empty) return empty_float_interval();
+  return closed_float_interval(lower, upper);
 }
 
 void raise_lower(IntInterval& interval, std::int64_t candidate) {
@@ -90,11 +112,14 @@ std::optional<IntInterval> int_range_of(const owl::DataRange& range) {
 }
 
 std::optional<FloatInterval> float_range_of(const owl::DataRange& range) {
-  return flagged_range_of<FloatInterval>(range, datatype_iri::xsd_float, float_facet_bits);
+  if (owl_data::is_datatype(range, datatype_iri::xsd_float)) return FloatInterval{};
+  const auto* restriction = owl_data::restriction_of(range, datatype_iri::xsd_float);
+  if (!restriction) return std::nullopt;
+  return float_interval_by_facets(restriction->restrictions, false, parse_xsd_float);
 }
 
 std::optional<FloatInterval> double_range_from_facets(std::span<const owl::FacetRestriction> facets) {
-  return tighten_by_facets(FloatInterval{}, facets, double_facet_bits);
+  return float_interval_by_facets(facets, true, parse_xsd_double);
 }
 
 std::optional<DecimalInterval> decimal_range_of(const owl::DataRange& range) {

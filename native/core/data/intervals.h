@@ -20,8 +20,10 @@ struct IntInterval {
 };
 
 // Interval of binary64 values. Bounds are kept as their IEEE 754 bit patterns
-// (also the payload of their key) and compared as numbers, so -0 equals +0.
-// An xsd:float bound is the binary32 value widened exactly.
+// (also the payload of their key) and compared in the IEEE total order, in
+// which -0 lies just below +0 and NaN above +infinity; the readers make every
+// restricted interval closed (see float_values.h). An xsd:float bound is the
+// binary32 value widened exactly.
 struct FloatInterval {
   std::optional<std::uint64_t> lower;
   std::optional<std::uint64_t> upper;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <type_traits>
 
+#include "core/data/float_values.h"
 #include "core/data/interval_ops.h"
 
 namespace kelmon {
@@ -12,7 +13,7 @@ namespace {
 // Enumerating a key's values beyond this many is not worth it.
 constexpr std::uint64_t kMaxValues = 256;
 
-FloatBits bits_of(double v, bool is_double) { return {is_double, std::bit_cast<std::uint64_t>(v)}; }
+FloatBits bits_of(FloatValue v, bool is_double) { return {is_double, v.bits}; }
 
 DecimalValue as_decimal(std::int64_t i) {
   DecimalValue d;
@@ -48,7 +49,7 @@ std::optional<std::vector<KeyValue>> finite_key_values(const DKeyValue& key) {
     if (s->set && take(*s->set)) return out;
   } else if (const auto* s = std::get_if<K::FloatSet>(&key.kind)) {
     if (s->values.size() > kMaxValues) return std::nullopt;
-    for (double v : s->values) out.emplace_back(bits_of(v, s->is_double));
+    for (FloatValue v : s->values) out.emplace_back(bits_of(v, s->is_double));
     return out;
   } else if (const auto* s = std::get_if<K::DecimalSet>(&key.kind)) {
     if (s->values.size() > kMaxValues) return std::nullopt;
@@ -74,10 +75,17 @@ std::optional<std::vector<KeyValue>> finite_key_values(const DKeyValue& key) {
     }
     return out;
   } else if (const auto* r = std::get_if<K::FloatRange>(&key.kind)) {
-    if (dense_count(r->interval) == std::optional<std::uint64_t>(1)) {
-      out.emplace_back(FloatBits{r->is_double, *r->interval.lower});
-      return out;
+    // Each value of a small interval, in order; the space is discrete.
+    const FloatInterval& i = r->interval;
+    if (float_interval_count(i, r->is_double) > kMaxValues || !i.lower || !i.upper) return std::nullopt;
+    std::optional<std::uint64_t> v = i.lower_inclusive ? i.lower : next_float_value(*i.lower, r->is_double, true);
+    while (v && float_value_order(*v, *i.upper) <= 0) {
+      if (*v == *i.upper && !i.upper_inclusive) break;
+      out.emplace_back(FloatBits{r->is_double, *v});
+      if (*v == *i.upper) break;
+      v = next_float_value(*v, r->is_double, true);
     }
+    return out;
   }
   return std::nullopt;
 }
@@ -124,7 +132,7 @@ std::optional<bool> key_holds(const DKeyValue& key, const KeyValue& v) {
   if (const auto* f = std::get_if<FloatBits>(&v)) {
     if (const auto* s = std::get_if<K::FloatSet>(&key.kind)) {
       return std::any_of(s->values.begin(), s->values.end(),
-                         [&](double x) { return bits_of(x, s->is_double) == *f; });
+                         [&](FloatValue x) { return bits_of(x, s->is_double) == *f; });
     }
     const FloatInterval& i = std::get<K::FloatRange>(key.kind).interval;
     const FloatInterval point{f->bits, f->bits, true, true};

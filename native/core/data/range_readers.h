@@ -18,7 +18,7 @@ namespace kelmon {
 // minInclusive, minExclusive, maxInclusive and maxExclusive (any other facet
 // gives none). An empty result is still a result.
 std::optional<IntInterval> int_range_of(const owl::DataRange& range);      // integer datatypes
-std::optional<FloatInterval> float_range_of(const owl::DataRange& range);  // xsd:float, widened
+std::optional<FloatInterval> float_range_of(const owl::DataRange& range);  // xsd:float, widened, closed
 // The facets of a restriction of xsd:double; an empty list is the whole space.
 std::optional<FloatInterval> double_range_from_facets(std::span<const owl::FacetRestriction> facets);
 std::optional<DecimalInterval> decimal_range_of(const owl::DataRange& range);
@@ -39,7 +39,7 @@ std::optional<LangString> lang_literal_of(const owl::Literal& literal);
 std::optional<std::int64_t> integer_literal_value(const owl::Literal& literal);
 
 // Enumerations: a non-empty DataOneOf whose literals are all typed with exactly
-// the reader's datatype and all parse. Float and double zeros are stored as +0.
+// the reader's datatype and all parse. Float and double zeros keep their signs.
 std::optional<IntValueSet> int_set_of(const owl::DataRange& range);  // any integer datatype
 std::optional<FloatValueSet> float_set_of(const owl::DataRange& range);
 std::optional<FloatValueSet> double_set_of(const owl::DataRange& range);

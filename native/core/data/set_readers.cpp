@@ -30,17 +30,17 @@ std::optional<std::vector<T>> typed_set_of(const owl::DataRange& range, std::str
   return values;
 }
 
-// Sets hold one zero: -0 is stored as +0.
-std::optional<double> float_item(std::string_view text) {
+// The zeros are two values, and NaN is one (see float_values.h).
+std::optional<FloatValue> float_item(std::string_view text) {
   const auto value = parse_xsd_float(text);
   if (!value) return std::nullopt;
-  return *value == 0.0f ? 0.0 : static_cast<double>(*value);
+  return FloatValue(static_cast<double>(*value));
 }
 
-std::optional<double> double_item(std::string_view text) {
+std::optional<FloatValue> double_item(std::string_view text) {
   const auto value = parse_xsd_double(text);
   if (!value) return std::nullopt;
-  return *value == 0.0 ? 0.0 : *value;
+  return FloatValue(*value);
 }
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -117,11 +117,11 @@ std::optional<IntValueSet> int_set_of(const owl::DataRange& range) {
 }
 
 std::optional<FloatValueSet> float_set_of(const owl::DataRange& range) {
-  return typed_set_of<double>(range, datatype_iri::xsd_float, float_item);
+  return typed_set_of<FloatValue>(range, datatype_iri::xsd_float, float_item);
 }
 
 std::optional<FloatValueSet> double_set_of(const owl::DataRange& range) {
-  return typed_set_of<double>(range, datatype_iri::xsd_double, double_item);
+  return typed_set_of<FloatValue>(range, datatype_iri::xsd_double, double_item);
 }
 
 std::optional<DecimalValueSet> decimal_set_of(const owl::DataRange& range) {

@@ -10,11 +10,28 @@
 
 #include "core/data/date_time_value.h"
 #include "core/data/decimal_value.h"
+#include "core/data/float_values.h"
 
 namespace kelmon {
 
 using IntValueSet = std::vector<std::int64_t>;         // numeric order
-using FloatValueSet = std::vector<double>;             // finite, numeric order, zero stored as +0
+// One xsd:float or xsd:double value as its bit pattern (see float_values.h):
+// -0 and +0 are two values, every NaN is the one NaN; ordered by the IEEE
+// total order, which is the numeric order apart from the zeros and NaN.
+struct FloatValue {
+  std::uint64_t bits = 0;
+  FloatValue() = default;
+  FloatValue(double value) : bits(float_value_bits(value)) {}  // a value is its number
+  static FloatValue from_bits(std::uint64_t b) {
+    FloatValue v;
+    v.bits = is_nan_bits(b) ? float_nan_bits : b;
+    return v;
+  }
+  double value() const { return float_from_bits(bits); }
+  friend std::strong_ordering operator<=>(FloatValue a, FloatValue b) { return float_value_order(a.bits, b.bits); }
+  friend bool operator==(FloatValue a, FloatValue b) { return a.bits == b.bits; }
+};
+using FloatValueSet = std::vector<FloatValue>;         // total order
 using DecimalValueSet = std::vector<DecimalValue>;     // cmp_decimal order
 using DateValueSet = std::vector<DateValue>;           // chronological
 using DateTimeValueSet = std::vector<DateTimeValue>;   // chronological

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace kelmon {
@@ -156,15 +157,26 @@ std::optional<T> round_to_binary(const DecimalScientific& d, const BinaryFormat&
   return d.negative ? -value : value;
 }
 
+// The three special forms; none for any other text.
+template <class T>
+std::optional<T> special_value(std::string_view text) {
+  if (text == "INF" || text == "+INF") return std::numeric_limits<T>::infinity();
+  if (text == "-INF") return -std::numeric_limits<T>::infinity();
+  if (text == "NaN") return std::numeric_limits<T>::quiet_NaN();
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<float> parse_xsd_float(std::string_view text) {
+  if (auto special = special_value<float>(text)) return special;
   const auto scanned = scan_float_text(text);
   if (!scanned) return std::nullopt;
   return round_to_binary<float>(*scanned, binary32);
 }
 
 std::optional<double> parse_xsd_double(std::string_view text) {
+  if (auto special = special_value<double>(text)) return special;
   const auto scanned = scan_float_text(text);
   if (!scanned) return std::nullopt;
   return round_to_binary<double>(*scanned, binary64);

@@ -1,19 +1,16 @@
 #include "core/data_axioms/asserted_value.h"
 
 #include "core/data/datatype_iri.h"
+#include "core/data/float_values.h"
 #include "core/data/xsd_float.h"
 
 namespace kelmon {
 namespace {
 
+// Identity of float values: -0 and +0 are two values, every NaN one value.
 std::strong_ordering numeric_order(double a, double b) {
-  if (a < b) return std::strong_ordering::less;
-  if (b < a) return std::strong_ordering::greater;
-  return std::strong_ordering::equal;
+  return float_value_order(float_value_bits(a), float_value_bits(b));
 }
-
-// -0 and +0 are one value here.
-double without_negative_zero(double v) { return v == 0 ? 0.0 : v; }
 
 }  // namespace
 
@@ -34,11 +31,11 @@ std::optional<AssertedValue> asserted_value_of(const owl::Literal& literal) {
     return std::nullopt;
   }
   if (type == datatype_iri::xsd_float) {
-    if (auto f = parse_xsd_float(lexical)) return V{V::Float{without_negative_zero(static_cast<double>(*f))}};
+    if (auto f = parse_xsd_float(lexical)) return V{V::Float{static_cast<double>(*f)}};
     return std::nullopt;
   }
   if (type == datatype_iri::xsd_double) {
-    if (auto d = parse_xsd_double(lexical)) return V{V::Double{without_negative_zero(*d)}};
+    if (auto d = parse_xsd_double(lexical)) return V{V::Double{*d}};
     return std::nullopt;
   }
   if (type == datatype_iri::xsd_date) {

@@ -14,7 +14,8 @@
 namespace kelmon {
 
 // The variants are ordered as listed; within a variant by value. Float and
-// Double hold finite binary64 numbers with zero stored as +0.
+// Double are compared as values, not numbers: -0 and +0 are two values, and
+// NaN is one value (equal to itself).
 struct AssertedValue {
   struct Decimal {
     DecimalValue value;
@@ -24,12 +25,12 @@ struct AssertedValue {
   struct Float {
     double value = 0;
     std::strong_ordering operator<=>(const Float& o) const;
-    bool operator==(const Float& o) const { return value == o.value; }
+    bool operator==(const Float& o) const { return (*this <=> o) == 0; }
   };
   struct Double {
     double value = 0;
     std::strong_ordering operator<=>(const Double& o) const;
-    bool operator==(const Double& o) const { return value == o.value; }
+    bool operator==(const Double& o) const { return (*this <=> o) == 0; }
   };
   struct Date {
     DateValue value;

@@ -159,8 +159,9 @@ void emit_range_oneof_disjointness(KeyAxiomEmitter& out, const KeyLists& keys,
                                    const std::optional<KeyBucketContext>& context) {
   auto same = [](const auto& v) { return v; };
   range_oneof(out, keys.ints, keys.int_sets, context, int_value_inside);
-  range_oneof(out, keys.floats, keys.float_sets, context, interval_inside<FloatInterval, double>(same));
-  range_oneof(out, keys.doubles, keys.double_sets, context, interval_inside<FloatInterval, double>(same));
+  const auto float_key = [](const FloatValue& v) { return float_order_key(v.bits); };
+  range_oneof(out, keys.floats, keys.float_sets, context, interval_inside<FloatInterval, FloatValue>(float_key));
+  range_oneof(out, keys.doubles, keys.double_sets, context, interval_inside<FloatInterval, FloatValue>(float_key));
   range_oneof(out, keys.decimals, keys.decimal_sets, context,
               interval_inside<DecimalInterval, DecimalValue>([](const DecimalValue& v) { return &v; }));
   range_oneof(out, keys.dates, keys.date_sets, context, interval_inside<DateInterval, DateValue>(same));

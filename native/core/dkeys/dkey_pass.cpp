@@ -20,6 +20,7 @@ void emit_dkey_axioms(InternalOntology& ontology) {
     context = build_key_bucket_context(ontology, key_class_flags(ontology.vocabulary.classes));
 
   dkeys::KeyAxiomEmitter out(ontology);
+  dkeys::emit_empty_keys(out, keys);
   dkeys::emit_key_subsumption(out, keys);
   dkeys::emit_key_disjointness(out, keys, context);
   out.finish();

@@ -9,6 +9,7 @@
 #include "core/data/date_time_value.h"
 #include "core/data/decimal_value.h"
 #include "core/data/dkey_encode.h"
+#include "core/data/float_values.h"
 #include "core/data/integer_intervals.h"
 #include "core/data/range_readers.h"
 #include "core/data/xsd_float.h"
@@ -80,10 +81,8 @@ ConceptId intern_exists(std::string_view property, const std::string& key, Vocab
   return pool.intern(Some{k.key, k.role});
 }
 
-FloatInterval float_point(double value) {
-  const std::uint64_t bits = float_bits(value);
-  return FloatInterval{bits, bits, true, true};
-}
+// One value, its sign and NaN kept (see float_values.h).
+FloatInterval float_point(double value) { return float_point_interval(float_value_bits(value)); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/overload.h"
+#include "core/data/float_values.h"
 #include "core/data/int_cardinality.h"
 #include "core/data/interval_ops.h"
 #include "tableau/completion/context.h"
@@ -87,6 +88,12 @@ struct IntervalOps {
   std::optional<std::uint64_t> count(const I& i) const { return kelmon::dense_count(i); }
 };
 
+// Float and double values are discrete: an interval holds finitely many.
+struct FloatIntervalOps : IntervalOps<FloatInterval> {
+  bool is_double = false;
+  std::optional<std::uint64_t> count(const FloatInterval& i) const { return kelmon::float_interval_count(i, is_double); }
+};
+
 template <class T>
 struct SetOps {
   using S = kelmon::ValueSet<T>;
@@ -154,7 +161,8 @@ bool group_clashes(const DataRoleGroup& g) {
           g, [](const K& v) { return std::get<K::Strings>(v.kind).set; }, SetOps<std::string>{});
     case 2:
       return family_clashes<FloatInterval>(
-          g, [](const K& v) { return std::get<K::FloatRange>(v.kind).interval; }, IntervalOps<FloatInterval>{});
+          g, [](const K& v) { return std::get<K::FloatRange>(v.kind).interval; },
+          FloatIntervalOps{{}, g.family_rank % 2 == 1});
     case 3:
       return family_clashes<DecimalInterval>(
           g, [](const K& v) { return std::get<K::DecimalRange>(v.kind).interval; }, IntervalOps<DecimalInterval>{});
@@ -169,8 +177,8 @@ bool group_clashes(const DataRoleGroup& g) {
       return family_clashes<kelmon::ValueSet<std::int64_t>>(
           g, [](const K& v) { return present(std::get<K::IntSet>(v.kind).values); }, SetOps<std::int64_t>{});
     case 7:
-      return family_clashes<kelmon::ValueSet<double>>(
-          g, [](const K& v) { return present(std::get<K::FloatSet>(v.kind).values); }, SetOps<double>{});
+      return family_clashes<kelmon::ValueSet<FloatValue>>(
+          g, [](const K& v) { return present(std::get<K::FloatSet>(v.kind).values); }, SetOps<FloatValue>{});
     case 8:
       return family_clashes<kelmon::ValueSet<DecimalValue>>(
           g, [](const K& v) { return present(std::get<K::DecimalSet>(v.kind).values); }, SetOps<DecimalValue>{});

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/data/float_values.h"
 #include "core/data/intervals.h"
 
 namespace kelmon::bounds {
 
-inline std::partial_ordering compare(std::uint64_t a, std::uint64_t b) {
-  return float_from_bits(a) <=> float_from_bits(b);
-}
+// Float bounds are closed bounds of the total order (see float_values.h).
+inline std::partial_ordering compare(std::uint64_t a, std::uint64_t b) { return float_value_order(a, b); }
 inline std::partial_ordering compare(const DecimalValue& a, const DecimalValue& b) { return cmp_decimal(a, b); }
 inline std::partial_ordering compare(const DateValue& a, const DateValue& b) { return a <=> b; }
 inline std::partial_ordering compare(const DateTimeValue& a, const DateTimeValue& b) { return a <=> b; }

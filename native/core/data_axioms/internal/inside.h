@@ -4,11 +4,15 @@
 #include <compare>
 #include <cstdint>
 
+#include "core/data/float_values.h"
 #include "core/data/intervals.h"
 
 namespace kelmon::interval_test {
 
-inline std::partial_ordering order(double a, std::uint64_t bound_bits) { return a <=> float_from_bits(bound_bits); }
+// Float bounds are closed bounds of the total order (see float_values.h).
+inline std::partial_ordering order(double a, std::uint64_t bound_bits) {
+  return float_value_order(float_value_bits(a), bound_bits);
+}
 inline std::partial_ordering order(const DecimalValue& a, const DecimalValue& b) { return cmp_decimal(a, b); }
 inline std::partial_ordering order(const DateValue& a, const DateValue& b) { return a <=> b; }
 inline std::partial_ordering order(const DateTimeValue& a, const DateTimeValue& b) { return a <=> b; }

@@ -5,19 +5,19 @@
 #include <compare>
 #include <cstdint>
 
+#include "core/data/float_values.h"
 #include "core/data/intervals.h"
 #include "core/dkeys/internal/interval_sweep.h"
 
 namespace kelmon::dkeys {
 
-// Bit patterns compare as binary64 numbers: -0 equals +0, a NaN equals nothing.
-inline Bound<double> float_bound(std::uint64_t bits, bool inclusive) {
-  const double v = float_from_bits(bits);
-  return {v == 0.0 ? 0.0 : v, inclusive, std::isnan(v)};
+// Bit patterns compare in the IEEE total order of float_values.h.
+inline Bound<std::int64_t> float_bound(std::uint64_t bits, bool inclusive) {
+  return {float_order_key(bits), inclusive, false};
 }
 
-inline FlatInterval<double> flat(const FloatInterval& i) {
-  FlatInterval<double> out;
+inline FlatInterval<std::int64_t> flat(const FloatInterval& i) {
+  FlatInterval<std::int64_t> out;
   if (i.lower) out.lower = float_bound(*i.lower, i.lower_inclusive);
   if (i.upper) out.upper = float_bound(*i.upper, i.upper_inclusive);
   return out;

@@ -13,16 +13,17 @@ KeyAxiomEmitter::KeyAxiomEmitter(InternalOntology& ontology)
       if (a->cls.v < atomic_.size()) atomic_[a->cls.v] = i;
 }
 
-void KeyAxiomEmitter::add(ClassId first, ClassId second, bool disjoint, const OrderKey& order) {
+void KeyAxiomEmitter::add(ClassId first, ClassId second, Kind kind, const OrderKey& order) {
+  if (kind == Kind::Empty) step_has_empty_ = true;
   const std::uint32_t a = atomic_.at(first.v);
   const std::uint32_t b = atomic_.at(second.v);
   if (a != kUnknown && b != kUnknown) {
-    ready_.push_back({ConceptId{a}, ConceptId{b}, disjoint});
+    ready_.push_back({ConceptId{a}, ConceptId{b}, kind});
     return;
   }
   if (a == kUnknown) note_first_use(first, order, 0);
   if (b == kUnknown) note_first_use(second, order, 1);
-  waiting_.push_back({first, second, disjoint});
+  waiting_.push_back({first, second, kind});
 }
 
 void KeyAxiomEmitter::note_first_use(ClassId cls, const OrderKey& order, std::uint8_t side) {
@@ -32,6 +33,12 @@ void KeyAxiomEmitter::note_first_use(ClassId cls, const OrderKey& order, std::ui
 }
 
 void KeyAxiomEmitter::finish_step() {
+  intern_fresh();
+  if (step_has_empty_ && !bottom_) bottom_ = ontology_.concepts.intern(Bottom{});
+  step_has_empty_ = false;
+}
+
+void KeyAxiomEmitter::intern_fresh() {
   if (first_use_.empty()) return;
   std::vector<std::pair<FirstUse, std::uint32_t>> fresh;
   fresh.reserve(first_use_.size());
@@ -41,7 +48,7 @@ void KeyAxiomEmitter::finish_step() {
   });
   for (const auto& [use, cls] : fresh) atomic_[cls] = ontology_.concepts.intern(Atomic{ClassId{cls}}).v;
   for (const Waiting& w : waiting_)
-    ready_.push_back({ConceptId{atomic_[w.first.v]}, ConceptId{atomic_[w.second.v]}, w.disjoint});
+    ready_.push_back({ConceptId{atomic_[w.first.v]}, ConceptId{atomic_[w.second.v]}, w.kind});
   waiting_.clear();
   first_use_.clear();
 }
@@ -51,8 +58,11 @@ void KeyAxiomEmitter::finish() {
   auto& axioms = ontology_.axioms;
   axioms.reserve(axioms.size() + ready_.size());
   for (const Ready& r : ready_) {
-    if (r.disjoint) axioms.emplace_back(DisjointClasses{{r.first, r.second}});
-    else axioms.emplace_back(SubClassOf{r.first, r.second});
+    switch (r.kind) {
+      case Kind::Subclass: axioms.emplace_back(SubClassOf{r.first, r.second}); break;
+      case Kind::Disjoint: axioms.emplace_back(DisjointClasses{{r.first, r.second}}); break;
+      case Kind::Empty: axioms.emplace_back(SubClassOf{r.first, *bottom_}); break;
+    }
   }
   ready_.clear();
   ready_.shrink_to_fit();

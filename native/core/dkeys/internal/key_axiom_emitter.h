@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <tsl/robin_map.h>
@@ -24,8 +25,10 @@ class KeyAxiomEmitter {
  public:
   explicit KeyAxiomEmitter(InternalOntology& ontology);
 
-  void subclass(ClassId sub, ClassId sup, const OrderKey& order) { add(sub, sup, false, order); }
-  void disjoint(ClassId first, ClassId second, const OrderKey& order) { add(first, second, true, order); }
+  void subclass(ClassId sub, ClassId sup, const OrderKey& order) { add(sub, sup, Kind::Subclass, order); }
+  void disjoint(ClassId first, ClassId second, const OrderKey& order) { add(first, second, Kind::Disjoint, order); }
+  // The key holds no value: a subclass of Nothing.
+  void empty(ClassId key, const OrderKey& order) { add(key, key, Kind::Empty, order); }
 
   // Interns the Atomic concepts first mentioned in this step and releases its waiting pairs.
   void finish_step();
@@ -35,15 +38,16 @@ class KeyAxiomEmitter {
   std::size_t size() const { return ready_.size() + waiting_.size(); }
 
  private:
+  enum class Kind : std::uint8_t { Subclass, Disjoint, Empty };
   struct Ready {
     ConceptId first;
     ConceptId second;
-    bool disjoint;
+    Kind kind;
   };
   struct Waiting {
     ClassId first;
     ClassId second;
-    bool disjoint;
+    Kind kind;
   };
   struct FirstUse {
     OrderKey order;
@@ -51,14 +55,17 @@ class KeyAxiomEmitter {
   };
   static constexpr std::uint32_t kUnknown = ~std::uint32_t{0};
 
-  void add(ClassId first, ClassId second, bool disjoint, const OrderKey& order);
+  void add(ClassId first, ClassId second, Kind kind, const OrderKey& order);
   void note_first_use(ClassId cls, const OrderKey& order, std::uint8_t side);
+  void intern_fresh();
 
   InternalOntology& ontology_;
   std::vector<std::uint32_t> atomic_;  // per class: id of its Atomic concept, or kUnknown
   std::vector<Ready> ready_;
   std::vector<Waiting> waiting_;
   tsl::robin_map<std::uint32_t, FirstUse> first_use_;
+  bool step_has_empty_ = false;
+  std::optional<ConceptId> bottom_;  // interned after the atomics of the first step that needs it
 };
 
 }  // namespace kelmon::dkeys

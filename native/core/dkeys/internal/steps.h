@@ -10,6 +10,9 @@
 
 namespace kelmon::dkeys {
 
+// Keys that hold no value (an empty interval or set) are subclasses of Nothing.
+void emit_empty_keys(KeyAxiomEmitter& out, const KeyLists& keys);
+
 // Subclass axioms between nested keys of one kind; reads KELMON_DKEY_STR_SIZE_INDEX.
 void emit_key_subsumption(KeyAxiomEmitter& out, const KeyLists& keys);
 

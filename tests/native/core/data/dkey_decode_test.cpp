@@ -92,17 +92,24 @@ TEST(OneOfKeys, read_items_as_ordered_sets) {
                           "urn:kelmon-dkey:io:9223372036854775808", "urn:kelmon-dkey:io:1.0"})
     EXPECT_EQ(decode_int_set_key(bad), std::nullopt) << bad;
 
-  // Negative zero is stored as +0 (and merges with it); items are numerically ordered.
+  // The two zeros are two values (-0 first); items are in the total order.
   const auto zeros = decode_float_set_key("urn:kelmon-dkey:fo:9223372036854775808;0;4607182418800017408");
   ASSERT_TRUE(zeros);
-  ASSERT_EQ(zeros->size(), 2u);
-  EXPECT_EQ(float_bits((*zeros)[0]), 0u);
-  EXPECT_EQ((*zeros)[1], 1.0);
+  ASSERT_EQ(zeros->size(), 3u);
+  EXPECT_EQ((*zeros)[0].bits, 0x8000000000000000u);
+  EXPECT_EQ((*zeros)[1].bits, 0u);
+  EXPECT_EQ((*zeros)[2].value(), 1.0);
   EXPECT_EQ(decode_double_set_key("urn:kelmon-dkey:dbo:4607182418800017408;13835058055282163712"),
             (FloatValueSet{-2.0, 1.0}));
-  for (const char* bad : {"urn:kelmon-dkey:fo:9218868437227405312", "urn:kelmon-dkey:fo:18442240474082181120",
-                          "urn:kelmon-dkey:dbo:9221120237041090560", "urn:kelmon-dkey:fo:", "urn:kelmon-dkey:fo:-1",
-                          "urn:kelmon-dkey:dbo:1;"})
+  // Infinities are values; every NaN pattern is the one NaN, above +infinity.
+  const auto specials =
+      decode_double_set_key("urn:kelmon-dkey:dbo:9221120237041090561;9218868437227405312;18442240474082181120");
+  ASSERT_TRUE(specials);
+  ASSERT_EQ(specials->size(), 3u);
+  EXPECT_EQ((*specials)[0].bits, 0xfff0000000000000u);
+  EXPECT_EQ((*specials)[1].bits, 0x7ff0000000000000u);
+  EXPECT_EQ((*specials)[2].bits, 0x7ff8000000000000u);
+  for (const char* bad : {"urn:kelmon-dkey:fo:", "urn:kelmon-dkey:fo:-1", "urn:kelmon-dkey:dbo:1;"})
     EXPECT_FALSE(decode_float_set_key(bad) || decode_double_set_key(bad)) << bad;
 
   EXPECT_EQ(decode_decimal_set_key("urn:kelmon-dkey:deo:1.50;1.5;-0;0.25"),

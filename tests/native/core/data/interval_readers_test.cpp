@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "core/data/owl_ranges.h"
@@ -64,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         IntRangeCase{"non_xsd", owl::DataRange(datatype("http://example.org/integer")), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kAboveOneF = static_cast<double>(std::nextafter(1.0f, 2.0f));
+const double kBelowFiveF = static_cast<double>(std::nextafter(5.0f, 0.0f));
+const double kLeastF = static_cast<double>(std::numeric_limits<float>::denorm_min());
+
 struct FloatRangeCase {
   const char* name;
   owl::DataRange range;
@@ -81,39 +87,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FloatRangeCase{"plain", xsd_range("float"), FloatInterval{}},
         FloatRangeCase{"double_refused", xsd_range("double"), std::nullopt},
-        FloatRangeCase{"inf_refused", restricted("float", {facet(Facet::MinInclusive, typed("INF", "float"))}),
-                       std::nullopt},
+        FloatRangeCase{"inf_bound_is_a_value",
+                       restricted("float", {facet(Facet::MinInclusive, typed("INF", "float"))}),
+                       double_interval(kInf, true, kInf, true)},
         FloatRangeCase{"overflow_refused", restricted("float", {facet(Facet::MaxInclusive, plain("1e39"))}),
                        std::nullopt},
         FloatRangeCase{"tenth_is_binary32", restricted("float", {facet(Facet::MinInclusive, typed("0.1", "float"))}),
-                       double_interval(0.100000001490116119384765625, true, {}, false)},
+                       double_interval(0.100000001490116119384765625, true, kInf, true)},
+        // Bounds are closed: an exclusive one steps to the next binary32 value.
         FloatRangeCase{"inclusive_then_exclusive",
                        restricted("float", {facet(Facet::MinInclusive, plain("1")), facet(Facet::MinExclusive, plain("1"))}),
-                       double_interval(1.0, false, {}, false)},
+                       double_interval(kAboveOneF, true, kInf, true)},
         FloatRangeCase{"exclusive_then_inclusive",
                        restricted("float", {facet(Facet::MinExclusive, plain("1")), facet(Facet::MinInclusive, plain("1"))}),
-                       double_interval(1.0, false, {}, false)},
+                       double_interval(kAboveOneF, true, kInf, true)},
         FloatRangeCase{"upper_tightens",
                        restricted("float", {facet(Facet::MaxInclusive, plain("5")), facet(Facet::MaxInclusive, plain("7")),
                                             facet(Facet::MaxExclusive, plain("5"))}),
-                       double_interval({}, false, 5.0, false)},
-        // -0 stays -0 and equals +0, so a later +0 does not replace it.
-        FloatRangeCase{"negative_zero_kept",
+                       double_interval(-kInf, true, kBelowFiveF, true)},
+        // As numbers the zeros are equal: ">= 0" admits both, "> 0" neither.
+        FloatRangeCase{"inclusive_zero_admits_both_zeros",
                        restricted("float", {facet(Facet::MinInclusive, plain("-0")), facet(Facet::MinInclusive, plain("0"))}),
-                       double_interval(-0.0, true, {}, false)},
+                       double_interval(-0.0, true, kInf, true)},
+        FloatRangeCase{"exclusive_zero_admits_neither_zero",
+                       restricted("float", {facet(Facet::MaxExclusive, plain("0"))}),
+                       double_interval(-kInf, true, -kLeastF, true)},
+        FloatRangeCase{"nothing_between_zero_and_the_least_float",
+                       restricted("float", {facet(Facet::MinExclusive, plain("0.0")),
+                                            facet(Facet::MaxExclusive, plain("1.401298464324817e-45"))}),
+                       double_interval(kInf, true, -kInf, true)},
+        FloatRangeCase{"nan_bound_admits_nothing", restricted("float", {facet(Facet::MaxInclusive, plain("NaN"))}),
+                       double_interval(kInf, true, -kInf, true)},
         FloatRangeCase{"length_refused", restricted("float", {facet(Facet::Length, plain("1"))}), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DoubleRangeFromFacets, reads_binary64_bounds) {
   EXPECT_EQ(double_range_from_facets({}), FloatInterval{});
   const std::vector<owl::FacetRestriction> tenth{facet(Facet::MinInclusive, typed("0.1", "double"))};
-  EXPECT_EQ(double_range_from_facets(tenth), double_interval(0.1, true, {}, false));
+  EXPECT_EQ(double_range_from_facets(tenth), double_interval(0.1, true, kInf, true));
   const std::vector<owl::FacetRestriction> big{facet(Facet::MaxExclusive, plain("1e39"))};
-  EXPECT_EQ(double_range_from_facets(big), double_interval({}, false, 1e39, false));
+  EXPECT_EQ(double_range_from_facets(big), double_interval(-kInf, true, std::nextafter(1e39, 0.0), true));
+  const std::vector<owl::FacetRestriction> above_zero{facet(Facet::MinExclusive, plain("-0"))};
+  EXPECT_EQ(double_range_from_facets(above_zero), double_interval(0x1p-1074, true, kInf, true));
   const std::vector<owl::FacetRestriction> huge{facet(Facet::MaxExclusive, plain("1e400"))};
   EXPECT_EQ(double_range_from_facets(huge), std::nullopt);
   const std::vector<owl::FacetRestriction> nan{facet(Facet::MaxExclusive, plain("NaN"))};
-  EXPECT_EQ(double_range_from_facets(nan), std::nullopt);
+  EXPECT_EQ(double_range_from_facets(nan), double_interval(kInf, true, -kInf, true));
 }
 
 TEST(DecimalRangeOf, reads_decimal_only) {

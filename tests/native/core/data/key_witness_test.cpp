@@ -26,7 +26,7 @@ DKeyValue decimal_set(std::vector<const char*> values) {
 }
 DKeyValue strings(std::optional<std::vector<std::string>> set) { return {K::Strings{std::move(set)}}; }
 DKeyValue doubles(double lower, double upper) { return {K::FloatRange{double_interval(lower, true, upper, true), true}}; }
-DKeyValue double_set(std::vector<double> values) { return {K::FloatSet{std::move(values), true}}; }
+DKeyValue double_set(std::vector<double> values) { return {K::FloatSet{FloatValueSet(values.begin(), values.end()), true}}; }
 
 struct WitnessCase {
   const char* name;

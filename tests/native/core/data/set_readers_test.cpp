@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/data/owl_ranges.h"
 #include "core/data/range_readers.h"
 #include "core/data/test_values.h"
@@ -23,18 +25,20 @@ TEST(IntSetOf, reads_integer_literals_only) {
   EXPECT_EQ(int_set_of(xsd_range("integer")), std::nullopt);
 }
 
-TEST(FloatSetOf, widens_and_merges_zeros) {
+TEST(FloatSetOf, widens_and_keeps_both_zeros) {
   const auto floats = float_set_of(one_of({typed("0.1", "float"), typed("-0", "float"), typed("0", "float")}));
   ASSERT_TRUE(floats);
-  ASSERT_EQ(floats->size(), 2u);
-  EXPECT_EQ(float_bits((*floats)[0]), 0u);  // +0, not -0
-  EXPECT_EQ((*floats)[1], 0.100000001490116119384765625);
+  ASSERT_EQ(floats->size(), 3u);
+  EXPECT_EQ((*floats)[0].bits, 0x8000000000000000u);  // -0 and +0 are distinct values
+  EXPECT_EQ((*floats)[1].bits, 0u);
+  EXPECT_EQ((*floats)[2].value(), 0.100000001490116119384765625);
   EXPECT_EQ(float_set_of(one_of({typed("1", "double")})), std::nullopt);
-  EXPECT_EQ(float_set_of(one_of({typed("INF", "float")})), std::nullopt);
-  EXPECT_EQ(double_set_of(one_of({typed("-0.0", "double"), typed("0.1", "double")})), (FloatValueSet{0.0, 0.1}));
+  EXPECT_EQ(float_set_of(one_of({typed("INF", "float"), typed("NaN", "float"), typed("NaN", "float")})),
+            (FloatValueSet{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}));
+  EXPECT_EQ(double_set_of(one_of({typed("-0.0", "double"), typed("0.1", "double")})), (FloatValueSet{-0.0, 0.1}));
   const auto zero = double_set_of(one_of({typed("-0.0", "double")}));
   ASSERT_TRUE(zero);
-  EXPECT_EQ(float_bits(zero->front()), 0u);
+  EXPECT_EQ(zero->front().bits, 0x8000000000000000u);
   EXPECT_EQ(double_set_of(one_of({typed("1e400", "double")})), std::nullopt);
 }
 

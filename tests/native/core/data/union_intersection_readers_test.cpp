@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/data/owl_ranges.h"
 #include "core/data/range_readers.h"
 #include "core/data/test_values.h"
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntersectionCase{"double_restriction",
                          intersection_of({xsd_range("double"),
                                           restricted("double", {facet(Facet::MaxExclusive, plain("2.5"))})}),
-                         range(ValueRange::Double{double_interval({}, false, 2.5, false)})},
+                         range(ValueRange::Double{double_interval(-std::numeric_limits<double>::infinity(), true, std::nextafter(2.5, 0.0), true)})},
         IntersectionCase{"bad_double_facet", intersection_of({restricted("double", {facet(Facet::Pattern, plain("x"))})}),
                          unhandled},
         IntersectionCase{"strings", intersection_of({one_of({plain("a"), plain("b")}), xsd_range("string")}),

@@ -43,9 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {ValueRange::Double{double_interval({}, false, 1.0, false)}}},
                       empty},
         // -0 and +0 are one value: the point interval [+0, -0] is not empty.
-        IntersectCase{"signed_zeros_meet", VR{{ValueRange::Double{double_interval(0.0, true, {}, false)}},
-                                              {ValueRange::Double{double_interval({}, false, -0.0, true)}}},
-                      range({ValueRange::Double{double_interval(0.0, true, -0.0, true)}})},
+        // Closed bounds of the total order: ">= 0" starts at -0, "<= 0" ends at +0.
+        IntersectCase{"both_zeros_meet", VR{{ValueRange::Double{double_interval(-0.0, true, {}, false)}},
+                                            {ValueRange::Double{double_interval({}, false, 0.0, true)}}},
+                      range({ValueRange::Double{double_interval(-0.0, true, 0.0, true)}})},
+        IntersectCase{"the_two_zeros_are_apart", VR{{ValueRange::Double{double_interval(-0.0, true, -0.0, true)}},
+                                                    {ValueRange::Double{double_interval(0.0, true, 0.0, true)}}},
+                      empty},
         IntersectCase{"decimal_exclusive_wins",
                       VR{{ValueRange::Decimal{dec_interval("0", false, "2.5", true)}},
                          {ValueRange::Decimal{dec_interval("0", true, "1", false)}}},

@@ -65,8 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"", std::nullopt}, FloatCase{".", std::nullopt}, FloatCase{"-.", std::nullopt},
         FloatCase{"e5", std::nullopt}, FloatCase{".e5", std::nullopt}, FloatCase{"1e", std::nullopt},
         FloatCase{"1e+", std::nullopt}, FloatCase{"1e5.5", std::nullopt}, FloatCase{"1.2.3", std::nullopt},
-        FloatCase{"INF", std::nullopt}, FloatCase{"-INF", std::nullopt}, FloatCase{"inf", std::nullopt},
-        FloatCase{"+Infinity", std::nullopt}, FloatCase{"NaN", std::nullopt}, FloatCase{"nan", std::nullopt},
+        FloatCase{"INF", std::numeric_limits<float>::infinity()}, FloatCase{"+INF", std::numeric_limits<float>::infinity()},
+        FloatCase{"-INF", -std::numeric_limits<float>::infinity()}, FloatCase{"-NaN", std::nullopt}, FloatCase{"inf", std::nullopt},
+        FloatCase{"+Infinity", std::nullopt}, FloatCase{"NaN", std::numeric_limits<float>::quiet_NaN()}, FloatCase{"nan", std::nullopt},
         FloatCase{" 1", std::nullopt}, FloatCase{"1 ", std::nullopt}, FloatCase{"0x1p3", std::nullopt},
         FloatCase{"1,5", std::nullopt}, FloatCase{"+-1", std::nullopt}, FloatCase{"1f", std::nullopt}));
 
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCase{"4.9406564584124654e-324", 0x1p-1074}, DoubleCase{"3e-324", 0x1p-1074},
                       DoubleCase{"2e-324", 0.0}, DoubleCase{"1.7976931348623157e308", 0x1.fffffffffffffp+1023},
                       DoubleCase{"1.8e308", std::nullopt}, DoubleCase{"1e400", std::nullopt},
-                      DoubleCase{"1e39", 1e39}, DoubleCase{"INF", std::nullopt}, DoubleCase{"NaN", std::nullopt}));
+                      DoubleCase{"1e39", 1e39}, DoubleCase{"INF", std::numeric_limits<double>::infinity()},
+                      DoubleCase{"NaN", std::numeric_limits<double>::quiet_NaN()}));
 
 TEST(FloatLexicalRule, long_significands_round_exactly) {
   // 1 + 2^-24 written out, followed by 1000 zeros and a final 1: just above the midpoint.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/data/owl_ranges.h"
 #include "core/data_axioms/asserted_value.h"
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"float_widened", typed("0.1", "float"), V{V::Float{static_cast<double>(0.1f)}}},
         ValueCase{"double", typed("0.1", "double"), V{V::Double{0.1}}},
         ValueCase{"double_overflow", typed("1e400", "double"), std::nullopt},
-        ValueCase{"double_inf_word", typed("INF", "double"), std::nullopt},
+        ValueCase{"double_inf_word", typed("INF", "double"), V{V::Double{std::numeric_limits<double>::infinity()}}},
         ValueCase{"date", typed("2020-01-05", "date"), V{V::Date{{2020, 1, 5}}}},
         ValueCase{"date_with_zone", typed("2020-01-05Z", "date"), std::nullopt},
         ValueCase{"date_time", typed("2020-01-05T01:02:03", "dateTime"), V{V::DateTime{{2020, 1, 5, 1, 2, 3}}}},
@@ -50,14 +51,21 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AssertedValueOf, stores_zero_without_its_sign) {
+TEST(AssertedValueOf, keeps_the_two_zeros_apart_and_nan_one_value) {
   const auto negative = asserted_value_of(typed("-0", "double"));
   ASSERT_TRUE(negative);
-  EXPECT_EQ(*negative, asserted_value_of(typed("0", "double")));
-  EXPECT_FALSE(std::signbit(std::get<V::Double>(negative->kind).value));
+  EXPECT_NE(*negative, asserted_value_of(typed("0", "double")));
+  EXPECT_TRUE(std::signbit(std::get<V::Double>(negative->kind).value));
+  EXPECT_LT(*negative, *asserted_value_of(typed("0", "double")));
   const auto negative_float = asserted_value_of(typed("-0.0", "float"));
   ASSERT_TRUE(negative_float);
-  EXPECT_FALSE(std::signbit(std::get<V::Float>(negative_float->kind).value));
+  EXPECT_TRUE(std::signbit(std::get<V::Float>(negative_float->kind).value));
+  EXPECT_NE(*negative_float, asserted_value_of(typed("0.0", "float")));
+  const auto nan = asserted_value_of(typed("NaN", "double"));
+  ASSERT_TRUE(nan);
+  EXPECT_EQ(*nan, asserted_value_of(typed("NaN", "double")));
+  EXPECT_NE(*nan, asserted_value_of(typed("INF", "double")));
+  EXPECT_GT(*nan, *asserted_value_of(typed("INF", "double")));
 }
 
 TEST(AssertedValueOrder, separates_variants_and_orders_within_them) {

@@ -156,7 +156,7 @@ TEST(DataAxiomIndex, asserted_values_merge_equal_values) {
     DataPropertyAssertion(:p :a "x"^^xsd:string)
     ClassAssertion(:C :a)
     ClassAssertion(ObjectUnionOf(:C :D) :a))");
-  EXPECT_EQ(index.asserted_values.at({iri("a"), iri("p")}).size(), 5u);  // 0d, 1, 1f, 1d, "x"
+  EXPECT_EQ(index.asserted_values.at({iri("a"), iri("p")}).size(), 6u);  // 0d, -0d, 1, 1f, 1d, "x"
   EXPECT_EQ(index.asserted_strings.at({iri("a"), iri("p")}), (IriSet{"x"}));
   EXPECT_EQ(index.class_assertions, (std::vector<IriPair>{{iri("a"), iri("C")}}));
   EXPECT_EQ(std::count(index.assertion_families.begin(), index.assertion_families.end(),

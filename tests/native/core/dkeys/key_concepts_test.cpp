@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "Some(p db:9223372036854775808:i:9223372036854775808:i)"},
                       TextCase{"\"0.0\"^^xsd:double", "Some(p db:0:i:0:i)"},
                       TextCase{"\"1.5\"^^xsd:float", "Some(p f:4609434218613702656:i:4609434218613702656:i)"},
-                      TextCase{"\"INF\"^^xsd:float", "not keyable"}, TextCase{"\"1e400\"^^xsd:double", "not keyable"},
+                      TextCase{"\"INF\"^^xsd:float", "Some(p f:9218868437227405312:i:9218868437227405312:i)"},
+                      TextCase{"\"NaN\"^^xsd:double", "Some(p db:9221120237041090560:i:9221120237041090560:i)"}, TextCase{"\"1e400\"^^xsd:double", "not keyable"},
                       TextCase{"\"1.50\"^^xsd:decimal", "Some(p dec:1.5:i:1.5:i)"},
                       TextCase{"\"2020-01-05\"^^xsd:date", "Some(p date:2020.1.5:i:2020.1.5:i)"},
                       TextCase{"\"2020-01-05T00:30:00\"^^xsd:dateTime",
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"xsd:double", "db:*:e:*:e"}, TextCase{"xsd:integer", "*:*"}, TextCase{"xsd:float", "f:*:e:*:e"},
         TextCase{"DatatypeRestriction(xsd:double xsd:minInclusive \"1.5\"^^xsd:double)",
-                 "db:4609434218613702656:i:*:e"},
+                 "db:4609434218613702656:i:9218868437227405312:i"},
         TextCase{"DataUnionOf(DataOneOf(\"a\") DataOneOf(\"b\"))", "str:61:62"},
         TextCase{"DataUnionOf(DatatypeRestriction(xsd:integer xsd:minInclusive \"1\"^^xsd:integer xsd:maxInclusive "
                  "\"3\"^^xsd:integer) DatatypeRestriction(xsd:integer xsd:minInclusive \"5\"^^xsd:integer "

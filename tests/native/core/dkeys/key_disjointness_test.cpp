@@ -26,16 +26,19 @@ const DisjointCase kCases[] = {
     {"iset_and_bare_integer_keys", {"iset:1:3;7:9", "4:6", "iset:5:5;8:8"},
      {"DisjointClasses(iset:1:3;7:9 4:6)"}},
     {"empty_integer_interval_follows_the_overlap_rule", {"5:1", "3:3", "0:10"},
-     {"DisjointClasses(5:1 3:3)", "SubClassOf(3:3 0:10)", "SubClassOf(5:1 0:10)", "SubClassOf(5:1 3:3)"}},
+     {"DisjointClasses(5:1 3:3)", "SubClassOf(3:3 0:10)", "SubClassOf(5:1 0:10)", "SubClassOf(5:1 3:3)",
+      "SubClassOf(5:1 Bottom)"}},
     {"integer_one_of", {"io:1;2", "io:3", "io:2;5"}, {"DisjointClasses(io:1;2 io:3)", "DisjointClasses(io:3 io:2;5)"}},
     {"float_touching_bounds",
      {"f:0:i:" + kOne + ":i", "f:" + kOne + ":i:" + kTwo + ":i", "f:0:i:" + kOne + ":e"},
      {"DisjointClasses(f:" + kOne + ":i:" + kTwo + ":i f:0:i:" + kOne + ":e)",
       "SubClassOf(f:0:i:" + kOne + ":e f:0:i:" + kOne + ":i)"}},
-    {"nan_bound_is_disjoint_from_nothing",
+    {"nan_is_a_value_apart_from_every_number",
      {"db:9221120237041090560:i:9221120237041090560:i", "db:" + kOne + ":i:" + kOne + ":i",
       "db:" + kTwo + ":i:" + kTwo + ":i"},
-     {"DisjointClasses(db:" + kOne + ":i:" + kOne + ":i db:" + kTwo + ":i:" + kTwo + ":i)"}},
+     {"DisjointClasses(db:9221120237041090560:i:9221120237041090560:i db:" + kOne + ":i:" + kOne + ":i)",
+      "DisjointClasses(db:9221120237041090560:i:9221120237041090560:i db:" + kTwo + ":i:" + kTwo + ":i)",
+      "DisjointClasses(db:" + kOne + ":i:" + kOne + ":i db:" + kTwo + ":i:" + kTwo + ":i)"}},
     {"dates_meeting_at_an_exclusive_bound", {"date:*:e:2020.5.1:i", "date:2020.5.1:e:*:e"},
      {"DisjointClasses(date:*:e:2020.5.1:i date:2020.5.1:e:*:e)"}},
     {"datetimes", {"dt:*:e:2020.5.1.0.0.0:e", "dt:2020.5.1.0.0.0:i:*:e"},
@@ -132,7 +135,10 @@ TEST(KeyDisjointness, many_integer_points_and_ranges_match_the_pairwise_rule) {
   auto name = [](std::pair<int, int> iv) { return std::to_string(iv.first) + ":" + std::to_string(iv.second); };
   for (std::size_t i = 0; i < unique.size(); ++i) {
     for (std::size_t j = 0; j < unique.size(); ++j) {
-      if (i == j) continue;
+      if (i == j) {
+        if (unique[i].first > unique[i].second) expected.push_back("SubClassOf(" + name(unique[i]) + " Bottom)");
+        continue;
+      }
       const auto [a, b] = unique[i];
       const auto [c, d] = unique[j];
       const bool a_empty = a > b;

@@ -15,8 +15,11 @@
 
 namespace kelmon::testing::reference {
 
+// Float bounds: the IEEE total order (negatives reversed by magnitude, then -0, +0, positives).
 inline std::partial_ordering cmp(std::uint64_t a, std::uint64_t b) {
-  return float_from_bits(a) <=> float_from_bits(b);
+  const bool na = (a >> 63) != 0, nb = (b >> 63) != 0;
+  if (na != nb) return na ? std::partial_ordering::less : std::partial_ordering::greater;
+  return na ? (b <=> a) : (a <=> b);
 }
 inline std::partial_ordering cmp(const DecimalValue& a, const DecimalValue& b) { return cmp_decimal(a, b); }
 inline std::partial_ordering cmp(const DateValue& a, const DateValue& b) { return a <=> b; }
@@ -87,6 +90,7 @@ struct Pass {
     ConceptId y = o.concepts.intern(Atomic{b});
     o.axioms.push_back(SubClassOf{x, y});
   }
+
   void emit_disjoint(ClassId a, ClassId b) {
     ConceptId x = o.concepts.intern(Atomic{a});
     ConceptId y = o.concepts.intern(Atomic{b});
@@ -321,8 +325,8 @@ struct Pass {
       return true;
     });
     auto none_inside_float = [](const FloatInterval& r, const FloatValueSet& o) {
-      for (double v : o)
-        if (inside(r, float_bits(v))) return false;
+      for (FloatValue v : o)
+        if (inside(r, v.bits)) return false;
       return true;
     };
     cross(k.floats, k.float_sets, ctx, none_inside_float);
@@ -342,8 +346,38 @@ struct Pass {
     std::optional<KeyBucketContext> ctx;
     if (switch_flag(SwitchId::BoundedDkeyDisjoint))
       ctx = build_key_bucket_context(o, key_class_flags(o.vocabulary.classes));
+    empties(keys);
     subsumption(keys);
     disjointness(keys, ctx);
+  }
+
+  // Every key without a value, kind by kind.
+  void empties(const KeyLists& k) {
+    std::vector<ConceptId> empty;
+    auto each = [&](const auto& keys, auto no_value) {
+      for (const auto& key : keys)
+        if (no_value(key.value)) empty.push_back(o.concepts.intern(Atomic{key.cls}));
+    };
+    auto int_empty = [](const std::vector<IntInterval>& v) {
+      for (const auto& i : v)
+        if (!i.lower || !i.upper || *i.lower <= *i.upper) return false;
+      return true;
+    };
+    auto flagged_empty = [](const auto& i) {
+      if (!i.lower || !i.upper) return false;
+      const auto c = cmp(*i.lower, *i.upper);
+      return c > 0 || (c == 0 && !(i.lower_inclusive && i.upper_inclusive));
+    };
+    each(k.ints, int_empty);
+    each(k.floats, flagged_empty);
+    each(k.doubles, flagged_empty);
+    each(k.decimals, flagged_empty);
+    each(k.dates, flagged_empty);
+    each(k.date_times, flagged_empty);
+    each(k.strings, [](const ValueRange::Strings& s) { return s.set && s.set->empty(); });
+    if (empty.empty()) return;
+    const ConceptId bottom = o.concepts.intern(Bottom{});
+    for (ConceptId x : empty) o.axioms.push_back(SubClassOf{x, bottom});
   }
 };
 
