@@ -154,7 +154,9 @@ PyGetSetDef kGetSet[] = {
      "True iff classification ran to completion \u2014 no pair hit the\ntimeout. When `False`, the hierarchy may be "
      "missing real\nsubsumptions (see `timed_out_pairs`); re-classify with\n`per_pair_timeout_ms=0, "
      "global_deadline_ms=0` for the complete\n(unbounded) result. Also `False` for a `saturation_only=True`\n"
-     "answer on an ontology outside the fragment where saturation is\ncomplete (unions, negations, ...).",
+     "answer on an ontology outside the fragment where saturation is\ncomplete (unions, negations, ...), and "
+     "whenever conversion\ndropped axioms (see `dropped_axioms`; `classify` then issues an\n"
+     "`IncompleteQueryWarning`): what they entail may be missing.",
      nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };

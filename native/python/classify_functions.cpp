@@ -42,6 +42,7 @@ PyObject* classify_loaded(const owl::LoadedOntology& loaded, const ClassifyOptio
   auto result = reasoner::run_classify(loaded, options.per_pair_timeout_ms, options.global_deadline_ms,
                                        options.saturation_only);
   if (!result) return reasoner_error_to_py(std::move(result.error()));
+  if (!result->stats_ref().dropped_axioms.empty() && !warn_incomplete("classify", kDroppedReason)) return nullptr;
   return wrap_classification(std::move(*result));
 }
 

@@ -27,6 +27,9 @@ PyObject* incomplete_warning_class(PyRef& holder) {
 
 }  // namespace
 
+const char* const kDroppedReason =
+    "conversion dropped axioms (see dropped_axioms) that the answer does not account for";
+
 bool warn_incomplete(const char* name, const char* why) {
   PyRef holder;
   PyObject* category = incomplete_warning_class(holder);

@@ -29,4 +29,7 @@ PyObject* raise_internal_failure(std::string_view message);
 // exception, which is then set.
 bool warn_incomplete(const char* name, const char* why);
 
+// The reason given when conversion dropped axioms the answer may depend on.
+extern const char* const kDroppedReason;
+
 }  // namespace kelmon::py

@@ -15,7 +15,9 @@ KELMON_FUNCTION(Main, classify,
 KELMON_FUNCTION(Main, classify_bytes,
                 "(data, *, format, per_pair_timeout_ms=100, global_deadline_ms=60000, saturation_only=False)",
                 "`kelmon.classify_bytes(data, format=\"ofn\")` — same but from bytes.\n"
-                "`format` is one of `\"ofn\"`, `\"owx\"`, `\"rdf-xml\"`, `\"omn\"`.")
+                "`format` is one of `\"ofn\"`, `\"owx\"`, `\"rdf-xml\"`, `\"omn\"`. Bytes have no\n"
+                "location: relative RDF/XML references resolve against `urn:kelmon-document`\n"
+                "(a document read from a path resolves them against its `file:` IRI).")
 KELMON_FUNCTION(Main, is_consistent, "(path)", "True iff the ontology at `path` is consistent.")
 KELMON_FUNCTION(Main, is_class_satisfiable, "(path, class_iri)",
                 "True iff `class_iri` is satisfiable (not ⊑ ⊥).")

@@ -1,7 +1,8 @@
 // realize, instances_of and is_instance_of: load, convert, one individual
 // service, plain Python values. A type or instance whose test ran out of time
 // (or that a bound stopped) is missing, and the function says so with an
-// IncompleteQueryWarning.
+// IncompleteQueryWarning; so is any answer over axioms that conversion dropped,
+// since those might entail more types or instances.
 #include <array>
 #include <string>
 #include <utility>
@@ -41,12 +42,14 @@ PyObject* impl_realize(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
   static constexpr std::array<ArgSpec, 1> kSpecs = {{{"path"}}};
   auto in = load_arguments("realize", kSpecs, args, nargs, kwnames);
   if (!in) return nullptr;
+  const bool dropped = !in->first.dropped.empty();
   auto realization = reasoner::realize_internal(in->first);
   in.reset();
   if (!realization) return reasoner_error_to_py(std::move(realization.error()));
   if (realization->any_timed_out &&
       !warn_incomplete("realize", "an instance test ran out of time or hit a search bound; its type may be missing"))
     return nullptr;
+  if (dropped && !warn_incomplete("realize", kDroppedReason)) return nullptr;
   return realization_to_py(std::move(*realization));
 }
 
@@ -54,11 +57,13 @@ PyObject* impl_instances_of(PyObject*, PyObject* const* args, Py_ssize_t nargs, 
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"class_iri"}}};
   auto in = load_arguments("instances_of", kSpecs, args, nargs, kwnames);
   if (!in) return nullptr;
+  const bool dropped = !in->first.dropped.empty();
   auto list = reasoner::instances_of_internal(in->first, in->second[1]);
   in.reset();
   if (!list) return reasoner_error_to_py(std::move(list.error()));
   if (list->timed_out && !warn_incomplete("instances_of", "an instance test ran out of time or hit a search bound; an instance may be missing"))
     return nullptr;
+  if (dropped && !warn_incomplete("instances_of", kDroppedReason)) return nullptr;
   return to_py_str_list(std::move(list->instances));
 }
 
@@ -66,10 +71,13 @@ PyObject* impl_is_instance_of(PyObject*, PyObject* const* args, Py_ssize_t nargs
   static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"}, {"class_iri"}, {"individual_iri"}}};
   auto in = load_arguments("is_instance_of", kSpecs, args, nargs, kwnames);
   if (!in) return nullptr;
+  const bool dropped = !in->first.dropped.empty();
   auto answer = reasoner::is_instance_of_internal(in->first, in->second[1], in->second[2]);
   in.reset();
   if (!answer) return reasoner_error_to_py(std::move(answer.error()));
   if (answer->timed_out && !warn_incomplete("is_instance_of", "the instance test ran out of time or hit a search bound; False is a guess"))
+    return nullptr;
+  if (dropped && !answer->timed_out && !answer->is_instance && !warn_incomplete("is_instance_of", kDroppedReason))
     return nullptr;
   return PyBool_FromLong(answer->is_instance ? 1 : 0);
 }

@@ -23,8 +23,7 @@ PyObject* answer_to_py(const char* name, Result<reasoner::KernelAnswer> result, 
   if (!result->decided) {
     if (!warn_incomplete(name, "a bound stopped the test before it decided; the answer is the default")) return nullptr;
   } else if (dropped && result->answer == weak) {
-    if (!warn_incomplete(name, "conversion dropped axioms (see dropped_axioms) that the answer does not account for"))
-      return nullptr;
+    if (!warn_incomplete(name, kDroppedReason)) return nullptr;
   }
   return PyBool_FromLong(result->answer ? 1 : 0);
 }

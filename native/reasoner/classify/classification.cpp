@@ -60,7 +60,9 @@ bool Classification::knows(std::string_view iri) const {
 }
 
 bool Classification::complete() const {
-  return stats_.timed_out_pairs == 0 && !(stats_.saturation_only != 0 && stats_.fragment_kind != 0);
+  // Axioms conversion dropped may entail subsumptions the run never saw.
+  return stats_.timed_out_pairs == 0 && !(stats_.saturation_only != 0 && stats_.fragment_kind != 0) &&
+         stats_.dropped_axioms.empty();
 }
 
 std::vector<std::uint64_t> Classification::subsumers_of(std::uint64_t r) const { return store_.columns(r); }

@@ -318,7 +318,9 @@ Result<Classification> run_classify(const owl::LoadedOntology& loaded, std::opti
   const Timeout global = timeout_from_ms(global_ms);
   if (saturation_only) {
     InternalOntology ir = convert_ontology(loaded.axioms);
-    return classify_saturation_only(ir);
+    Classification result = classify_saturation_only(ir);
+    result.stats_mut().dropped_axioms = ir.dropped;
+    return result;
   }
   init_global_pool();
   Instant start = Clock::now();
