@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   std::printf("%s: %.1f MB of RDF/XML\n", label.c_str(), static_cast<double>(text.size()) / 1e6);
   measure("raptor2 alone", text, [&] { return std::to_string(raptor_only(text)) + " triples"; });
   measure("triples (graph stage)", text, [&] {
-    auto g = kelmon::owl::rdf::parse_rdf_xml_graph(text);
+    auto g = kelmon::owl::rdf::parse_rdf_xml_graph(text, kelmon::owl::kDefaultDocumentBase);
     return g ? std::to_string(g->triples().size()) + " triples, " + std::to_string(g->term_count()) + " terms"
              : "failed: " + g.error().to_string();
   });

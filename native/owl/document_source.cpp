@@ -1,5 +1,7 @@
 #include "owl/document_source.h"
 
+#include <filesystem>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -87,6 +89,30 @@ std::expected<std::string, std::string> read_document_file(const std::string& pa
   ::close(fd);
   if (utf8_error(text)) return fail("stream did not contain valid UTF-8");
   return text;
+}
+
+std::string document_file_iri(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  if (absolute.empty()) absolute = path;
+  const std::string text = absolute.lexically_normal().generic_string();
+  // Path characters an IRI allows stay as they are (non-ASCII ones included);
+  // the rest are percent-encoded so that the base parses as one IRI.
+  static constexpr std::string_view kept = "-._~!$&'()*+,;=:@/";
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : text) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80 ||
+                       kept.find(static_cast<char>(c)) != std::string_view::npos;
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 0xf];
+    }
+  }
+  return out;
 }
 
 std::expected<std::string, std::string> format_from_extension(std::string_view path) {

@@ -15,6 +15,10 @@ enum class DocumentFormat { Functional, OwlXml, RdfXml, Manchester };
 // The whole file as UTF-8 text, or "read {path}: {reason}".
 std::expected<std::string, std::string> read_document_file(const std::string& path);
 
+// The file: IRI of a path (made absolute against the working directory),
+// percent-encoding what an IRI path may not hold.
+std::string document_file_iri(const std::string& path);
+
 // The format name for the path's extension ("ofn", "owx", "rdf-xml" or "omn"),
 // or the no-extension / unknown-extension message.
 std::expected<std::string, std::string> format_from_extension(std::string_view path);

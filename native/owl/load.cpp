@@ -11,14 +11,15 @@ namespace kelmon::owl {
 
 namespace {
 
-std::expected<LoadedOntology, ParseError> run_reader(DocumentFormat format, std::string_view text) {
+std::expected<LoadedOntology, ParseError> run_reader(DocumentFormat format, std::string_view text,
+                                                     std::string_view base) {
   switch (format) {
     case DocumentFormat::Functional:
       return read_functional(text);
     case DocumentFormat::OwlXml:
       return read_owl_xml(text);
     case DocumentFormat::RdfXml:
-      return read_rdf_xml(text);
+      return read_rdf_xml(text, base);
     case DocumentFormat::Manchester:
       return read_manchester(text);
   }
@@ -32,10 +33,10 @@ LoadResult without_prefixes(LoadResult loaded) {
 
 }  // namespace
 
-LoadResult parse_ontology_text(std::string_view text, std::string_view format) {
+LoadResult parse_ontology_text(std::string_view text, std::string_view format, std::string_view base) {
   auto chosen = format_by_name(format);
   if (!chosen) return std::unexpected(unknown_format_message(format));
-  auto parsed = run_reader(*chosen, text);
+  auto parsed = run_reader(*chosen, text, base);
   if (!parsed)
     return std::unexpected("parse " + std::string(format) + ": " + parsed.error().to_string() +
                            other_format_note(text, *chosen));
@@ -48,7 +49,7 @@ LoadResult load_ontology_with_prefixes(const std::string& path) {
   auto format = format_from_extension(path);
   if (!format) return std::unexpected(format.error());
   std::string document = std::move(*text);
-  return parse_ontology_text(document, *format);
+  return parse_ontology_text(document, *format, document_file_iri(path));
 }
 
 LoadResult load_ontology(const std::string& path) { return without_prefixes(load_ontology_with_prefixes(path)); }

@@ -198,12 +198,9 @@ std::optional<size_t> too_deep_element(std::string_view text, size_t limit) {
   return std::nullopt;
 }
 
-// Relative references in a document without xml:base resolve against this.
-constexpr const char* kDocumentBase = "urn:kelmon-document";
-
 }  // namespace
 
-std::expected<Graph, ParseError> parse_rdf_xml_graph(std::string_view text) {
+std::expected<Graph, ParseError> parse_rdf_xml_graph(std::string_view text, std::string_view base) {
   if (auto at = too_deep_element(text, kMaxNestingDepth)) {
     ParseError e;
     line_and_column(text, *at, e.line, e.column);
@@ -214,7 +211,8 @@ std::expected<Graph, ParseError> parse_rdf_xml_graph(std::string_view text) {
   if (!parse) return std::unexpected(ParseError{0, 0, std::move(parse.error())});
   ParseState state;
   const KelmonRdfSink sink{&state, on_triple, on_error};
-  const bool complete = (*parse)(text.data(), text.size(), kDocumentBase, &sink) == 0;
+  const std::string base_text(base);
+  const bool complete = (*parse)(text.data(), text.size(), base_text.c_str(), &sink) == 0;
   state.callbacks.rethrow();
   if (!complete) {
     if (state.error.message.empty()) state.error.message = "RDF/XML error";

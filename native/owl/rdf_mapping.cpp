@@ -49,7 +49,7 @@ enum class V : uint8_t {
   OwlInverseFunctionalProperty, OwlTransitiveProperty, OwlSymmetricProperty,
   OwlAsymmetricProperty, OwlReflexiveProperty, OwlIrreflexiveProperty, OwlAxiom,
   OwlAnnotation, OwlAnnotatedSource, OwlAnnotatedProperty, OwlAnnotatedTarget,
-  XsdBoolean,
+  XsdBoolean, OwlDataComplementOf,
   Count,
 };
 
@@ -89,7 +89,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(V::Count)> kVocab{
     KELMON_OWL "ReflexiveProperty", KELMON_OWL "IrreflexiveProperty", KELMON_OWL "Axiom",
     KELMON_OWL "Annotation", KELMON_OWL "annotatedSource", KELMON_OWL "annotatedProperty",
     KELMON_OWL "annotatedTarget",
-    "http://www.w3.org/2001/XMLSchema#boolean",
+    "http://www.w3.org/2001/XMLSchema#boolean", KELMON_OWL "dataComplementOf",
 };
 
 // Annotation properties every ontology has without declaring them.
@@ -541,7 +541,7 @@ class Mapper {
   // nodes it refers to.
   enum class Shape : uint8_t {
     None, Intersection, Union, Complement, OneOf, Some, All, HasValue, HasSelf, MinCard,
-    MaxCard, ExactCard, DataComplement, Restriction,
+    MaxCard, ExactCard, DataComplement, Restriction, FacetsOnNode,
   };
   struct Parts {
     Shape shape = Shape::None;
@@ -623,15 +623,15 @@ class Mapper {
       bool qualified = card_kind == V::OwlMinQualifiedCardinality ||
                        card_kind == V::OwlMaxQualifiedCardinality ||
                        card_kind == V::OwlQualifiedCardinality;
-      if (qualified) {
-        if (!on_class.none()) {
-          p.filler = on_class;
-        } else if (!on_range.none()) {
-          p.filler = on_range;
-          p.data = true;
-        } else {
-          return p;
-        }
+      // Older tools write a qualified restriction with the unqualified
+      // predicates and owl:onClass / owl:onDataRange; the filler still counts.
+      if (!on_class.none()) {
+        p.filler = on_class;
+      } else if (!on_range.none()) {
+        p.filler = on_range;
+        p.data = true;
+      } else if (qualified) {
+        return p;
       } else {
         p.data = is_data_property(onp);
       }
@@ -646,7 +646,7 @@ class Mapper {
 
   Parts range_parts(TermId x) {
     Parts p;
-    TermId on_datatype, with;
+    TermId on_datatype, with, on_range;
     for (const Triple& t : g_.about(x)) {
       if (t.p == v(V::OwlIntersectionOf)) {
         p.shape = Shape::Intersection;
@@ -658,7 +658,8 @@ class Mapper {
         if (!read_list(t.o, p.operands)) p.shape = Shape::None;
         return p;
       }
-      if (t.p == v(V::OwlDatatypeComplementOf) || t.p == v(V::OwlComplementOf)) {
+      if (t.p == v(V::OwlDatatypeComplementOf) || t.p == v(V::OwlComplementOf) ||
+          t.p == v(V::OwlDataComplementOf)) {
         p.shape = Shape::DataComplement;
         p.filler = t.o;
         return p;
@@ -670,11 +671,17 @@ class Mapper {
       }
       if (t.p == v(V::OwlOnDatatype)) on_datatype = t.o;
       if (t.p == v(V::OwlWithRestrictions)) with = t.o;
+      if (t.p == v(V::OwlOnDataRange)) on_range = t.o;
     }
     if (!on_datatype.none() && !with.none() && is_iri(on_datatype)) {
       p.shape = Shape::Restriction;
       p.filler = on_datatype;
       if (!read_list(with, p.operands)) p.shape = Shape::None;
+    } else if (!on_range.none() && is_iri(on_range)) {
+      // The older vocabulary: the datatype under owl:onDataRange, the facets
+      // on the range node itself.
+      p.shape = Shape::FacetsOnNode;
+      p.filler = on_range;
     }
     return p;
   }
@@ -842,6 +849,16 @@ class Mapper {
 
   Iri iri_of(V which) { return table_.intern(kVocab[static_cast<size_t>(which)]); }
 
+  // A facet written in the older vocabulary: its XML Schema IRI, or the same
+  // local name in the OWL namespace.
+  static std::optional<Facet> old_facet(std::string_view predicate) {
+    if (auto f = facet_from_iri(predicate)) return f;
+    constexpr std::string_view owl_ns = "http://www.w3.org/2002/07/owl#";
+    if (!predicate.starts_with(owl_ns)) return std::nullopt;
+    const std::string xsd = "http://www.w3.org/2001/XMLSchema#" + std::string(predicate.substr(owl_ns.size()));
+    return facet_from_iri(xsd);
+  }
+
   std::optional<DataRange> build_range(TermId x) {
     Parts p = range_parts(x);
     auto ranges = [&](std::vector<DataRange>& out) {
@@ -884,6 +901,20 @@ class Mapper {
           if (!found) return std::nullopt;
           e.restrictions.push_back(std::move(*found));
         }
+        return DataRange(std::move(e));
+      }
+      case Shape::FacetsOnNode: {
+        DatatypeRestriction e{Datatype{iri(p.filler)}, {}};
+        for (const Triple& t : g_.about(x)) {
+          if (!is_iri(t.p)) continue;
+          auto facet = old_facet(term(t.p).text);
+          if (!facet) continue;
+          auto l = literal(t.o);
+          if (!l) return std::nullopt;
+          e.restrictions.push_back(FacetRestriction{*facet, std::move(*l)});
+        }
+        // A bare owl:onDataRange restricts nothing: it is the datatype itself.
+        if (e.restrictions.empty()) return DataRange(std::move(e.datatype));
         return DataRange(std::move(e));
       }
       default:

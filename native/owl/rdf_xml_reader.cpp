@@ -5,8 +5,8 @@
 
 namespace kelmon::owl {
 
-std::expected<LoadedOntology, ParseError> read_rdf_xml(std::string_view text) {
-  auto graph = rdf::parse_rdf_xml_graph(text);
+std::expected<LoadedOntology, ParseError> read_rdf_xml(std::string_view text, std::string_view base) {
+  auto graph = rdf::parse_rdf_xml_graph(text, base.empty() ? std::string_view(kDefaultDocumentBase) : base);
   if (!graph) return std::unexpected(std::move(graph.error()));
   return rdf::map_graph(*graph);
 }

@@ -15,6 +15,10 @@ namespace kelmon::owl {
 // mapping is always empty. Malformed XML or RDF/XML, and nesting deeper than
 // `kMaxNestingDepth`, fail the whole read; nothing partial is returned. External
 // entities, DTDs and network or file access are never loaded.
-std::expected<LoadedOntology, ParseError> read_rdf_xml(std::string_view text);
+//
+// Relative references, and a relative xml:base, resolve against `base` (RFC 3986):
+// the document's own location when it has one, else kDefaultDocumentBase.
+inline constexpr std::string_view kDefaultDocumentBase = "urn:kelmon-document";
+std::expected<LoadedOntology, ParseError> read_rdf_xml(std::string_view text, std::string_view base = {});
 
 }  // namespace kelmon::owl

@@ -85,6 +85,7 @@ class Graph {
 
 // Parses an RDF/XML document into a graph. External entities, DTDs and network or
 // file access are never loaded; any XML or RDF/XML error fails the whole parse.
-std::expected<Graph, ParseError> parse_rdf_xml_graph(std::string_view text);
+// `base` is the IRI relative references (and a relative xml:base) resolve against.
+std::expected<Graph, ParseError> parse_rdf_xml_graph(std::string_view text, std::string_view base);
 
 }  // namespace kelmon::owl::rdf
