@@ -1,0 +1,197 @@
+"""Data values and what the readers make of documents, through every function that can show them.
+
+Floats and doubles are discrete value spaces in which -0 and +0 are two values and NaN is
+one; a data range without a value makes what needs one unsatisfiable; RDF/XML qualified
+cardinalities written with the unqualified predicates keep their class; the older
+data-range vocabulary is read; relative references resolve against the document's own
+location; and any answer over axioms that conversion dropped says it may be incomplete.
+"""
+
+import os
+import pathlib
+import warnings
+
+import pytest
+
+import kelmon
+
+DATA = os.path.join(os.path.dirname(__file__), "data", "datavalues")
+X = "http://x/"
+
+
+def path(name):
+    return os.path.join(DATA, name)
+
+
+def quiet(fn, *args, **kwargs):
+    """The answer and the IncompleteQueryWarning messages it came with."""
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        answer = fn(*args, **kwargs)
+    return answer, [str(w.message) for w in caught if issubclass(w.category, kelmon.IncompleteQueryWarning)]
+
+
+def classify(name):
+    return quiet(kelmon.classify, path(name), per_pair_timeout_ms=0, global_deadline_ms=0)
+
+
+# (document, class, satisfiable, a class it must then lie below or not)
+TBOX_CASES = [
+    # No float lies strictly between 0 and the least positive float.
+    ("float_gap.ofn", "A", False),
+    ("float_gap.ofn", "C", True),
+    # A functional property cannot hold both zeros; two spellings of +0 are one value.
+    ("signed_zeros.ofn", "A", False),
+    ("signed_zeros.ofn", "C", True),
+    # [0, least positive float] holds -0, +0 and that float: three values, not four.
+    ("float_count.ofn", "A", False),
+    ("float_count.ofn", "C", True),
+    # Integers >= 5 and <= 1: none.
+    ("integer_empty_facets.ofn", "A", False),
+    ("integer_empty_facets.ofn", "C", True),
+]
+
+
+@pytest.mark.parametrize("name,cls,satisfiable", TBOX_CASES, ids=[f"{c[0]}-{c[1]}" for c in TBOX_CASES])
+def test_class_satisfiability_over_data_values(name, cls, satisfiable):
+    answer, warned = quiet(kelmon.is_class_satisfiable, path(name), X + cls)
+    assert (answer, warned) == (satisfiable, [])
+    below_b, _ = quiet(kelmon.is_subclass_of, path(name), X + cls, X + "B")
+    assert below_b is (not satisfiable)
+    result, warned = classify(name)
+    assert result.complete and warned == []
+    assert (X + cls in result.unsatisfiable) is (not satisfiable)
+    assert result.is_subclass(X + cls, X + "B") is (not satisfiable)
+
+
+# (document, consistent, the types realize gives :a when consistent)
+ABOX_CASES = [
+    ("float_gap_abox.ofn", False, None),
+    ("signed_zeros_abox.ofn", False, None),
+    ("one_zero_two_spellings_abox.ofn", True, ["C"]),
+    ("nan_abox.ofn", True, []),
+    ("nan_outside_facets_abox.ofn", False, None),
+    ("nan_and_zero_abox.ofn", False, None),
+    ("integer_empty_facets_abox.ofn", False, None),
+]
+
+
+@pytest.mark.parametrize("name,consistent,types", ABOX_CASES, ids=[c[0] for c in ABOX_CASES])
+def test_consistency_over_data_values(name, consistent, types):
+    answer, warned = quiet(kelmon.is_consistent, path(name))
+    assert (answer, warned) == (consistent, [])
+    result, warned = classify(name)
+    assert result.inconsistent is (not consistent)
+    assert warned == []
+    if consistent:
+        realized, warned = quiet(kelmon.realize, path(name))
+        assert warned == []
+        assert sorted(realized[X + "a"]) == [X + t for t in types]
+
+
+Q = "http://ex.org/q#"
+
+# Older tools write a qualified cardinality with owl:minCardinality (or owl:cardinality) and owl:onClass.
+ON_CLASS_CASES = [
+    ("ManyChildren", "TwoDaughters", False),
+    ("FourDaughters", "TwoDaughters", True),
+    ("FourDaughters", "ManyChildren", True),
+]
+
+
+@pytest.mark.parametrize("sub,sup,entailed", ON_CLASS_CASES, ids=[f"{c[0]}-{c[1]}" for c in ON_CLASS_CASES])
+def test_unqualified_predicates_with_on_class_read_as_qualified(sub, sup, entailed):
+    doc = path("unqualified_predicates_with_on_class.rdf")
+    assert quiet(kelmon.is_subclass_of, doc, Q + sub, Q + sup) == (entailed, [])
+    result, warned = classify("unqualified_predicates_with_on_class.rdf")
+    assert result.complete and warned == []
+    assert result.is_subclass(Q + sub, Q + sup) is entailed
+
+
+O = "http://ex.org/o#"
+
+
+# The complement of "integer < 18" also holds every value that is no integer.
+@pytest.mark.parametrize("sub,sup,entailed", [("Thirty", "Adult", True), ("Thirty", "NotMinor", True),
+                                              ("Adult", "NotMinor", True), ("NotMinor", "Adult", False)])
+def test_older_data_range_vocabulary_is_read(sub, sup, entailed):
+    doc = path("old_data_range_vocabulary.rdf")
+    assert kelmon.dropped_axioms(doc) == {}
+    assert quiet(kelmon.is_subclass_of, doc, O + sub, O + sup) == (entailed, [])
+    result, warned = classify("old_data_range_vocabulary.rdf")
+    assert result.complete and warned == []
+    assert result.is_subclass(O + sub, O + sup) is entailed
+
+
+def test_older_data_range_vocabulary_renders_as_facets_and_complement():
+    lines = kelmon.render_manchester(path("old_data_range_vocabulary.rdf"))
+    xsd = "<http://www.w3.org/2001/XMLSchema#integer>"
+    assert f'<{O}Adult> EquivalentTo <{O}age> some {xsd}[>= "18"^^{xsd}]' in lines
+    assert f'<{O}NotMinor> EquivalentTo <{O}age> some not {xsd}[< "18"^^{xsd}]' in lines
+
+
+@pytest.mark.parametrize("base", [None, 'xml:base="Thing.owl"'])
+def test_relative_references_resolve_against_the_document_location(tmp_path, base):
+    text = pathlib.Path(path("relative_base.rdf")).read_text(encoding="utf-8")
+    if base is None:
+        text = text.replace(' xml:base="Thing.owl"', "")
+    folder = tmp_path / "a dir"
+    folder.mkdir()
+    doc = folder / "doc.rdf"
+    doc.write_text(text, encoding="utf-8")
+    where = (folder / ("Thing.owl" if base else "doc.rdf")).as_uri()
+    result, warned = quiet(kelmon.classify, str(doc))
+    assert warned == []
+    assert sorted(result.classes) == [where + "#A", where + "#B"]
+    assert result.is_subclass(where + "#B", where + "#A")
+    assert quiet(kelmon.is_subclass_of, str(doc), where + "#B", where + "#A") == (True, [])
+
+
+def test_bytes_resolve_relative_references_against_the_documented_default():
+    data = pathlib.Path(path("relative_base.rdf")).read_bytes()
+    result = kelmon.classify_bytes(data, format="rdf-xml")
+    assert sorted(result.classes) == ["urn:Thing.owl#A", "urn:Thing.owl#B"]
+
+
+DROPPED = "dropped_range.ofn"
+
+
+def test_dropped_axioms_are_counted():
+    assert kelmon.dropped_axioms(path(DROPPED)) == {"SubClassOf: unsupported data range": 1}
+
+
+# (function, arguments after the path, the answer)
+DROPPED_CALLS = [
+    (kelmon.is_consistent, (), True),
+    (kelmon.is_class_satisfiable, (X + "A",), True),
+    (kelmon.is_subclass_of, (X + "A", X + "B"), False),
+    (kelmon.is_instance_of, (X + "A", X + "a"), False),
+    (kelmon.instances_of, (X + "C",), [X + "a"]),
+    (kelmon.realize, (), {X + "a": [X + "B"]}),
+]
+
+
+@pytest.mark.parametrize("fn,args,expected", DROPPED_CALLS, ids=[c[0].__name__ for c in DROPPED_CALLS])
+def test_answers_over_dropped_axioms_warn(fn, args, expected):
+    answer, warned = quiet(fn, path(DROPPED), *args)
+    assert answer == expected
+    assert len(warned) == 1 and "dropped axioms" in warned[0]
+
+
+def test_classify_over_dropped_axioms_is_incomplete_and_says_why():
+    result, warned = classify(DROPPED)
+    assert not result.complete
+    assert result.timed_out_pairs == 0
+    assert len(warned) == 1 and "dropped axioms" in warned[0]
+    assert result.is_subclass(X + "B", X + "C")
+    saturated, warned = quiet(kelmon.classify, path(DROPPED), saturation_only=True)
+    assert not saturated.complete and len(warned) == 1
+
+
+def test_an_entailed_instance_needs_no_warning_about_dropped_axioms():
+    assert quiet(kelmon.is_instance_of, path(DROPPED), X + "C", X + "a") == (True, [])
+
+
+def test_classify_without_dropped_axioms_is_complete_and_silent():
+    result, warned = classify("float_gap.ofn")
+    assert result.complete and warned == []
