@@ -99,5 +99,7 @@ def test_own_routes_agree(tmp_path, seed):
     path.write_text(gen.document(gen.generate(seed)), encoding="utf-8")
     answers = {r: routes.run_route(r, str(path)) for r in routes.ROUTES}
     by_item, _, _ = routes.merge(answers)
-    assert "consistent" in by_item, answers
+    # Over dropped axioms every route rightly says its answer may be incomplete.
+    if not kelmon.dropped_axioms(str(path)):
+        assert "consistent" in by_item, answers
     assert routes.disagreements(answers) == []

@@ -320,8 +320,8 @@ def test_out_of_reach_axioms_are_dropped_and_flagged(tmp_path, name, axioms, rea
         assert kelmon.is_class_satisfiable(path, X + "A") is True
 
 
-@pytest.mark.xfail(strict=True, reason="classify does not yet count dropped axioms against `complete`")
 @pytest.mark.parametrize("name,axioms,reason", DROPPED_CASES, ids=[c[0] for c in DROPPED_CASES])
 def test_classification_with_out_of_reach_axioms_is_not_complete(tmp_path, name, axioms, reason):
     path = write(tmp_path, Case(name, axioms, []))
-    assert not kelmon.classify(path, per_pair_timeout_ms=0, global_deadline_ms=0).complete
+    with pytest.warns(kelmon.IncompleteQueryWarning, match="dropped axioms"):
+        assert not kelmon.classify(path, per_pair_timeout_ms=0, global_deadline_ms=0).complete
