@@ -311,7 +311,8 @@ def test_corpus_taxonomy_is_exact_when_complete_and_never_invented(file, bounds)
         missing = ref - ours - KNOWN_MISSES.get(file, set())
         assert missing == set(), sorted(missing)[:10]
     else:
-        assert c.timed_out_pairs > 0
+        # Incomplete: a pair ran out of time, or conversion dropped axioms.
+        assert c.timed_out_pairs > 0 or kelmon.dropped_axioms(corpus(file))
 
 
 def test_small_corpus_ontologies_are_complete_without_bounds():

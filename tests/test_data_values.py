@@ -46,6 +46,9 @@ TBOX_CASES = [
     # [0, least positive float] holds -0, +0 and that float: three values, not four.
     ("float_count.ofn", "A", False),
     ("float_count.ofn", "C", True),
+    # One value of a functional property cannot be both a double and a string; integers are decimals.
+    ("functional_values_of_two_spaces.ofn", "A", False),
+    ("functional_values_of_two_spaces.ofn", "C", True),
     # Integers >= 5 and <= 1: none.
     ("integer_empty_facets.ofn", "A", False),
     ("integer_empty_facets.ofn", "C", True),
@@ -73,6 +76,8 @@ ABOX_CASES = [
     ("nan_outside_facets_abox.ofn", False, None),
     ("nan_and_zero_abox.ofn", False, None),
     ("integer_empty_facets_abox.ofn", False, None),
+    ("functional_string_and_double_abox.ofn", False, None),
+    ("functional_double_abox.ofn", True, ["A", "C"]),
 ]
 
 

@@ -1,6 +1,7 @@
 // The clash check of one node: Bottom, a concept_id with its negation, and the
 // data-value restrictions of each (value family, role) that no values can meet.
 #include <algorithm>
+#include <array>
 
 #include "common/overload.h"
 #include "core/data/float_values.h"
@@ -35,6 +36,18 @@ std::uint32_t family_rank(const DKeyValue& v) {
   if (const auto* r = std::get_if<DKeyValue::FloatRange>(&v.kind)) is_double = r->is_double;
   if (const auto* s = std::get_if<DKeyValue::FloatSet>(&v.kind)) is_double = s->is_double;
   return index * 2 + (is_double ? 1 : 0);
+}
+
+// The value space of a family rank: integers and decimals share one.
+constexpr std::size_t kValueSpaces = 6;
+std::uint32_t value_space_of_rank(std::uint32_t rank) {
+  switch (rank / 2) {
+    case 1: return 1;                            // strings
+    case 2: case 7: return rank % 2 == 0 ? 2 : 3;  // floats, doubles
+    case 4: case 9: return 4;                    // dates
+    case 5: case 10: return 5;                   // date-times
+    default: return 0;                           // integers and decimals
+  }
 }
 
 template <class V>
@@ -293,6 +306,27 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
           if (cls == record.key) bind(record, &n.label_deps[i]);
         }
       }
+    }
+  }
+  // Values of different value spaces are distinct, so ≤n R.⊤ also bounds the
+  // sum over spaces of the values each space needs at least.
+  for (const TopAtMost& t : top_at_most) {
+    std::array<std::uint32_t, kValueSpaces> need{};
+    std::array<const DataRoleGroup*, kValueSpaces> why{};
+    for (const DataRoleGroup& g : groups) {
+      if (g.role != t.role) continue;
+      const std::uint32_t space = value_space_of_rank(g.family_rank);
+      for (const GatheredItem& item : g.items) {
+        if (item.kind == Gather::AtLeast && item.count > need[space]) need[space] = item.count, why[space] = &g;
+      }
+    }
+    std::uint64_t total = 0;
+    for (std::uint32_t k : need) total += k;
+    if (total > t.count) {
+      DepSet deps = n.label_deps[t.position];
+      for (const DataRoleGroup* g : why)
+        if (g != nullptr) deps.join(g->deps);
+      return deps;
     }
   }
   for (const TopAtMost& t : top_at_most) {
