@@ -317,7 +317,10 @@ def test_corpus_taxonomy_is_exact_when_complete_and_never_invented(file, bounds)
 
 def test_small_corpus_ontologies_are_complete_without_bounds():
     for f in ("koala.rdf", "bfo-core.ofn", "lubm-univ-bench.owx"):
-        assert kelmon.classify(corpus(f), **UNBOUNDED).complete, f
+        c = kelmon.classify(corpus(f), **UNBOUNDED)
+        # Every pair is decided; koala's dropped data ranges still make the answer incomplete.
+        assert c.timed_out_pairs == 0, f
+        assert c.complete is (not kelmon.dropped_axioms(corpus(f))), f
 
 
 # Whether these finish within the default bounds depends on the machine and its
