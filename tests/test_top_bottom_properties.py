@@ -247,11 +247,7 @@ CHECKS = [check_is_consistent, check_classify, check_is_subclass_of, check_is_cl
 
 # Answers known to be wrong, with the fault behind them; each fails once it
 # comes right (strict), so that its entry goes.
-NOMINAL_MODELS = ("the hypertableau's model of a class test is trusted to refute although the TBox names an "
-                  "individual whose node it leaves out")
-KNOWN_WRONG = {
-    ("top_forall_against_a_disjoint_instance", "classify"): NOMINAL_MODELS,
-}
+KNOWN_WRONG: dict[tuple[str, str], str] = {}
 
 
 def answer_params():
