@@ -176,6 +176,12 @@ def run_seed(seed, features, route_names, out_dir, timeout, do_shrink, shrink_li
         found = routes.disagreements(answers)
         by_item, incomplete, _ = routes.merge(answers)
         record["incomplete"] = incomplete
+        dropped = {}
+        for answer in answers.values():
+            for kind, count in answer.get("dropped", {}).items():
+                dropped[kind] = max(dropped.get(kind, 0), count)
+        if dropped:
+            record["dropped"] = dropped
         record["consistent"] = sorted({str(v) for v in by_item.get("consistent", {}).values()})
         record["disagreements"] = [describe(i, s) for i, s in found]
         findings = []

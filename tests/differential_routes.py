@@ -5,7 +5,8 @@ Konclude), run in a sandboxed subprocess (address-space cap, timeout), so that a
 hang is an answer of its own. Each route yields facts: item -> value, where an item is
 "consistent", "unsat C", "sub C D" (C ⊑ D, C satisfiable) or "type a C", each tagged with
 the function that gave it ("is_consistent", "classify", ...). Facts a bounded call could
-not settle (a warning, `complete` False) are listed apart as incomplete and never compared.
+not settle (a warning, `complete` False) are listed apart as incomplete and never compared;
+after conversion dropped axioms, only entailments are compared.
 
 Run as a program, it runs one route in-process: `python differential_routes.py ROUTE FILE`
 prints the route's answer as JSON.
@@ -37,6 +38,7 @@ ROUTES = {
 }
 PEER = "konclude"
 MEMORY_CAP = 3_000_000_000
+PEER_TIMEOUT = 30  # seconds per peer run: the peer hangs on a few tiny inputs
 CLASSIFY_BOUNDS = {"per_pair_timeout_ms": 2000, "global_deadline_ms": 30000}
 
 
@@ -68,16 +70,21 @@ class Answer:
         self.facts = {}       # "function|item" -> value
         self.incomplete = []  # "function|item"
         self.failures = []    # text: exceptions that are faults on their own
+        # Axioms conversion could not represent: an answer may then miss an entailment,
+        # but what it does entail must still hold, so only entailments are kept.
+        self.dropped = {}
 
     def put(self, function, item, value, complete=True):
         key = f"{function}|{item}"
-        if complete:
+        entailed = value is False if item == "consistent" else value is True
+        if complete and (entailed or not self.dropped):
             self.facts[key] = value
         else:
             self.incomplete.append(key)
 
     def as_json(self):
-        return {"facts": self.facts, "incomplete": self.incomplete, "failures": self.failures}
+        return {"facts": self.facts, "incomplete": self.incomplete, "failures": self.failures,
+                "dropped": self.dropped}
 
 
 def _call(answer, function, fn, *args, **kwargs):
@@ -185,8 +192,10 @@ def pairs_route(path, answer):
 
 
 def run_in_process(route, path):
+    import kelmon
     kind, _ = ROUTES[route]
     answer = Answer()
+    answer.dropped = kelmon.dropped_axioms(path)
     (full_route if kind == "full" else pairs_route)(path, answer)
     return answer.as_json()
 
@@ -211,7 +220,7 @@ def run_route(route, path, timeout=120):
     """The answer of `route` on the document at `path`, run in a sandboxed subprocess; a
     crash, a hang or a memory blow-up is answered as a failure."""
     if route == PEER:
-        return run_peer(path, timeout)
+        return run_peer(path, min(timeout, PEER_TIMEOUT))
     _, switches = ROUTES[route]
     env = dict(os.environ)
     for name in list(env):

@@ -9,6 +9,8 @@ import differential_routes as routes
 import random_ontology as gen
 
 SEEDS = [1, 2, 3, 5, 8]
+# Seeds whose documents have entailed subsumptions and types to compare.
+ROUTE_SEEDS = [0, 3, 5, 9, 20]
 
 
 @pytest.mark.parametrize("seed", SEEDS)
@@ -93,13 +95,26 @@ def test_items_after_an_inconsistency_are_not_compared():
     assert routes.disagreements(answers) == []
 
 
-@pytest.mark.parametrize("seed", SEEDS)
+@pytest.mark.parametrize("seed", ROUTE_SEEDS)
 def test_own_routes_agree(tmp_path, seed):
     path = tmp_path / f"s{seed}.ofn"
     path.write_text(gen.document(gen.generate(seed)), encoding="utf-8")
     answers = {r: routes.run_route(r, str(path)) for r in routes.ROUTES}
     by_item, _, _ = routes.merge(answers)
-    # Over dropped axioms every route rightly says its answer may be incomplete.
-    if not kelmon.dropped_axioms(str(path)):
-        assert "consistent" in by_item, answers
+    assert any(i.startswith("sub ") and True in v.values() for i, v in by_item.items()), answers
+    assert any(i.startswith("type ") and True in v.values() for i, v in by_item.items()), answers
     assert routes.disagreements(answers) == []
+
+
+@pytest.mark.parametrize("item, value, kept", [
+    ("sub A B", True, True),
+    ("sub A B", False, False),
+    ("unsat A", True, True),
+    ("consistent", False, True),
+    ("consistent", True, False),
+])
+def test_after_dropped_axioms_only_entailments_are_compared(item, value, kept):
+    answer = routes.Answer()
+    answer.dropped = {"SubClassOf: unsupported data range": 1}
+    answer.put("classify", item, value)
+    assert (f"classify|{item}" in answer.facts) == kept

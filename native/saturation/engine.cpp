@@ -77,7 +77,7 @@ ElEngine::ElEngine(u64 class_count_in, u64 concept_count_in, RuleBase rules_in, 
 
 ElEngine::ElEngine(ForkTag, const ElEngine& base)
     : result{SubsumerTable::overlay_of(base.result.subsumers), base.result.unsat, base.result.top_is_bottom,
-             base.result.inconsistent},
+             base.result.inconsistent, base.result.top_subsumers},
       subsumees(SubsumerTable::overlay_of(base.subsumees)),
       links(decltype(links)::layer_over(base.links)),
       link_is_copy(decltype(link_is_copy)::layer_over(base.link_is_copy)),
@@ -349,6 +349,20 @@ void ElEngine::finish_flags() {
   }
   if (ids.top && result.unsat.test(*ids.top)) inconsistent = true;
   result.inconsistent = inconsistent;
+  // ⊤ lies below its own id's subsumers when it has one; else below the
+  // global subsumers and theirs.
+  std::vector<u32> top;
+  if (ids.top) {
+    top = result.subsumers.row_sorted(*ids.top);
+  } else {
+    for (u32 c : rules.global_subsumers) {
+      std::vector<u32> row = result.subsumers.row_sorted(c);
+      top.insert(top.end(), row.begin(), row.end());
+    }
+    std::sort(top.begin(), top.end());
+    top.erase(std::unique(top.begin(), top.end()), top.end());
+  }
+  result.top_subsumers = std::move(top);
 }
 
 void ElEngine::run() {

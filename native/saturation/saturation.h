@@ -53,6 +53,7 @@ struct ElResult {
   IdBitSet unsat;
   bool top_is_bottom = false;  // a GCI ⊤ ⊑ ⊥ was read
   bool inconsistent = false;   // ⊤ was found below ⊥ by the rules
+  std::vector<std::uint32_t> top_subsumers;  // every Y with ⊤ ⊑ Y derived, ascending
 };
 
 // source ⊑ ∃role.target

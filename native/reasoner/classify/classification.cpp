@@ -46,6 +46,10 @@ bool Classification::is_subclass(std::string_view sub, std::string_view sup) con
   if (sub == kOwlNothing && knows(sup)) return true;
   // An inconsistent ontology entails every subsumption, owl:Thing below any class included.
   if (stats_.inconsistent != 0 && knows(sub) && knows(sup)) return true;
+  if (sub == kOwlThing) {
+    auto c = row_of(sup);
+    return c && top_rows_.contains(*c);
+  }
   auto r = row_of(sub);
   if (!r) return false;
   // An unsatisfiable class is below every class, owl:Nothing included, row or not.

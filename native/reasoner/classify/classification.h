@@ -52,6 +52,8 @@ class Classification {
   const std::vector<std::string>& classes() const { return classes_; }
   const SubsumerStore& store() const { return store_; }
   bool is_unsat_row(std::uint64_t r) const { return unsat_rows_.contains(r); }
+  // Rows equivalent to owl:Thing; set by the builders.
+  void set_top_rows(tsl::robin_set<std::uint64_t> rows) { top_rows_ = std::move(rows); }
   std::optional<std::uint64_t> row_of(std::string_view iri) const;
 
  private:
@@ -64,6 +66,7 @@ class Classification {
   ClassifyStats stats_;
   tsl::robin_map<std::string, std::uint64_t> row_by_iri_;
   tsl::robin_set<std::uint64_t> unsat_rows_;
+  tsl::robin_set<std::uint64_t> top_rows_;
   // Filled at most once; callers racing on the first query wait for the builder.
   mutable std::unique_ptr<std::once_flag> direct_once_;
   mutable std::unique_ptr<DirectCache> direct_;

@@ -71,6 +71,40 @@ void close_unsat_rows(const ReportableClasses& reportable, const sat::ElResult& 
   unsat_rows.insert(added.begin(), added.end());
 }
 
+// The rows equivalent to owl:Thing: those the saturation put there, and each
+// row above every satisfiable row whose complement the tableau refutes. A test
+// that does not end leaves the classification incomplete.
+tsl::robin_set<std::uint64_t> top_rows_of(const PreparedReasoner& prepared, const ReportableClasses& reportable,
+                                          const sat::ElResult& saturation, const SubsumerStore& store,
+                                          const tsl::robin_set<std::uint64_t>& unsat_rows, Timeout per_pair_timeout,
+                                          Deadline deadline, ClassifyStats& stats) {
+  tsl::robin_set<std::uint64_t> top = saturation_top_rows(reportable, saturation, unsat_rows);
+  const std::uint64_t n = reportable.ids.size();
+  std::vector<std::uint64_t> candidates;
+  bool first = true;
+  for (std::uint64_t r = 0; r < n; ++r) {
+    if (unsat_rows.contains(r)) continue;
+    if (first) {
+      for (std::uint64_t c : store.columns(r))
+        if (!top.contains(c)) candidates.push_back(c);
+      first = false;
+    } else {
+      std::erase_if(candidates, [&](std::uint64_t c) { return !store.contains(r, c); });
+    }
+    if (candidates.empty()) break;
+  }
+  for (std::uint64_t c : candidates) {
+    const TableauAnswer answer =
+        tableau_top_subsumer_test(prepared, reportable.ids[c], test_deadline(deadline, per_pair_timeout));
+    if (!answer || !answer->has_value()) {
+      stats.timed_out_pairs += 1;
+    } else if (!**answer) {
+      top.insert(c);
+    }
+  }
+  return top;
+}
+
 }  // namespace
 
 std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration global) {
@@ -172,7 +206,10 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
 
   // Per-class tests that leave the asserted facts out cannot notice an
   // inconsistent ABox; when the pre-check could not rule one out, ask once.
-  if (has_assertion(ir.axioms) && prepared.tbox_only && precheck.verdict() == ConsistencyVerdict::Unknown) {
+  // With no named class, no per-class test can find owl:Thing unsatisfiable
+  // either, so the same single question settles consistency.
+  const bool untested = (has_assertion(ir.axioms) && prepared.tbox_only) || n == 0;
+  if (untested && precheck.verdict() == ConsistencyVerdict::Unknown) {
     switch (consistency_probe_within(prepared, per_pair_timeout, deadline, stats)) {
       case ConsistencyVerdict::Inconsistent: return inconsistent_result(stats.fragment_kind);
       case ConsistencyVerdict::Unknown: mark_unsettled(stats, n); break;
@@ -234,7 +271,11 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
 
   if (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, false))
     return inconsistent_result(stats.fragment_kind);
-  return Classification(std::move(store), reportable.iris, std::move(stats), in.row_by_iri, std::move(unsat_rows));
+  tsl::robin_set<std::uint64_t> top_rows =
+      top_rows_of(prepared, reportable, saturation, store, unsat_rows, per_pair_timeout, deadline, stats);
+  Classification result(std::move(store), reportable.iris, std::move(stats), in.row_by_iri, std::move(unsat_rows));
+  result.set_top_rows(std::move(top_rows));
+  return result;
 }
 
 }  // namespace

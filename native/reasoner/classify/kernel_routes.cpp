@@ -25,6 +25,13 @@ TableauAnswer tableau_class_test(const PreparedReasoner& prepared, ClassId c, De
   return run_tableau_test_body(prepared, test_facts(prepared), request);
 }
 
+TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
+  TableauTestRequest request;
+  request.test_concept = [c](ConceptPool& pool) { return pool.nnf_not(pool.intern(Atomic{c})); };
+  request.deadline = deadline;
+  return run_tableau_test_body(prepared, test_facts(prepared), request);
+}
+
 TableauAnswer tableau_pair_verify_test(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline) {
   return run_tableau_test_pair_verify(prepared, test_facts(prepared), sub, sup, deadline);
 }

@@ -15,6 +15,18 @@ RowByIri rows_by_iri(const ReportableClasses& reportable) {
   return map;
 }
 
+tsl::robin_set<std::uint64_t> saturation_top_rows(const ReportableClasses& reportable,
+                                                  const sat::ElResult& saturation,
+                                                  const tsl::robin_set<std::uint64_t>& unsat_rows) {
+  tsl::robin_set<std::uint64_t> rows;
+  for (std::uint32_t id : saturation.top_subsumers) {
+    if (id >= reportable.row_of.size()) break;  // ascending: synthetic ids follow the classes
+    const auto& r = reportable.row_of[id];
+    if (r && !unsat_rows.contains(*r)) rows.insert(*r);
+  }
+  return rows;
+}
+
 Classification taxonomy_from_saturation(ReportableClasses reportable, const sat::ElResult& saturation,
                                         RowByIri row_by_iri, std::uint8_t fragment_kind) {
   ClassifyStats stats;
@@ -39,8 +51,11 @@ Classification taxonomy_from_saturation(ReportableClasses reportable, const sat:
       store.insert(j, *other);
     }
   }
-  return Classification(std::move(store), std::move(reportable.iris), std::move(stats), std::move(row_by_iri),
+  tsl::robin_set<std::uint64_t> top_rows = saturation_top_rows(reportable, saturation, unsat_rows);
+  Classification result(std::move(store), std::move(reportable.iris), std::move(stats), std::move(row_by_iri),
                         std::move(unsat_rows));
+  result.set_top_rows(std::move(top_rows));
+  return result;
 }
 
 Classification inconsistent_classification(std::vector<std::string> classes, RowByIri row_by_iri,

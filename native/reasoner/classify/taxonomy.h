@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <tsl/robin_map.h>
+#include <tsl/robin_set.h>
 
 #include "core/ir.h"
 #include "reasoner/classify/classification.h"
@@ -21,6 +22,11 @@ RowByIri rows_by_iri(const ReportableClasses& reportable);
 // Takes the classes and the map by value: a caller done with them moves them in.
 Classification taxonomy_from_saturation(ReportableClasses reportable, const sat::ElResult& saturation,
                                         RowByIri row_by_iri, std::uint8_t fragment_kind);
+
+// The satisfiable rows the saturation put above owl:Thing.
+tsl::robin_set<std::uint64_t> saturation_top_rows(const ReportableClasses& reportable,
+                                                  const sat::ElResult& saturation,
+                                                  const tsl::robin_set<std::uint64_t>& unsat_rows);
 
 Classification inconsistent_classification(std::vector<std::string> classes, RowByIri row_by_iri,
                                            std::uint8_t fragment_kind);

@@ -1,0 +1,54 @@
+"""Shrunk documents from differential runs, each with its right answer, asked through every
+function that can show it."""
+
+import os
+import warnings
+
+import pytest
+
+import kelmon
+
+DATA = os.path.join(os.path.dirname(__file__), "data", "differential")
+NS = "http://ex.org/g#"
+THING = "http://www.w3.org/2002/07/owl#Thing"
+UNBOUNDED = {"per_pair_timeout_ms": 0, "global_deadline_ms": 0}
+
+
+def path_of(name):
+    return os.path.join(DATA, name)
+
+
+# file, the classes equivalent to owl:Thing (of A and B)
+TOP_CASES = [
+    ("top-equivalent-told.ofn", {"A"}),
+    ("top-equivalent-complement.ofn", {"A"}),
+    ("top-equivalent-existential.ofn", {"A"}),
+    ("top-equivalent-nominal.ofn", {"A"}),
+    ("above-all-not-top.ofn", set()),
+]
+
+
+@pytest.mark.parametrize("name, top", TOP_CASES)
+def test_classes_equivalent_to_thing(name, top):
+    path = path_of(name)
+    c = kelmon.classify(path, **UNBOUNDED)
+    assert c.complete and not c.inconsistent
+    classes = [x[len(NS):] for x in c.classes]
+    for x in classes:
+        assert c.is_subclass(THING, NS + x) == (x in top), x
+        assert kelmon.is_subclass_of(path, THING, NS + x) == (x in top), x
+        # A class equivalent to owl:Thing is above every class.
+        if x in top:
+            assert all(c.is_subclass(NS + y, NS + x) for y in classes)
+
+
+@pytest.mark.parametrize("name", ["no-class-thing-disjoint.ofn", "no-class-thing-disjoint-role.ofn"])
+def test_inconsistent_without_named_classes(name):
+    # owl:Thing disjoint with itself: no interpretation, even with no class to test.
+    path = path_of(name)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert kelmon.is_consistent(path) is False
+    c = kelmon.classify(path, **UNBOUNDED)
+    assert c.inconsistent
+    assert kelmon.classify(path).inconsistent
