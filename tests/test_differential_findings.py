@@ -52,3 +52,31 @@ def test_inconsistent_without_named_classes(name):
     c = kelmon.classify(path, **UNBOUNDED)
     assert c.inconsistent
     assert kelmon.classify(path).inconsistent
+
+
+# file, (sub, sup) pairs entailed, (sub, sup) pairs not entailed: disjoint unions whose parts
+# are not all class names.
+DISJOINT_UNION_CASES = [
+    ("disjoint-union-thing-part.ofn", [("B", "C"), ("C", "B"), ("owl:Thing", "C")], []),
+    ("disjoint-union-complement-part.ofn", [("B", "C"), ("C", "B"), ("owl:Thing", "C")], []),
+    ("disjoint-union-nothing-part.ofn", [("C", "A"), ("A", "C")], [("owl:Thing", "A")]),
+]
+
+
+def iri(name):
+    return THING if name == "owl:Thing" else NS + name
+
+
+@pytest.mark.parametrize("name, entailed, not_entailed", DISJOINT_UNION_CASES)
+def test_disjoint_union_with_complex_parts(name, entailed, not_entailed):
+    path = path_of(name)
+    for c in (kelmon.classify(path, **UNBOUNDED), kelmon.classify(path)):
+        assert c.complete
+        for sub, sup in entailed:
+            assert c.is_subclass(iri(sub), iri(sup)), (sub, sup)
+        for sub, sup in not_entailed:
+            assert not c.is_subclass(iri(sub), iri(sup)), (sub, sup)
+    for sub, sup in entailed:
+        assert kelmon.is_subclass_of(path, iri(sub), iri(sup))
+    for sub, sup in not_entailed:
+        assert not kelmon.is_subclass_of(path, iri(sub), iri(sup))

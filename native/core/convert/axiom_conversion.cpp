@@ -1,5 +1,7 @@
 #include "core/convert/axiom_conversion.h"
 
+#include <algorithm>
+
 #include "common/overload.h"
 #include "core/convert/class_expression.h"
 #include "core/convert/data_axioms.h"
@@ -21,20 +23,26 @@ Role data_role(const owl::DataProperty& p, InternalOntology& onto) {
   return Role::named(intern_role(p.iri, onto));
 }
 
-// DisjointUnion(A, C1 … Cn): A is interned, then the parts. owl:Thing and
-// owl:Nothing are never class names, so their disjoint unions become the two
-// axioms that state the same thing over Top or Bottom.
+bool names_only(const std::vector<ConceptId>& parts, const ConceptPool& pool) {
+  return std::all_of(parts.begin(), parts.end(), [&](ConceptId c) {
+    const Concept& k = pool.get(c);
+    return std::holds_alternative<Atomic>(k) || std::holds_alternative<Nominal>(k);
+  });
+}
+
+// DisjointUnion(A, C1 … Cn): A is interned, then the parts. The axiom is kept
+// whole only over class names and nominals, the parts its clause form covers;
+// otherwise (and for owl:Thing and owl:Nothing, which are never class names)
+// it becomes the two axioms that state the same thing.
 Out convert_disjoint_union(const owl::DisjointUnion& x, InternalOntology& onto) {
   std::string_view iri = x.cls.iri.str();
-  if (!is_owl_thing_or_nothing(iri)) {
-    ClassId cls = intern_class(x.cls.iri, onto);
-    auto parts = convert_class_expression_list(x.members, onto);
-    if (!parts) return std::unexpected(parts.error());
-    return one(DisjointUnion{cls, std::move(*parts)});
-  }
+  std::optional<ClassId> cls;
+  if (!is_owl_thing_or_nothing(iri)) cls = intern_class(x.cls.iri, onto);
   auto parts = convert_class_expression_list(x.members, onto);
   if (!parts) return std::unexpected(parts.error());
-  ConceptId whole = iri == kOwlThing ? onto.concepts.intern(Top{}) : onto.concepts.intern(Bottom{});
+  if (cls && names_only(*parts, onto.concepts)) return one(DisjointUnion{*cls, std::move(*parts)});
+  ConceptId whole = cls ? onto.concepts.intern(Atomic{*cls})
+                        : (iri == kOwlThing ? onto.concepts.intern(Top{}) : onto.concepts.intern(Bottom{}));
   ConceptId united = onto.concepts.mk_or(*parts);
   ComponentAxioms out{EquivalentClasses{{whole, united}}, std::nullopt};
   if (parts->size() >= 2) out.second = DisjointClasses{std::move(*parts)};

@@ -1,5 +1,6 @@
 #include "reasoner/classify/classify_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -72,11 +73,14 @@ void close_unsat_rows(const ReportableClasses& reportable, const sat::ElResult& 
 }
 
 // The rows equivalent to owl:Thing: those the saturation put there, and each
-// row above every satisfiable row whose complement the tableau refutes. A test
-// that does not end leaves the classification incomplete.
-tsl::robin_set<std::uint64_t> top_rows_of(const PreparedReasoner& prepared, const ReportableClasses& reportable,
-                                          const sat::ElResult& saturation, const SubsumerStore& store,
-                                          const tsl::robin_set<std::uint64_t>& unsat_rows, Timeout per_pair_timeout,
+// row above every satisfiable row whose complement the tableau refutes. The
+// complement is tried against the TBox alone first (a clash there holds with
+// the facts too); the facts are added only when the TBox names individuals,
+// since without nominals a consistent ABox cannot force ⊤ ⊑ c. A test that
+// does not end leaves the classification incomplete.
+tsl::robin_set<std::uint64_t> top_rows_of(const InternalOntology& ir, const PreparedReasoner& prepared,
+                                          const ReportableClasses& reportable, const sat::ElResult& saturation,
+                                          const SubsumerStore& store, const tsl::robin_set<std::uint64_t>& unsat_rows,
                                           Deadline deadline, ClassifyStats& stats) {
   tsl::robin_set<std::uint64_t> top = saturation_top_rows(reportable, saturation, unsat_rows);
   const std::uint64_t n = reportable.ids.size();
@@ -93,11 +97,19 @@ tsl::robin_set<std::uint64_t> top_rows_of(const PreparedReasoner& prepared, cons
     }
     if (candidates.empty()) break;
   }
+  if (candidates.empty()) return top;
+  // Few classes lie above all others (none or one, a root), and with the facts
+  // a test redoes much of a consistency check: it gets the request's deadline,
+  // not one pair's bound.
+  const bool nominals = tbox_mentions_nominal(ir);
   for (std::uint64_t c : candidates) {
-    const TableauAnswer answer =
-        tableau_top_subsumer_test(prepared, reportable.ids[c], test_deadline(deadline, per_pair_timeout));
+    const ClassId cls = reportable.ids[c];
+    TableauAnswer answer = tableau_top_subsumer_test(prepared, cls, false, deadline);
+    if (nominals && answer && answer->has_value() && **answer)
+      answer = tableau_top_subsumer_test(prepared, cls, true, deadline);
     if (!answer || !answer->has_value()) {
       stats.timed_out_pairs += 1;
+      stats.undecided_pairs.emplace_back(static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(c));
     } else if (!**answer) {
       top.insert(c);
     }
@@ -272,7 +284,7 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   if (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, false))
     return inconsistent_result(stats.fragment_kind);
   tsl::robin_set<std::uint64_t> top_rows =
-      top_rows_of(prepared, reportable, saturation, store, unsat_rows, per_pair_timeout, deadline, stats);
+      top_rows_of(ir, prepared, reportable, saturation, store, unsat_rows, deadline, stats);
   Classification result(std::move(store), reportable.iris, std::move(stats), in.row_by_iri, std::move(unsat_rows));
   result.set_top_rows(std::move(top_rows));
   return result;

@@ -1,5 +1,7 @@
 #include "reasoner/classify/kernel_routes.h"
 
+#include "common/switches.h"
+
 #include "reasoner/kernel/deepening_schedule.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/tableau_test.h"
@@ -25,11 +27,18 @@ TableauAnswer tableau_class_test(const PreparedReasoner& prepared, ClassId c, De
   return run_tableau_test_body(prepared, test_facts(prepared), request);
 }
 
-TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
+TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassId c, bool with_facts,
+                                        Deadline deadline) {
+  static const AboxFacts kNone;
   TableauTestRequest request;
   request.test_concept = [c](ConceptPool& pool) { return pool.nnf_not(pool.intern(Atomic{c})); };
   request.deadline = deadline;
-  return run_tableau_test_body(prepared, test_facts(prepared), request);
+  // As the single-pair query asks it: the complement of a class above every
+  // other one opens many nodes, which anywhere blocking keeps few.
+  const auto blocking = switch_text(SwitchId::AnywhereBlocking);
+  request.anywhere_blocking = !(blocking && *blocking == "0");
+  request.deep_stack = true;
+  return run_tableau_test_body(prepared, with_facts ? test_facts(prepared) : kNone, request);
 }
 
 TableauAnswer tableau_pair_verify_test(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline) {

@@ -22,8 +22,10 @@ using TableauAnswer = Result<std::optional<bool>>;
 bool tableau_tests_available();
 // The test concept Atomic(c); the asserted facts unless the reasoner is tbox_only.
 TableauAnswer tableau_class_test(const PreparedReasoner& prepared, ClassId c, Deadline deadline);
-// ¬c: unsatisfiable exactly when owl:Thing ⊑ c.
-TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassId c, Deadline deadline);
+// ¬c: unsatisfiable exactly when owl:Thing ⊑ c; with_facts: with the asserted
+// facts (which matter when the TBox names individuals), else with none.
+TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassId c, bool with_facts,
+                                        Deadline deadline);
 // sub ⊓ ¬sup, as pair verification asks it.
 TableauAnswer tableau_pair_verify_test(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline);
 // a ⊓ ¬b, as the disjointness classification asks it.

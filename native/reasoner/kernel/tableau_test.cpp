@@ -204,7 +204,7 @@ TestAnswer run_tableau_test_body(const PreparedReasoner& r, const AboxFacts& fac
   ctx->add_label(test_node, test_concept, completion::DepSet{});
 
   std::optional<SearchOutcome> outcome;
-  if (!request.deadline) {
+  if (!request.deadline || request.deep_stack) {
     // Searches without a deadline may recurse as deep as the input allows.
     outcome = deep_search(*ctx);
   } else {

@@ -28,6 +28,9 @@ struct TableauTestRequest {
   // Anywhere blocking; when none, on exactly for tests without a deadline
   // unless KELMON_ANYWHERE_BLOCKING is "1" or "0".
   std::optional<bool> anywhere_blocking;
+  // Search on a deep stack, as without a deadline, while the deadline still
+  // stops it: for a test whose model may need many nested branches.
+  bool deep_stack = false;
 };
 
 // The common body: the prepared reasoner's tables with `facts` as the
