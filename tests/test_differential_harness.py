@@ -10,7 +10,7 @@ import random_ontology as gen
 
 SEEDS = [1, 2, 3, 5, 8]
 # Seeds whose documents have entailed subsumptions and types to compare.
-ROUTE_SEEDS = [0, 3, 5, 9, 20]
+ROUTE_SEEDS = [0, 5, 9, 16, 20]
 
 
 @pytest.mark.parametrize("seed", SEEDS)
