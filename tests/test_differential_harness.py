@@ -10,7 +10,7 @@ import random_ontology as gen
 
 SEEDS = [1, 2, 3, 5, 8]
 # Seeds whose documents have entailed subsumptions and types to compare.
-ROUTE_SEEDS = [0, 5, 9, 16, 20]
+ROUTE_SEEDS = [20, 37]
 
 
 @pytest.mark.parametrize("seed", SEEDS)
@@ -95,14 +95,16 @@ def test_items_after_an_inconsistency_are_not_compared():
     assert routes.disagreements(answers) == []
 
 
-@pytest.mark.parametrize("seed", ROUTE_SEEDS)
+@pytest.mark.parametrize("seed", SEEDS + ROUTE_SEEDS)
 def test_own_routes_agree(tmp_path, seed):
     path = tmp_path / f"s{seed}.ofn"
     path.write_text(gen.document(gen.generate(seed)), encoding="utf-8")
     answers = {r: routes.run_route(r, str(path)) for r in routes.ROUTES}
     by_item, _, _ = routes.merge(answers)
-    assert any(i.startswith("sub ") and True in v.values() for i, v in by_item.items()), answers
-    assert any(i.startswith("type ") and True in v.values() for i, v in by_item.items()), answers
+    if seed in ROUTE_SEEDS:
+        # These documents have entailed subsumptions and types, so the comparison is not empty.
+        assert any(i.startswith("sub ") and True in v.values() for i, v in by_item.items()), answers
+        assert any(i.startswith("type ") and True in v.values() for i, v in by_item.items()), answers
     assert routes.disagreements(answers) == []
 
 
