@@ -166,7 +166,8 @@ def write_finding(out_dir, seed, item, sources, axioms, predicate):
 
 def run_seed(seed, features, route_names, out_dir, timeout, do_shrink, shrink_limit):
     start = time.monotonic()
-    axioms = gen.generate(seed, features)
+    features, sparse = features
+    axioms = gen.generate(seed, features, sparse)
     record = {"seed": seed, "axioms": len(axioms)}
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, f"s{seed}.ofn")
@@ -214,15 +215,16 @@ def recheck(files, route_names, timeout):
 
 
 def parse_features(text):
+    """(features, sparse): the sparse features are drawn per document unless named."""
     if text in ("all", ""):
-        return gen.FEATURES
+        return gen.FEATURES, True
     names = text.split(",")
     if all(n.startswith("-") for n in names):
-        return tuple(f for f in gen.FEATURES if "-" + f not in names)
+        return tuple(f for f in gen.FEATURES if "-" + f not in names), True
     unknown = [n for n in names if n not in gen.FEATURES]
     if unknown:
         sys.exit(f"unknown features {unknown}; known: {', '.join(gen.FEATURES)}")
-    return tuple(names)
+    return tuple(names), False
 
 
 def main():
@@ -231,7 +233,8 @@ def main():
     p.add_argument("--workers", type=int, default=2)
     p.add_argument("--budget", type=float, default=0, help="seconds; 0: no limit")
     p.add_argument("--features", default="all",
-                   help=f"comma list of {','.join(gen.FEATURES)}, or -name,... to leave some out")
+                   help=f"comma list of {','.join(gen.FEATURES)} (each in every document), or "
+                        f"-name,... to leave some out (then {','.join(gen.SPARSE)} only in some)")
     p.add_argument("--out", default="differential-findings")
     p.add_argument("--log", default=None, help="append one JSON line per seed here")
     p.add_argument("--no-peer", action="store_true")

@@ -38,7 +38,12 @@ FEATURES = (
     "keys",      # HasKey
     "dtdef",     # DatatypeDefinition
     "anon",      # anonymous individuals in assertions
+    "widedata",  # booleans, date-times, string lengths, owl:real and owl:rational, DataOneOf over mixed types
 )
+# Features that only some documents take: the reader drops what they bring, and a document
+# with a dropped axiom only checks entailments, so most documents leave them out. Drawn from
+# a stream of their own, so the draw does not shift the rest of a seed's document.
+SPARSE = {"keys": 0.15, "dtdef": 0.15, "widedata": 0.15}
 
 THING = ("c", "owl:Thing")
 NOTHING = ("c", "owl:Nothing")
@@ -86,6 +91,7 @@ FACETS = {
 COMMON_TYPES = ("xsd:integer", "xsd:decimal", "xsd:float", "xsd:double", "xsd:string", "xsd:boolean",
                 "xsd:dateTime")
 RARE_TYPES = ("xsd:nonNegativeInteger", "owl:real", "owl:rational")
+WIDE_TYPES = frozenset(("xsd:boolean", "xsd:dateTime", "owl:real", "owl:rational"))
 
 
 def render(node):
@@ -140,9 +146,18 @@ def literal(lexical, datatype):
 class Generator:
     """One random ontology per seed; `features` is a subset of FEATURES."""
 
-    def __init__(self, seed, features=FEATURES):
+    def __init__(self, seed, features=FEATURES, sparse=True):
         self.rng = random.Random(seed)
-        self.f = frozenset(features)
+        draw = random.Random(f"sparse-{seed}")
+        self.f = frozenset(f for f in features
+                           if not sparse or f not in SPARSE or draw.random() < SPARSE[f])
+        wide = self.has("widedata")
+        self.common_types = tuple(t for t in COMMON_TYPES if wide or t not in WIDE_TYPES)
+        self.rare_types = tuple(t for t in RARE_TYPES if wide or t not in WIDE_TYPES)
+        # Bases of restrictions: without wide data, numeric bases only (no string lengths).
+        self.facet_bases = tuple(t for t in self.common_types + self.rare_types
+                                 if FACETS[t] and (wide or FACETS[t] is NUMERIC_FACETS)
+                                 and (wide or t != "xsd:dateTime"))
         rng = self.rng
         self.classes = [("c", ":" + n) for n in "ABCDEFGH"[: rng.randint(3, 7)]]
         self.roles = [("r", ":" + n) for n in "pqrst"[: rng.randint(1, 4)]]
@@ -196,15 +211,15 @@ class Generator:
         if self.defined_types and self.chance(0.15):
             return self.pick(self.defined_types)
         if self.chance(0.1):
-            return ("dt", self.pick(RARE_TYPES))
-        return ("dt", self.pick(COMMON_TYPES))
+            return ("dt", self.pick(self.rare_types))
+        return ("dt", self.pick(self.common_types))
 
     def value(self, datatype=None):
         """A literal; of `datatype` when given (a builtin datatype with a pool)."""
         if datatype is None:
             if self.chance(0.05):
                 return ("lit", '"a"@en')
-            datatype = self.pick(COMMON_TYPES + ("xsd:nonNegativeInteger",))
+            datatype = self.pick(self.common_types + ("xsd:nonNegativeInteger",))
         if datatype in ("owl:real", "owl:rational"):
             datatype = self.pick(("xsd:integer", "xsd:decimal"))
         return literal(self.pick(DATATYPES[datatype]), datatype)
@@ -229,16 +244,22 @@ class Generator:
 
     def data_range(self, depth=1):
         roll = self.rng.random()
-        if depth > 0 and roll < 0.12:
+        # Nested ranges often combine value spaces the reader does not take yet: rarer
+        # without wide data.
+        nested = (0.12, 0.22) if self.has("widedata") else (0.04, 0.08)
+        if depth > 0 and roll < nested[0]:
             return ("DataComplementOf", self.data_range(depth - 1))
-        if depth > 0 and roll < 0.22:
+        if depth > 0 and roll < nested[1]:
             head = self.pick(("DataIntersectionOf", "DataUnionOf"))
             return (head, self.data_range(depth - 1), self.data_range(depth - 1))
         if roll < 0.35:
-            return ("DataOneOf", *[self.value() for _ in range(self.rng.randint(1, 3))])
+            n = self.rng.randint(1, 3)
+            if self.has("widedata"):
+                return ("DataOneOf", *[self.value() for _ in range(n)])
+            datatype = self.pick(self.common_types)
+            return ("DataOneOf", *[self.value(datatype) for _ in range(n)])
         if roll < 0.7:
-            base = self.pick([t for t in COMMON_TYPES + RARE_TYPES if FACETS[t]])
-            return self.restriction(base)
+            return self.restriction(self.pick(self.facet_bases))
         return self.datatype()
 
     # --- class expressions
@@ -344,6 +365,9 @@ class Generator:
             elif kind == "subbottom":
                 axioms.append(("SubObjectPropertyOf", self.role_expr(self.pick(named)), BOTTOM_ROLE))
             elif kind == "toptosub":
+                # The reader drops it (the property becomes universal): keep it rare.
+                if not self.chance(0.25):
+                    continue
                 axioms.append(("SubObjectPropertyOf", TOP_ROLE, self.pick(named)))
             elif kind == "transitive":
                 axioms.append(("TransitiveObjectProperty", self.role_expr(self.pick(named))))
@@ -527,9 +551,10 @@ class Generator:
         return axioms
 
 
-def generate(seed, features=FEATURES):
-    """The axioms of the random ontology of `seed` over `features`."""
-    return Generator(seed, features).generate()
+def generate(seed, features=FEATURES, sparse=True):
+    """The axioms of the random ontology of `seed` over `features`; with `sparse`, each
+    feature of SPARSE is only drawn for some documents."""
+    return Generator(seed, features, sparse).generate()
 
 
 # --- shrinking helpers

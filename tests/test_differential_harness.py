@@ -10,7 +10,7 @@ import random_ontology as gen
 
 SEEDS = [1, 2, 3, 5, 8]
 # Seeds whose documents have entailed subsumptions and types to compare.
-ROUTE_SEEDS = [20, 37]
+ROUTE_SEEDS = [20, 35]
 
 
 @pytest.mark.parametrize("seed", SEEDS)
@@ -61,6 +61,27 @@ def test_generator_covers_the_language():
         "DisjointUnion", "DataPropertyRange",
     }
     assert expected <= heads, sorted(expected - heads)
+
+
+def test_most_documents_are_read_without_dropped_axioms(tmp_path):
+    # A document with a dropped axiom only checks entailments; the features the reader does
+    # not take yet are kept to a few documents so that most runs compare every answer.
+    path = tmp_path / "o.ofn"
+    lossy = 0
+    for seed in range(100):
+        path.write_text(gen.document(gen.generate(seed)), encoding="utf-8")
+        lossy += bool(kelmon.dropped_axioms(str(path)))
+    assert lossy < 40
+
+
+def test_sparse_features_are_drawn_per_document():
+    drawn = [gen.Generator(seed).f for seed in range(200)]
+    for feature in gen.SPARSE:
+        share = sum(feature in f for f in drawn) / len(drawn)
+        assert 0.05 < share < 0.3, (feature, share)
+    # The other features stay in every document; without the draw, every feature is taken.
+    assert all("bool" in f and "data" in f for f in drawn)
+    assert gen.Generator(0, sparse=False).f == frozenset(gen.FEATURES)
 
 
 @pytest.mark.parametrize("seed", SEEDS)
