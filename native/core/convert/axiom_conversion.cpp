@@ -162,12 +162,15 @@ Out inverse_extreme(Extreme a, Role first, Extreme b, Role second, InternalOntol
   return ComponentAxioms{std::move(one_way->first), std::move(back->first)};
 }
 
-Out object_role_list(const std::vector<owl::ObjectPropertyExpression>& members, InternalOntology& onto,
-                     bool equivalent) {
+// Equivalent or disjoint properties, object or data alike: `role_of` converts
+// one member, `top_name` names the universal property in messages.
+template <class Member, class RoleOf>
+Out role_list(const std::vector<Member>& members, InternalOntology& onto, bool equivalent, RoleOf role_of,
+              const char* top_name) {
   std::size_t tops = 0, bottoms = 0;
   std::vector<Role> roles;
   for (const auto& p : members) {
-    Role r = object_property_role(p, onto);
+    Role r = role_of(p, onto);
     switch (extreme_of(p)) {
       case Extreme::Top: ++tops; break;
       case Extreme::Bottom: ++bottoms; break;
@@ -178,27 +181,22 @@ Out object_role_list(const std::vector<owl::ObjectPropertyExpression>& members, 
     if (equivalent) return one(EquivalentObjectProperties{std::move(roles)});
     return one(DisjointObjectProperties{std::move(roles)});
   }
-  if (equivalent) return equivalent_roles(tops, bottoms, std::move(roles), onto, "owl:topObjectProperty");
+  if (equivalent) return equivalent_roles(tops, bottoms, std::move(roles), onto, top_name);
   return disjoint_roles(tops, std::move(roles), onto);
 }
 
+Out object_role_list(const std::vector<owl::ObjectPropertyExpression>& members, InternalOntology& onto,
+                     bool equivalent) {
+  return role_list(
+      members, onto, equivalent,
+      [](const owl::ObjectPropertyExpression& p, InternalOntology& o) { return object_property_role(p, o); },
+      "owl:topObjectProperty");
+}
+
 Out data_role_list(const std::vector<owl::DataProperty>& members, InternalOntology& onto, bool equivalent) {
-  std::size_t tops = 0, bottoms = 0;
-  std::vector<Role> roles;
-  for (const auto& p : members) {
-    Role r = data_role(p, onto);
-    switch (extreme_of(p)) {
-      case Extreme::Top: ++tops; break;
-      case Extreme::Bottom: ++bottoms; break;
-      case Extreme::None: roles.push_back(r); break;
-    }
-  }
-  if (tops == 0 && bottoms == 0) {
-    if (equivalent) return one(EquivalentObjectProperties{std::move(roles)});
-    return one(DisjointObjectProperties{std::move(roles)});
-  }
-  if (equivalent) return equivalent_roles(tops, bottoms, std::move(roles), onto, "owl:topDataProperty");
-  return disjoint_roles(tops, std::move(roles), onto);
+  return role_list(
+      members, onto, equivalent, [](const owl::DataProperty& p, InternalOntology& o) { return data_role(p, o); },
+      "owl:topDataProperty");
 }
 
 // A characteristic of U or E: what it amounts to, or nullopt for any other property.
