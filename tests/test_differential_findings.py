@@ -80,3 +80,51 @@ def test_disjoint_union_with_complex_parts(name, entailed, not_entailed):
         assert kelmon.is_subclass_of(path, iri(sub), iri(sup))
     for sub, sup in not_entailed:
         assert not kelmon.is_subclass_of(path, iri(sub), iri(sup))
+
+
+NOTHING = "http://www.w3.org/2002/07/owl#Nothing"
+
+# file, consistent, unsatisfiable classes, entailed (sub, sup), not entailed (sub, sup),
+# entailed (individual, class): each asked through every function that answers it.
+ANSWER_CASES = [
+    # A property below owl:topObjectProperty (which says nothing) must leave the other
+    # axioms whole: lists of classes and properties were once emptied.
+    ("toprole-duplicate-disjoint.ofn", False, [], [], [], []),
+    ("toprole-duplicate-disjoint-tbox.ofn", True, ["A"], [], [("B", "A")], []),
+    ("toprole-equivalent-classes.ofn", True, [], [("B", "A"), ("A", "B")], [], [("a", "A")]),
+    ("toprole-disjoint-properties.ofn", False, [], [], [], []),
+]
+
+
+@pytest.mark.parametrize("name, consistent, unsat, entailed, not_entailed, types", ANSWER_CASES)
+def test_answers_through_every_function(name, consistent, unsat, entailed, not_entailed, types):
+    path = path_of(name)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert kelmon.is_consistent(path) is consistent
+        for c in (kelmon.classify(path, **UNBOUNDED), kelmon.classify(path)):
+            assert c.complete
+            assert c.inconsistent is not consistent
+            if not consistent:
+                continue
+            assert sorted(x[len(NS):] for x in c.unsatisfiable) == sorted(unsat)
+            for sub, sup in entailed:
+                assert c.is_subclass(iri(sub), iri(sup)), (sub, sup)
+            for sub, sup in not_entailed:
+                assert not c.is_subclass(iri(sub), iri(sup)), (sub, sup)
+        if not consistent:
+            with pytest.raises(kelmon.KelmonError):
+                kelmon.realize(path)
+            return
+        for x in unsat:
+            assert kelmon.is_class_satisfiable(path, NS + x) is False
+            assert kelmon.is_subclass_of(path, NS + x, NOTHING)
+        for sub, sup in entailed:
+            assert kelmon.is_class_satisfiable(path, iri(sub))
+            assert kelmon.is_subclass_of(path, iri(sub), iri(sup)), (sub, sup)
+        for sub, sup in not_entailed:
+            assert not kelmon.is_subclass_of(path, iri(sub), iri(sup)), (sub, sup)
+        types_of = kelmon.realize(path)
+        for ind, cls in types:
+            assert kelmon.is_instance_of(path, iri(cls), NS + ind)
+            assert iri(cls) in types_of[NS + ind]

@@ -377,8 +377,9 @@ void encode_universal_object_property(InternalOntology& onto) {
     }
     for (Axiom& a : *encoded) kept.push_back(std::move(a));
   }
-  if (!changed) return;
-  for (Axiom& a : enc.take_support_axioms()) kept.push_back(std::move(a));
+  // Every axiom has moved into `kept`, so it goes back even when nothing changed.
+  if (changed)
+    for (Axiom& a : enc.take_support_axioms()) kept.push_back(std::move(a));
   onto.axioms = std::move(kept);
 }
 
