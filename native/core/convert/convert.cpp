@@ -12,6 +12,7 @@
 #include "core/convert/extreme_roles.h"
 #include "core/convert/name_cache.h"
 #include "core/convert/role_chains.h"
+#include "core/convert/role_classes.h"
 #include "core/convert/visiting_order.h"
 #include "core/dkeys/key_concepts.h"
 
@@ -147,6 +148,7 @@ void run_ir_passes(InternalOntology& onto) {
   }
   assert_named_individuals_exist(onto);
   negation_to_bottom_gcis(onto);
+  make_role_classes_explicit(onto);
   split_role_chains(onto);
   add_functional_role_gcis(onto);
   inverse_pair_functional_pass(onto);

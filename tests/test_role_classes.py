@@ -1,0 +1,142 @@
+"""Roles that the role axioms make one role only in combination: an inverse of a symmetric
+role, inverse chains, inclusions both ways through an inverse. Each document under
+data/differential/ has its right answer (checked by hand), asked through every function
+that can show it, over the default route, the completion tableau and the tableau route of
+the instance queries."""
+
+import os
+import warnings
+
+import pytest
+
+import kelmon
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "differential")
+NS = "http://ex.org/g#"
+INCONSISTENT = "ontology is inconsistent; every assertion is trivially entailed"
+UNBOUNDED = {"per_pair_timeout_ms": 0, "global_deadline_ms": 0}
+
+
+class Case:
+    """A fixture and its right answers over the classes it declares: consistency, the
+    unsatisfiable classes, subsumptions that hold and ones that do not, and (when given)
+    each individual's types."""
+
+    def __init__(self, name, classes=("A", "B", "C"), consistent=True, unsat=(), holds=(), fails=(), types=None):
+        self.name = name
+        self.path = os.path.join(DATA, name + ".ofn")
+        self.classes = list(classes)
+        self.consistent = consistent
+        self.unsat = set(unsat)
+        self.holds = list(holds)
+        self.fails = list(fails)
+        self.types = types
+
+
+CASES = [
+    # q is the inverse of a symmetric p, so q = p: ∃p.C and ∃q.C are one class.
+    Case("inverse-of-symmetric", holds=[("A", "B")], fails=[("B", "A")]),
+    # p is the inverse of a symmetric q, so p is symmetric and functional: a = c.
+    Case("inverse-of-symmetric-abox", classes=["C"], types={"a": ["C"], "b": [], "c": ["C"]}),
+    # p and q are one role yet disjoint: the p-edge a needs cannot exist.
+    Case("inverse-of-symmetric-disjoint", classes=["C"], consistent=False),
+    # b is a p⁻-successor of a, so a has a p-successor and every q⁻-successor of a is B.
+    Case("inverse-assertion-domain", classes=["A", "B"], holds=[("A", "B")], fails=[("B", "A")]),
+    # r is the inverse of q, the inverse of p: r = p.
+    Case("role-inverse-chain", holds=[("A", "B")], fails=[("B", "A")]),
+    # p ⊑ q ⊑ p⁻ with p symmetric: q = p.
+    Case("role-symmetric-subproperty", holds=[("A", "B")], fails=[("B", "A")]),
+    # p is the inverse of a symmetric q, so symmetric, yet asymmetric: p is empty.
+    Case("role-asymmetric-symmetric-inverse", unsat=["A"]),
+    # p(a, b) is q(b, a), which with q(a, b) breaks the asymmetry of q.
+    Case("role-asymmetric-inverse-abox", consistent=False),
+    # p is the inverse of a transitive q, so transitive: ∃p.∃p.C ⊑ ∃p.C.
+    Case("role-transitive-inverse", holds=[("A", "B")], fails=[("B", "A")]),
+    # The same with p ≡ q⁻ told as two inclusions.
+    Case("role-transitive-equivalent-inverse", holds=[("A", "B")], fails=[("B", "A")]),
+    # p ≡ q⁻ with q inverse functional: p is functional, so its two disjoint values are one.
+    Case("role-functional-equivalent-inverse", consistent=False),
+    # p ≡ q⁻ with q irreflexive: no p-loop.
+    Case("role-irreflexive-equivalent-inverse", unsat=["A"]),
+    # r = p, so p is disjoint with itself: empty.
+    Case("role-disjoint-inverse-chain", consistent=False),
+    # p = q⁻ = r = p⁻: every role of the triangle is symmetric, so C ⊑ ∀p.B reaches A.
+    Case("role-inverse-triangle", holds=[("A", "B")], fails=[("B", "A")]),
+    # Without symmetry an inverse stays an inverse: ∃p.C says nothing about ∃q.C.
+    Case("role-inverse-not-symmetric", fails=[("A", "B"), ("B", "A")]),
+    # p ≡ q ≡ r⁻ with r symmetric: one functional symmetric role, so a = c.
+    Case("role-symmetric-functional-realize", types={"a": ["C"], "b": [], "c": ["C"]}),
+]
+
+ROUTES = [
+    pytest.param({}, id="default"),
+    pytest.param({"KELMON_HYPERTABLEAU": "0"}, id="tableau"),
+    pytest.param({"KELMON_REALIZE_SATURATION": "0"}, id="realize-tableau"),
+]
+
+
+def check_is_consistent(case):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        assert kelmon.is_consistent(case.path) is case.consistent
+
+
+def check_classify(case):
+    result = kelmon.classify(case.path, **UNBOUNDED)
+    assert result.inconsistent is not case.consistent
+    if not case.consistent:
+        return
+    assert result.complete
+    assert {c.removeprefix(NS) for c in result.unsatisfiable} == case.unsat
+    for sub, sup in case.holds:
+        assert result.is_subclass(NS + sub, NS + sup), (sub, sup)
+    for sub, sup in case.fails:
+        assert not result.is_subclass(NS + sub, NS + sup), (sub, sup)
+
+
+def check_is_subclass_of(case):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        for sub, sup in case.holds:
+            assert kelmon.is_subclass_of(case.path, NS + sub, NS + sup) is True, (sub, sup)
+        for sub, sup in case.fails:
+            assert kelmon.is_subclass_of(case.path, NS + sub, NS + sup) is (not case.consistent), (sub, sup)
+
+
+def check_is_class_satisfiable(case):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        for c in case.classes:
+            expected = case.consistent and c not in case.unsat
+            assert kelmon.is_class_satisfiable(case.path, NS + c) is expected, c
+
+
+def check_realize(case):
+    if not case.consistent:
+        with pytest.raises(kelmon.KelmonError, match="^" + INCONSISTENT + "$"):
+            kelmon.realize(case.path)
+        with pytest.raises(kelmon.KelmonError, match="^" + INCONSISTENT + "$"):
+            kelmon.is_instance_of(case.path, NS + case.classes[0], NS + "a")
+        return
+    if case.types is None:
+        return
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        realized = kelmon.realize(case.path)
+        assert {k.removeprefix(NS): sorted(x.removeprefix(NS) for x in v) for k, v in realized.items()} == case.types
+        for individual, types in case.types.items():
+            for c in case.classes:
+                assert kelmon.is_instance_of(case.path, NS + c, NS + individual) is (c in types), (individual, c)
+
+
+CHECKS = [check_is_consistent, check_classify, check_is_subclass_of, check_is_class_satisfiable, check_realize]
+
+
+@pytest.mark.parametrize("route", ROUTES)
+@pytest.mark.parametrize("check", CHECKS, ids=lambda f: f.__name__.removeprefix("check_"))
+@pytest.mark.parametrize("case", CASES, ids=lambda c: c.name)
+def test_answer(case, check, route, set_switch):
+    for name, value in route.items():
+        set_switch(name, value)
+    check(case)
+
