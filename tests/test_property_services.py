@@ -145,15 +145,15 @@ def test_path_argument_is_checked(name):
 @pytest.mark.parametrize("name, text", [
     ("object_property_hierarchy",
      "The object property hierarchy as stated: `(equivalent_groups, direct_subsumptions)`\n"
-     "read from the sub-, equivalent- and inverse-property axioms (no reasoning over\n"
-     "class axioms)."),
+     "read from the sub-, equivalent-, inverse- and symmetric-property axioms (no\n"
+     "reasoning over class axioms)."),
     ("data_property_hierarchy",
      "The data property hierarchy as stated: `(equivalent_groups, direct_subsumptions)`\n"
      "read from the sub- and equivalent-data-property axioms (no reasoning over\n"
      "class axioms)."),
     ("materialize_inferred_subobjectproperty_axioms",
      "Returns every inferred object property subsumption `(sub, sup)` over named object\n"
-     "properties (told + equivalent + inverse closure). Raises if inconsistent."),
+     "properties (told + equivalent + inverse + symmetric closure). Raises if inconsistent."),
     ("materialize_inferred_subdataproperty_axioms",
      "Returns every inferred data property subsumption `(sub, sup)` over named data\n"
      "properties (told + equivalent closure). Raises if inconsistent."),

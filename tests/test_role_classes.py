@@ -140,3 +140,25 @@ def test_answer(case, check, route, set_switch):
         set_switch(name, value)
     check(case)
 
+
+# fixture, the groups of equivalent object properties (each sorted), the inferred
+# subsumptions between different properties
+HIERARCHY_CASES = [
+    ("inverse-of-symmetric", [["p", "q"]], {("p", "q"), ("q", "p")}),
+    ("role-inverse-chain", [["p", "r"]], {("p", "r"), ("r", "p")}),
+    ("role-symmetric-subproperty", [["p", "q"]], {("p", "q"), ("q", "p")}),
+    ("role-inverse-triangle", [["p", "q", "r"]], {(x, y) for x in "pqr" for y in "pqr" if x != y}),
+    ("role-symmetric-functional-realize", [["p", "q", "r"]], {(x, y) for x in "pqr" for y in "pqr" if x != y}),
+    # An inverse pair of roles that are not symmetric: neither is below the other.
+    ("role-inverse-not-symmetric", [], set()),
+]
+
+
+@pytest.mark.parametrize("name, groups, pairs", HIERARCHY_CASES)
+def test_property_hierarchy(name, groups, pairs):
+    path = os.path.join(DATA, name + ".ofn")
+    equivalent, direct = kelmon.object_property_hierarchy(path)
+    assert sorted(sorted(x.removeprefix(NS) for x in g) for g in equivalent) == groups
+    assert direct == []
+    inferred = kelmon.materialize_inferred_subobjectproperty_axioms(path)
+    assert {(a.removeprefix(NS), b.removeprefix(NS)) for a, b in inferred} == pairs

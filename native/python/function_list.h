@@ -36,8 +36,8 @@ KELMON_FUNCTION(Main, disjoint_object_properties, "(path)", "Told-disjoint objec
 KELMON_FUNCTION(Main, disjoint_data_properties, "(path)", "Told-disjoint data property pairs `(a, b)`.")
 KELMON_FUNCTION(Main, object_property_hierarchy, "(path)",
                 "The object property hierarchy as stated: `(equivalent_groups, direct_subsumptions)`\n"
-                "read from the sub-, equivalent- and inverse-property axioms (no reasoning over\n"
-                "class axioms).")
+                "read from the sub-, equivalent-, inverse- and symmetric-property axioms (no\n"
+                "reasoning over class axioms).")
 KELMON_FUNCTION(Main, data_property_hierarchy, "(path)",
                 "The data property hierarchy as stated: `(equivalent_groups, direct_subsumptions)`\n"
                 "read from the sub- and equivalent-data-property axioms (no reasoning over\n"
@@ -99,7 +99,7 @@ KELMON_FUNCTION(Main, materialize_inferred_data_property_assertions, "(path)",
                 "(no `SameIndividual` / class-axiom-derived assertions). Raises if inconsistent.")
 KELMON_FUNCTION(Main, materialize_inferred_subobjectproperty_axioms, "(path)",
                 "Returns every inferred object property subsumption `(sub, sup)` over named object\n"
-                "properties (told + equivalent + inverse closure). Raises if inconsistent.")
+                "properties (told + equivalent + inverse + symmetric closure). Raises if inconsistent.")
 KELMON_FUNCTION(Main, materialize_inferred_subdataproperty_axioms, "(path)",
                 "Returns every inferred data property subsumption `(sub, sup)` over named data\n"
                 "properties (told + equivalent closure). Raises if inconsistent.")

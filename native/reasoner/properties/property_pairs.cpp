@@ -141,6 +141,10 @@ PropertyPairs told_subobjectproperty_closure(const owl::AxiomSet& axioms) {
       const uint32_t p = node_of(inv->first), q = node_of(inv->second);
       add(p, q ^ 1);
       add(q ^ 1, p);
+    } else if (const auto* sym = std::get_if<owl::SymmetricObjectProperty>(&axiom)) {
+      // P ≡ P⁻: with an inverse partner Q, Q ≡ P⁻ ≡ P.
+      const uint32_t p = node_of(sym->property);
+      add(p, p ^ 1);
     }
   }
   graph.add_extreme_edges(owl::vocab::kOwlTopObjectProperty, owl::vocab::kOwlBottomObjectProperty);
