@@ -156,6 +156,67 @@ TEST(ConvertOntology, PropertyAxiomsKeepTheirFlags) {
                                                    individual(o, "http://x/j")}));
 }
 
+// Role axioms, the pairs of roles (local names, a "-" prefix for an inverse on
+// the right) that must come out equal, and the roles that must come out symmetric.
+struct RoleClassCase {
+  const char* name;
+  const char* axioms;
+  std::vector<std::pair<std::string, std::string>> equal;
+  std::vector<std::string> symmetric;
+};
+
+class RoleClasses : public ::testing::TestWithParam<RoleClassCase> {};
+
+TEST_P(RoleClasses, EveryClassIsToldAgainstItsFirstRole) {
+  const RoleClassCase& c = GetParam();
+  auto o = convert_ofn(c.axioms);
+  auto told_equal = [&](const std::string& x, const std::string& y) {
+    const bool inverse = y.starts_with("-");
+    const Role a = Role::named(role_id(o, x)), b = Role::named(role_id(o, inverse ? y.substr(1) : y));
+    if (inverse) return has_axiom(o, InverseObjectProperties{a, b}) || has_axiom(o, InverseObjectProperties{b, a});
+    return has_axiom(o, EquivalentObjectProperties{{a, b}}) || has_axiom(o, EquivalentObjectProperties{{b, a}});
+  };
+  for (const auto& [x, y] : c.equal) EXPECT_TRUE(told_equal(x, y)) << x << " = " << y;
+  for (const std::string& r : c.symmetric) EXPECT_TRUE(has_axiom(o, SymmetricRole{Role::named(role_id(o, r))})) << r;
+  // No equality beyond the table's: an equivalence joins only roles it lists.
+  for (const Axiom& a : o.axioms) {
+    const auto* e = std::get_if<EquivalentObjectProperties>(&a);
+    if (e == nullptr) continue;
+    ASSERT_EQ(e->roles.size(), 2u);
+    const std::string x(o.vocabulary.roles.name(e->roles[0].id).substr(9));
+    const std::string y(o.vocabulary.roles.name(e->roles[1].id).substr(9));
+    EXPECT_TRUE(std::ranges::any_of(c.equal, [&](const auto& pair) {
+      return (pair.first == x && pair.second == y) || (pair.first == y && pair.second == x) ||
+             (c.symmetric.size() > 0 && std::ranges::count(c.symmetric, x) && std::ranges::count(c.symmetric, y));
+    })) << x << " = " << y;
+  }
+  std::size_t symmetric = 0;
+  for (const Axiom& a : o.axioms) symmetric += std::holds_alternative<SymmetricRole>(a) ? 1 : 0;
+  EXPECT_EQ(symmetric, c.symmetric.size());
+  if (!c.symmetric.empty()) {
+    // Inside a symmetric class no inverse pair is left to fold a role onto its own inverse.
+    for (const Axiom& a : o.axioms) EXPECT_FALSE(std::holds_alternative<InverseObjectProperties>(a));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoleClasses,
+    ::testing::Values(
+        RoleClassCase{"InverseOfSymmetric", "InverseObjectProperties(:q :p) SymmetricObjectProperty(:p)",
+                      {{"p", "q"}}, {"p", "q"}},
+        RoleClassCase{"InverseChain", "InverseObjectProperties(:p :q) InverseObjectProperties(:q :r)", {{"p", "r"}}, {}},
+        RoleClassCase{"InverseTriangle",
+                      "InverseObjectProperties(:p :q) InverseObjectProperties(:q :r) InverseObjectProperties(:r :p)",
+                      {{"p", "q"}, {"p", "r"}}, {"p", "q", "r"}},
+        RoleClassCase{"InclusionsThroughAnInverse",
+                      "SubObjectPropertyOf(:p ObjectInverseOf(:q)) SubObjectPropertyOf(ObjectInverseOf(:q) :p)",
+                      {{"p", "-q"}}, {}},
+        RoleClassCase{"SymmetricSubRole",
+                      "SubObjectPropertyOf(:p :q) SubObjectPropertyOf(:q ObjectInverseOf(:p)) SymmetricObjectProperty(:p)",
+                      {{"p", "q"}}, {"p", "q"}},
+        RoleClassCase{"PlainInversePairStaysAPair", "InverseObjectProperties(:p :q) SubObjectPropertyOf(:p :r)", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ConvertOntology, NonLogicalComponentsChangeNothing) {
   auto o = convert_ofn(
       "Import(<http://x/other>)\n"
