@@ -66,6 +66,23 @@ CASES = [
     Case("role-inverse-not-symmetric", fails=[("A", "B"), ("B", "A")]),
     # p ≡ q ≡ r⁻ with r symmetric: one functional symmetric role, so a = c.
     Case("role-symmetric-functional-realize", types={"a": ["C"], "b": [], "c": ["C"]}),
+    # p ⊑ q ⊑ p⁻ ⊑ q⁻ ⊑ p: one symmetric role, asymmetric too, so empty.
+    Case("role-asymmetric-symmetric-cycle", classes="ABCD", unsat=["A"]),
+    # q is functional and p ≡ q through two inclusions.
+    Case("role-functional-equal-subroles", classes="ABCD", consistent=False),
+    # r = p through two inverse pairs, so p is functional.
+    Case("role-functional-inverse-chain", classes="ABCD", consistent=False),
+    # p ⊑ q with q symmetric puts p below q⁻, not p below p⁻.
+    Case("role-symmetric-superrole", classes="ABCD", holds=[("A", "B")], fails=[("A", "D"), ("B", "A")]),
+    # q(b, a) is p(a, b), which r(a, b) may not share.
+    Case("role-disjoint-through-inverse", classes="ABCD", consistent=False),
+    # q(a, a) is p(a, a), a loop of an irreflexive role.
+    Case("role-irreflexive-inverse-loop", classes="ABCD", consistent=False),
+    # p ≡ p⁻ is symmetry: p(a, b) gives p(b, a) against the asymmetry.
+    Case("role-self-inverse-asymmetric", classes="ABCD", consistent=False),
+    # q is the inverse of a transitive p and symmetric, so q = p: an A goes to its C and
+    # back, so by transitivity to itself, an A, and ∃q.A ⊑ B.
+    Case("role-symmetric-equal-transitive", classes="ABCD", holds=[("A", "B")], fails=[("C", "B"), ("B", "A")]),
 ]
 
 ROUTES = [
