@@ -33,6 +33,9 @@ KELMON_SWITCH(NominalTyping, "KELMON_NOMINAL_TYPING", OnUnlessZeroOrEmpty, 0, Us
 KELMON_SWITCH(OneofSubsumer, "KELMON_ONEOF_SUBSUMER", OnUnlessZeroOrEmpty, 0, Use)
 KELMON_SWITCH(SatEnqueueDedup, "KELMON_SAT_ENQUEUE_DEDUP", OnlyForOne, 0, Use)
 
+// --- memory
+KELMON_SWITCH(MemoryBudgetMb, "KELMON_MEMORY_BUDGET_MB", Number, 0, Process)
+
 // --- tableau engine
 KELMON_SWITCH(AnywhereBlocking, "KELMON_ANYWHERE_BLOCKING", OnlyForOne, 0, Use)
 KELMON_SWITCH(MaxNodes, "KELMON_MAX_NODES", NumberTrimmed, 50000, Process)
@@ -40,6 +43,7 @@ KELMON_SWITCH(NominalFirst, "KELMON_NOMINAL_FIRST", OnlyForOne, 0, Process)
 KELMON_SWITCH(MaxTrialMerge, "KELMON_MAX_TRIAL_MERGE", OnUnlessZero, 0, Use)
 
 // --- hypertableau engine
+KELMON_SWITCH(HyperMaxNodes, "KELMON_HYPER_MAX_NODES", NumberTrimmed, 1000000, Process)
 KELMON_SWITCH(SnapshotCapture, "KELMON_SNAPSHOT_CAPTURE", ForYes, 0, Use)
 KELMON_SWITCH(ReseedVerify, "KELMON_RESEED_VERIFY", OnUnlessZeroOrEmpty, 0, Use)
 KELMON_SWITCH(FixpointDeadline, "KELMON_FIXPOINT_DEADLINE", OnUnlessZero, 0, Use)

@@ -1,5 +1,6 @@
 #include "reasoner/classify/class_label.h"
 
+#include <new>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -75,9 +76,7 @@ HyperEngine label_engine(const HyperClauseSet& set, const std::vector<DlClause>&
   return e;
 }
 
-}  // namespace
-
-ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
+ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
   const HyperClauseSet* hyper = prepared.hyper_set();
   if (hyper == nullptr) return LabelNoVerdict{};
   const HyperClauseSet& set = *hyper;
@@ -121,6 +120,17 @@ ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Dead
   if (switch_flag(SwitchId::ClassifyBackfold) && deterministic && !set.definition_entries.empty())
     sat.backfold = engine.matching_definitions(0, definition_patterns(set, sat.label));
   return sat;
+}
+
+}  // namespace
+
+ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
+  try {
+    return compute_class_label_unguarded(prepared, c, deadline);
+  } catch (const std::bad_alloc&) {
+    // The engine is gone with the stack; the class is left to the pair tests.
+    return LabelNoVerdict{};
+  }
 }
 
 }  // namespace kelmon::reasoner

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 #include "common/switches.h"
 #include "reasoner/kernel/deepening_schedule.h"
@@ -99,10 +100,8 @@ HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra
   return {outcome, engine.stats(), values && covered, !covered};
 }
 
-}  // namespace
-
-HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
-                   Deadline deadline, std::vector<std::uint32_t>* model_root) {
+HyperRun run_hyper_unguarded(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
+                             Deadline deadline, std::vector<std::uint32_t>* model_root) {
   const std::vector<DlClause> extra = subsumption_extra_clauses(set, sub, sup);
   HyperRun run = run_probe(set, extra, false, budget, deadline, model_root);
   // A model that reached some individuals but not all: the run again with
@@ -110,6 +109,19 @@ HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t s
   if (run.outcome == HyperOutcome::Sat && run.missed_individuals)
     run = run_probe(set, extra, true, budget, deadline, model_root);
   return run;
+}
+
+}  // namespace
+
+HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
+                   Deadline deadline, std::vector<std::uint32_t>* model_root) {
+  try {
+    return run_hyper_unguarded(set, sub, sup, budget, deadline, model_root);
+  } catch (const std::bad_alloc&) {
+    // The engines are gone with the stack; the run ends undecided.
+    if (model_root != nullptr) model_root->clear();
+    return {HyperOutcome::Stalled, HyperStats{}, true};
+  }
 }
 
 std::vector<std::uint64_t> hyper_id_schedule() {

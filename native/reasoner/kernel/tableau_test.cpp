@@ -1,5 +1,6 @@
 #include "reasoner/kernel/tableau_test.h"
 
+#include <new>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -180,8 +181,10 @@ SearchOutcome deep_search(TableauContext& context) {
 
 }  // namespace
 
-TestAnswer run_tableau_test_body(const PreparedReasoner& r, const AboxFacts& facts,
-                                 const TableauTestRequest& request) {
+namespace {
+
+TestAnswer run_tableau_test_unguarded(const PreparedReasoner& r, const AboxFacts& facts,
+                                      const TableauTestRequest& request) {
   if (expired(request.deadline)) return std::optional<bool>();
   ConceptPool pool = r.pool.clone();
   const ConceptId test_concept = request.test_concept ? pool.nnf(request.test_concept(pool)) : pool.intern(Top{});
@@ -211,6 +214,18 @@ TestAnswer run_tableau_test_body(const PreparedReasoner& r, const AboxFacts& fac
     outcome = deadline_search(*ctx, *request.deadline, r.id_stats);
   }
   return answer_of(*outcome, *ctx);
+}
+
+}  // namespace
+
+TestAnswer run_tableau_test_body(const PreparedReasoner& r, const AboxFacts& facts,
+                                 const TableauTestRequest& request) {
+  try {
+    return run_tableau_test_unguarded(r, facts, request);
+  } catch (const std::bad_alloc&) {
+    // The test's graph is gone with the stack; the question stays open.
+    return std::optional<bool>();
+  }
 }
 
 TestAnswer run_tableau_test(const PreparedReasoner& r, const AboxFacts& facts,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/invariant.h"
+#include "common/memory_budget.h"
 #include "common/switches.h"
 #include "tableau/completion/rules.h"
 
@@ -54,8 +55,15 @@ bool deadline_due(TableauContext& ctx) {
   return (++calls & 15) == 0 && ctx.deadline_passed();
 }
 
+// The memory budget is asked on every 1024th check; it reads the kernel's
+// figure at most once a millisecond.
+bool memory_due() {
+  static thread_local std::uint32_t calls = 0;
+  return (++calls & 1023) == 0 && memory_budget_exceeded();
+}
+
 Bound check_bounds(TableauContext& ctx, std::uint64_t limit) {
-  if (ctx.graph.size() > limit) return Bound::NodeLimit;
+  if (ctx.graph.size() > limit || memory_due()) return Bound::NodeLimit;
   if (deadline_due(ctx)) return Bound::Deadline;
   return Bound::None;
 }

@@ -4,6 +4,7 @@
 
 #include "common/interrupt.h"
 #include "common/invariant.h"
+#include "common/memory_budget.h"
 #include "common/switches.h"
 #include "tableau/hyper/hyper.h"
 
@@ -273,6 +274,8 @@ HyperOutcome HyperEngine::fixpoint() {
       ++handled;
       if (handled % kDeadlineEvery == 0 && (fixpoint_deadline || interrupt_requested()) && expired(deadline))
         return HyperOutcome::Stalled;
+      if (node_limit != 0 && nodes.size() > node_limit) return HyperOutcome::Stalled;
+      if (handled % kDeadlineEvery == 0 && memory_budget_exceeded()) return HyperOutcome::Stalled;
       defer_generation = true;
       const HyperOutcome r = handle_item(item);
       defer_generation = false;

@@ -291,6 +291,10 @@ class HyperEngine {
   // busy machine as on an idle one.
   std::uint64_t work_limit = 0;
   std::uint64_t work_done = 0;
+  // The most nodes a run may hold (KELMON_HYPER_MAX_NODES; 0 is no limit),
+  // set at each run; past it, or past the process's memory budget, the run
+  // stops undecided.
+  std::uint64_t node_limit = 0;
   std::uint64_t match_steps = 0;
   std::uint64_t adaptive_branches_mark = 0;
   std::uint64_t adaptive_restores_mark = 0;
@@ -400,6 +404,8 @@ class HyperEngine {
   };
   std::optional<Candidate> select_candidate();
   bool skipped_by_set(const DlClause& clause) const;
+  // The run holds more nodes than node_limit, or the process is over its memory budget.
+  bool over_size_bounds();
   HyperOutcome branch(const Candidate& candidate, std::uint64_t depth_left);
   std::optional<HyperOutcome> check_at_most(std::uint64_t depth_left);
   // An at-most restriction whose successors fit no merging; sets clash_deps.

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/memory_budget.h"
 #include "common/switches.h"
 #include "tableau/hyper/hyper.h"
 #include "tableau/hyper/internal/stack_guard.h"
@@ -16,6 +17,11 @@ std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
   return out;
 }
 
+std::uint64_t hyper_node_limit() {
+  static const std::uint64_t limit = switch_number(SwitchId::HyperMaxNodes);
+  return limit;
+}
+
 bool at_most_probe_on() {
   const auto text = switch_text(SwitchId::AtMostExhaustProbe);
   return text && !text->empty() && *text != "0";
@@ -26,6 +32,7 @@ bool at_most_probe_on() {
 HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline) {
   stats_ = HyperStats{};
   budget = depth_budget;
+  node_limit = hyper_node_limit();
   deadline = run_deadline;
   at_most_probe = at_most_probe_on();
   if (incremental_fixpoint) reseed();
@@ -60,7 +67,7 @@ HyperOutcome HyperEngine::guarded_solve(std::uint64_t depth_left) {
 
 HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
   for (;;) {
-    if (expired(deadline)) return HyperOutcome::Stalled;
+    if (expired(deadline) || over_size_bounds()) return HyperOutcome::Stalled;
     if (adaptive_budget) {
       const std::uint64_t b =
           stats_.branches > adaptive_branches_mark ? stats_.branches - adaptive_branches_mark : 0;
@@ -94,6 +101,11 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
       case Settled::Changed: break;  // new facts: look for work again
     }
   }
+}
+
+bool HyperEngine::over_size_bounds() {
+  if (node_limit != 0 && nodes.size() > node_limit) return true;
+  return memory_budget_exceeded();
 }
 
 bool HyperEngine::skipped_by_set(const DlClause& c) const {
