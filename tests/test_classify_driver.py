@@ -186,6 +186,37 @@ def test_a_label_run_longer_than_a_pair_test_still_decides_the_class(bounds):
         assert sorted(c.direct_subsumers(X + "A")) == COUNTER_SUBSUMERS
 
 
+PINNED_CHILD = """
+import sys, kelmon
+from taxonomy_lines import taxonomy_lines
+c = kelmon.classify_bytes(sys.stdin.buffer.read(), format=sys.argv[1], per_pair_timeout_ms=0, global_deadline_ms=0)
+print(c.complete, c.timed_out_pairs)
+print("\\n".join(sorted(taxonomy_lines(c))))
+"""
+
+
+def classify_pinned(data, fmt="ofn", **switches):
+    """Classifies without time bounds in a child process whose node budgets are
+    pinned (they are read once per process): the answer then depends on the
+    work allowed, never on the machine's speed."""
+    env = dict(os.environ, **switches)
+    env["PYTHONPATH"] = os.pathsep.join([os.path.dirname(__file__), env.get("PYTHONPATH", "")])
+    out = subprocess.run([sys.executable, "-c", PINNED_CHILD, fmt], input=data, env=env, capture_output=True, check=True)
+    head, *lines = out.stdout.decode().split("\n")
+    complete, timed_out = head.split()
+    return complete == "True", int(timed_out), {line for line in lines if line}
+
+
+def test_runs_cut_by_the_node_budget_are_counted_not_taken_for_answers():
+    # A's model is a chain of 4096 nodes: with one node allowed, neither the
+    # label run nor a pair test can find it, in either engine.
+    data = binary_counter(12)
+    _, _, exact = classify_pinned(data)
+    complete, timed_out, lines = classify_pinned(data, KELMON_HYPER_MAX_NODES="1", KELMON_MAX_NODES="1")
+    assert not complete and timed_out > 0
+    assert lines <= exact
+
+
 def test_a_class_test_cut_short_is_counted_not_taken_for_satisfiable():
     # KELMON_MAX_NODES is read once per process.
     env = dict(os.environ, KELMON_UNSAT_VIA_LABELS="0", KELMON_MAX_NODES="1")
