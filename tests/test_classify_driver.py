@@ -207,12 +207,18 @@ def classify_pinned(data, fmt="ofn", **switches):
     return complete == "True", int(timed_out), {line for line in lines if line}
 
 
-def test_runs_cut_by_the_node_budget_are_counted_not_taken_for_answers():
-    # A's model is a chain of 4096 nodes: with one node allowed, neither the
-    # label run nor a pair test can find it, in either engine.
+@pytest.mark.parametrize("budget", [
+    dict(KELMON_HYPER_MAX_NODES="1", KELMON_MAX_NODES="1"),
+    # Any process is over one MiB: every run that gets as far as asking stops.
+    dict(KELMON_MEMORY_BUDGET_MB="1"),
+], ids=["node budget", "memory budget"])
+def test_runs_cut_by_a_size_budget_are_counted_not_taken_for_answers(budget):
+    # A's model is a chain of 4096 nodes: with one node allowed, or memory
+    # already spent, neither the label run nor a pair test can find it, in
+    # either engine.
     data = binary_counter(12)
     _, _, exact = classify_pinned(data)
-    complete, timed_out, lines = classify_pinned(data, KELMON_HYPER_MAX_NODES="1", KELMON_MAX_NODES="1")
+    complete, timed_out, lines = classify_pinned(data, **budget)
     assert not complete and timed_out > 0
     assert lines <= exact
 
