@@ -80,6 +80,13 @@ CASES = [
     Case("role-irreflexive-inverse-loop", classes="ABCD", consistent=False),
     # p ≡ p⁻ is symmetry: p(a, b) gives p(b, a) against the asymmetry.
     Case("role-self-inverse-asymmetric", classes="ABCD", consistent=False),
+    # p is the inverse of a reflexive q, so reflexive: every A is its own p-successor.
+    Case("role-reflexive-inverse", classes="ABCD", holds=[("A", "B")], fails=[("B", "A")]),
+    # p(a, b) is q(b, a), and q is symmetric: q(a, b) holds against its negation.
+    Case("role-negative-assertion-inverse-symmetric", classes="ABCD", consistent=False),
+    # p = q symmetric and functional: the C an A reaches has the A as its one p-neighbour,
+    # so the D it needs is that A.
+    Case("role-functional-symmetric-inverse-tbox", classes="ABCD", unsat=["A"]),
     # q is the inverse of a transitive p and symmetric, so q = p: an A goes to its C and
     # back, so by transitivity to itself, an A, and ∃q.A ⊑ B.
     Case("role-symmetric-equal-transitive", classes="ABCD", holds=[("A", "B")], fails=[("C", "B"), ("B", "A")]),
