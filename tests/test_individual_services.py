@@ -200,6 +200,9 @@ INSTANCE_QUERIES = [
     pytest.param(lambda path: kelmon.instances_of(path, X + "B"), id="instances_of"),
     pytest.param(lambda path: kelmon.is_instance_of(path, X + "B", X + "a"), id="is_instance_of"),
     pytest.param(lambda path: kelmon.class_expression_instances(path, f"<{X}B>"), id="class_expression_instances"),
+    pytest.param(lambda path: kelmon.instances_of(path, OWL + "Thing"), id="instances_of_thing"),
+    pytest.param(lambda path: kelmon.is_instance_of(path, OWL + "Thing", X + "a"), id="is_instance_of_thing"),
+    pytest.param(lambda path: kelmon.instances_of(path, OWL + "Nothing"), id="instances_of_nothing"),
 ]
 
 
@@ -219,6 +222,32 @@ def test_instance_queries_refuse_an_inconsistent_ontology(tmp_path, route, axiom
     path = document(tmp_path, axioms + " Declaration(Class(:B))")
     with pytest.raises(kelmon.KelmonError, match="^" + INCONSISTENT + "$"):
         query(path)
+
+
+BOUND_CLASS_CASES = [
+    ("individuals_only", "Declaration(NamedIndividual(:a)) Declaration(NamedIndividual(:b))", ["a", "b"]),
+    ("typed_and_related", "ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b) Declaration(NamedIndividual(:c))",
+     ["a", "b", "c"]),
+    ("anonymous_left_out", "ClassAssertion(:A :a) ClassAssertion(:A _:x)", ["a"]),
+    ("through_nominals", "EquivalentClasses(:A ObjectOneOf(:a :b)) SubClassOf(owl:Thing ObjectUnionOf(:A :C)) "
+     "Declaration(NamedIndividual(:c))", ["a", "b", "c"]),
+    ("no_individuals", "SubClassOf(:A :B)", []),
+]
+
+
+@pytest.mark.parametrize("axioms, expected", [c[1:] for c in BOUND_CLASS_CASES],
+                         ids=[c[0] for c in BOUND_CLASS_CASES])
+def test_thing_holds_of_every_named_individual_and_nothing_of_none(tmp_path, route, axioms, expected):
+    path = document(tmp_path, axioms)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        assert sorted(kelmon.instances_of(path, OWL + "Thing")) == [X + e for e in expected]
+        assert kelmon.instances_of(path, OWL + "Nothing") == []
+        for individual in expected:
+            assert kelmon.is_instance_of(path, OWL + "Thing", X + individual) is True
+            assert kelmon.is_instance_of(path, OWL + "Nothing", X + individual) is False
+    with pytest.raises(kelmon.UnknownIndividualError, match=f"{X}nobody$"):
+        kelmon.is_instance_of(path, OWL + "Thing", X + "nobody")
 
 
 def test_unknown_class_and_individual(tmp_path):

@@ -7,6 +7,7 @@
 
 #include "common/invariant.h"
 #include "core/convert/class_expression.h"
+#include "owl/vocabulary.h"
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
 #include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/individuals/pseudo_model.h"
@@ -52,9 +53,39 @@ Result<TableauSetup> tableau_setup(const InternalOntology& ir) {
   return setup;
 }
 
+// owl:Thing holds of every individual and owl:Nothing of none, once the
+// ontology is known to be consistent; the answer is undecided (true) when the
+// consistency check could not finish.
+Result<bool> bound_class_consistency(const InternalOntology& ir) {
+  if (use_saturation_for_realize(ir)) {
+    if (individuals::saturation_inconsistent(sat::el_saturate_abox(ir)))
+      return std::unexpected(ReasonerError(Inconsistent{}));
+    return false;
+  }
+  auto consistent = check_consistency(ir, individuals::instance_test_deadline(realize_pair_timeout_ms()));
+  if (!consistent) return std::unexpected(std::move(consistent.error()));
+  if (consistent->decided && !consistent->answer) return std::unexpected(ReasonerError(Inconsistent{}));
+  return !consistent->decided;
+}
+
+bool is_bound_class(std::string_view iri) { return iri == owl::vocab::kOwlThing || iri == owl::vocab::kOwlNothing; }
+
 }  // namespace
 
 Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::string_view class_iri) {
+  if (is_bound_class(class_iri)) {
+    auto undecided = bound_class_consistency(ir);
+    if (!undecided) return std::unexpected(std::move(undecided.error()));
+    InstanceList out;
+    out.timed_out = *undecided;
+    if (class_iri == owl::vocab::kOwlNothing) return out;
+    const Namespace<IndividualId>& individuals = ir.vocabulary.individuals;
+    for (std::uint32_t i = 0; i < individuals.size(); ++i) {
+      const std::string_view iri = individuals.name(IndividualId{i});
+      if (!iri.starts_with(kAnonIndividualPrefix)) out.instances.emplace_back(iri);
+    }
+    return out;
+  }
   auto cls = class_id(ir, class_iri);
   if (!cls) return std::unexpected(std::move(cls.error()));
   const Namespace<IndividualId>& individuals = ir.vocabulary.individuals;
@@ -99,6 +130,13 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
 
 Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, std::string_view class_iri,
                                                std::string_view individual_iri) {
+  if (is_bound_class(class_iri)) {
+    if (!ir.vocabulary.individuals.get(individual_iri))
+      return std::unexpected(ReasonerError(UnknownIndividual{std::string(individual_iri)}));
+    auto undecided = bound_class_consistency(ir);
+    if (!undecided) return std::unexpected(std::move(undecided.error()));
+    return InstanceAnswer{class_iri == owl::vocab::kOwlThing, *undecided};
+  }
   auto cls = class_id(ir, class_iri);
   if (!cls) return std::unexpected(std::move(cls.error()));
   auto individual = ir.vocabulary.individuals.get(individual_iri);
