@@ -3,6 +3,7 @@
 import functools
 import os
 import threading
+import warnings
 
 import pytest
 
@@ -122,11 +123,9 @@ UNDECIDED = {
 }
 
 
-@pytest.mark.parametrize("case, function", [
-    ("node-limit", "justify"), ("node-limit", "justify_all"), ("node-limit", "repair"),
-    ("oracle-bound", "justify_all"),
-])
-def test_an_oracle_call_that_cannot_decide_ends_the_search_with_an_error(tmp_path, case, function):
+def run_undecided(tmp_path, case, function):
+    """(answer or None, error text or None, warning texts) of one call under the case's switches."""
+    import json
     import subprocess
     import sys
 
@@ -136,15 +135,89 @@ def test_an_oracle_call_that_cannot_decide_ends_the_search_with_an_error(tmp_pat
         pytest.skip("needs the corpus")
     (tmp_path / "union.ofn").write_text(UNION_CHAIN)
     code = (
-        "import kelmon\n"
-        "try:\n"
-        f"    print('answer', kelmon.{function}({path!r}, {query!r}))\n"
-        "except kelmon.KelmonError as e:\n"
-        "    print('error', e)\n"
+        "import json, warnings, kelmon\n"
+        "with warnings.catch_warnings(record=True) as caught:\n"
+        "    warnings.simplefilter('always')\n"
+        "    try:\n"
+        f"        out = [kelmon.{function}({path!r}, {query!r}), None]\n"
+        "    except kelmon.KelmonError as e:\n"
+        "        out = [None, str(e)]\n"
+        "print(json.dumps(out + [[str(w.message) for w in caught\n"
+        "                         if issubclass(w.category, kelmon.IncompleteQueryWarning)]]))\n"
     )
     env = dict(os.environ, **switches)
-    out = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=600)
-    assert out.stdout.strip() == f"error {function}: the reasoner could not decide every entailment this needs"
+    out = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, timeout=600,
+                         check=True)
+    return json.loads(out.stdout)
+
+
+@pytest.mark.parametrize("case, function", [
+    ("node-limit", "justify"), ("node-limit", "justify_all"), ("node-limit", "repair"),
+])
+def test_an_oracle_call_that_cannot_decide_ends_the_search_with_an_error(tmp_path, case, function):
+    # Nothing at all is decided: there is nothing to return.
+    answer, error, _ = run_undecided(tmp_path, case, function)
+    assert answer is None
+    assert error == f"{function}: the reasoner could not decide every entailment this needs"
+
+
+def test_a_search_that_found_something_before_an_undecided_test_returns_it_flagged(tmp_path):
+    # The first justification is settled by saturation; the rest of the search
+    # meets tests the 1 ms bound cuts short.
+    answer, error, warned = run_undecided(tmp_path, "oracle-bound", "justify_all")
+    assert error is None
+    one = kelmon.justify(GALEN_OWX, UNDECIDED["oracle-bound"][1])
+    assert [sorted(j) for j in answer] == [sorted(one)]
+    assert warned == ["kelmon.justify_all: a test the search needed could not be decided; "
+                      "a justification may be missing"]
+
+
+# Told axioms on corpus ontologies whose single tests give up where the
+# classification decides: every search answers what justify answers.
+TOLD = [
+    ("family.omn", "http://www.example.org/family#Female", "http://www.example.org/family#Person"),
+]
+
+
+def searches_with_warnings(path, query):
+    """{function: (answer or None, error text or None, IncompleteQueryWarning texts)} for justify_all and repair."""
+    out = {}
+    for function in (kelmon.justify_all, kelmon.repair):
+        answer = error = None
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            try:
+                answer = function(path, query)
+            except kelmon.KelmonError as e:
+                error = str(e)
+        out[function.__name__] = answer, error, [str(w.message) for w in caught
+                                                 if issubclass(w.category, kelmon.IncompleteQueryWarning)]
+    return out
+
+
+@pytest.mark.parametrize("name, sub, sup", TOLD, ids=[t[0] for t in TOLD])
+def test_every_search_answers_a_told_axiom_on_the_corpus(monkeypatch, name, sub, sup):
+    path = os.path.join(CORPUS, "ontologies", name)
+    if not os.path.exists(path):
+        pytest.skip("needs the corpus")
+    query = ["subclass", sub, sup]
+    one = kelmon.justify(path, query)
+    assert len(one) == 1
+    # Under the default wall-clock bound of each oracle test, how much is
+    # decided depends on the machine: a search returns the told axiom, says
+    # when it was cut short, or says it could decide nothing, and only a
+    # search that says nothing was cut short must be whole.
+    for function, (answer, error, warned) in searches_with_warnings(path, query).items():
+        if error is not None:
+            assert error == f"{function}: the reasoner could not decide every entailment this needs"
+            continue
+        assert all(found == one for found in answer), function
+        if not warned:
+            assert answer == [one], function
+    # Without that bound every test the searches need is decided.
+    monkeypatch.setenv("KELMON_JUSTIFY_ORACLE_MS", "0")
+    for function, outcome in searches_with_warnings(path, query).items():
+        assert outcome == ([one], None, []), function
 
 
 BAD_QUERIES = [

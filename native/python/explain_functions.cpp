@@ -3,6 +3,7 @@
 
 #include "python/binding.h"
 #include "python/builders.h"
+#include "python/errors.h"
 #include "python/explain_calls.h"
 #include "python/implementations.h"
 #include "python/loading.h"
@@ -64,8 +65,13 @@ PyObject* impl_justify_all(PyObject*, PyObject* const* args, Py_ssize_t nargs, P
   if (!call) return nullptr;
   const explain::SplitAxioms split = explain::split_logical_axioms(call->loaded.axioms);
   explain::SubsetOracle oracle(explain::built_kernel());
-  auto found = explain::find_all_justifications(oracle, split.non_logical, split.logical, call->query, call->max);
+  bool undecided = false;
+  auto found =
+      explain::find_all_justifications(oracle, split.non_logical, split.logical, call->query, call->max, &undecided);
   if (!found) return explain_error_to_py("justify_all", std::move(found.error()));
+  if (undecided &&
+      !warn_incomplete("justify_all", "a test the search needed could not be decided; a justification may be missing"))
+    return nullptr;
   return to_py_axiom_lists(*found);
 }
 
@@ -74,8 +80,11 @@ PyObject* impl_repair(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObje
   if (!call) return nullptr;
   const explain::PreparedOntology state = explain::PreparedOntology::prepare(call->loaded.axioms);
   explain::SubsetOracle oracle(explain::built_kernel());
-  auto found = explain::find_repairs(oracle, state, call->query, call->max);
+  auto found = explain::find_repairs(oracle, state, call->query, call->max, true);
   if (!found) return explain_error_to_py("repair", std::move(found.error()));
+  if (found->undecided &&
+      !warn_incomplete("repair", "a test the search needed could not be decided; a repair may be missing or not minimal"))
+    return nullptr;
   return to_py_axiom_lists(found->repairs);
 }
 

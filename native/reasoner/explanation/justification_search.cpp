@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <variant>
 
 #include "owl/structural.h"
 #include "reasoner/explanation/candidates.h"
@@ -113,7 +114,14 @@ Result<std::optional<Justification>> find_justification(EntailmentOracle& oracle
 Result<std::vector<Justification>> find_all_justifications(EntailmentOracle& oracle,
                                                            const std::vector<owl::Axiom>& non_logical,
                                                            const std::vector<owl::Axiom>& logical,
-                                                           const JustifyQuery& query, std::uint64_t max) {
+                                                           const JustifyQuery& query, std::uint64_t max,
+                                                           bool* undecided) {
+  // Only a test that could not decide is passed over; any other error ends the search.
+  auto skippable = [&](const ReasonerError& error) {
+    if (undecided == nullptr || !std::holds_alternative<NoVerdict>(error)) return false;
+    *undecided = true;
+    return true;
+  };
   const std::vector<owl::Axiom> background = search_background(non_logical, logical, query);
   OracleModeRestore restore(enable_saturation_oracle(oracle, background, logical, query));
   auto listed = justification_candidates(oracle, background, logical, query);
@@ -138,9 +146,11 @@ Result<std::vector<Justification>> find_all_justifications(EntailmentOracle& ora
     for (std::uint32_t i = 0; i < candidates.size(); ++i)
       if (!std::binary_search(path.begin(), path.end(), first_equal[i])) rest.push_back(candidates[i]);
     auto entailed = oracle.entails(build_subset_ontology(background, rest), query);
+    if (!entailed && skippable(entailed.error())) continue;
     if (!entailed) return std::unexpected(entailed.error());
     if (!*entailed) continue;
     auto j = minimise_justification(oracle, background, rest, query);
+    if (!j && skippable(j.error())) continue;
     if (!j) return std::unexpected(j.error());
     // Each axiom of the justification, as the first candidate equal to it.
     Indices members;
@@ -161,6 +171,8 @@ Result<std::vector<Justification>> find_all_justifications(EntailmentOracle& ora
       stack.push_back(std::move(child));
     }
   }
+  // Nothing decided at all is no answer.
+  if (found.empty() && undecided != nullptr && *undecided) return std::unexpected(ReasonerError(NoVerdict{}));
   return found;
 }
 

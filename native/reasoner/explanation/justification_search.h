@@ -24,11 +24,15 @@ Result<std::optional<Justification>> find_justification(EntailmentOracle& oracle
                                                         const JustifyQuery& query);
 
 // At most `max` distinct justifications in the order found; empty when the
-// query is not entailed.
+// query is not entailed. With `undecided` given, a branch of the search whose
+// test the oracle cannot decide is left out and *undecided set, so that what
+// was found comes back flagged instead of the search failing; when nothing
+// was found, the search still fails.
 Result<std::vector<Justification>> find_all_justifications(EntailmentOracle& oracle,
                                                            const std::vector<owl::Axiom>& non_logical,
                                                            const std::vector<owl::Axiom>& logical,
-                                                           const JustifyQuery& query, std::uint64_t max);
+                                                           const JustifyQuery& query, std::uint64_t max,
+                                                           bool* undecided = nullptr);
 
 // One justification drawn from `candidates`, which with `background` must
 // entail the query.

@@ -37,10 +37,18 @@ Deadline oracle_deadline() {
 class BuiltKernel final : public KernelTests {
  public:
   Result<bool> entails_subclass(InternalOntology ir, std::string_view sub, std::string_view sup) override {
-    return decided_answer(reasoner::entails_subclass(std::move(ir), sub, sup, oracle_deadline()));
+    InternalOntology kept = ir;
+    auto answer = decided_answer(reasoner::entails_subclass(std::move(ir), sub, sup, oracle_deadline()));
+    if (answer || !std::holds_alternative<NoVerdict>(answer.error())) return answer;
+    return by_classification(kept, [&](const reasoner::Classification& c) { return c.is_subclass(sub, sup); });
   }
   Result<bool> is_satisfiable(InternalOntology ir, std::string_view class_iri) override {
-    return decided_answer(reasoner::is_satisfiable(std::move(ir), class_iri, oracle_deadline()));
+    InternalOntology kept = ir;
+    auto answer = decided_answer(reasoner::is_satisfiable(std::move(ir), class_iri, oracle_deadline()));
+    if (answer || !std::holds_alternative<NoVerdict>(answer.error())) return answer;
+    return by_classification(kept, [&](const reasoner::Classification& c) {
+      return !c.is_subclass(class_iri, owl::vocab::kOwlNothing);
+    });
   }
   Result<ConsistencyAnswer> check_consistency(InternalOntology ir) override {
     auto answer = reasoner::check_consistency(std::move(ir), oracle_deadline());
@@ -101,6 +109,17 @@ class BuiltKernel final : public KernelTests {
     auto consistent = decided_answer(reasoner::check_consistency(std::move(ir), oracle_deadline()));
     if (!consistent) return consistent;
     return !*consistent;
+  }
+  // A single test the bound cut short may still be settled by the
+  // classification's labels, pseudo models and pair tests, under the same
+  // bound; only a complete classification counts as a verdict.
+  template <class Read>
+  static Result<bool> by_classification(const InternalOntology& ir, Read read) {
+    reasoner::init_global_pool();
+    auto classification = reasoner::classify_internal(ir, std::nullopt, oracle_deadline());
+    if (!classification) return std::unexpected(classification.error());
+    if (!classification->complete()) return std::unexpected(ReasonerError(NoVerdict{}));
+    return read(*classification);
   }
   // A test cut short answers only its default, which the searches must not
   // take for a verdict.

@@ -32,8 +32,8 @@ PreparedOntology PreparedOntology::prepare(const owl::AxiomSet& axioms) {
 }
 
 Result<std::vector<std::pair<Justification, std::uint8_t>>> PreparedOntology::find_all_justifications(
-    EntailmentOracle& oracle, const JustifyQuery& query, std::uint64_t max) const {
-  auto found = explain::find_all_justifications(oracle, non_logical, logical, query, max);
+    EntailmentOracle& oracle, const JustifyQuery& query, std::uint64_t max, bool* undecided) const {
+  auto found = explain::find_all_justifications(oracle, non_logical, logical, query, max, undecided);
   if (!found) return std::unexpected(found.error());
   std::vector<std::pair<Justification, std::uint8_t>> paired;
   paired.reserve(found->size());

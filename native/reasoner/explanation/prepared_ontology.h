@@ -36,7 +36,7 @@ struct PreparedOntology {
 
   // find_all_justifications over the state's lists, each paired with the fragment kind.
   Result<std::vector<std::pair<Justification, std::uint8_t>>> find_all_justifications(
-      EntailmentOracle& oracle, const JustifyQuery& query, std::uint64_t max) const;
+      EntailmentOracle& oracle, const JustifyQuery& query, std::uint64_t max, bool* undecided = nullptr) const;
 };
 
 }  // namespace kelmon::explain

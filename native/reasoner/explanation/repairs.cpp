@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "owl/structural.h"
 #include "reasoner/explanation/axiom_order.h"
@@ -35,10 +36,11 @@ bool repair_order(const std::vector<owl::Axiom>& a, const std::vector<owl::Axiom
 }
 
 Result<RepairResult> find_repairs(EntailmentOracle& oracle, const PreparedOntology& prepared,
-                                  const JustifyQuery& query, std::uint64_t max) {
-  auto justifications = prepared.find_all_justifications(oracle, query, kRepairJustificationCap);
-  if (!justifications) return std::unexpected(justifications.error());
+                                  const JustifyQuery& query, std::uint64_t max, bool tolerate_undecided) {
   RepairResult result;
+  auto justifications = prepared.find_all_justifications(oracle, query, kRepairJustificationCap,
+                                                         tolerate_undecided ? &result.undecided : nullptr);
+  if (!justifications) return std::unexpected(justifications.error());
   if (justifications->empty()) return result;
 
   // The axioms of the justifications, numbered in ascending axiom order.
@@ -89,6 +91,10 @@ Result<RepairResult> find_repairs(EntailmentOracle& oracle, const PreparedOntolo
   std::optional<ReasonerError> error;
   for_each_minimal_hitting_set(sets, static_cast<std::uint32_t>(axioms.size()), [&](const auto& h) {
     auto repairs = removal_repairs(h);
+    if (!repairs && tolerate_undecided && std::holds_alternative<NoVerdict>(repairs.error())) {
+      result.undecided = true;
+      return true;
+    }
     if (!repairs) {
       error = repairs.error();
       return false;
@@ -103,6 +109,7 @@ Result<RepairResult> find_repairs(EntailmentOracle& oracle, const PreparedOntolo
     return result.repairs.size() < max;
   });
   if (error) return std::unexpected(*error);
+  if (result.repairs.empty() && result.undecided) return std::unexpected(ReasonerError(NoVerdict{}));
   return result;
 }
 

@@ -20,10 +20,16 @@ inline constexpr std::uint64_t kRepairJustificationCap = 100;
 struct RepairResult {
   std::vector<std::vector<owl::Axiom>> repairs;  // each in ascending axiom order
   std::uint64_t rejected = 0;                    // hitting sets that left the query entailed
+  // Some test could not be decided: repairs may be missing, and those listed,
+  // each confirmed, may not be minimal.
+  bool undecided = false;
 };
 
+// With `tolerate_undecided`, tests the oracle cannot decide are passed over
+// and flagged in the result instead of failing the search, unless no repair
+// was found.
 Result<RepairResult> find_repairs(EntailmentOracle& oracle, const PreparedOntology& prepared,
-                                  const JustifyQuery& query, std::uint64_t max);
+                                  const JustifyQuery& query, std::uint64_t max, bool tolerate_undecided = false);
 
 // Fewer axioms first; equal sizes by their axioms in ascending axiom order,
 // position by position.
