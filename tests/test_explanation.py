@@ -175,6 +175,8 @@ def test_a_search_that_found_something_before_an_undecided_test_returns_it_flagg
 # Told axioms on corpus ontologies whose single tests give up where the
 # classification decides: every search answers what justify answers.
 TOLD = [
+    ("wine.ofn", "http://www.w3.org/TR/2003/PR-owl-guide-20031209/food#BlandFish",
+     "http://www.w3.org/TR/2003/PR-owl-guide-20031209/food#Fish"),
     ("family.omn", "http://www.example.org/family#Female", "http://www.example.org/family#Person"),
 ]
 
