@@ -185,3 +185,55 @@ def test_every_syntax_of_an_ontology_gives_the_same_taxonomy(name):
     first = taxonomies[files[0]]
     for f in files[1:]:
         assert taxonomies[f] == first, f
+
+
+THING = "http://www.w3.org/2002/07/owl#Thing"
+NOTHING = "http://www.w3.org/2002/07/owl#Nothing"
+
+
+# Axioms, and the classes equivalent to owl:Thing; A, B and D are declared in each.
+TOP_CASES = [
+    ("EquivalentClasses(:A owl:Thing)", ["A"]),
+    ("SubClassOf(owl:Thing :A)", ["A"]),
+    ("SubClassOf(ObjectComplementOf(:A) :A)", ["A"]),
+    ("SubClassOf(owl:Thing :A) SubClassOf(:A :D)", ["A", "D"]),
+    ("SubClassOf(ObjectComplementOf(:A) :D) SubClassOf(:A :D)", ["D"]),
+    ("SubClassOf(owl:Thing ObjectUnionOf(:A :D))", []),
+    ("SubClassOf(:B :A) SubClassOf(:D :A)", []),
+    ("SubClassOf(ObjectSomeValuesFrom(:r owl:Thing) :A) SubClassOf(:B :A) SubClassOf(:D :A)", []),
+    ("SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :D)) SubClassOf(ObjectSomeValuesFrom(:r owl:Thing) :A)", ["A"]),
+    ("SubClassOf(owl:Thing ObjectAllValuesFrom(:r :A)) SubClassOf(ObjectSomeValuesFrom(:r owl:Thing) :A)", []),
+]
+
+
+@pytest.mark.parametrize("saturation_only", [False, True])
+@pytest.mark.parametrize("axioms, top", TOP_CASES)
+def test_classes_equivalent_to_thing_agree_with_the_single_test(write_document, axioms, top, saturation_only):
+    path = write_document(f"Declaration(Class(:A)) Declaration(Class(:B)) Declaration(Class(:D)) {axioms}")
+    t = kelmon.classify(path, saturation_only=saturation_only)
+    if saturation_only and not t.complete:
+        pytest.skip("outside the fragment saturation decides")
+    assert t.complete
+    for name in ["A", "B", "D"]:
+        expected = name in top
+        assert kelmon.is_subclass_of(path, THING, X + name) is expected, name
+        assert t.is_subclass(THING, X + name) is expected, name
+        assert t.is_subclass(X + name, THING)
+    assert t.equivalent_classes(THING) == x(*top)
+    for name in top:
+        assert t.equivalent_classes(X + name) == x(*top)
+    assert t.equivalent_classes(NOTHING) == []
+
+
+@pytest.mark.parametrize("axioms, thing, nothing", [
+    ("SubClassOf(:A owl:Nothing) EquivalentClasses(:B owl:Thing)", ["B"], ["A"]),
+    ("SubClassOf(:A :D) DisjointClasses(:A :D)", [], ["A"]),
+    # Inconsistent: every class is equivalent to both.
+    ("ClassAssertion(:A :a) SubClassOf(:A owl:Nothing)", ["A", "B", "D"], ["A", "B", "D"]),
+])
+def test_equivalents_of_thing_and_nothing_follow_is_subclass(write_document, axioms, thing, nothing):
+    path = write_document(f"Declaration(Class(:A)) Declaration(Class(:B)) Declaration(Class(:D)) {axioms}")
+    t = kelmon.classify(path)
+    assert t.complete
+    assert t.equivalent_classes(THING) == x(*thing)
+    assert t.equivalent_classes(NOTHING) == x(*nothing)

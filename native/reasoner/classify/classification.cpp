@@ -153,9 +153,16 @@ std::vector<std::string_view> Classification::direct_subsumers(std::string_view 
 }
 
 std::vector<std::string_view> Classification::equivalent_classes(std::string_view iri) const {
+  std::vector<std::string_view> out;
+  // owl:Thing and owl:Nothing have no rows: their equivalents are the classes
+  // that is_subclass puts on both sides of them.
+  if (iri == kOwlThing || iri == kOwlNothing) {
+    for (std::string_view c : classes_)
+      if (is_subclass(iri, c) && is_subclass(c, iri)) out.push_back(c);
+    return out;
+  }
   auto r = row_of(iri);
   if (!r) return {};
-  std::vector<std::string_view> out;
   if (unsat_rows_.contains(*r)) {
     std::vector<std::uint64_t> rows(unsat_rows_.begin(), unsat_rows_.end());
     std::sort(rows.begin(), rows.end());
