@@ -279,11 +279,75 @@ std::optional<std::size_t> find_edge(const std::vector<Edge>& edges, RoleId role
   return std::nullopt;
 }
 
+// Adds the subtree below `root` (tree children by parent link) to `out` unless
+// it holds `keep` (a merge survivor below the merged node) or a node with a
+// nominal label, which may be the node that stands for its individual.
+void collect_prunable(const TableauContext& ctx, const std::vector<std::vector<NodeId>>& children, NodeId root,
+                      NodeId keep, std::vector<NodeId>& out) {
+  const std::size_t start = out.size();
+  std::vector<NodeId> stack{root};
+  while (!stack.empty()) {
+    const NodeId k = stack.back();
+    stack.pop_back();
+    const GraphNode& n = ctx.node(k);
+    const bool nominal = std::any_of(n.labels.begin(), n.labels.end(), [&](ConceptId c) {
+      return std::holds_alternative<Nominal>(ctx.concept_of(c));
+    });
+    if (k == keep || nominal) {
+      out.resize(start);
+      return;
+    }
+    out.push_back(k);
+    stack.insert(stack.end(), children[k].begin(), children[k].end());
+  }
+}
+
 }  // namespace
+
+// Drops the trees grown below `from`: they were grown for its labels, which
+// `into` now carries and grows what they need from. Moving them over instead
+// hands a nominal node a fresh copy of the same subtree on every merge into
+// it, and the search never ends. A dropped node loses every edge and points at
+// `into`, so every rule and choice skips it as it skips a merged node.
+void TableauContext::prune_below(NodeId from, NodeId into) {
+  invariant(graph.nodes.size() <= UINT32_MAX, "node count fits in u32");
+  std::vector<std::vector<NodeId>> children(graph.nodes.size());
+  bool any = false;
+  for (NodeId k = 0; k < graph.nodes.size(); ++k) {
+    const GraphNode& n = node(k);
+    if (k == from || n.merged_into || !n.parent) continue;
+    children[*n.parent].push_back(k);
+    any = any || *n.parent == from;
+  }
+  if (!any) return;
+  std::vector<NodeId> dropped;
+  for (NodeId child : children[from]) collect_prunable(*this, children, child, into, dropped);
+  for (NodeId k : dropped) {
+    while (!node(k).edges.empty()) {
+      const Edge e = node(k).edges.back();
+      const auto l = find_edge(node(e.node).in_edges, e.role, k);
+      invariant(l.has_value(), "mirror in-edge present at prune time");
+      remove_edge(k, e.role, e.node, node(k).edges.size() - 1, *l);
+    }
+    while (!node(k).in_edges.empty()) {
+      const Edge e = node(k).in_edges.back();
+      const auto o = find_edge(node(e.node).edges, e.role, k);
+      invariant(o.has_value(), "mirror out-edge present at prune time");
+      remove_edge(e.node, e.role, k, *o, node(k).in_edges.size() - 1);
+    }
+  }
+  for (NodeId k : dropped) {
+    GraphNode& n = node(k);
+    trail.emplace_back(MergeSet{k, into, n.merged_into});
+    n.merged_into = into;
+    ++graph_version;
+  }
+}
 
 bool TableauContext::merge_nodes(NodeId from, NodeId into, const DepSet& deps) {
   if (node(from).is_distinct_from(into)) return false;
   mark_dirty(into);
+  prune_below(from, into);
   const GraphNode& source = node(from);
   const std::size_t label_count = std::min(source.labels.size(), source.label_deps.size());
   std::vector<std::pair<ConceptId, DepSet>> labels;
@@ -331,7 +395,7 @@ bool TableauContext::merge_nodes(NodeId from, NodeId into, const DepSet& deps) {
 
   invariant(graph.nodes.size() <= UINT32_MAX, "node count fits in u32");
   for (NodeId k = 0; k < graph.nodes.size(); ++k) {
-    if (k == from || node(k).parent != from) continue;
+    if (k == from || node(k).parent != from || node(k).merged_into) continue;
     bool is_ancestor = false;
     std::optional<NodeId> walk = into;
     for (std::size_t steps = 0; walk && steps <= graph.nodes.size(); ++steps) {

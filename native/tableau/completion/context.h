@@ -102,6 +102,7 @@ class TableauContext {
   void mark_distinct(NodeId a, NodeId b, const DepSet& deps = DepSet{});
   void mark_edge_ends_dirty(NodeId from, NodeId to);
   bool merge_nodes(NodeId from, NodeId into, const DepSet& deps);
+  void prune_below(NodeId from, NodeId into);
   void set_nominal_node(std::uint32_t key, NodeId node);
   std::uint64_t checkpoint();
   void rollback(std::uint64_t checkpoint);

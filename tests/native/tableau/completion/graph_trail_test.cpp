@@ -83,7 +83,8 @@ TEST_F(GraphTrail, merge_of_distinct_pair_is_refused_without_trail) {
 }
 
 TEST_F(GraphTrail, merge_moves_labels_edges_and_keeps_loops) {
-  const NodeId p = node(), x = node(p, r), y = node(p, r), z = node(x, r);
+  // z stands outside the tree (an individual's node): its edge moves.
+  const NodeId p = node(), x = node(p, r), y = node(p, r), z = node();
   ctx.add_edge(p, RoleId{0}, x, DepSet{});
   ctx.add_edge(p, RoleId{0}, y, DepSet{});
   ctx.add_edge(x, RoleId{0}, z, DepSet{});
@@ -98,7 +99,6 @@ TEST_F(GraphTrail, merge_moves_labels_edges_and_keeps_loops) {
   EXPECT_TRUE(ctx.node(x).edges.empty());
   EXPECT_NE(std::find(ny.edges.begin(), ny.edges.end(), Edge{RoleId{1}, y}), ny.edges.end());  // loop stays a loop
   EXPECT_NE(std::find(ny.edges.begin(), ny.edges.end(), Edge{RoleId{0}, z}), ny.edges.end());
-  EXPECT_EQ(ctx.node(z).parent, y);
   EXPECT_EQ(ctx.node(x).merged_into, y);
   EXPECT_EQ(ctx.representative(x), y);
   // p's edge to x now points at y, where p already has one: a single edge p -> y.
@@ -112,6 +112,39 @@ TEST_F(GraphTrail, merging_into_own_child_leaves_child_without_parent) {
   ASSERT_TRUE(ctx.merge_nodes(x, y, DepSet{}));
   EXPECT_FALSE(ctx.node(y).parent.has_value());
   EXPECT_FALSE(ctx.graph.summaries[y].parent.has_value());
+}
+
+// The tree grown below a merged node is dropped, edges and all, unless it holds a
+// node with a nominal label (which may stand for its individual) or the survivor.
+TEST_F(GraphTrail, merge_drops_the_tree_below_the_merged_node) {
+  const NodeId o = node(), x = node(o, r), c = node(x, r), g = node(c, r), k = node(x, r), n = node(x, r);
+  ctx.add_edge(o, RoleId{0}, x, DepSet{});
+  ctx.add_edge(x, RoleId{0}, c, DepSet{});
+  ctx.add_edge(c, RoleId{0}, g, DepSet{});
+  ctx.add_edge(g, RoleId{1}, o, DepSet{});  // a dropped node's edge back to the survivor
+  ctx.add_edge(x, RoleId{0}, k, DepSet{});
+  ctx.add_edge(x, RoleId{0}, n, DepSet{});
+  ctx.add_label(n, pool.intern(Nominal{IndividualId{0}}), DepSet{});
+  const auto cp = ctx.checkpoint();
+  ASSERT_TRUE(ctx.merge_nodes(x, o, DepSet{}));
+  for (NodeId dropped : {c, g, k}) {
+    EXPECT_TRUE(ctx.node(dropped).edges.empty()) << dropped;
+    EXPECT_TRUE(ctx.node(dropped).in_edges.empty()) << dropped;
+    EXPECT_TRUE(ctx.node(dropped).merged_into.has_value()) << dropped;
+  }
+  const GraphNode& no = ctx.node(o);
+  EXPECT_EQ(std::count(no.in_edges.begin(), no.in_edges.end(), Edge{RoleId{1}, g}), 0);
+  // o's edge to x became a loop; x's edge to the nominal node moved.
+  EXPECT_EQ(no.edges.size(), 2u);
+  EXPECT_NE(std::find(no.edges.begin(), no.edges.end(), Edge{RoleId{0}, o}), no.edges.end());
+  EXPECT_NE(std::find(no.edges.begin(), no.edges.end(), Edge{RoleId{0}, n}), no.edges.end());
+  EXPECT_EQ(ctx.node(n).parent, o);
+  EXPECT_FALSE(ctx.node(n).merged_into.has_value());
+  ctx.rollback(cp);
+  EXPECT_EQ(ctx.node(g).edges, (std::vector<Edge>{{RoleId{1}, o}}));
+  EXPECT_EQ(ctx.node(c).edges, (std::vector<Edge>{{RoleId{0}, g}}));
+  for (NodeId back : {x, c, g, k, n}) EXPECT_FALSE(ctx.node(back).merged_into.has_value()) << back;
+  EXPECT_EQ(ctx.node(n).parent, x);
 }
 
 TEST_F(GraphTrail, rollback_before_add_node_removes_node_and_anywhere_entry) {

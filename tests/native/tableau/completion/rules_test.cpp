@@ -226,7 +226,8 @@ TEST_F(Rules, max_rule_merges_with_the_sources_deps) {
   ctx->add_edge(x, RoleId{0}, y1, deps({2}));
   ctx->add_label(y0, atom(1), deps({3}));
   ctx->add_label(y1, atom(1), deps({4}));
-  const NodeId z = ctx->add_trailed_node(y1, r);
+  // z stands outside the tree (an individual's node): y1's edge to it moves to y0.
+  const NodeId z = ctx->add_trailed_node(std::nullopt, std::nullopt);
   ctx->add_edge(y1, RoleId{0}, z, deps({6}));
   ctx->add_label(x, pool.intern(Max{1, atom(1), r}), deps({5}));
   EXPECT_TRUE(apply_max_rule(*ctx, x));
