@@ -128,3 +128,25 @@ def test_answers_through_every_function(name, consistent, unsat, entailed, not_e
         for ind, cls in types:
             assert kelmon.is_instance_of(path, iri(cls), NS + ind)
             assert iri(cls) in types_of[NS + ind]
+
+
+@pytest.mark.parametrize("probe_ms", ["1", "200"])
+def test_a_consistency_probe_that_runs_out_leaves_nothing_settled(set_switch, probe_ms):
+    # Every class test here carries the facts, and the facts clash, so every class comes out
+    # unsatisfiable. The short probe that should then notice the clash may run out of time
+    # (1 ms makes that likely); the request's own bounds must then settle consistency.
+    set_switch("KELMON_CLASSIFY_CONSISTENCY_PROBE_MS", probe_ms)
+    path = path_of("nominal-union-abox-inconsistent.ofn")
+    assert kelmon.is_consistent(path) is False
+    assert kelmon.classify(path, **UNBOUNDED).inconsistent
+    c = kelmon.classify(path)
+    assert c.inconsistent or not c.complete
+    # Bounded by its own pair timeout, disjoint_classes may not settle it either: then it
+    # says so instead of answering.
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        try:
+            kelmon.disjoint_classes(path)
+            assert any(issubclass(w.category, kelmon.IncompleteQueryWarning) for w in caught)
+        except kelmon.KelmonError as e:
+            assert "inconsistent" in str(e)

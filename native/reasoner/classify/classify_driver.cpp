@@ -221,7 +221,10 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   // With no named class, no per-class test can find owl:Thing unsatisfiable
   // either, so the same single question settles consistency.
   const bool untested = (has_assertion(ir.axioms) && prepared.tbox_only) || n == 0;
+  // Asked once with the request's bounds: settled, or already flagged unsettled.
+  bool consistency_asked = false;
   if (untested && precheck.verdict() == ConsistencyVerdict::Unknown) {
+    consistency_asked = true;
     switch (consistency_probe_within(prepared, per_pair_timeout, deadline, stats)) {
       case ConsistencyVerdict::Inconsistent: return inconsistent_result(stats.fragment_kind);
       case ConsistencyVerdict::Unknown: mark_unsettled(stats, n); break;
@@ -232,7 +235,8 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   std::uint64_t no_verdict = 0;
   for (const ClassLabel& l : labels) no_verdict += std::holds_alternative<LabelNoVerdict>(l) ? 1 : 0;
   if (switch_flag(SwitchId::EarlyInconsistencyProbe) && n >= 1 && 4 * no_verdict >= n) {
-    if (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, true))
+    if (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, true) ==
+        ConsistencyVerdict::Inconsistent)
       return inconsistent_result(stats.fragment_kind);
   }
 
@@ -281,8 +285,22 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
     other = minus(other, part);
   stats.other_ms = other;
 
-  if (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, false))
-    return inconsistent_result(stats.fragment_kind);
+  switch (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, false)
+              .value_or(ConsistencyVerdict::Consistent)) {
+    case ConsistencyVerdict::Inconsistent: return inconsistent_result(stats.fragment_kind);
+    case ConsistencyVerdict::Consistent: break;
+    case ConsistencyVerdict::Unknown:
+      // The probe's short bound ran out. The unsatisfiable classes may only say
+      // that the facts clash, so unless consistency is known the request's own
+      // bounds decide it, or the answer is left unsettled.
+      if (consistency_asked || precheck.verdict() == ConsistencyVerdict::Consistent) break;
+      switch (consistency_within_request(ir, per_pair_timeout, deadline)) {
+        case ConsistencyVerdict::Inconsistent: return inconsistent_result(stats.fragment_kind);
+        case ConsistencyVerdict::Unknown: mark_unsettled(stats, n); break;
+        case ConsistencyVerdict::Consistent: break;
+      }
+      break;
+  }
   tsl::robin_set<std::uint64_t> top_rows =
       top_rows_of(ir, prepared, reportable, saturation, store, unsat_rows, deadline, stats);
   Classification result(std::move(store), reportable.iris, std::move(stats), in.row_by_iri, std::move(unsat_rows));

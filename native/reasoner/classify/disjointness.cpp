@@ -97,7 +97,10 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
 
   // Class tests that leave the asserted facts out cannot notice an
   // inconsistent ABox; when the pre-check could not rule one out, ask once.
+  // Asked once with the request's bounds: settled, or already flagged unsettled.
+  bool consistency_asked = false;
   if (has_assertion(ir.axioms) && prepared.tbox_only && precheck == ConsistencyVerdict::Unknown) {
+    consistency_asked = true;
     switch (consistency_probe_within(prepared, per_pair_timeout, std::nullopt, stats)) {
       case ConsistencyVerdict::Inconsistent: return inconsistent(stats.fragment_kind);
       case ConsistencyVerdict::Unknown:
@@ -131,8 +134,24 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
     if (item.subsumed) store.insert(item.a, item.b);
   }
 
-  if (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, false))
-    return inconsistent(stats.fragment_kind);
+  switch (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, false)
+              .value_or(ConsistencyVerdict::Consistent)) {
+    case ConsistencyVerdict::Inconsistent: return inconsistent(stats.fragment_kind);
+    case ConsistencyVerdict::Consistent: break;
+    case ConsistencyVerdict::Unknown:
+      // The probe's short bound ran out: as in classification, the request's
+      // bound decides whether the facts clash, or the answer stays unsettled.
+      if (precheck == ConsistencyVerdict::Consistent || consistency_asked) break;
+      switch (consistency_within_request(ir, per_pair_timeout, std::nullopt)) {
+        case ConsistencyVerdict::Inconsistent: return inconsistent(stats.fragment_kind);
+        case ConsistencyVerdict::Unknown:
+          stats.timed_out_pairs += 1;
+          if (n > 0) stats.undecided_pairs.emplace_back(0, 0);
+          break;
+        case ConsistencyVerdict::Consistent: break;
+      }
+      break;
+  }
   return finish(Classification(std::move(store), reportable.iris, std::move(stats), row_by_iri, std::move(unsat_rows)));
 }
 

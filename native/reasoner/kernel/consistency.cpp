@@ -189,17 +189,17 @@ ConsistencyVerdict wedge_inconsistency_precheck(const InternalOntology& ir, bool
   return first == ConsistencyVerdict::Inconsistent ? first : wedge_run_precheck(ir);
 }
 
-bool consistency_probe(const InternalOntology& ir, const PreparedReasoner& prepared,
-                       const std::vector<std::optional<std::uint32_t>>& row_of,
-                       const tsl::robin_set<std::uint64_t>& unsat_rows, std::uint64_t n, ClassifyStats& stats,
-                       bool early) {
-  if (!switch_flag(SwitchId::ClassifyConsistencyProbe) || stats.inconsistent != 0) return false;
+std::optional<ConsistencyVerdict> consistency_probe(const InternalOntology& ir, const PreparedReasoner& prepared,
+                                                    const std::vector<std::optional<std::uint32_t>>& row_of,
+                                                    const tsl::robin_set<std::uint64_t>& unsat_rows, std::uint64_t n,
+                                                    ClassifyStats& stats, bool early) {
+  if (!switch_flag(SwitchId::ClassifyConsistencyProbe) || stats.inconsistent != 0) return std::nullopt;
   bool has_abox = false;
   if (switch_flag(SwitchId::ClassifyProbeOnIncomplete) && stats.timed_out_pairs != 0) {
     has_abox = has_assertion(ir.axioms);
-    if (unsat_rows.empty() && !early && !has_abox) return false;
+    if (unsat_rows.empty() && !early && !has_abox) return std::nullopt;
   } else if (unsat_rows.empty() && !early) {
-    return false;
+    return std::nullopt;
   }
   if (!unsat_rows.empty()) {
     // An individual asserted into a class found unsatisfiable.
@@ -208,15 +208,21 @@ bool consistency_probe(const InternalOntology& ir, const PreparedReasoner& prepa
       if (a == nullptr) continue;
       const auto* c = std::get_if<Atomic>(&ir.concepts.get(a->concept_id));
       if (c == nullptr || c->cls.v >= row_of.size() || !row_of[c->cls.v]) continue;
-      if (unsat_rows.contains(*row_of[c->cls.v])) return true;
+      if (unsat_rows.contains(*row_of[c->cls.v])) return ConsistencyVerdict::Inconsistent;
     }
   }
   if (!early && !has_abox) {
     const std::uint64_t share = static_cast<std::uint64_t>(unsat_rows.size()) * 1000;
-    if (share < probe_min_frac_permille() * std::max<std::uint64_t>(n, 1)) return false;
+    if (share < probe_min_frac_permille() * std::max<std::uint64_t>(n, 1)) return std::nullopt;
   }
-  return consistency_probe_within(prepared, capped_ms(consistency_probe_ms()), std::nullopt, stats) ==
-         ConsistencyVerdict::Inconsistent;
+  return consistency_probe_within(prepared, capped_ms(consistency_probe_ms()), std::nullopt, stats);
+}
+
+ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request) {
+  Result<KernelAnswer> checked = check_consistency(ir, test_deadline(request, per_run));
+  // An error only means undecided here, as in the probe.
+  if (!checked || !checked->decided) return ConsistencyVerdict::Unknown;
+  return checked->answer ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;
 }
 
 ConsistencyVerdict consistency_probe_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request,

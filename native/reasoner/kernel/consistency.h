@@ -39,9 +39,11 @@ ConsistencyVerdict wedge_run_precheck(const InternalOntology& ir);
 // Whether wedge_run_precheck runs at all (its switches, and an assertion to check).
 bool wedge_precheck_runs(const InternalOntology& ir);
 
-// A bounded check during classification; true when it proves inconsistency.
+// A bounded check during classification, when what the class tests found
+// makes an inconsistent ABox worth ruling out: its verdict (Unknown when its
+// bound ran out), or none when it was not worth running.
 // row_of: per class id its classification row, if any; n: the row count.
-bool consistency_probe(const InternalOntology& ir, const PreparedReasoner& prepared,
+std::optional<ConsistencyVerdict> consistency_probe(const InternalOntology& ir, const PreparedReasoner& prepared,
                        const std::vector<std::optional<std::uint32_t>>& row_of,
                        const tsl::robin_set<std::uint64_t>& unsat_rows, std::uint64_t n, ClassifyStats& stats,
                        bool early);
@@ -52,6 +54,11 @@ bool consistency_probe(const InternalOntology& ir, const PreparedReasoner& prepa
 // inconsistent ABox. Records in the statistics that the probe ran.
 ConsistencyVerdict consistency_probe_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request,
                                             ClassifyStats& stats);
+
+// Consistency the way check_consistency settles it, bounded by the earlier of
+// `request` and now + `per_run`: for a classification whose probe ran out of
+// time while what it found may only say that the facts clash.
+ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request);
 
 // KELMON_CONSISTENCY_FALLBACK_MS, default 10000.
 std::uint64_t consistency_fallback_ms();

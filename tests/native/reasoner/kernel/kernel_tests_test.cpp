@@ -282,7 +282,11 @@ TEST_P(Probe, RunsItsEnginesOnlyWhenTheResultLooksSuspicious) {
   for (std::uint64_t r = 0; r < c.unsat_count; ++r) unsat_rows.insert(c.n - 1 - r);  // never row 0
   ClassifyStats stats;
   stats.timed_out_pairs = c.timed_out_pairs;
-  EXPECT_EQ(consistency_probe(ir, *prepared, row_of, unsat_rows, c.n, stats, c.early), c.expected);
+  const std::optional<ConsistencyVerdict> verdict =
+      consistency_probe(ir, *prepared, row_of, unsat_rows, c.n, stats, c.early);
+  EXPECT_EQ(verdict == ConsistencyVerdict::Inconsistent, c.expected);
+  // A probe that ran says what it found; one that did not says nothing.
+  EXPECT_EQ(verdict.has_value(), c.engines_ran);
   EXPECT_EQ(stats.probe_ran, c.engines_ran ? 1 : 0);
 }
 
@@ -307,17 +311,17 @@ TEST(ProbeShortcut, AnIndividualInAnUnsatisfiableClassNeedsNoEngine) {
   std::vector<std::optional<std::uint32_t>> row_of(ir.vocabulary.classes.size());
   row_of[ir.vocabulary.classes.get(iri("A"))->id.v] = 7;
   ClassifyStats stats;
-  EXPECT_FALSE(consistency_probe(ir, *prepared, row_of, {6}, 1000, stats, false));  // too few to probe
-  EXPECT_TRUE(consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
+  EXPECT_EQ(std::nullopt, consistency_probe(ir, *prepared, row_of, {6}, 1000, stats, false));  // too few to probe
+  EXPECT_EQ(ConsistencyVerdict::Inconsistent, consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
   EXPECT_EQ(stats.probe_ran, 0);
   {
     ScopedSwitch off(SwitchId::ClassifyConsistencyProbe, "0");
-    EXPECT_FALSE(consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
+    EXPECT_EQ(std::nullopt, consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
   }
   ScopedSwitch on(SwitchId::ClassifyConsistencyProbe, "");  // only "0" turns it off
-  EXPECT_TRUE(consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
+  EXPECT_EQ(ConsistencyVerdict::Inconsistent, consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
   stats.inconsistent = 1;
-  EXPECT_FALSE(consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
+  EXPECT_EQ(std::nullopt, consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
 }
 
 struct WithinCase {
