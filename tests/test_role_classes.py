@@ -58,6 +58,11 @@ CASES = [
     Case("role-functional-equivalent-inverse", consistent=False),
     # p ≡ q⁻ with q irreflexive: no p-loop.
     Case("role-irreflexive-equivalent-inverse", unsat=["A"]),
+    # p is symmetric and below q, so p⁻ = p lies below q, yet p⁻ and q are disjoint: p is
+    # empty, q is not.
+    Case("role-disjoint-symmetric-subrole", classes="ABCD", unsat=["A"]),
+    # p ⊑ q ⊑ r with r disjoint from p: p is empty, its inverse too, q is not.
+    Case("role-disjoint-super-role", classes="ABCD", unsat=["A"]),
     # r = p, so p is disjoint with itself: empty.
     Case("role-disjoint-inverse-chain", consistent=False),
     # p = q⁻ = r = p⁻: every role of the triangle is symmetric, so C ⊑ ∀p.B reaches A.
