@@ -280,6 +280,7 @@ HyperOutcome HyperEngine::fixpoint() {
       const HyperOutcome r = handle_item(item);
       defer_generation = false;
       if (r != HyperOutcome::Sat) return r;
+      if (adoption_bound_hit) return HyperOutcome::Stalled;
     }
     if (generate_next()) continue;
     if (blocked_waiting.empty() || !recheck_blocked()) break;

@@ -318,6 +318,10 @@ class HyperEngine {
   bool adaptive_budget = false;
   bool shadow_probe = false;
   bool match_timed_out = false;
+  // Merges this run that carried a tree node's own subtree over to a node
+  // naming an individual; past a bound the run stops undecided (see merge).
+  std::uint32_t adopted_subtrees = 0;
+  bool adoption_bound_hit = false;
   // Some clause uses an inverse role: blocking then compares labels for
   // equality, node and parent alike, since a blocked node's predecessors
   // can still be constrained through it.
@@ -387,6 +391,8 @@ class HyperEngine {
   // A root or ABox node, or one carrying a nominal of the nominal range.
   bool names_individual(std::uint32_t node) const;
   bool can_block(std::uint32_t node) const;
+  // Some live tree node has `node` as its parent.
+  bool has_own_subtree(std::uint32_t node) const;
   // Some node naming an individual has an at-most restriction over a tree
   // node that is not its child.
   bool individual_counts_tree_nodes() const;

@@ -8,6 +8,8 @@ namespace kelmon {
 
 namespace {
 
+constexpr std::uint32_t kAdoptedSubtreeBound = 64;
+
 bool is_subset(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
   return std::includes(b.begin(), b.end(), a.begin(), a.end());
 }
@@ -38,6 +40,7 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
     }
     return false;
   }
+  const bool carries_subtree = nodes[f].is_tree != 0 && has_own_subtree(f);
   set_parent(f, e);
   ++graph_version;
   if (!mask.empty()) {
@@ -58,6 +61,13 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
     en.label_deps[pos] |= mask;
     if (pos < en.shadow_label_deps.size()) en.shadow_label_deps[pos] |= mask;
   }
+  // The merged node's tree children move over with its edges. Merged into a
+  // node naming an individual, they come back with every such merge: the
+  // individual's restrictions grow the same subtree again, a node of it merges
+  // back into the individual, and so on while blocking never catches up. Past
+  // a bound the run stops undecided, and the completion tableau, which drops
+  // such subtrees, decides instead.
+  if (carries_subtree && names_individual(e) && ++adopted_subtrees > kAdoptedSubtreeBound) adoption_bound_hit = true;
   const std::vector<HyperEdge> outs = nodes[f].out_edges;
   for (const HyperEdge& edge : outs) {
     // An edge the survivor already has (to the same class) was handled at
@@ -113,6 +123,16 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
   for (const CardRecord& r : at_least)
     if (!has_record(nodes[e].at_least, r)) nodes.mut(e).at_least.push_back(r);
   return true;
+}
+
+bool HyperEngine::has_own_subtree(std::uint32_t f) const {
+  auto child = [&](const HyperEdge& edge) {
+    const HyperNode& t = nodes[edge.node];
+    return edge.node != f && t.is_tree != 0 && t.parent == f && parent_of[edge.node] == edge.node;
+  };
+  const HyperNode& n = nodes[f];
+  return std::any_of(n.out_edges.begin(), n.out_edges.end(), child) ||
+         std::any_of(n.in_edges.begin(), n.in_edges.end(), child);
 }
 
 bool HyperEngine::is_distinct(std::uint32_t x, std::uint32_t y) const {

@@ -34,6 +34,8 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   budget = depth_budget;
   node_limit = hyper_node_limit();
   deadline = run_deadline;
+  adopted_subtrees = 0;
+  adoption_bound_hit = false;
   at_most_probe = at_most_probe_on();
   if (incremental_fixpoint) reseed();
   const std::size_t open = nodes.open_marks();
@@ -67,7 +69,7 @@ HyperOutcome HyperEngine::guarded_solve(std::uint64_t depth_left) {
 
 HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
   for (;;) {
-    if (expired(deadline) || over_size_bounds()) return HyperOutcome::Stalled;
+    if (expired(deadline) || over_size_bounds() || adoption_bound_hit) return HyperOutcome::Stalled;
     if (adaptive_budget) {
       const std::uint64_t b =
           stats_.branches > adaptive_branches_mark ? stats_.branches - adaptive_branches_mark : 0;
