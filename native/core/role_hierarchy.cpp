@@ -4,6 +4,9 @@
 #include <array>
 #include <limits>
 
+#include <tsl/robin_map.h>
+#include <tsl/robin_set.h>
+
 #include "common/invariant.h"
 #include "common/overload.h"
 
@@ -118,13 +121,62 @@ RoleHierarchy RoleHierarchyBuilder::build() && {
   return h;
 }
 
+namespace {
+
+// Signed roles as nodes: 2·id for the role, 2·id + 1 for its inverse.
+std::uint64_t signed_node(Role r) { return 2 * std::uint64_t{r.id.v} + (r.inverse != 0 ? 1 : 0); }
+
+struct SignedRoleSets {
+  tsl::robin_map<std::uint64_t, std::uint64_t> parent;
+  std::uint64_t find(std::uint64_t x) {
+    std::uint64_t root = x;
+    for (auto it = parent.find(root); it != parent.end() && it->second != root; it = parent.find(root))
+      root = it->second;
+    // Path halving is not needed for the few inverse axioms an ontology has.
+    return root;
+  }
+  // The first root kept: roles met first stay the representatives.
+  void unite(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t ra = find(a), rb = find(b);
+    if (ra != rb) parent[rb] = ra;
+  }
+};
+
+}  // namespace
+
 InverseRoleMap collect_inverse_role_map(const std::vector<Axiom>& axioms) {
-  InverseRoleMap map;
+  // P = inv(Q) for every axiom; a role inverse to two roles makes those two
+  // one role, so the roles fold by the classes of these equations.
+  SignedRoleSets sets;
+  std::vector<RoleId> order;
+  tsl::robin_set<std::uint32_t> seen;
+  auto meet = [&](Role r) {
+    for (std::uint64_t n : {signed_node(r), signed_node(inverse_role(r))}) sets.parent.emplace(n, n);
+    if (seen.insert(r.id.v).second) order.push_back(r.id);
+  };
   for (const Axiom& axiom : axioms) {
     const InverseObjectProperties* p = std::get_if<InverseObjectProperties>(&axiom);
-    if (p == nullptr || !p->first.is_named() || !p->second.is_named() || p->first.id == p->second.id) continue;
-    if (map.contains(p->first.id.v) || map.contains(p->second.id.v)) continue;
-    map.emplace(p->second.id.v, inverse_role(p->first));
+    // A role inverse to itself is symmetric, which the hierarchy carries.
+    if (p == nullptr || p->first.id == p->second.id) continue;
+    meet(p->first);
+    meet(p->second);
+    sets.unite(signed_node(p->first), signed_node(inverse_role(p->second)));
+    sets.unite(signed_node(inverse_role(p->first)), signed_node(p->second));
+  }
+  InverseRoleMap map;
+  tsl::robin_map<std::uint64_t, Role> rep_of_root;
+  for (RoleId id : order) {
+    const Role named = Role::named(id);
+    const std::uint64_t root = sets.find(signed_node(named));
+    // A class holding a role and its inverse makes the role symmetric: no fold expresses that.
+    if (root == sets.find(signed_node(inverse_role(named)))) continue;
+    if (auto it = rep_of_root.find(root); it != rep_of_root.end()) {
+      map.emplace(id.v, it->second);
+    } else if (auto inv = rep_of_root.find(sets.find(signed_node(inverse_role(named)))); inv != rep_of_root.end()) {
+      map.emplace(id.v, inverse_role(inv->second));
+    } else {
+      rep_of_root.emplace(root, named);
+    }
   }
   return map;
 }

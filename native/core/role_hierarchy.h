@@ -88,9 +88,10 @@ class RoleHierarchyBuilder {
   std::vector<std::uint8_t> symmetric;
 };
 
-// Inverse-role folding: InverseObjectProperties(P, Q) over two different named
-// roles makes Q stand for inv(P); pairs in axiom order, a pair ignored when P
-// or Q is already folded.
+// Inverse-role folding: InverseObjectProperties(P, Q) over two different
+// roles says P = inv(Q); the roles these equations tie together stand for the
+// first of them met in axiom order (or its inverse). Roles tied to their own
+// inverse stay unfolded.
 using InverseRoleMap = tsl::robin_map<std::uint32_t, Role>;
 InverseRoleMap collect_inverse_role_map(const std::vector<Axiom>& axioms);
 Role canonical_role_of(const InverseRoleMap& inverses, Role role);

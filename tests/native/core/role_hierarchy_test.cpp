@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/invariant.h"
 #include "ir_fixture.h"
@@ -229,16 +232,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {"r", "s"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BuildRoleHierarchy, CanonicalRoleOf) {
-  IrFixture f;
-  Role p = f.r("p"), q = f.r("q"), s = f.r("s");
-  f.add(InverseObjectProperties{p, q});
-  f.add(InverseObjectProperties{q, s});
-  InverseRoleMap m = collect_inverse_role_map(f.ir.axioms);
-  EXPECT_EQ(canonical_role_of(m, q), inverse_role(p));
-  EXPECT_EQ(canonical_role_of(m, inverse_role(q)), p);
-  EXPECT_EQ(canonical_role_of(m, p), p);
-  EXPECT_EQ(canonical_role_of(m, s), s) << "the second pair is ignored because q is a key";
+// A role written "-x" is the inverse of x.
+struct FoldCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> inverse_axioms;
+  std::vector<std::pair<std::string, std::string>> canonical;  // role -> the role it stands for
+};
+
+TEST(BuildRoleHierarchy, CanonicalRoleOfFoldsEveryInverseAxiom) {
+  const std::vector<FoldCase> cases = {
+      {"one_pair", {{"p", "q"}}, {{"p", "p"}, {"q", "-p"}, {"-q", "p"}}},
+      // q is inverse to p and to s, so s is p.
+      {"two_inverses_of_one_role", {{"p", "q"}, {"q", "s"}}, {{"q", "-p"}, {"s", "p"}, {"-s", "-p"}}},
+      {"one_role_inverse_to_two", {{"r", "s"}, {"t", "s"}}, {{"s", "-r"}, {"t", "r"}, {"r", "r"}}},
+      {"inverse_written_inside", {{"p", "-q"}}, {{"q", "p"}, {"-q", "-p"}}},
+      // p = inv(q) = r = inv(p): p is symmetric, which no renaming says.
+      {"odd_cycle_stays_unfolded", {{"p", "q"}, {"q", "r"}, {"r", "p"}}, {{"p", "p"}, {"q", "q"}, {"r", "r"}}},
+      {"self_inverse_is_symmetry", {{"p", "p"}}, {{"p", "p"}}},
+  };
+  for (const FoldCase& c : cases) {
+    IrFixture f;
+    auto role = [&](const std::string& n) { return n[0] == '-' ? f.inv(n.substr(1)) : f.r(n); };
+    for (const auto& [a, b] : c.inverse_axioms) f.add(InverseObjectProperties{role(a), role(b)});
+    const InverseRoleMap m = collect_inverse_role_map(f.ir.axioms);
+    for (const auto& [from, to] : c.canonical)
+      EXPECT_EQ(canonical_role_of(m, role(from)), role(to)) << c.name << ": " << from;
+  }
 }
 
 TEST(BuildRoleHierarchy, SameRowsForAnyOrderOfPlainInclusions) {
