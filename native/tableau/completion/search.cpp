@@ -8,6 +8,7 @@
 
 #include "common/invariant.h"
 #include "common/memory_budget.h"
+#include "common/stack_guard.h"
 #include "common/switches.h"
 #include "tableau/completion/rules.h"
 
@@ -238,7 +239,10 @@ SearchOutcome run_options(TableauContext& ctx, std::uint64_t depth, std::uint32_
     DepSet option_deps = deps;
     option_deps.insert(id);
     apply(i, option_deps);
-    SearchOutcome r = search(ctx, depth - 1);
+    // Each nested choice recurses; past the thread's stack the search goes on
+    // on fresh segments, so only the depth bound ends a deep search.
+    SearchOutcome r = SearchOutcome::no_verdict();
+    with_stack_guard([&] { r = search(ctx, depth - 1); });
     bool go_on = false;
     switch (r.tag) {
       case SearchOutcome::Tag::Sat:

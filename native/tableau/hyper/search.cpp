@@ -5,7 +5,7 @@
 #include "common/memory_budget.h"
 #include "common/switches.h"
 #include "tableau/hyper/hyper.h"
-#include "tableau/hyper/internal/stack_guard.h"
+#include "common/stack_guard.h"
 
 namespace kelmon {
 
@@ -63,7 +63,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
 
 HyperOutcome HyperEngine::guarded_solve(std::uint64_t depth_left) {
   HyperOutcome outcome = HyperOutcome::Stalled;
-  hyper_internal::with_stack_guard([&] { outcome = solve(depth_left); });
+  with_stack_guard([&] { outcome = solve(depth_left); });
   return outcome;
 }
 

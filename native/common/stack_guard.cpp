@@ -1,4 +1,4 @@
-#include "tableau/hyper/internal/stack_guard.h"
+#include "common/stack_guard.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -8,7 +8,7 @@
 #include <exception>
 #include <new>
 
-namespace kelmon::hyper_internal {
+namespace kelmon {
 
 namespace {
 
@@ -97,4 +97,4 @@ void run_on_fresh_segment(void (*fn)(void*), void* arg) {
   if (call.error) std::rethrow_exception(call.error);
 }
 
-}  // namespace kelmon::hyper_internal
+}  // namespace kelmon

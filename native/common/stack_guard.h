@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace kelmon::hyper_internal {
+namespace kelmon {
 
 inline constexpr std::size_t kStackReserve = 512 * 1024;
 inline constexpr std::size_t kSegmentSize = 8 * 1024 * 1024;
@@ -25,4 +25,4 @@ void with_stack_guard(F&& f) {
   run_on_fresh_segment([](void* p) { (*static_cast<F*>(p))(); }, &f);
 }
 
-}  // namespace kelmon::hyper_internal
+}  // namespace kelmon
