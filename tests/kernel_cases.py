@@ -62,8 +62,25 @@ def int_against_decimal(lower):
     )
 
 
+# The facts leave a's class open between A and B; K is a alone.
+ABOX_CHOICE = (
+    "EquivalentClasses(:K ObjectOneOf(:a)) ClassAssertion(ObjectUnionOf(:A :B) :a)"
+    " SubClassOf(:A :C) SubClassOf(:B :C) ClassAssertion(:E :e)"
+)
+
 # (name, axioms, function, arguments after the path, expected answer or exception class name)
 CASES = [
+    # A test that closes only through the choice made for a must try the other choice.
+    ("abox-choice-open-a", ABOX_CHOICE, "is_subclass_of", ("K", "A"), False),
+    ("abox-choice-open-b", ABOX_CHOICE, "is_subclass_of", ("K", "B"), False),
+    ("abox-choice-either", ABOX_CHOICE, "is_subclass_of", ("K", "C"), True),
+    ("abox-choice-forced-a", ABOX_CHOICE + " ClassAssertion(ObjectComplementOf(:B) :a)", "is_subclass_of", ("K", "A"),
+     True),
+    ("abox-choice-forced-b", ABOX_CHOICE + " ClassAssertion(ObjectComplementOf(:A) :a)", "is_subclass_of", ("K", "B"),
+     True),
+    ("abox-choice-none-left",
+     ABOX_CHOICE + " ClassAssertion(ObjectComplementOf(:A) :a) ClassAssertion(ObjectComplementOf(:B) :a)",
+     "is_consistent", (), False),
     ("subclass-told", "SubClassOf(:A :B)", "is_subclass_of", ("A", "B"), True),
     ("subclass-converse", "SubClassOf(:A :B)", "is_subclass_of", ("B", "A"), False),
     ("subclass-reflexive", "Declaration(Class(:A))", "is_subclass_of", ("A", "A"), True),

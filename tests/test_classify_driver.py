@@ -36,6 +36,9 @@ O6 = ofn("SubClassOf(:A ObjectUnionOf(:C :D))", "SubClassOf(:C :E)", "SubClassOf
 # As O6, but the union's members share no told subsumer, so ABox saturation cannot see the clash either.
 O6B = ofn("SubClassOf(:A ObjectUnionOf(:C :D))", "DisjointClasses(:C :F)", "DisjointClasses(:D :F)",
           "ClassAssertion(:A :a)", "ClassAssertion(:F :a)")
+# As O6B, with a second individual a reaches: the facts alone need two nodes.
+O6C = ofn("SubClassOf(:A ObjectUnionOf(:C :D))", "DisjointClasses(:C :F)", "DisjointClasses(:D :F)",
+          "ClassAssertion(:A :a)", "ClassAssertion(:F :a)", "ObjectPropertyAssertion(:r :a :b)")
 # A's r- and s-successors are both the individual a, so A ⊑ ∃r.B = D.
 O7 = ofn("SubClassOf(:A ObjectSomeValuesFrom(:r ObjectOneOf(:a)))",
          "SubClassOf(:A ObjectSomeValuesFrom(:s ObjectIntersectionOf(ObjectOneOf(:a) :B)))",
@@ -156,6 +159,29 @@ def test_an_unsatisfiable_class_found_only_by_the_tableau(set_switch):
     assert c.is_subclass(X + "A", X + "C") and not c.is_subclass(X + "C", X + "A")
 
 
+def busy_individuals(count):
+    """A nominal class, a union over owl:Thing and `count` individuals with thirty successors each: a model
+    of the facts takes one choice per node, hundreds of them nested."""
+    somes = " ".join(f"ObjectSomeValuesFrom(:p :X{i})" for i in range(1, 31))
+    return ofn("EquivalentClasses(:K ObjectOneOf(:a :b))", f"SubClassOf({THING_REF} ObjectUnionOf(:A :B))",
+               f"SubClassOf(:W DataExactCardinality(1 :v {DOUBLE}))", f"SubClassOf(:E ObjectIntersectionOf({somes}))",
+               *[f"ClassAssertion(:E :e{i})" for i in range(1, count + 1)])
+
+
+THING_REF = f"<{THING}>"
+DOUBLE = "<http://www.w3.org/2001/XMLSchema#double>"
+
+
+# A per-pair bound far beyond what any pair needs keeps the bounded search's own limits in play.
+@pytest.mark.parametrize("bounds", [UNBOUNDED, dict(per_pair_timeout_ms=3_600_000, global_deadline_ms=0)],
+                         ids=["unbounded", "per-pair-bound"])
+def test_a_deep_search_over_many_individuals_decides_every_pair(bounds):
+    c = cls(busy_individuals(10), **bounds)
+    assert c.complete and c.timed_out_pairs == 0
+    assert strict_pairs(c) == set()
+    assert c.unsatisfiable == [] and len(c.classes) == 35
+
+
 def binary_counter(bits):
     """A's model is one chain of 2**bits nodes that count up in binary: no node blocks before the last."""
     axioms = ["SubClassOf(:C ObjectSomeValuesFrom(:r :C))",
@@ -248,11 +274,12 @@ def test_an_inconsistent_abox_behind_a_union_is_found_on_the_full_path(monkeypat
 
 
 def test_an_undecided_consistency_question_leaves_one_marker():
-    # The node limit is read once per process: with one node the tableau cannot settle O6B's ABox.
+    # The node limit is read once per process: with one node the tableau cannot settle O6C's ABox,
+    # whose facts alone take two nodes.
     code = ("import sys, kelmon; c = kelmon.classify_bytes(sys.stdin.buffer.read(), format='ofn', "
             "per_pair_timeout_ms=0, global_deadline_ms=0); print(c.inconsistent, c.complete, c.timed_out_pairs)")
     env = dict(os.environ, KELMON_WEDGE_CONSISTENCY="0", KELMON_MAX_NODES="1")
-    out = subprocess.run([sys.executable, "-c", code], input=O6B, env=env, capture_output=True, check=True)
+    out = subprocess.run([sys.executable, "-c", code], input=O6C, env=env, capture_output=True, check=True)
     assert out.stdout.split() == [b"False", b"False", b"1"]
 
 

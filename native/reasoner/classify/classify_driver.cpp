@@ -19,6 +19,7 @@
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/parallel_loop.h"
+#include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/worker_pool.h"
 #include "saturation/proof_store.h"
 
@@ -27,6 +28,9 @@ namespace kelmon::reasoner {
 namespace {
 
 std::uint64_t minus(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
+
+constexpr Clock::duration kAboxBaseGrantFloor = std::chrono::seconds(2);
+constexpr int kAboxBaseGrantTests = 20;
 
 sat::ElResult saturate_fully(const InternalOntology& ir) {
   return sat::el_saturate(ir, switch_flag(SwitchId::Proof)).first;
@@ -180,6 +184,14 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   if (const auto& clash = prepared.abox_clash()) {
     report_clash(*clash);
     return inconsistent_result(fragment_kind(ir));
+  }
+
+  // Every tableau test that carries the facts starts from one model of them,
+  // searched once: it may take the time of many tests.
+  if (!prepared.tbox_only) {
+    Timeout grant;
+    if (per_pair_timeout) grant = std::max<Clock::duration>(kAboxBaseGrantFloor, kAboxBaseGrantTests * *per_pair_timeout);
+    grant_abox_base_time(prepared, grant, deadline);
   }
 
   ClassifyStats stats;

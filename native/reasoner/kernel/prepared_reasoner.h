@@ -45,6 +45,21 @@ struct NegativeRoleAssertion {
   IndividualId object;
 };
 
+// A finished model of the asserted facts alone, which tests start from
+// (tableau_test.cpp).
+struct AboxBase;
+
+// Built on the first test that carries the facts, within the time a caller
+// granted for it (else within that test's own bound); a search for it cut
+// short is tried again by a later test, a few times.
+struct AboxBaseCache {
+  std::mutex mutex;
+  std::shared_ptr<const AboxBase> base;
+  std::uint8_t cuts = 0;
+  // Set by a caller: how long the search may take, within which deadline.
+  std::optional<std::pair<Timeout, Deadline>> grant;
+};
+
 struct PreparedReasoner {
   PreparedReasoner() = default;
   PreparedReasoner(const PreparedReasoner&) = delete;
@@ -91,6 +106,7 @@ struct PreparedReasoner {
   std::array<std::uint64_t, 2> profile_counts{};
   mutable TableauIdStats id_stats;
   AboxClashCell abox_clash_cell;  // empty until abox_clash() first runs
+  mutable AboxBaseCache abox_base_cache;
   // Per-class tests may leave the asserted facts out (see abox_touches_tbox).
   bool tbox_only = false;
   // Inverse roles occur: the tableau then blocks on equal labels only.

@@ -10,7 +10,6 @@
 
 #include "common/invariant.h"
 #include "common/switches.h"
-#include "reasoner/kernel/big_stack_thread.h"
 #include "reasoner/kernel/iterative_deepening.h"
 #include "reasoner/kernel/test_concepts.h"
 
@@ -22,9 +21,10 @@ using completion::NodeId;
 using completion::SearchOutcome;
 using completion::TableauContext;
 
-constexpr std::size_t kDeepStackBytes = std::size_t{1} << 30;
 constexpr std::uint64_t kDeepSearchDepth = 1'000'000;
-constexpr std::uint64_t kBoundedSearchDepth = 256;
+// With a deadline the clock ends a long search; the depth bound only stops a
+// runaway recursion (its stack lives on fresh segments past the thread's own).
+constexpr std::uint64_t kBoundedSearchDepth = 200'000;
 constexpr std::uint8_t kAbandonEngaged = 0;
 constexpr std::uint8_t kAbandoned = 1;
 constexpr std::uint8_t kAbandonOff = 2;
@@ -163,29 +163,112 @@ std::uint64_t early_abandon_hits() { return switch_number(SwitchId::TableauEarly
 
 SearchOutcome deep_search_thread_main(TableauContext& context) { return completion::search(context, kDeepSearchDepth); }
 
+struct AboxBase {
+  ConceptPool pool;  // the reasoner's pool and what seeding the facts added
+  // Complete and clash-free; null when the facts have no model at all.
+  std::unique_ptr<TableauContext> ctx;
+  // Branch ids below this are choices made for the facts alone.
+  std::uint32_t branches = 0;
+};
+
 namespace {
 
-// A search without a deadline on a thread with a deep stack. Where the address
-// space cannot hold that stack, smaller ones take a depth in proportion; where
-// no thread starts at all, the caller's stack takes the bounded depth, and a
-// search that reaches it is undecided rather than a failure.
-SearchOutcome deep_search(TableauContext& context) {
-  std::optional<SearchOutcome> outcome;
-  for (std::size_t shift = 0; shift <= 4; shift += 2) {
-    const std::size_t stack = kDeepStackBytes >> shift;
-    const std::uint64_t depth = kDeepSearchDepth >> shift;
-    if (try_run_with_stack(stack, [&] { outcome = completion::search(context, depth); })) return *outcome;
+constexpr std::uint8_t kBaseCutsTolerated = 3;
+
+void configure(TableauContext& ctx, const PreparedReasoner& r, bool anywhere, Deadline deadline) {
+  ctx.inverse_roles = r.inverse_roles;
+  ctx.set_anywhere_blocking(anywhere);
+  if (!r.dkeys.empty()) {
+    ctx.data_ranges.clear();
+    for (const auto& [cls, value] : r.dkeys) ctx.data_ranges.emplace(cls, value);
   }
-  return completion::search(context, kBoundedSearchDepth);
+  if (deadline) ctx.deadline = deadline;
+  copy_role_data(r, ctx);
+}
+
+// `deep`: as deep as without a deadline, the context's deadline still stopping it.
+SearchOutcome run_search(TableauContext& ctx, Deadline deadline, TableauIdStats& stats, bool deep = false) {
+  // Searches without a deadline may recurse as deep as the input allows;
+  // the search moves onto fresh stack segments as it needs them.
+  if (!deadline || deep) return deep_search_thread_main(ctx);
+  return deadline_search(ctx, *deadline, stats);
+}
+
+// The model of the facts, searched now when missing; null when that search
+// was cut short. It blocks anywhere, as the tests that start from it do: a
+// model of many individuals built with ancestor blocking alone can grow far.
+std::shared_ptr<const AboxBase> abox_base(const PreparedReasoner& r, Deadline test_deadline) {
+  AboxBaseCache& cache = r.abox_base_cache;
+  std::lock_guard lock(cache.mutex);
+  if (cache.base) return cache.base;
+  if (cache.cuts >= kBaseCutsTolerated || expired(test_deadline)) return nullptr;
+  Deadline deadline = test_deadline;
+  if (cache.grant) {
+    const auto& [time, last] = *cache.grant;
+    deadline = last;
+    if (time && (!last || Clock::now() + *time < *last)) deadline = Clock::now() + *time;
+  }
+  auto base = std::make_shared<AboxBase>();
+  base->pool = r.pool.clone();
+  auto ctx = std::make_unique<TableauContext>(base->pool, &r.absorbed, &r.role_hierarchy);
+  configure(*ctx, r, true, deadline);
+  seed_facts(*ctx, base->pool, r.abox, TableauTestRequest{}, {});
+  const SearchOutcome outcome = run_search(*ctx, deadline, r.id_stats);
+  if (outcome.tag == SearchOutcome::Tag::Sat) {
+    ctx->commit();
+    base->branches = ctx->branch_counter;
+    base->ctx = std::move(ctx);
+  } else if (outcome.tag != SearchOutcome::Tag::Clash) {
+    ++cache.cuts;
+    return nullptr;
+  }
+  cache.base = base;
+  return base;
+}
+
+// The test run on a copy of the facts' model; none when it closed only
+// through a choice made for the facts, which another choice might avoid.
+std::optional<TestAnswer> test_from_base(const PreparedReasoner& r, const AboxBase& base,
+                                         const TableauTestRequest& request) {
+  if (!base.ctx) return TestAnswer(std::optional<bool>(false));
+  ConceptPool pool = base.pool.clone();
+  const ConceptId test_concept = request.test_concept ? pool.nnf(request.test_concept(pool)) : pool.intern(Top{});
+  TableauContext ctx(*base.ctx);
+  ctx.pool = &pool;
+  ctx.deadline = request.deadline;
+  ctx.timed_out = false;
+  ctx.bound_hit = false;
+  ctx.abandon_state = kAbandonOff;
+  const NodeId test_node = ctx.add_trailed_node(std::nullopt, std::nullopt);
+  ctx.add_label(test_node, test_concept, completion::DepSet{});
+  const SearchOutcome outcome = run_search(ctx, request.deadline, r.id_stats, request.deep_stack);
+  if (outcome.tag == SearchOutcome::Tag::Clash)
+    for (std::uint32_t d : outcome.deps)
+      if (d < base.branches) return std::nullopt;
+  return answer_of(outcome, ctx);
 }
 
 }  // namespace
+
+void grant_abox_base_time(const PreparedReasoner& r, Timeout grant, Deadline deadline) {
+  std::lock_guard lock(r.abox_base_cache.mutex);
+  r.abox_base_cache.grant = std::pair{grant, deadline};
+}
 
 namespace {
 
 TestAnswer run_tableau_test_unguarded(const PreparedReasoner& r, const AboxFacts& facts,
                                       const TableauTestRequest& request) {
   if (expired(request.deadline)) return std::optional<bool>();
+  const bool anywhere = anywhere_blocking_for(request);
+  // Tests of the reasoner's own facts start from one model of them, searched
+  // once, instead of searching the facts again in every test.
+  if (&facts == &r.abox && !facts.individual_nominals.empty() && request.extra_different.empty() &&
+      request.extra_negative.empty()) {
+    if (auto base = abox_base(r, request.deadline))
+      if (auto answer = test_from_base(r, *base, request)) return *answer;
+    if (expired(request.deadline)) return std::optional<bool>();
+  }
   ConceptPool pool = r.pool.clone();
   const ConceptId test_concept = request.test_concept ? pool.nnf(request.test_concept(pool)) : pool.intern(Top{});
   std::vector<NegativeLabel> negative_labels;
@@ -194,26 +277,12 @@ TestAnswer run_tableau_test_unguarded(const PreparedReasoner& r, const AboxFacts
     negative_labels.push_back({n.subject, n.object, pool.intern(All{not_object, Role::named(n.role)})});
   }
   auto ctx = std::make_unique<TableauContext>(pool, &r.absorbed, &r.role_hierarchy);
-  ctx->inverse_roles = r.inverse_roles;
-  ctx->set_anywhere_blocking(anywhere_blocking_for(request));
-  if (!r.dkeys.empty()) {
-    ctx->data_ranges.clear();
-    for (const auto& [cls, value] : r.dkeys) ctx->data_ranges.emplace(cls, value);
-  }
-  if (request.deadline) ctx->deadline = request.deadline;
-  copy_role_data(r, *ctx);
+  configure(*ctx, r, anywhere, request.deadline);
   seed_facts(*ctx, pool, facts, request, negative_labels);
   const NodeId test_node = ctx->add_trailed_node(std::nullopt, std::nullopt);
   ctx->add_label(test_node, test_concept, completion::DepSet{});
-
-  std::optional<SearchOutcome> outcome;
-  if (!request.deadline || request.deep_stack) {
-    // Searches without a deadline may recurse as deep as the input allows.
-    outcome = deep_search(*ctx);
-  } else {
-    outcome = deadline_search(*ctx, *request.deadline, r.id_stats);
-  }
-  return answer_of(*outcome, *ctx);
+  const SearchOutcome outcome = run_search(*ctx, request.deadline, r.id_stats, request.deep_stack);
+  return answer_of(outcome, *ctx);
 }
 
 }  // namespace

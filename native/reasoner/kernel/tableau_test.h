@@ -38,6 +38,11 @@ struct TableauTestRequest {
 TestAnswer run_tableau_test_body(const PreparedReasoner& reasoner, const AboxFacts& facts,
                                  const TableauTestRequest& request);
 
+// The time the search for the model of the reasoner's own facts (which the
+// tests carrying them start from) may take, instead of the bound of the test
+// that first needs it: `grant` (none for no bound) and never past `deadline`.
+void grant_abox_base_time(const PreparedReasoner& reasoner, Timeout grant, Deadline deadline);
+
 // Consistency of the knowledge base with the extra facts.
 TestAnswer run_tableau_test(const PreparedReasoner& reasoner, const AboxFacts& facts,
                             std::span<const std::pair<IndividualId, IndividualId>> extra_different,
@@ -58,7 +63,7 @@ TestAnswer run_tableau_test_pair_verify(const PreparedReasoner& reasoner, const 
 TestAnswer run_tableau_test_realize(const PreparedReasoner& reasoner, const AboxFacts& facts, ClassId c,
                                     IndividualId a, Deadline deadline);
 
-// The body of the deep-search thread: a search with branching depth 1,000,000.
+// A search with branching depth 1,000,000, for tests without a deadline.
 completion::SearchOutcome deep_search_thread_main(completion::TableauContext& context);
 
 // KELMON_TABLEAU_EARLY_ABANDON_HITS, 32 when unset or invalid.

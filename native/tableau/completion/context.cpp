@@ -419,6 +419,13 @@ bool TableauContext::merge_nodes(NodeId from, NodeId into, const DepSet& deps) {
   return true;
 }
 
+void TableauContext::commit() {
+  trail.clear();
+  checkpoints_.clear();
+  last_clear_.clear();
+  branch_stack.clear();
+}
+
 void TableauContext::rollback(std::uint64_t cp) {
   invariant(cp < trail.size(), "checkpoint already rolled back");
   invariant(std::holds_alternative<Checkpoint>(trail[cp]), "checkpoint handle does not point at a Checkpoint entry");

@@ -106,6 +106,9 @@ class TableauContext {
   void set_nominal_node(std::uint32_t key, NodeId node);
   std::uint64_t checkpoint();
   void rollback(std::uint64_t checkpoint);
+  // Forgets the undo history: the graph as it stands becomes the start that
+  // no rollback goes behind (a finished model kept to start further searches from).
+  void commit();
   // Follows merged_into links to the node that stands for `node` now.
   NodeId representative(NodeId node) const;
   void mark_dirty(NodeId node, std::uint8_t bits = kDirtyAll) {
@@ -149,6 +152,9 @@ class TableauContext {
   // directly_blocked by node, as of graph_version: every rule asks it again.
   mutable std::vector<std::uint64_t> blocked_version_;
   mutable std::vector<std::uint8_t> blocked_value_;
+  // The node that last blocked each node anywhere, tried first when asked
+  // again: a blocker usually stays one while the graph grows elsewhere.
+  mutable std::vector<NodeId> last_blocker_;
   // Trail positions of the open checkpoints, ascending, and of each node's last
   // DirtyCleared entry plus one: a clear joins the node's entry when no
   // checkpoint lies between, so the trail grows by at most one clear per node
