@@ -36,6 +36,11 @@ bool equal_blocks(const TableauContext& ctx, NodeId x, NodeId p, NodeId y, NodeI
          ctx.node(x).labels == ctx.node(y).labels && ctx.node(p).labels == ctx.node(q).labels;
 }
 
+constexpr NodeId kNoNode = UINT32_MAX;
+
+// A remembered blocker that is still a node below x.
+bool candidate_slot(NodeId c, NodeId x, std::size_t node_count) { return c != kNoNode && c < x && c < node_count; }
+
 }  // namespace
 
 bool TableauContext::directly_blocked(NodeId x) const {
@@ -84,14 +89,22 @@ bool TableauContext::directly_blocked_uncached(NodeId x) const {
     }
     return false;
   }
+  if (last_blocker_.size() <= x) last_blocker_.resize(graph.nodes.size(), kNoNode);
+  auto blocker = [&](NodeId c) {
+    const GraphNode& nc = node(c);
+    // The label comparison filters by signature first; the nominal scan is dear.
+    return nc.parent && !nc.merged_into && blocks(c, *nc.parent) && !has_nominal_label(*pool, nc);
+  };
+  if (const NodeId c = last_blocker_[x]; candidate_slot(c, x, graph.nodes.size()) && candidate(c) && blocker(c))
+    return true;
   auto it = graph.anywhere_index.find(*nx.parent_role);
   if (it == graph.anywhere_index.end()) return false;
   for (NodeId c : it->second) {
     if (c >= x) return false;
-    const GraphNode& nc = node(c);
-    if (!nc.parent || nc.merged_into) continue;
-    // The label comparison filters by signature first; the nominal scan is dear.
-    if (blocks(c, *nc.parent) && !has_nominal_label(*pool, nc)) return true;
+    if (blocker(c)) {
+      last_blocker_[x] = c;
+      return true;
+    }
   }
   return false;
 }
