@@ -190,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         card_case("card_disjuncts_off_for_empty", "", false),
         card_case("card_disjuncts_off_for_zero", "0", false),
         card_case("card_disjuncts_on_for_double_zero", "00", true),
-        // s stands for inv(r); the later pairs over s, over a role with itself
-        // and over an inverse role are ignored.
+        // s stands for inv(r); s is inverse to t as well, so t is r, and so is
+        // u (inverse to inv(t)); a role inverse to itself folds nothing.
         OntologyCase{"inverse_pairs_fold_roles",
                      [](IrFixture& f) {
                        Role r = f.r("r"), s = f.r("s"), t = f.r("t");
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                        f.sub(f.A("A"), f.all(f.inv("s"), f.A("B")));
                        f.sub(f.A("A"), f.some(t, f.A("B")));
                      },
-                     {"A(0) -> some(inv(r),B)(0)", "A(0), r(0,1) -> B(1)", "A(0) -> some(t,B)(0)"},
+                     {"A(0) -> some(inv(r),B)(0)", "A(0), r(0,1) -> B(1)", "A(0) -> some(r,B)(0)"},
                      {3, 3, 0, 0, 2, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
