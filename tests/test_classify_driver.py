@@ -182,6 +182,20 @@ def test_a_deep_search_over_many_individuals_decides_every_pair(bounds):
     assert c.unsatisfiable == [] and len(c.classes) == 35
 
 
+# a's class is left open between A and B; K is a alone, so K lies below C but below neither A nor B,
+# whichever choice a model of the facts made for a.
+ABOX_CHOICE = ofn("EquivalentClasses(:K ObjectOneOf(:a))", "ClassAssertion(ObjectUnionOf(:A :B) :a)",
+                  "SubClassOf(:A :C)", "SubClassOf(:B :C)", "ClassAssertion(:E :e)")
+
+
+@pytest.mark.parametrize("bounds", [UNBOUNDED, dict(per_pair_timeout_ms=3_600_000, global_deadline_ms=0)],
+                         ids=["unbounded", "per-pair-bound"])
+def test_a_choice_made_for_the_facts_does_not_decide_a_pair(bounds):
+    c = cls(ABOX_CHOICE, **bounds)
+    assert c.complete
+    assert strict_pairs(c) == {(X + "A", X + "C"), (X + "B", X + "C"), (X + "K", X + "C")}
+
+
 def binary_counter(bits):
     """A's model is one chain of 2**bits nodes that count up in binary: no node blocks before the last."""
     axioms = ["SubClassOf(:C ObjectSomeValuesFrom(:r :C))",

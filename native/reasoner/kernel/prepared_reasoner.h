@@ -50,8 +50,8 @@ struct NegativeRoleAssertion {
 struct AboxBase;
 
 // Built on the first test that carries the facts, within the time a caller
-// granted for it (else within that test's own bound); a search for it cut
-// short is tried again by a later test, a few times.
+// granted for it; without a grant, or once a search for it was cut short,
+// tests search the facts themselves.
 struct AboxBaseCache {
   std::mutex mutex;
   std::shared_ptr<const AboxBase> base;

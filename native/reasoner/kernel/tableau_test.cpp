@@ -173,7 +173,8 @@ struct AboxBase {
 
 namespace {
 
-constexpr std::uint8_t kBaseCutsTolerated = 3;
+// One cut search is enough to tell the facts are too hard to search whole.
+constexpr std::uint8_t kBaseCutsTolerated = 1;
 
 void configure(TableauContext& ctx, const PreparedReasoner& r, bool anywhere, Deadline deadline) {
   ctx.inverse_roles = r.inverse_roles;
@@ -201,13 +202,12 @@ std::shared_ptr<const AboxBase> abox_base(const PreparedReasoner& r, Deadline te
   AboxBaseCache& cache = r.abox_base_cache;
   std::lock_guard lock(cache.mutex);
   if (cache.base) return cache.base;
-  if (cache.cuts >= kBaseCutsTolerated || expired(test_deadline)) return nullptr;
-  Deadline deadline = test_deadline;
-  if (cache.grant) {
-    const auto& [time, last] = *cache.grant;
-    deadline = last;
-    if (time && (!last || Clock::now() + *time < *last)) deadline = Clock::now() + *time;
-  }
+  // Only a caller that granted the time searches it: one test's bound is too
+  // short for the facts of a large ABox, and the test would lose its time.
+  if (!cache.grant || cache.cuts >= kBaseCutsTolerated || expired(test_deadline)) return nullptr;
+  const auto& [time, last] = *cache.grant;
+  Deadline deadline = last;
+  if (time && (!last || Clock::now() + *time < *last)) deadline = Clock::now() + *time;
   auto base = std::make_shared<AboxBase>();
   base->pool = r.pool.clone();
   auto ctx = std::make_unique<TableauContext>(base->pool, &r.absorbed, &r.role_hierarchy);

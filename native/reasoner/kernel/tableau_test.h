@@ -38,9 +38,8 @@ struct TableauTestRequest {
 TestAnswer run_tableau_test_body(const PreparedReasoner& reasoner, const AboxFacts& facts,
                                  const TableauTestRequest& request);
 
-// The time the search for the model of the reasoner's own facts (which the
-// tests carrying them start from) may take, instead of the bound of the test
-// that first needs it: `grant` (none for no bound) and never past `deadline`.
+// Lets tests that carry the reasoner's own facts start from one model of
+// them, whose search may take `grant` (none for no bound), never past `deadline`.
 void grant_abox_base_time(const PreparedReasoner& reasoner, Timeout grant, Deadline deadline);
 
 // Consistency of the knowledge base with the extra facts.
