@@ -82,19 +82,32 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
   const HyperClauseSet& set = *hyper;
   const std::vector<DlClause> extra = probe_seed_clauses(set, c.v);
   std::vector<DlClause> all;
-  HyperEngine engine = label_engine(set, extra, all);
+  auto fresh_engine = [&](bool individuals) {
+    HyperEngine e = label_engine(set, extra, all);
+    e.nominal_range = set.nominals;
+    if (individuals) e.add_individual_nodes(set.individuals);
+    apply_engine_knobs(e);
+    if (set.tautology_pairs) e.skip_disjunctions = *set.tautology_pairs;
+    if (set.seed_subsumers) e.implied_subsumers = *set.seed_subsumers;
+    if (set.lookahead) e.lookahead = set.lookahead;
+    return e;
+  };
+  HyperEngine engine = fresh_engine(false);
   // A model that reached some individuals but not all says nothing of the
-  // ontology; the run again with every individual in the graph does.
+  // ontology; the run again with every individual in the graph does, from
+  // the individuals' model when there is one (a clash that rests on its
+  // choices proves nothing, and the run is made from scratch).
   for (const bool individuals : {false, true}) {
-    if (individuals) engine = label_engine(set, extra, all);
-    engine.nominal_range = set.nominals;
-    if (individuals) engine.add_individual_nodes(set.individuals);
-    apply_engine_knobs(engine);
-    if (set.tautology_pairs) engine.skip_disjunctions = *set.tautology_pairs;
-    if (set.seed_subsumers) engine.implied_subsumers = *set.seed_subsumers;
-    if (set.lookahead) engine.lookahead = set.lookahead;
-
-    switch (engine.run(256, deadline)) {
+    std::optional<HyperEngine> copy;
+    if (individuals) copy = engine_from_individuals_model(set, extra, deadline);
+    if (copy) engine = std::move(*copy);
+    else if (individuals) engine = fresh_engine(true);
+    HyperOutcome outcome = engine.run(256, deadline);
+    if (copy && outcome == HyperOutcome::Unsat && engine.clash_rests_on_start()) {
+      engine = fresh_engine(true);
+      outcome = engine.run(256, deadline);
+    }
+    switch (outcome) {
       case HyperOutcome::Unsat: return LabelUnsat{};
       case HyperOutcome::Stalled: return LabelNoVerdict{expired(deadline)};
       case HyperOutcome::Sat: break;
@@ -111,7 +124,8 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
   // A definition met in one model is entailed only when the run never
   // branched: then every label and edge of the root follows from C alone.
   const HyperStats stats = engine.stats();
-  const bool deterministic = stats.branches == 0 && stats.disjunct_branches == 0 && stats.merge_branches == 0;
+  const bool deterministic = stats.branches == 0 && stats.disjunct_branches == 0 && stats.merge_branches == 0 &&
+                             !engine.inherited_choices;
   sat.entailed = deterministic;
   if (!deterministic) {
     sat.proven = engine.certain_labels_of(0);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -66,6 +67,14 @@ struct HyperClauseSet {
   // The asserted edges and equalities between individuals, for runs that
   // start with every individual in the graph.
   AboxSeed individuals;
+  // A model of the clauses with every individual in the graph, found once
+  // (individuals_model) and copied by each run that must hold them all.
+  mutable std::mutex individuals_model_mutex;
+  mutable std::shared_ptr<const HyperEngine> individuals_model;
+  // Found, or no later attempt can find it.
+  mutable bool individuals_model_settled = false;
+  // How long the last attempt ran before its caller's deadline cut it.
+  mutable Clock::duration individuals_model_cut{};
   bool amortized = false;
   bool hierarchy_in_index = false;
   // A model of these clauses is a model of the ontology: nothing was left

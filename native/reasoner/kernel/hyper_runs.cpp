@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <new>
 
 #include "common/switches.h"
@@ -62,6 +63,34 @@ void apply_engine_knobs(HyperEngine& engine) {
 
 namespace {
 
+// Runs a probe engine and reads what its outcome proves.
+HyperRun finish_probe(const HyperClauseSet& set, HyperEngine& engine, std::uint64_t budget, Deadline deadline,
+                      std::vector<std::uint32_t>* model_root) {
+  const HyperOutcome outcome = engine.run(budget, deadline);
+  const bool values = outcome != HyperOutcome::Sat || !set.key_check || model_values_fit(*set.key_check, engine);
+  const bool covered = outcome != HyperOutcome::Sat || model_covers_individuals(set, engine);
+  if (model_root != nullptr) {
+    model_root->clear();
+    if (outcome == HyperOutcome::Sat && values && covered)
+      if (auto root = engine.root_labels_containing(set.probe_id)) *model_root = std::move(*root);
+  }
+  return {outcome, engine.stats(), values && covered, !covered};
+}
+
+// Each extra clause holds P at its centre: a graph with no P is a fixpoint
+// of them.
+bool extra_at_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra) {
+  return std::all_of(extra.begin(), extra.end(), [&](const DlClause& c) {
+    return std::any_of(c.body.begin(), c.body.end(), [&](const ClauseAtom& a) {
+      return a.atom_kind() == ClauseAtomKind::ConceptAtom && a.a == set.probe_id && a.b == 0;
+    });
+  });
+}
+
+// The individuals' model has as many choices as their disjunctions; only the
+// deadline bounds it.
+constexpr std::uint64_t kIndividualsDepth = std::uint64_t{1} << 20;
+
 // One run over the set and the extra clauses; with `individuals`, the graph
 // starts with a node for each individual.
 HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra, bool individuals,
@@ -89,25 +118,78 @@ HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra
   if (set.seed_subsumers) engine.implied_subsumers = *set.seed_subsumers;
   if (set.lookahead) engine.lookahead = set.lookahead;
   if (on_when_set(SwitchId::ShadowDepProbe)) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
-  const HyperOutcome outcome = engine.run(budget, deadline);
-  const bool values = outcome != HyperOutcome::Sat || !set.key_check || model_values_fit(*set.key_check, engine);
-  const bool covered = outcome != HyperOutcome::Sat || model_covers_individuals(set, engine);
-  if (model_root != nullptr) {
-    model_root->clear();
-    if (outcome == HyperOutcome::Sat && values && covered)
-      if (auto root = engine.root_labels_containing(set.probe_id)) *model_root = std::move(*root);
-  }
-  return {outcome, engine.stats(), values && covered, !covered};
+  return finish_probe(set, engine, budget, deadline, model_root);
 }
+
+}  // namespace
+
+std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, Deadline deadline) {
+  // Only the shared index keeps every clause but the probe's out of the
+  // extra list; the shadow probe rebuilds its engine.
+  if (!set.has_nominals || !set.amortized || !set.nominals.enabled || set.nominals.count == 0 ||
+      on_when_set(SwitchId::ShadowDepProbe))
+    return nullptr;
+  const std::lock_guard<std::mutex> lock(set.individuals_model_mutex);
+  if (set.individuals_model_settled) return set.individuals_model;
+  const Instant start = Clock::now();
+  // A caller with hardly more time than the last cut attempt had would be cut too.
+  const Clock::duration cut = set.individuals_model_cut;
+  if (deadline && cut != Clock::duration::zero() && *deadline - start <= 2 * cut) return nullptr;
+  HyperEngine e = HyperEngine::new_shared(set.clauses, set.probe_id, set.indexes, set.disjoint_pairs);
+  if (set.hierarchy_in_index) e.role_hierarchy = set.role_hierarchy;
+  e.set_extra_clauses({});
+  // The probe root stays, empty, at node 0: a run from a copy puts P there.
+  e.clear_root();
+  e.nominal_range = set.nominals;
+  e.add_individual_nodes(set.individuals);
+  apply_engine_knobs(e);
+  if (set.tautology_pairs) e.skip_disjunctions = *set.tautology_pairs;
+  if (set.seed_subsumers) e.implied_subsumers = *set.seed_subsumers;
+  if (set.lookahead) e.lookahead = set.lookahead;
+  const HyperOutcome outcome = e.run(kIndividualsDepth, deadline);
+  if (outcome == HyperOutcome::Stalled && expired(deadline)) {
+    set.individuals_model_cut = Clock::now() - start;
+    return nullptr;
+  }
+  set.individuals_model_settled = true;
+  if (outcome == HyperOutcome::Sat && model_covers_individuals(set, e) && e.fold_choices_into_level_zero())
+    set.individuals_model = std::make_shared<const HyperEngine>(std::move(e));
+  return set.individuals_model;
+}
+
+std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& set,
+                                                         const std::vector<DlClause>& extra, Deadline deadline) {
+  if (!extra_at_probe(set, extra)) return std::nullopt;
+  const std::shared_ptr<const HyperEngine> model = individuals_model(set, deadline);
+  if (!model) return std::nullopt;
+  HyperEngine e = *model;
+  e.set_extra_clauses(extra);
+  // Once some clause walks a role backwards, blocking compares labels
+  // otherwise, and the model's blocked nodes need not stay blocked.
+  if (e.inverse_roles != model->inverse_roles) return std::nullopt;
+  e.add_label(0, set.probe_id, LevelMask{});
+  e.resume_queue = true;
+  // Every clash path sets the mask; one that did not would count as resting on the model.
+  e.clash_deps = LevelMask::overflow_mask();
+  return e;
+}
+
+namespace {
 
 HyperRun run_hyper_unguarded(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
                              Deadline deadline, std::vector<std::uint32_t>* model_root) {
   const std::vector<DlClause> extra = subsumption_extra_clauses(set, sub, sup);
   HyperRun run = run_probe(set, extra, false, budget, deadline, model_root);
   // A model that reached some individuals but not all: the run again with
-  // every individual in the graph gives one that speaks for the ontology.
-  if (run.outcome == HyperOutcome::Sat && run.missed_individuals)
+  // every individual in the graph gives one that speaks for the ontology,
+  // from the individuals' model when there is one.
+  if (run.outcome == HyperOutcome::Sat && run.missed_individuals) {
+    if (std::optional<HyperEngine> from_model = engine_from_individuals_model(set, extra, deadline)) {
+      HyperRun again = finish_probe(set, *from_model, budget, deadline, model_root);
+      if (again.outcome != HyperOutcome::Unsat || !from_model->clash_rests_on_start()) return again;
+    }
     run = run_probe(set, extra, true, budget, deadline, model_root);
+  }
   return run;
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,21 @@ std::vector<DlClause> probe_seed_clauses(const HyperClauseSet& set, std::uint32_
 
 // The engine switches shared by every hypertableau run of the kernel.
 void apply_engine_knobs(HyperEngine& engine);
+
+// The model of the individuals alone: a graph with a node for every
+// individual, run to a model of the set's clauses once per set (under the
+// first caller's deadline; tried again by a caller with more time when a
+// deadline cut it) and its choices folded into level 0. None when the set
+// needs no such model or none was found.
+std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, Deadline deadline);
+
+// An engine for the set and `extra` (borrowed: it must outlive the engine)
+// that starts from a copy of the individuals' model with the probe root
+// forced into P, or none. Every extra clause must hold P at its centre, so
+// that the model is a fixpoint of the rest. After an Unsat run, a clash that
+// rests on the model's choices (clash_rests_on_start) proves nothing.
+std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& set,
+                                                         const std::vector<DlClause>& extra, Deadline deadline);
 
 struct HyperRun {
   HyperOutcome outcome = HyperOutcome::Stalled;

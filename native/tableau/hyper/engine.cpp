@@ -131,6 +131,38 @@ void HyperEngine::add_individual_nodes(const AboxSeed& seed) {
   queue.clear();
 }
 
+bool HyperEngine::fold_choices_into_level_zero() {
+  invariant(nodes.open_marks() == 0, "hyper: folding choices with a branch point open");
+  if (stats_.merge_branches != 0) return false;
+  const bool made_choices = stats_.branches != 0 || stats_.forced_disjuncts != 0;
+  // Facts of the graph never rest on the later runs' own levels, so one
+  // level stands for all of the earlier run's.
+  auto fold = [](LevelMask& m) {
+    if (!m.empty()) m = LevelMask::of_level(0);
+  };
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    HyperNode& n = nodes.mut(i);
+    for (LevelMask* m : {&n.card_deps, &n.node_deps, &n.shadow_card_deps, &n.shadow_node_deps, &n.shadow_lost_deps})
+      fold(*m);
+    for (LevelMask& m : n.label_deps) fold(m);
+    for (LevelMask& m : n.shadow_label_deps) fold(m);
+    for (Refutation& r : n.refuted) fold(r.deps);
+  }
+  for (PendingGeneration& g : pending_generation) fold(g.mask);
+  clash_deps = LevelMask{};
+  first_level = 1;
+  inherited_choices = inherited_choices || made_choices;
+  return true;
+}
+
+void HyperEngine::clear_root() {
+  HyperNode& root = nodes.mut(0);
+  root.labels.clear();
+  root.label_deps.clear();
+  root.shadow_label_deps.clear();
+  queue.clear();
+}
+
 bool HyperEngine::add_label(std::uint32_t node, std::uint32_t c, const LevelMask& deps) {
   if (inverse_func_merge) node = find(node);
   if (!add_one_label(node, c, deps)) return false;

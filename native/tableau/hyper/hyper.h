@@ -188,6 +188,26 @@ class HyperEngine {
 
   HyperOutcome run(std::uint64_t budget, Deadline deadline);
 
+  // After a run that found a model, for later runs that start from a copy of
+  // the graph: every fact that rests on a choice of that run now rests on
+  // level 0 alone, and later runs open their levels from 1, so a clash they
+  // owe to those choices shows level 0 in clash_deps (clash_rests_on_start).
+  // False, and nothing changed, when the masks cannot tell: merges tried for
+  // an at-most restriction carry none.
+  bool fold_choices_into_level_zero();
+  // After an Unsat run: the clash may rest on a choice made before the run
+  // started (level 0, or a mask that depends on every level).
+  bool clash_rests_on_start() const {
+    return clash_deps.overflow || (first_level != 0 && clash_deps.has_level(0));
+  }
+  // Empties node 0, the root: a run then builds it only from the clauses
+  // that hold at every node.
+  void clear_root();
+  // The next run goes on from the queue as it stands instead of requeueing
+  // the whole graph: the graph is at a fixpoint of the clauses but for the
+  // facts queued since.
+  bool resume_queue = false;
+
   std::optional<HyperSnapshot> snapshot_root(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> root_labels_containing(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> labels_of(std::uint32_t node) const;
@@ -303,6 +323,12 @@ class HyperEngine {
   // The nominals an ABox seed put on its individuals' nodes: {first + i} on node i.
   NominalRange seeded_nominals;
   std::uint32_t level = 0;
+  // The level of the run's first branch point; the ones below belong to the
+  // run that built the graph this one started from.
+  std::uint32_t first_level = 0;
+  // That earlier run made choices, so not every fact of the graph follows
+  // from the clauses alone (run_decided).
+  bool inherited_choices = false;
   bool double_blocking = false;
   bool incremental_fixpoint = false;
   bool reseed_verify = false;
@@ -428,7 +454,7 @@ class HyperEngine {
                              std::uint64_t depth_left, std::vector<std::vector<std::uint32_t>>& groups,
                              bool& stalled, LevelMask& acc);
   HyperOutcome guarded_solve(std::uint64_t depth_left);
-  bool run_decided() const { return stats_.branches == 0 && stats_.forced_disjuncts == 0; }
+  bool run_decided() const { return stats_.branches == 0 && stats_.forced_disjuncts == 0 && !inherited_choices; }
 };
 
 // One-shot tests of extra clauses on a cached model: 0 Unsat, 1 Sat,

@@ -37,7 +37,8 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   adopted_subtrees = 0;
   adoption_bound_hit = false;
   at_most_probe = at_most_probe_on();
-  if (incremental_fixpoint) reseed();
+  if (incremental_fixpoint && !resume_queue) reseed();
+  resume_queue = false;
   const std::size_t open = nodes.open_marks();
   const HyperOutcome outcome = guarded_solve(depth_budget);
   // A model is read from the graph as it stands; the branch points still
@@ -156,7 +157,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate() {
 }
 
 std::uint32_t HyperEngine::enter_level(std::uint64_t depth_left) {
-  const std::uint64_t index_of_level = budget - depth_left;
+  const std::uint64_t index_of_level = budget - depth_left + first_level;
   const auto number = static_cast<std::uint32_t>(std::min<std::uint64_t>(index_of_level + 1, 0xFFFFFFFFu));
   level = number;
   stats_.max_depth = std::max(stats_.max_depth, number);
