@@ -167,6 +167,9 @@ std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& s
   // Once some clause walks a role backwards, blocking compares labels
   // otherwise, and the model's blocked nodes need not stay blocked.
   if (e.inverse_roles != model->inverse_roles) return std::nullopt;
+  // The model holds everywhere but where the run changes it: the search
+  // looks for open work there first.
+  e.nodes.track_changes();
   e.add_label(0, set.probe_id, LevelMask{});
   e.resume_queue = true;
   // Every clash path sets the mask; one that did not would count as resting on the model.

@@ -434,14 +434,22 @@ class HyperEngine {
     std::uint32_t node = 0;
     Binding binding;
   };
-  std::optional<Candidate> select_candidate();
+  // With `only`: among those nodes alone, and no disjunction put off.
+  std::optional<Candidate> select_candidate(const std::vector<std::uint32_t>* only = nullptr);
+  // After a copy of a model (nodes.tracking()): the nodes changed since and
+  // their neighbours, ascending. Only they can have lost what the model had;
+  // the search looks there first and at the whole graph once they hold.
+  std::vector<std::uint32_t> focus_nodes();
+  std::vector<std::uint32_t> focus_marks_;
+  std::uint32_t focus_stamp_ = 0;
   bool skipped_by_set(const DlClause& clause) const;
   // The run holds more nodes than node_limit, or the process is over its memory budget.
   bool over_size_bounds();
   HyperOutcome branch(const Candidate& candidate, std::uint64_t depth_left);
-  std::optional<HyperOutcome> check_at_most(std::uint64_t depth_left);
+  std::optional<HyperOutcome> check_at_most(std::uint64_t depth_left,
+                                            const std::vector<std::uint32_t>* only = nullptr);
   // An at-most restriction whose successors fit no merging; sets clash_deps.
-  bool at_most_clash();
+  bool at_most_clash(const std::vector<std::uint32_t>* only = nullptr);
   // n + 1 pairwise distinct successors found greedily; sets clash_deps.
   bool greedy_card_clash(std::uint32_t node, const std::vector<std::uint32_t>& s, std::uint32_t n);
   // Whether s fits into at most n groups of pairwise compatible nodes.

@@ -8,6 +8,21 @@ void NodeStore::push_back(HyperNode node) {
   nodes_.push_back(std::move(node));
   // Made after every open mark: rewinding drops it, nothing to save.
   stamp_.push_back(0);
+  if (tracking_) {
+    if (changed_flag_.size() < nodes_.size()) changed_flag_.resize(nodes_.size(), false);
+    if (!changed_flag_[nodes_.size() - 1]) note_change(nodes_.size() - 1);
+  }
+}
+
+void NodeStore::track_changes() {
+  tracking_ = true;
+  changed_.clear();
+  changed_flag_.assign(nodes_.size(), false);
+}
+
+void NodeStore::note_change(std::size_t i) {
+  changed_flag_[i] = true;
+  changed_.push_back(static_cast<std::uint32_t>(i));
 }
 
 void NodeStore::clear() {

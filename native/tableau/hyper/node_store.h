@@ -33,8 +33,15 @@ class NodeStore {
   // Node i, for changing: under an open mark its state at the mark is kept first.
   HyperNode& mut(std::size_t i) {
     if (!frames_.empty() && i < frames_.back().count && stamp_[i] != frames_.back().stamp) save(i);
+    if (tracking_ && !changed_flag_[i]) note_change(i);
     return nodes_[i];
   }
+  // From now on, remembers each node changed or made (changed()): a
+  // superset of the nodes that differ from the state now, kept through
+  // rewinds.
+  void track_changes();
+  bool tracking() const { return tracking_; }
+  const std::vector<std::uint32_t>& changed() const { return changed_; }
   void push_back(HyperNode node);
   // Only while no mark is open: there is nothing to go back to.
   void clear();
@@ -58,6 +65,7 @@ class NodeStore {
     HyperNode node;
   };
   void save(std::size_t i);
+  void note_change(std::size_t i);
 
   std::vector<HyperNode> nodes_;
   // Per node, the stamp of the mark under which it was last saved: saved
@@ -66,6 +74,9 @@ class NodeStore {
   std::vector<Saved> log_;
   std::vector<Frame> frames_;
   std::uint64_t next_stamp_ = 0;
+  bool tracking_ = false;
+  std::vector<std::uint32_t> changed_;
+  std::vector<bool> changed_flag_;  // by node id, as far as ids went
 };
 
 }  // namespace kelmon

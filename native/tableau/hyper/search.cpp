@@ -88,6 +88,12 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
     }
     const HyperOutcome fp = fixpoint();
     if (fp != HyperOutcome::Sat) return fp;
+    if (nodes.tracking()) {
+      const std::vector<std::uint32_t> focus = focus_nodes();
+      if (at_most_clash(&focus)) return HyperOutcome::Unsat;
+      if (auto at_most = check_at_most(depth_left, &focus)) return *at_most;
+      if (auto candidate = select_candidate(&focus)) return branch(*candidate, depth_left);
+    }
     // A number restriction that no merging can satisfy is a clash now: left
     // until every disjunction is settled, it would be met once per combination
     // of the unrelated choices made meanwhile.
@@ -118,15 +124,41 @@ bool HyperEngine::skipped_by_set(const DlClause& c) const {
   return skip_disjunctions->contains(pack_pair(c.head[0].a, c.head[1].a));
 }
 
-std::optional<HyperEngine::Candidate> HyperEngine::select_candidate() {
+std::vector<std::uint32_t> HyperEngine::focus_nodes() {
+  std::vector<std::uint32_t> out;
+  if (focus_marks_.size() < nodes.size()) focus_marks_.resize(nodes.size(), 0);
+  if (++focus_stamp_ == 0) {
+    std::fill(focus_marks_.begin(), focus_marks_.end(), 0);
+    focus_stamp_ = 1;
+  }
+  auto take = [&](std::uint32_t x) {
+    x = find(x);
+    if (focus_marks_[x] == focus_stamp_) return;
+    focus_marks_[x] = focus_stamp_;
+    out.push_back(x);
+  };
+  for (std::uint32_t x : nodes.changed()) {
+    if (x >= nodes.size()) continue;
+    take(x);
+    for (const HyperEdge& e : nodes[x].out_edges)
+      if (e.node < nodes.size()) take(e.node);
+    for (const HyperEdge& e : nodes[x].in_edges)
+      if (e.node < nodes.size()) take(e.node);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::vector<std::uint32_t>* only) {
   std::optional<Candidate> best;
   std::size_t best_weight = 0;
   // A disjunction A ∨ ¬A-style pair is put off, not dropped: a node that
   // holds neither side is no model of the ontology (the side it lacks may
   // take part in other clauses), so it is branched on once nothing else is left.
   std::optional<Candidate> deferred;
-  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
-    const auto node = static_cast<std::uint32_t>(i);
+  const std::size_t count = only != nullptr ? only->size() : nodes.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto node = only != nullptr ? (*only)[i] : static_cast<std::uint32_t>(i);
     // A merged-away node's class is its representative's; offering it again only repeats work.
     if (parent_of[node] != node) continue;
     if (inverse_roles ? indirectly_blocked(node) : is_blocked(node)) continue;
@@ -153,7 +185,8 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate() {
       }
     }
   }
-  return best ? best : deferred;
+  if (best || only != nullptr) return best;
+  return deferred;
 }
 
 std::uint32_t HyperEngine::enter_level(std::uint64_t depth_left) {
@@ -383,9 +416,10 @@ bool HyperEngine::fits_groups(const std::vector<std::uint32_t>& s, std::uint32_t
   return fits;
 }
 
-bool HyperEngine::at_most_clash() {
-  for (std::uint64_t ni = 0; ni < nodes.size(); ++ni) {
-    const auto node = static_cast<std::uint32_t>(ni);
+bool HyperEngine::at_most_clash(const std::vector<std::uint32_t>* only) {
+  const std::size_t count = only != nullptr ? only->size() : nodes.size();
+  for (std::size_t ni = 0; ni < count; ++ni) {
+    const auto node = only != nullptr ? (*only)[ni] : static_cast<std::uint32_t>(ni);
     if (parent_of[node] != node) continue;
     for (const CardRecord& rec : nodes[node].at_most) {
       if (rec.n == 1 && inverse_func_merge) continue;
@@ -403,9 +437,11 @@ bool HyperEngine::at_most_clash() {
   return false;
 }
 
-std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left) {
-  for (std::uint64_t ni = 0; ni < nodes.size(); ++ni) {
-    const auto node = static_cast<std::uint32_t>(ni);
+std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
+                                                       const std::vector<std::uint32_t>* only) {
+  const std::size_t count = only != nullptr ? only->size() : nodes.size();
+  for (std::size_t ni = 0; ni < count; ++ni) {
+    const auto node = only != nullptr ? (*only)[ni] : static_cast<std::uint32_t>(ni);
     if (parent_of[node] != node) continue;
     const std::vector<CardRecord> records = nodes[node].at_most;
     for (const CardRecord& rec : records) {
