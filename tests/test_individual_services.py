@@ -134,10 +134,12 @@ def test_instances_of_and_is_instance_of(tmp_path, route, axioms, cls, expected)
         assert kelmon.is_instance_of(path, X + cls, individual) is (individual.removeprefix(X) in expected)
 
 
-def test_is_instance_of_follows_a_transitive_chain_to_a_nominal():
+def test_is_instance_of_follows_a_transitive_chain_to_a_nominal(monkeypatch):
     """CaliforniaWine ≡ Wine ⊓ ∃locatedIn.{CaliforniaRegion}, locatedIn transitive, and
     FormanCabernetSauvignon locatedIn NapaRegion locatedIn CaliforniaRegion. The tableau
-    test alone did not finish in time and the answer was a silent False."""
+    test alone did not finish in time and the answer was a silent False. Unbounded, so
+    that the answer, not the machine's speed, decides the test."""
+    monkeypatch.setenv("KELMON_REALIZE_PAIR_TIMEOUT_MS", "0")
     wine = os.path.join(CORPUS, "ontologies", "wine.rdf")
     ns = "http://www.w3.org/TR/2003/PR-owl-guide-20031209/wine#"
     with warnings.catch_warnings():
