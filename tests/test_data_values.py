@@ -35,6 +35,22 @@ def classify(name):
     return quiet(kelmon.classify, path(name), per_pair_timeout_ms=0, global_deadline_ms=0)
 
 
+# The default route, the tableau in place of the hypertableau, and the tableau in
+# place of saturation for individuals.
+ROUTES = [
+    pytest.param({}, id="default"),
+    pytest.param({"KELMON_HYPERTABLEAU": "0"}, id="tableau"),
+    pytest.param({"KELMON_REALIZE_SATURATION": "0"}, id="realize-tableau"),
+]
+
+
+@pytest.fixture(params=ROUTES)
+def route(request, set_switch):
+    for name, value in request.param.items():
+        set_switch(name, value)
+    return request.param
+
+
 # (document, class, satisfiable, a class it must then lie below or not)
 TBOX_CASES = [
     # No float lies strictly between 0 and the least positive float.
@@ -52,11 +68,22 @@ TBOX_CASES = [
     # Integers >= 5 and <= 1: none.
     ("integer_empty_facets.ofn", "A", False),
     ("integer_empty_facets.ofn", "C", True),
+    # Every value lies outside integer >= 0 (∃d.(integer > -1) ⊑ ⊥): A's values must be >= 1,
+    # one of them <= 3; C finds two values <= 3 below 0, D only one in [-1, 3].
+    ("negated_all_values.ofn", "A", False),
+    ("negated_all_values.ofn", "C", True),
+    ("negated_all_values.ofn", "D", False),
+    # Only strings, yet an integer (E) or three strings (F).
+    ("negated_all_values.ofn", "E", False),
+    ("negated_all_values.ofn", "F", True),
+    # A functional property whose one value is "a"@en holds no double, but a language-tagged string.
+    ("lang_value_and_double.ofn", "A", False),
+    ("lang_value_and_double.ofn", "C", True),
 ]
 
 
 @pytest.mark.parametrize("name,cls,satisfiable", TBOX_CASES, ids=[f"{c[0]}-{c[1]}" for c in TBOX_CASES])
-def test_class_satisfiability_over_data_values(name, cls, satisfiable):
+def test_class_satisfiability_over_data_values(route, name, cls, satisfiable):
     answer, warned = quiet(kelmon.is_class_satisfiable, path(name), X + cls)
     assert (answer, warned) == (satisfiable, [])
     below_b, _ = quiet(kelmon.is_subclass_of, path(name), X + cls, X + "B")
@@ -78,11 +105,13 @@ ABOX_CASES = [
     ("integer_empty_facets_abox.ofn", False, None),
     ("functional_string_and_double_abox.ofn", False, None),
     ("functional_double_abox.ofn", True, ["A", "C"]),
+    # a's values are integers > 2, so a is an A, which needs a value in [1, 3] that no value may be.
+    ("datamincard_negated_abox.ofn", False, None),
 ]
 
 
 @pytest.mark.parametrize("name,consistent,types", ABOX_CASES, ids=[c[0] for c in ABOX_CASES])
-def test_consistency_over_data_values(name, consistent, types):
+def test_consistency_over_data_values(route, name, consistent, types):
     answer, warned = quiet(kelmon.is_consistent, path(name))
     assert (answer, warned) == (consistent, [])
     result, warned = classify(name)
@@ -92,6 +121,12 @@ def test_consistency_over_data_values(name, consistent, types):
         realized, warned = quiet(kelmon.realize, path(name))
         assert warned == []
         assert sorted(realized[X + "a"]) == [X + t for t in types]
+        for t in types:
+            assert quiet(kelmon.is_instance_of, path(name), X + t, X + "a") == (True, [])
+    else:
+        for fn, args in [(kelmon.realize, ()), (kelmon.is_instance_of, (X + "A", X + "a"))]:
+            with pytest.raises(kelmon.KelmonError, match="inconsistent"):
+                fn(path(name), *args)
 
 
 Q = "http://ex.org/q#"

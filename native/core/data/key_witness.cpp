@@ -91,7 +91,71 @@ auto meet_of(Keys inside, const Read& read) {
   return m;
 }
 
+// The value is an integer. The fitting integers, when any, form runs; each
+// run starts or ends next to a bound of some key (or is every integer and
+// holds 0), so those neighbours are the only candidates to try. `found`, when
+// given, receives the first fitting candidate.
+KeyWitness int_witness(Keys inside, Keys outside, std::int64_t* found) {
+  IntCandidates c;
+  c.add(0);
+  for (const DKeyValue* k : inside) c.add_key(*k);
+  for (const DKeyValue* k : outside) c.add_key(*k);
+  bool unsure = false;
+  for (const KeyValue& v : c.values) {
+    const auto f = fits(inside, outside, v);
+    if (f == std::optional<bool>(true)) {
+      if (found) *found = std::get<std::int64_t>(v);
+      return KeyWitness::Found;
+    }
+    unsure = unsure || !f;
+  }
+  return unsure || !c.complete ? KeyWitness::Unknown : KeyWitness::None;
+}
+
+bool holds_int(Keys inside) {
+  return std::any_of(inside.begin(), inside.end(), [](const DKeyValue* k) {
+    return std::holds_alternative<DKeyValue::IntRange>(k->kind) || std::holds_alternative<DKeyValue::IntSet>(k->kind);
+  });
+}
+
+// Beyond this many values an at-least is not counted one by one.
+constexpr std::uint32_t kMaxCountedValues = 4096;
+
 }  // namespace
+
+bool fewer_key_values(Keys inside, Keys outside, std::uint32_t count) {
+  if (count == 0 || inside.empty()) return false;
+  for (const DKeyValue* k : inside) {
+    const auto values = finite_key_values(*k);
+    if (!values) continue;
+    std::uint32_t fitting = 0;
+    bool unsure = false;
+    for (const KeyValue& v : *values) {
+      const auto f = fits(inside, outside, v);
+      if (f == std::optional<bool>(true)) ++fitting;
+      unsure = unsure || !f;
+    }
+    if (fitting >= count) return false;
+    if (!unsure) return true;
+  }
+  const KeyWitness first = key_witness(inside, outside);
+  if (first != KeyWitness::Found) return first == KeyWitness::None;
+  if (count == 1 || count > kMaxCountedValues) return false;
+  const ValueSpace space = value_space(*inside.front());
+  if (space != ValueSpace::Exact || !holds_int(inside)) return false;  // dense, or counted elsewhere
+  // Integers: each witness found is ruled out of the next search.
+  DKeyValue taken{DKeyValue::IntSet{}};
+  std::vector<const DKeyValue*> out(outside.begin(), outside.end());
+  out.push_back(&taken);
+  auto& values = std::get<DKeyValue::IntSet>(taken.kind).values;
+  for (std::uint32_t n = 0; n < count; ++n) {
+    std::int64_t v = 0;
+    const KeyWitness w = int_witness(inside, out, &v);
+    if (w != KeyWitness::Found) return w == KeyWitness::None;
+    values.insert(std::lower_bound(values.begin(), values.end(), v), v);
+  }
+  return false;
+}
 
 KeyWitness key_witness(Keys inside, Keys outside) {
   using K = DKeyValue;
@@ -106,20 +170,8 @@ KeyWitness key_witness(Keys inside, Keys outside) {
       if (w != KeyWitness::Unknown) return w;
     }
   }
-  const bool any_int = std::any_of(inside.begin(), inside.end(), [](const DKeyValue* k) {
-    return std::holds_alternative<K::IntRange>(k->kind) || std::holds_alternative<K::IntSet>(k->kind);
-  });
-  if (space == ValueSpace::Exact && any_int) {
-    // The value is an integer. The fitting integers, when any, form runs; each
-    // run starts or ends next to a bound of some key (or is every integer and
-    // holds 0), so those neighbours are the only candidates to try.
-    IntCandidates c;
-    c.add(0);
-    for (const DKeyValue* k : inside) c.add_key(*k);
-    for (const DKeyValue* k : outside) c.add_key(*k);
-    const KeyWitness w = search(inside, outside, c.values);
-    return w == KeyWitness::None && !c.complete ? KeyWitness::Unknown : w;
-  }
+  const bool any_int = holds_int(inside);
+  if (space == ValueSpace::Exact && any_int) return int_witness(inside, outside, nullptr);
   if (all_are<K::DecimalRange>(inside)) {
     // Outside decimal ranges that leave the meet untouched or cover it are decided here.
     const DecimalInterval m = meet_of(inside, [](const K& k) { return std::get<K::DecimalRange>(k.kind).interval; });

@@ -21,4 +21,9 @@ enum class KeyWitness : std::uint8_t {
 // searched value by value. Unknown when `inside` is empty.
 KeyWitness key_witness(std::span<const DKeyValue* const> inside, std::span<const DKeyValue* const> outside);
 
+// True only when it is certain that fewer than `count` values lie inside every
+// key of `inside` and outside every key of `outside`.
+bool fewer_key_values(std::span<const DKeyValue* const> inside, std::span<const DKeyValue* const> outside,
+                      std::uint32_t count);
+
 }  // namespace kelmon

@@ -2,11 +2,13 @@
 // data-value restrictions of each (value family, role) that no values can meet.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "common/overload.h"
 #include "core/data/float_values.h"
 #include "core/data/int_cardinality.h"
 #include "core/data/interval_ops.h"
+#include "core/data/key_witness.h"
 #include "tableau/completion/context.h"
 #include "tableau/completion/internal/data_value_clash.h"
 
@@ -19,6 +21,7 @@ struct GatheredItem {
   Gather kind;
   const DKeyValue* value;  // null: every value of the group's family
   std::uint32_t count;
+  std::size_t position = SIZE_MAX;  // of its label; none for absorbed records and ≤n R.⊤
 };
 
 struct DataRoleGroup {
@@ -222,6 +225,42 @@ std::optional<DataLabel> data_label(const Concept& c) {
                     c);
 }
 
+struct ValueBound {
+  RoleId role;
+  const DKeyValue* key;
+  bool negated;  // ∀R.¬K: every value lies outside K
+  DepSet deps;
+};
+
+// The family checks meet the all-values keys of the at-least's own family only;
+// here each at-least meets every all-values key of its role, of any family and
+// negated ones too, so ∀R.¬K and ∀R.K' of another family bound its values.
+std::optional<DepSet> bounded_at_least_clash(const std::vector<DataRoleGroup>& groups,
+                                             const std::vector<ValueBound>& bounds,
+                                             const std::vector<DepSet>& label_deps) {
+  if (bounds.empty()) return std::nullopt;
+  std::vector<const DKeyValue*> inside, outside;
+  for (const DataRoleGroup& g : groups) {
+    bool beyond_family = false;
+    for (const ValueBound& b : bounds)
+      if (b.role == g.role && (b.negated || family_rank(*b.key) != g.family_rank)) beyond_family = true;
+    if (!beyond_family) continue;
+    for (const GatheredItem& item : g.items) {
+      if (item.kind != Gather::AtLeast || item.count == 0 || item.position == SIZE_MAX) continue;
+      inside.assign(1, item.value);
+      outside.clear();
+      DepSet deps = label_deps[item.position];
+      for (const ValueBound& b : bounds) {
+        if (b.role != g.role) continue;
+        (b.negated ? outside : inside).push_back(b.key);
+        deps.join(b.deps);
+      }
+      if (fewer_key_values(inside, outside, item.count)) return deps;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<DepSet> TableauContext::clash(NodeId id) const {
@@ -252,9 +291,17 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
     std::size_t position;
   };
   std::vector<TopAtMost> top_at_most;
+  // Every all-values bound on a role's values, of any family, negated ones too.
+  std::vector<ValueBound> bounds;
+  auto add_bound = [&](RoleId role, ConceptId filler, const DepSet* deps) {
+    bool negated = false;
+    if (const Not* neg = std::get_if<Not>(&pool->get(filler))) filler = neg->operand, negated = true;
+    if (const DKeyValue* key = data_range_of(filler)) bounds.push_back({role, key, negated, deps ? *deps : DepSet{}});
+  };
   for (std::size_t i = 0; i < n.labels.size(); ++i) {
     const auto label = data_label(pool->get(n.labels[i]));
     if (!label || label->role.inverse != 0) continue;
+    if (label->kind == Gather::All) add_bound(label->role.id, label->filler, &n.label_deps[i]);
     const DKeyValue* value = data_range_of(label->filler);
     if (!value) {
       // ≤n R.⊤ (a functional data role among them) bounds R's values of every family.
@@ -263,7 +310,7 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
       continue;
     }
     const std::uint32_t rank = family_rank(*value);
-    const GatheredItem item{label->kind, value, label->count};
+    const GatheredItem item{label->kind, value, label->count, i};
     const RoleId role = label->role.id;
     if (label->kind != Gather::AtLeast || !role_hierarchy || role.v >= role_hierarchy->role_count()) {
       add(rank, role, item, i);
@@ -276,6 +323,7 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
   if (absorbed != nullptr && !groups.empty() && !absorbed->all_records.empty()) {
     auto bind = [&](const RoleRule& record, const DepSet* guard_deps) {
       if (record.role.inverse != 0) return;
+      add_bound(record.role.id, record.filler, guard_deps);
       const DKeyValue* value = data_range_of(record.filler);
       if (!value) return;
       const std::uint32_t rank = family_rank(*value);
@@ -337,6 +385,7 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
       groups[g].deps.join(n.label_deps[t.position]);
     }
   }
+  if (auto d = bounded_at_least_clash(groups, bounds, n.label_deps)) return d;
   std::stable_sort(groups.begin(), groups.end(),
                    [](const DataRoleGroup& a, const DataRoleGroup& b) { return a.family_rank < b.family_rank; });
   for (const DataRoleGroup& g : groups) {

@@ -84,5 +84,42 @@ INSTANTIATE_TEST_SUITE_P(
         WitnessCase{"nothing_inside", {}, {}, KeyWitness::Unknown}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct CountCase {
+  const char* name;
+  std::vector<DKeyValue> inside;
+  std::vector<DKeyValue> outside;
+  std::uint32_t count;
+  bool fewer;
+};
+
+class FewerKeyValues : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(FewerKeyValues, answer) {
+  std::vector<const DKeyValue*> in, out;
+  for (const auto& k : GetParam().inside) in.push_back(&k);
+  for (const auto& k : GetParam().outside) out.push_back(&k);
+  EXPECT_EQ(fewer_key_values(in, out, GetParam().count), GetParam().fewer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FewerKeyValues,
+    ::testing::Values(
+        CountCase{"none_needed", {ints(1, 0)}, {}, 0, false},
+        CountCase{"one_left_of_range", {ints(-1, 3)}, {ints(0, open)}, 2, true},
+        CountCase{"one_left_suffices_once", {ints(-1, 3)}, {ints(0, open)}, 1, false},
+        CountCase{"two_left_below_zero", {ints(open, 3)}, {ints(0, open)}, 2, false},
+        CountCase{"holes_counted", {ints(0, 10)}, {int_set({1, 2, 3, 5, 8}), ints(9, 10)}, 4, false},
+        CountCase{"holes_leave_too_few", {ints(0, 10)}, {int_set({1, 2, 3, 5, 8}), ints(9, 10)}, 5, true},
+        CountCase{"set_minus_range", {int_set({1, 2, 7})}, {ints(0, 5)}, 2, true},
+        CountCase{"decimal_set_counts_integers", {ints(0, 3)}, {decimal_set({"1.0", "2"})}, 3, true},
+        CountCase{"another_space", {ints(0, 5), strings(std::nullopt)}, {}, 1, true},
+        CountCase{"strings_are_many", {strings(std::nullopt)}, {strings(std::vector<std::string>{"a"})}, 3, false},
+        CountCase{"string_set_minus_one", {strings(std::vector<std::string>{"a", "b"})},
+                  {strings(std::vector<std::string>{"a"})}, 2, true},
+        // Past the 64-bit end there are still integers: never certain.
+        CountCase{"beyond_64_bits", {ints(kMax - 1, open)}, {}, 3, false},
+        CountCase{"dense_decimals", {decimals("0", "1")}, {int_set({0, 1})}, 5, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kelmon

@@ -310,6 +310,20 @@ struct Pass {
       cross(k.dates, k.date_time_sets, ctx, always);
       cross(k.date_sets, k.date_times, ctx, always);
       cross(k.date_sets, k.date_time_sets, ctx, always);
+      // Language-tagged strings share no value with any other space.
+      cross(k.floats, k.langs, ctx, always);
+      cross(k.doubles, k.langs, ctx, always);
+      cross(k.decimals, k.langs, ctx, always);
+      cross(k.ints, k.langs, ctx, always);
+      cross(k.float_sets, k.langs, ctx, always);
+      cross(k.double_sets, k.langs, ctx, always);
+      cross(k.int_sets, k.langs, ctx, always);
+      cross(k.decimal_sets, k.langs, ctx, always);
+      cross(k.strings, k.langs, ctx, always);
+      cross(k.dates, k.langs, ctx, always);
+      cross(k.date_sets, k.langs, ctx, always);
+      cross(k.date_times, k.langs, ctx, always);
+      cross(k.date_time_sets, k.langs, ctx, always);
     }
     auto sets = [](const auto& a, const auto& b) { return !share(a, b); };
     bucket(k.int_sets, ctx, sets);

@@ -131,18 +131,35 @@ TEST_F(Clash, inverse_roles_plain_classes_and_other_fillers_are_ignored) {
   EXPECT_FALSE(ctx.clash(x));
 }
 
-TEST_F(Clash, integer_range_and_one_of_are_not_compared) {
+TEST_F(Clash, all_values_of_another_family_bound_an_at_least) {
   label(all(key(10, {DKeyValue::IntRange{{1, 3}}})));
-  label(some(key(11, {DKeyValue::IntSet{{7}}})));
-  EXPECT_FALSE(ctx.clash(x));
+  label(some(key(11, {DKeyValue::IntSet{{2, 7}}})));
+  EXPECT_FALSE(ctx.clash(x));  // 2 is both
+  label(min(2, key(12, {DKeyValue::IntSet{{2, 7}}})));
+  EXPECT_TRUE(ctx.clash(x));  // 7 is not
 }
 
-TEST_F(Clash, float_ranges_compare_but_double_ranges_stay_apart) {
+TEST_F(Clash, negated_all_values_bound_an_at_least) {
+  label(all(pool.intern(Not{key(10, {DKeyValue::IntRange{{0, std::nullopt}}})})), {1});
+  label(min(2, key(11, {DKeyValue::IntRange{{-2, 3}}})), {2});
+  EXPECT_FALSE(ctx.clash(x));  // -2 and -1
+  label(min(3, key(12, {DKeyValue::IntRange{{-2, 3}}})), {3});
+  EXPECT_EQ(ctx.clash(x), DepSet::from_slice(std::vector<std::uint32_t>{1, 3}));
+}
+
+TEST_F(Clash, a_double_value_meets_no_all_values_of_floats) {
+  const FloatInterval low{float_bits(0.0), float_bits(1.0), true, true};
+  label(all(key(10, {DKeyValue::FloatRange{low, false}})));
+  label(some(key(12, {DKeyValue::FloatRange{low, false}})));
+  EXPECT_FALSE(ctx.clash(x));
+  label(some(key(11, {DKeyValue::FloatRange{low, true}})));
+  EXPECT_TRUE(ctx.clash(x));  // a double value is no float value
+}
+
+TEST_F(Clash, float_ranges_compare) {
   const FloatInterval low{float_bits(0.0), float_bits(1.0), true, true};
   const FloatInterval high{float_bits(2.0), float_bits(3.0), true, true};
   label(all(key(10, {DKeyValue::FloatRange{low, false}})));
-  label(some(key(11, {DKeyValue::FloatRange{high, true}})));
-  EXPECT_FALSE(ctx.clash(x));  // a double value is no float value
   label(some(key(12, {DKeyValue::FloatRange{high, false}})));
   EXPECT_TRUE(ctx.clash(x));
 }
