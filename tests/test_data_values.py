@@ -79,11 +79,23 @@ TBOX_CASES = [
     # A functional property whose one value is "a"@en holds no double, but a language-tagged string.
     ("lang_value_and_double.ofn", "A", False),
     ("lang_value_and_double.ofn", "C", True),
+    # Three values of a property whose values are integers in [1, 2] (A), or "a" or "b" (B).
+    ("literal_count_over_ranges.ofn", "A", False),
+    ("literal_count_over_ranges.ofn", "B", False),
+    # xsd:boolean has two values: "1" and "true" are one, and neither is an integer or a string.
+    ("booleans.ofn", "A", False),
+    ("booleans.ofn", "C", True),
+    ("booleans.ofn", "D", False),
+    ("booleans.ofn", "E", True),
+    ("booleans.ofn", "F", False),
+    ("booleans.ofn", "G", False),
+    ("booleans.ofn", "H", True),
 ]
 
 
 @pytest.mark.parametrize("name,cls,satisfiable", TBOX_CASES, ids=[f"{c[0]}-{c[1]}" for c in TBOX_CASES])
 def test_class_satisfiability_over_data_values(route, name, cls, satisfiable):
+    assert kelmon.dropped_axioms(path(name)) == {}
     answer, warned = quiet(kelmon.is_class_satisfiable, path(name), X + cls)
     assert (answer, warned) == (satisfiable, [])
     below_b, _ = quiet(kelmon.is_subclass_of, path(name), X + cls, X + "B")
@@ -107,11 +119,14 @@ ABOX_CASES = [
     ("functional_double_abox.ofn", True, ["A", "C"]),
     # a's values are integers > 2, so a is an A, which needs a value in [1, 3] that no value may be.
     ("datamincard_negated_abox.ofn", False, None),
+    # A boolean value is read, so the property's domain types a.
+    ("boolean_assertion_abox.ofn", True, ["A"]),
 ]
 
 
 @pytest.mark.parametrize("name,consistent,types", ABOX_CASES, ids=[c[0] for c in ABOX_CASES])
 def test_consistency_over_data_values(route, name, consistent, types):
+    assert kelmon.dropped_axioms(path(name)) == {}
     answer, warned = quiet(kelmon.is_consistent, path(name))
     assert (answer, warned) == (consistent, [])
     result, warned = classify(name)

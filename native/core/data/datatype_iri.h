@@ -7,6 +7,7 @@ namespace kelmon::datatype_iri {
 
 inline constexpr std::string_view xsd = "http://www.w3.org/2001/XMLSchema#";
 inline constexpr std::string_view xsd_string = "http://www.w3.org/2001/XMLSchema#string";
+inline constexpr std::string_view xsd_boolean = "http://www.w3.org/2001/XMLSchema#boolean";
 inline constexpr std::string_view xsd_integer = "http://www.w3.org/2001/XMLSchema#integer";
 inline constexpr std::string_view xsd_decimal = "http://www.w3.org/2001/XMLSchema#decimal";
 inline constexpr std::string_view xsd_float = "http://www.w3.org/2001/XMLSchema#float";

@@ -187,4 +187,12 @@ std::optional<DateTimeValueSet> decode_date_time_set_key(std::string_view key) {
   return decode_items<DateTimeValue>(key, "dto:", parse_key_date_time);
 }
 
+std::optional<BoolValueSet> decode_bool_set_key(std::string_view key) {
+  return decode_items<std::uint8_t>(key, "bo:", [](std::string_view item) -> std::optional<std::uint8_t> {
+    if (item == "false") return 0;
+    if (item == "true") return 1;
+    return std::nullopt;
+  });
+}
+
 }  // namespace kelmon

@@ -33,5 +33,6 @@ std::optional<FloatValueSet> decode_double_set_key(std::string_view key);
 std::optional<DecimalValueSet> decode_decimal_set_key(std::string_view key);
 std::optional<DateValueSet> decode_date_set_key(std::string_view key);
 std::optional<DateTimeValueSet> decode_date_time_set_key(std::string_view key);
+std::optional<BoolValueSet> decode_bool_set_key(std::string_view key);
 
 }  // namespace kelmon

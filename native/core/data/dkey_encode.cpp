@@ -140,4 +140,8 @@ std::string encode_date_time_set_key(const DateTimeValueSet& values) {
   return encode_items("dto:", values, ';', date_time_key_text);
 }
 
+std::string encode_bool_set_key(const BoolValueSet& values) {
+  return encode_items("bo:", values, ';', [](std::uint8_t v) { return std::string(v != 0 ? "true" : "false"); });
+}
+
 }  // namespace kelmon

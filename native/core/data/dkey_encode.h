@@ -52,5 +52,7 @@ std::string encode_float_set_key(std::string_view kind, const FloatValueSet& val
 std::string encode_decimal_set_key(const DecimalValueSet& values);
 std::string encode_date_set_key(const DateValueSet& values);
 std::string encode_date_time_set_key(const DateTimeValueSet& values);
+// "bo:" with "false" and "true" items; the set must not be empty.
+std::string encode_bool_set_key(const BoolValueSet& values);
 
 }  // namespace kelmon

@@ -22,6 +22,7 @@ std::optional<DKeyValue> decode_dkey_value(std::string_view class_name) {
   if (auto v = decode_decimal_set_key(class_name)) return DKeyValue{DKeyValue::DecimalSet{std::move(*v)}};
   if (auto v = decode_date_set_key(class_name)) return DKeyValue{DKeyValue::DateSet{std::move(*v)}};
   if (auto v = decode_date_time_set_key(class_name)) return DKeyValue{DKeyValue::DateTimeSet{std::move(*v)}};
+  if (auto v = decode_bool_set_key(class_name)) return DKeyValue{DKeyValue::BoolSet{std::move(*v)}};
   return std::nullopt;
 }
 

@@ -58,8 +58,12 @@ struct DKeyValue {
     DateTimeValueSet values;
     bool operator==(const DateTimeSet&) const = default;
   };
+  struct BoolSet {  // xsd:boolean's two values, or one of them
+    BoolValueSet values;
+    bool operator==(const BoolSet&) const = default;
+  };
   using Kind = std::variant<IntRange, Strings, FloatRange, DecimalRange, DateRange, DateTimeRange, IntSet, FloatSet,
-                            DecimalSet, DateSet, DateTimeSet>;
+                            DecimalSet, DateSet, DateTimeSet, BoolSet>;
 
   Kind kind;
   bool operator==(const DKeyValue&) const = default;

@@ -64,6 +64,9 @@ std::optional<std::vector<KeyValue>> finite_key_values(const DKeyValue& key) {
     if (take(s->values)) return out;
   } else if (const auto* s = std::get_if<K::DateTimeSet>(&key.kind)) {
     if (take(s->values)) return out;
+  } else if (const auto* s = std::get_if<K::BoolSet>(&key.kind)) {
+    for (std::uint8_t v : s->values) out.emplace_back(BoolValue{v != 0});
+    return out;
   } else if (const auto* r = std::get_if<K::IntRange>(&key.kind)) {
     const IntInterval& i = r->interval;
     if (!i.lower || !i.upper) return std::nullopt;
@@ -94,6 +97,7 @@ ValueSpace value_space(const KeyValue& v) {
   if (std::holds_alternative<std::int64_t>(v) || std::holds_alternative<DecimalValue>(v)) return ValueSpace::Exact;
   if (const auto* f = std::get_if<FloatBits>(&v)) return f->is_double ? ValueSpace::Double : ValueSpace::Float;
   if (std::holds_alternative<std::string>(v)) return ValueSpace::String;
+  if (std::holds_alternative<BoolValue>(v)) return ValueSpace::Boolean;
   return std::holds_alternative<DateValue>(v) ? ValueSpace::Date : ValueSpace::DateTime;
 }
 
@@ -110,6 +114,8 @@ ValueSpace value_space(const DKeyValue& key) {
           return ValueSpace::Date;
         else if constexpr (std::is_same_v<T, K::DateTimeRange> || std::is_same_v<T, K::DateTimeSet>)
           return ValueSpace::DateTime;
+        else if constexpr (std::is_same_v<T, K::BoolSet>)
+          return ValueSpace::Boolean;
         else
           return ValueSpace::Exact;
       },
@@ -148,6 +154,10 @@ std::optional<bool> key_holds(const DKeyValue& key, const KeyValue& v) {
     if (!decimal_to_i64(*d) && (std::holds_alternative<K::IntRange>(key.kind) || std::holds_alternative<K::IntSet>(key.kind)))
       return false;
     return std::nullopt;
+  }
+  if (const auto* b = std::get_if<BoolValue>(&v)) {
+    const auto& values = std::get<K::BoolSet>(key.kind).values;
+    return contains(values, static_cast<std::uint8_t>(b->value ? 1 : 0));
   }
   if (const auto* d = std::get_if<DateValue>(&v)) {
     if (const auto* s = std::get_if<K::DateSet>(&key.kind)) return contains(s->values, *d);

@@ -46,6 +46,10 @@ std::optional<FloatValueSet> double_set_of(const owl::DataRange& range);
 std::optional<DecimalValueSet> decimal_set_of(const owl::DataRange& range);
 std::optional<DateValueSet> date_set_of(const owl::DataRange& range);
 std::optional<DateTimeValueSet> date_time_set_of(const owl::DataRange& range);
+// xsd:boolean itself (both values), or a DataOneOf of xsd:boolean literals.
+std::optional<BoolValueSet> bool_set_of(const owl::DataRange& range);
+// "true" and "1" are true, "false" and "0" false (surrounding whitespace collapsed).
+std::optional<bool> parse_xsd_boolean(std::string_view text);
 
 // Appends the integer intervals of an integer range, an integer enumeration or
 // a non-empty union of these; false (with the list partly filled) otherwise.

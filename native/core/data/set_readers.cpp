@@ -128,6 +128,23 @@ std::optional<DecimalValueSet> decimal_set_of(const owl::DataRange& range) {
   return typed_set_of<DecimalValue>(range, datatype_iri::xsd_decimal, parse_xsd_decimal);
 }
 
+std::optional<bool> parse_xsd_boolean(std::string_view text) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  if (text == "true" || text == "1") return true;
+  if (text == "false" || text == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<BoolValueSet> bool_set_of(const owl::DataRange& range) {
+  if (owl_data::is_datatype(range, datatype_iri::xsd_boolean)) return BoolValueSet{0, 1};
+  return typed_set_of<std::uint8_t>(range, datatype_iri::xsd_boolean, [](std::string_view text) {
+    const auto v = parse_xsd_boolean(text);
+    return v ? std::optional<std::uint8_t>(*v ? 1 : 0) : std::nullopt;
+  });
+}
+
 std::optional<DateValueSet> date_set_of(const owl::DataRange& range) {
   return typed_set_of<DateValue>(range, datatype_iri::xsd_date, parse_xsd_date);
 }

@@ -36,6 +36,7 @@ using DecimalValueSet = std::vector<DecimalValue>;     // cmp_decimal order
 using DateValueSet = std::vector<DateValue>;           // chronological
 using DateTimeValueSet = std::vector<DateTimeValue>;   // chronological
 using StringSet = std::vector<std::string>;            // byte order
+using BoolValueSet = std::vector<std::uint8_t>;       // 0 is false, 1 is true
 
 // A language-tagged string; readers store the tag ASCII-lowercased.
 struct LangString {

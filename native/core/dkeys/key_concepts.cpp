@@ -54,6 +54,7 @@ std::optional<std::string> range_key(const owl::DataRange& range) {
   if (auto v = decimal_set_of(range)) return encode_decimal_set_key(*v);
   if (auto v = date_set_of(range)) return encode_date_set_key(*v);
   if (auto v = date_time_set_of(range)) return encode_date_time_set_key(*v);
+  if (auto v = bool_set_of(range)) return encode_bool_set_key(*v);
   return std::nullopt;
 }
 
@@ -140,6 +141,12 @@ std::optional<ConceptId> data_value_concept(std::string_view property, const owl
   }
   if (datatype == datatype_iri::xsd_string)
     return intern_dkey_exists_str(StringSet{std::string(lexical)}, property, vocabulary, pool);
+  if (datatype == datatype_iri::xsd_boolean) {
+    const auto v = parse_xsd_boolean(lexical);
+    if (!v) return std::nullopt;
+    return intern_exists(property, encode_bool_set_key(BoolValueSet{static_cast<std::uint8_t>(*v ? 1 : 0)}), vocabulary,
+                         pool);
+  }
   return std::nullopt;
 }
 
@@ -186,6 +193,7 @@ bool accepts(CountedRange kind, const owl::DataRange& range) {
     case CountedRange::DecimalSet: return decimal_set_of(range).has_value();
     case CountedRange::DateSet: return date_set_of(range).has_value();
     case CountedRange::DateTimeSet: return date_time_set_of(range).has_value();
+    case CountedRange::BoolSet: return bool_set_of(range).has_value();
     case CountedRange::Literal: return data_properties_enabled() && is_datatype(range, datatype_iri::rdfs_literal);
   }
   return false;

@@ -61,12 +61,14 @@ enum class CountedRange : std::uint8_t {
   DecimalSet,
   DateSet,
   DateTimeSet,
+  BoolSet,
   Literal,  // rdfs:Literal itself: counts without a key
 };
 inline constexpr CountedRange kCountedRanges[] = {
     CountedRange::Strings,    CountedRange::FloatOrDouble,    CountedRange::Decimal,    CountedRange::Date,
     CountedRange::DateTime,   CountedRange::IntSet,           CountedRange::FloatOrDoubleSet,
-    CountedRange::DecimalSet, CountedRange::DateSet,          CountedRange::DateTimeSet, CountedRange::Literal};
+    CountedRange::DecimalSet, CountedRange::DateSet,          CountedRange::DateTimeSet, CountedRange::BoolSet,
+    CountedRange::Literal};
 
 // One member of the counting encoders: at-least part Min(n, key, role) (Top
 // for n = 0), at-most part Max(n, key, role), both joined by mk_and_pair.

@@ -245,6 +245,7 @@ void emit_key_disjointness(KeyAxiomEmitter& out, const KeyLists& keys, const std
   emit_bucket_disjointness(out, SetKeys<DecimalValueSet>(keys.decimal_sets), context);
   emit_bucket_disjointness(out, SetKeys<DateValueSet>(keys.date_sets), context);
   emit_bucket_disjointness(out, SetKeys<DateTimeValueSet>(keys.date_time_sets), context);
+  emit_bucket_disjointness(out, SetKeys<BoolValueSet>(keys.bool_sets), context);
   emit_range_oneof_disjointness(out, keys, context);
 }
 

@@ -38,6 +38,7 @@ KeyLists decode_key_lists(const Namespace<ClassId>& classes, bool one_of) {
     if (take(out.date_times, cls, name, decode_date_time_range_key)) continue;
     if (take(out.strings, cls, name, decode_str_key)) continue;
     if (take(out.langs, cls, name, decode_lang_key)) continue;
+    if (take(out.bool_sets, cls, name, decode_bool_set_key)) continue;
     if (!one_of) continue;
     if (take(out.int_sets, cls, name, decode_int_set_key)) continue;
     if (take(out.float_sets, cls, name, decode_float_set_key)) continue;

@@ -39,6 +39,7 @@ struct KeyLists {
   KeyList<DecimalValueSet> decimal_sets;
   KeyList<DateValueSet> date_sets;
   KeyList<DateTimeValueSet> date_time_sets;
+  KeyList<BoolValueSet> bool_sets;  // kept whatever `one_of` says: xsd:boolean itself is one
 };
 
 // With `one_of` false the six one-of lists stay empty.

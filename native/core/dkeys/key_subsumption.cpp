@@ -143,6 +143,7 @@ void emit_key_subsumption(KeyAxiomEmitter& out, const KeyLists& keys) {
   set_subsumption(out, keys.decimal_sets);
   set_subsumption(out, keys.date_sets);
   set_subsumption(out, keys.date_time_sets);
+  set_subsumption(out, keys.bool_sets);
 }
 
 }  // namespace dkeys

@@ -116,30 +116,10 @@ struct KeyClassTest {
 
 }  // namespace
 
-bool has_key_number_restriction(const InternalOntology& ir) {
-  const KeyClassTest key_filler(ir);
-  const ConceptPool& pool = ir.concepts;
-  for (std::size_t i = 0; i < pool.size(); ++i) {
-    const Concept& c = pool.get(ConceptId{static_cast<std::uint32_t>(i)});
-    if (const auto* m = std::get_if<Min>(&c); m != nullptr && key_filler(m->filler)) return true;
-    if (const auto* m = std::get_if<Max>(&c); m != nullptr && key_filler(m->filler)) return true;
-  }
-  return false;
-}
+namespace {
 
-bool has_key_required_outside(const InternalOntology& ir) {
-  const KeyClassTest is_key(ir);
-  const ConceptPool& pool = ir.concepts;
-  for (std::size_t i = 0; i < pool.size(); ++i) {
-    const Concept& c = pool.get(ConceptId{static_cast<std::uint32_t>(i)});
-    if (const auto* s = std::get_if<Some>(&c); s != nullptr && is_key.negated(s->filler)) return true;
-    if (const auto* m = std::get_if<Min>(&c); m != nullptr && is_key.negated(m->filler)) return true;
-  }
-  return false;
-}
-
-bool has_key_beyond_pairs(const InternalOntology& ir) {
-  const KeyClassTest is_key(ir);
+// Roles that some restriction with a key filler (or its negation) names: data roles.
+tsl::robin_set<std::uint32_t> key_roles(const InternalOntology& ir, const KeyClassTest& is_key) {
   const ConceptPool& pool = ir.concepts;
   tsl::robin_set<std::uint32_t> data_roles;
   for (std::size_t i = 0; i < pool.size(); ++i) {
@@ -157,6 +137,44 @@ bool has_key_beyond_pairs(const InternalOntology& ir) {
     if (restriction && (is_key(restriction->second) || is_key.negated(restriction->second)))
       data_roles.insert(restriction->first.id.v);
   }
+  return data_roles;
+}
+
+}  // namespace
+
+bool has_key_number_restriction(const InternalOntology& ir) {
+  const KeyClassTest key_filler(ir);
+  const ConceptPool& pool = ir.concepts;
+  std::optional<tsl::robin_set<std::uint32_t>> data_roles;
+  // A count over every value of a data role meets its keys too (≥3 R.⊤ with R's values boolean).
+  auto counts_values = [&](ConceptId filler, Role role) {
+    if (key_filler(filler)) return true;
+    if (!std::holds_alternative<Top>(pool.get(filler))) return false;
+    if (!data_roles) data_roles = key_roles(ir, key_filler);
+    return data_roles->contains(role.id.v);
+  };
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    const Concept& c = pool.get(ConceptId{static_cast<std::uint32_t>(i)});
+    if (const auto* m = std::get_if<Min>(&c); m != nullptr && counts_values(m->filler, m->role)) return true;
+    if (const auto* m = std::get_if<Max>(&c); m != nullptr && counts_values(m->filler, m->role)) return true;
+  }
+  return false;
+}
+
+bool has_key_required_outside(const InternalOntology& ir) {
+  const KeyClassTest is_key(ir);
+  const ConceptPool& pool = ir.concepts;
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    const Concept& c = pool.get(ConceptId{static_cast<std::uint32_t>(i)});
+    if (const auto* s = std::get_if<Some>(&c); s != nullptr && is_key.negated(s->filler)) return true;
+    if (const auto* m = std::get_if<Min>(&c); m != nullptr && is_key.negated(m->filler)) return true;
+  }
+  return false;
+}
+
+bool has_key_beyond_pairs(const InternalOntology& ir) {
+  const KeyClassTest is_key(ir);
+  const tsl::robin_set<std::uint32_t> data_roles = key_roles(ir, is_key);
   for (const Axiom& axiom : ir.axioms) {
     const auto* d = std::get_if<DisjointObjectProperties>(&axiom);
     if (d == nullptr) continue;

@@ -42,9 +42,10 @@ std::uint32_t family_rank(const DKeyValue& v) {
 }
 
 // The value space of a family rank: integers and decimals share one.
-constexpr std::size_t kValueSpaces = 6;
+constexpr std::size_t kValueSpaces = 7;
 std::uint32_t value_space_of_rank(std::uint32_t rank) {
   switch (rank / 2) {
+    case 11: return 6;                           // booleans
     case 1: return 1;                            // strings
     case 2: case 7: return rank % 2 == 0 ? 2 : 3;  // floats, doubles
     case 4: case 9: return 4;                    // dates
@@ -201,6 +202,9 @@ bool group_clashes(const DataRoleGroup& g) {
     case 9:
       return family_clashes<kelmon::ValueSet<DateValue>>(
           g, [](const K& v) { return present(std::get<K::DateSet>(v.kind).values); }, SetOps<DateValue>{});
+    case 11:
+      return family_clashes<kelmon::ValueSet<std::uint8_t>>(
+          g, [](const K& v) { return present(std::get<K::BoolSet>(v.kind).values); }, SetOps<std::uint8_t>{});
     default:
       return family_clashes<kelmon::ValueSet<DateTimeValue>>(
           g, [](const K& v) { return present(std::get<K::DateTimeSet>(v.kind).values); }, SetOps<DateTimeValue>{});
@@ -285,12 +289,13 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
     g->items.push_back(item);
     g->deps.join(n.label_deps[position]);
   };
-  struct TopAtMost {
+  struct TopCount {
     RoleId role;
     std::uint32_t count;
     std::size_t position;
   };
-  std::vector<TopAtMost> top_at_most;
+  std::vector<TopCount> top_at_most;
+  std::vector<TopCount> top_at_least;
   // Every all-values bound on a role's values, of any family, negated ones too.
   std::vector<ValueBound> bounds;
   auto add_bound = [&](RoleId role, ConceptId filler, const DepSet* deps) {
@@ -307,6 +312,14 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
       // ≤n R.⊤ (a functional data role among them) bounds R's values of every family.
       if (label->kind == Gather::AtMost && std::holds_alternative<Top>(pool->get(label->filler)))
         top_at_most.push_back({label->role.id, label->count, i});
+      // ≥n R.⊤ needs n values of whatever the all-values keys leave, through every super-role.
+      if (label->kind == Gather::AtLeast && label->count > 1 && std::holds_alternative<Top>(pool->get(label->filler))) {
+        if (!role_hierarchy || label->role.id.v >= role_hierarchy->role_count()) {
+          top_at_least.push_back({label->role.id, label->count, i});
+        } else {
+          for (RoleId super : role_hierarchy->super_roles(label->role.id)) top_at_least.push_back({super, label->count, i});
+        }
+      }
       continue;
     }
     const std::uint32_t rank = family_rank(*value);
@@ -320,7 +333,7 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
   }
   // All-values restrictions absorbed into role records (ranges, A ⊑ ∀R.D) bind
   // the groups of their role as labels do: at-least labels make no successor.
-  if (absorbed != nullptr && !groups.empty() && !absorbed->all_records.empty()) {
+  if (absorbed != nullptr && (!groups.empty() || !top_at_least.empty()) && !absorbed->all_records.empty()) {
     auto bind = [&](const RoleRule& record, const DepSet* guard_deps) {
       if (record.role.inverse != 0) return;
       add_bound(record.role.id, record.filler, guard_deps);
@@ -358,7 +371,7 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
   }
   // Values of different value spaces are distinct, so ≤n R.⊤ also bounds the
   // sum over spaces of the values each space needs at least.
-  for (const TopAtMost& t : top_at_most) {
+  for (const TopCount& t : top_at_most) {
     std::array<std::uint32_t, kValueSpaces> need{};
     std::array<const DataRoleGroup*, kValueSpaces> why{};
     for (const DataRoleGroup& g : groups) {
@@ -377,7 +390,7 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
       return deps;
     }
   }
-  for (const TopAtMost& t : top_at_most) {
+  for (const TopCount& t : top_at_most) {
     const std::size_t count = groups.size();
     for (std::size_t g = 0; g < count; ++g) {
       if (groups[g].role != t.role) continue;
@@ -386,6 +399,16 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
     }
   }
   if (auto d = bounded_at_least_clash(groups, bounds, n.label_deps)) return d;
+  for (const TopCount& t : top_at_least) {
+    std::vector<const DKeyValue*> inside, outside;
+    DepSet deps = n.label_deps[t.position];
+    for (const ValueBound& b : bounds) {
+      if (b.role != t.role) continue;
+      (b.negated ? outside : inside).push_back(b.key);
+      deps.join(b.deps);
+    }
+    if (fewer_key_values(inside, outside, t.count)) return deps;
+  }
   std::stable_sort(groups.begin(), groups.end(),
                    [](const DataRoleGroup& a, const DataRoleGroup& b) { return a.family_rank < b.family_rank; });
   for (const DataRoleGroup& g : groups) {

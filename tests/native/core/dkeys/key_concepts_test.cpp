@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"\"2020-01-05T00:30:00\"^^xsd:dateTime",
                                "Some(p dt:2020.1.5.0.30.0:i:2020.1.5.0.30.0:i)"},
                       TextCase{"\"2020-13-05\"^^xsd:date", "not keyable"},
-                      TextCase{"\"true\"^^xsd:boolean", "not keyable"}));
+                      TextCase{"\"true\"^^xsd:boolean", "Some(p bo:true)"},
+                      TextCase{"\" 0 \"^^xsd:boolean", "Some(p bo:false)"},
+                      TextCase{"\"yes\"^^xsd:boolean", "not keyable"}));
 
 class RangeKeys : public ::testing::TestWithParam<TextCase> {};
 TEST_P(RangeKeys, key) { EXPECT_EQ(range_key(GetParam().input), GetParam().expected); }
@@ -116,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"DataUnionOf(xsd:integer xsd:string)", "unsupported"}, TextCase{kLangString, "lang:*"},
         TextCase{"xsd:string", "str:*"}, TextCase{"DataOneOf(\"3\"^^xsd:integer \"-1\"^^xsd:integer)", "io:-1;3"},
         TextCase{"DataIntersectionOf(xsd:integer xsd:integer)", "unsupported"},
-        TextCase{"DataComplementOf(xsd:integer)", "unsupported"}, TextCase{"xsd:boolean", "unsupported"},
+        TextCase{"DataComplementOf(xsd:integer)", "unsupported"}, TextCase{"xsd:boolean", "bo:false;true"},
+        TextCase{"DataOneOf(\"1\"^^xsd:boolean \"true\"^^xsd:boolean)", "bo:true"},
+        TextCase{"DataUnionOf(DataOneOf(\"false\"^^xsd:boolean) DataOneOf(\"1\"^^xsd:boolean))", "bo:false;true"},
+        TextCase{"DataOneOf(\"true\"^^xsd:boolean \"1\"^^xsd:integer)", "unsupported"},
         TextCase{"xsd:decimal", "dec:*:e:*:e"}, TextCase{"xsd:date", "date:*:e:*:e"}));
 
 // SubClassOf(:A E) converted whole: E's concept, or the dropped-axiom text.
@@ -158,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "DataOneOf(\"2\"^^xsd:integer)))",
                        "Min(2 p io:1;2)"},
         ExpressionCase{"DataMaxCardinality(1 :p xsd:date)", "Max(1 p date:*:e:*:e)"},
+        ExpressionCase{"DataMinCardinality(3 :p xsd:boolean)", "Min(3 p bo:false;true)"},
         ExpressionCase{"DataMinCardinality(1 :p DataOneOf(\"2020-01-05\"^^xsd:date))",
                        "Min(1 p dao:2020.1.5)"},
         ExpressionCase{"DataMinCardinality(1 :p DataUnionOf(xsd:integer xsd:string))",
