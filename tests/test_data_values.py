@@ -121,6 +121,8 @@ ABOX_CASES = [
     ("datamincard_negated_abox.ofn", False, None),
     # A boolean value is read, so the property's domain types a.
     ("boolean_assertion_abox.ofn", True, ["A"]),
+    # Two facets written on one node of the facet list: integers >= 5 and <= 1, none.
+    ("facets_on_one_node_abox.rdf", False, None),
 ]
 
 
@@ -250,3 +252,16 @@ def test_an_entailed_instance_needs_no_warning_about_dropped_axioms():
 def test_classify_without_dropped_axioms_is_complete_and_silent():
     result, warned = classify("float_gap.ofn")
     assert result.complete and warned == []
+
+
+# The same owl:real interval with owl:rational bounds in both syntaxes (in RDF/XML both
+# facets on one node of the list): read alike, and dropped and counted alike.
+def test_real_interval_with_rational_bounds_is_dropped_alike_in_both_syntaxes():
+    dropped = {"ClassAssertion: unsupported data range": 1}
+    assert kelmon.dropped_axioms(path("real_rational_bounds.ofn")) == dropped
+    assert kelmon.dropped_axioms(path("real_rational_bounds.rdf")) == dropped
+    assert sorted(kelmon.render_manchester(path("real_rational_bounds.rdf"))) == sorted(
+        kelmon.render_manchester(path("real_rational_bounds.ofn")))
+    for name in ("real_rational_bounds.ofn", "real_rational_bounds.rdf"):
+        answer, warned = quiet(kelmon.is_consistent, path(name))
+        assert answer is True and len(warned) == 1 and "dropped axioms" in warned[0]

@@ -889,17 +889,17 @@ class Mapper {
         DatatypeRestriction e{Datatype{iri(p.filler)}, {}};
         for (TermId o : p.operands) {
           if (!is_blank(o)) return std::nullopt;
-          std::optional<FacetRestriction> found;
+          // One facet a node is the mapping; a node written with several holds each
+          // of them (the list is a conjunction), which is how other tools read it.
+          const std::size_t before = e.restrictions.size();
           for (const Triple& t : g_.about(o)) {
             if (!is_iri(t.p)) continue;
             auto facet = facet_from_iri(term(t.p).text);
             auto l = literal(t.o);
             if (!facet || !l) continue;
-            if (found) return std::nullopt;
-            found = FacetRestriction{*facet, std::move(*l)};
+            e.restrictions.push_back(FacetRestriction{*facet, std::move(*l)});
           }
-          if (!found) return std::nullopt;
-          e.restrictions.push_back(std::move(*found));
+          if (e.restrictions.size() == before) return std::nullopt;
         }
         return DataRange(std::move(e));
       }
