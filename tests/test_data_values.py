@@ -123,6 +123,8 @@ ABOX_CASES = [
     ("boolean_assertion_abox.ofn", True, ["A"]),
     # Two facets written on one node of the facet list: integers >= 5 and <= 1, none.
     ("facets_on_one_node_abox.rdf", False, None),
+    # xsd:dateTime is dense: fractions of a second lie between two whole seconds.
+    ("date_time_between_seconds_abox.ofn", True, []),
 ]
 
 
@@ -265,3 +267,15 @@ def test_real_interval_with_rational_bounds_is_dropped_alike_in_both_syntaxes():
     for name in ("real_rational_bounds.ofn", "real_rational_bounds.rdf"):
         answer, warned = quiet(kelmon.is_consistent, path(name))
         assert answer is True and len(warned) == 1 and "dropped axioms" in warned[0]
+
+
+# xsd:date is no OWL 2 datatype: its ranges and literals are dropped and counted, never
+# given a meaning of our own, and every answer over them says so.
+def test_date_ranges_and_values_are_dropped_and_counted(route):
+    doc = path("date_gap_abox.ofn")
+    assert kelmon.dropped_axioms(doc) == {"ClassAssertion: unsupported data range": 1,
+                                          "DataPropertyAssertion: unsupported data range": 1}
+    answer, warned = quiet(kelmon.is_consistent, doc)
+    assert answer is True and len(warned) == 1 and "dropped axioms" in warned[0]
+    result, warned = quiet(kelmon.classify, doc)
+    assert not result.complete and len(warned) == 1

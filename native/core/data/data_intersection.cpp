@@ -14,7 +14,6 @@ std::optional<ValueRange> value_range_of(const owl::DataRange& range) {
   if (const auto* restriction = owl_data::restriction_of(range, datatype_iri::xsd_double))
     if (auto r = double_range_from_facets(restriction->restrictions)) return ValueRange{ValueRange::Double{*r}};
   if (auto r = decimal_range_of(range)) return ValueRange{ValueRange::Decimal{std::move(*r)}};
-  if (auto r = date_range_of(range)) return ValueRange{ValueRange::Date{*r}};
   if (auto r = date_time_range_of(range)) return ValueRange{ValueRange::DateTime{*r}};
   if (auto r = string_set_of(range)) return ValueRange{std::move(*r)};
   return std::nullopt;

@@ -38,10 +38,7 @@ std::optional<AssertedValue> asserted_value_of(const owl::Literal& literal) {
     if (auto d = parse_xsd_double(lexical)) return V{V::Double{*d}};
     return std::nullopt;
   }
-  if (type == datatype_iri::xsd_date) {
-    if (auto d = parse_xsd_date(lexical)) return V{V::Date{*d}};
-    return std::nullopt;
-  }
+  // xsd:date is no OWL 2 datatype: its literals are not read (see the key readers).
   if (type == datatype_iri::xsd_date_time) {
     if (auto d = parse_xsd_date_time(lexical)) return V{V::DateTime{*d}};
     return std::nullopt;

@@ -43,7 +43,6 @@ bool violates(const owl::Literal& literal, const owl::DataRange& range) {
     return outside(literal, datatype_iri::xsd_double, parse_xsd_double, *doubles);
   if (const auto decimals = decimal_range_of(range))
     return outside(literal, datatype_iri::xsd_decimal, parse_xsd_decimal, *decimals);
-  if (const auto dates = date_range_of(range)) return outside(literal, datatype_iri::xsd_date, parse_xsd_date, *dates);
   if (const auto date_times = date_time_range_of(range))
     return outside(literal, datatype_iri::xsd_date_time, parse_xsd_date_time, *date_times);
   if (const auto strings = string_set_of(range)) {

@@ -52,10 +52,7 @@ bool value_lies_in_range(const LiteralValue& value, const owl::DataRange& range)
   return std::visit(Overload{
                         [&](const V::Double& d) { return double_lies_in(d.value, range); },
                         [&](const V::Decimal& d) { return decimal_lies_in(d.value, range); },
-                        [&](const V::Date& d) {
-                          const auto interval = date_range_of(range);
-                          return interval && inside(d.value, *interval);
-                        },
+                        [](const V::Date&) { return false; },
                         [&](const V::DateTime& d) {
                           const auto interval = date_time_range_of(range);
                           return interval && inside(d.value, *interval);

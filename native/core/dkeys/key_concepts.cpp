@@ -38,13 +38,14 @@ std::optional<FloatInterval> double_range_of(const owl::DataRange& range) {
   return double_range_from_facets(restriction->restrictions);
 }
 
-// The key text of a range, by the readers in their fixed order.
+// The key text of a range, by the readers in their fixed order. xsd:date is no
+// OWL 2 datatype: its ranges and literals are not read, so what uses them is
+// dropped and counted rather than given a meaning of our own.
 std::optional<std::string> range_key(const owl::DataRange& range) {
   if (auto v = int_range_of(range)) return encode_int_interval_key(*v);
   if (auto v = float_range_of(range)) return encode_bounded_range_key(float_range_kind, *v);
   if (auto v = double_range_of(range)) return encode_bounded_range_key(double_range_kind, *v);
   if (auto v = decimal_range_of(range)) return encode_decimal_range_key(*v);
-  if (auto v = date_range_of(range)) return encode_date_range_key(*v);
   if (auto v = date_time_range_of(range)) return encode_date_time_range_key(*v);
   if (auto v = string_set_of(range)) return encode_str_key(v->set);
   if (auto v = lang_string_set_of(range)) return encode_lang_key(v->set);
@@ -52,7 +53,6 @@ std::optional<std::string> range_key(const owl::DataRange& range) {
   if (auto v = float_set_of(range)) return encode_float_set_key(float_set_kind, *v);
   if (auto v = double_set_of(range)) return encode_float_set_key(double_set_kind, *v);
   if (auto v = decimal_set_of(range)) return encode_decimal_set_key(*v);
-  if (auto v = date_set_of(range)) return encode_date_set_key(*v);
   if (auto v = date_time_set_of(range)) return encode_date_time_set_key(*v);
   if (auto v = bool_set_of(range)) return encode_bool_set_key(*v);
   return std::nullopt;
@@ -128,11 +128,6 @@ std::optional<ConceptId> data_value_concept(std::string_view property, const owl
     if (!v) return std::nullopt;
     return intern_exists(property, encode_decimal_range_key(DecimalInterval{*v, *v, true, true}), vocabulary, pool);
   }
-  if (datatype == datatype_iri::xsd_date) {
-    const auto v = parse_xsd_date(lexical);
-    if (!v) return std::nullopt;
-    return intern_exists(property, encode_date_range_key(DateInterval{*v, *v, true, true}), vocabulary, pool);
-  }
   if (datatype == datatype_iri::xsd_date_time) {
     const auto v = parse_xsd_date_time(lexical);
     if (!v) return std::nullopt;
@@ -186,12 +181,12 @@ bool accepts(CountedRange kind, const owl::DataRange& range) {
     case CountedRange::Strings: return string_set_of(range).has_value();
     case CountedRange::FloatOrDouble: return float_range_of(range) || double_range_of(range);
     case CountedRange::Decimal: return decimal_range_of(range).has_value();
-    case CountedRange::Date: return date_range_of(range).has_value();
+    case CountedRange::Date: return false;  // xsd:date is not read (see range_key)
     case CountedRange::DateTime: return date_time_range_of(range).has_value();
     case CountedRange::IntSet: return int_set_of(range).has_value();
     case CountedRange::FloatOrDoubleSet: return float_set_of(range) || double_set_of(range);
     case CountedRange::DecimalSet: return decimal_set_of(range).has_value();
-    case CountedRange::DateSet: return date_set_of(range).has_value();
+    case CountedRange::DateSet: return false;
     case CountedRange::DateTimeSet: return date_time_set_of(range).has_value();
     case CountedRange::BoolSet: return bool_set_of(range).has_value();
     case CountedRange::Literal: return data_properties_enabled() && is_datatype(range, datatype_iri::rdfs_literal);

@@ -23,7 +23,6 @@ const std::string kDecimal = std::string(owl::vocab::kXsd) + "decimal";
 const std::string kFloat = std::string(owl::vocab::kXsd) + "float";
 const std::string kDouble = std::string(owl::vocab::kXsd) + "double";
 const std::string kString = std::string(owl::vocab::kXsd) + "string";
-const std::string kDate = std::string(owl::vocab::kXsd) + "date";
 const std::string kDateTime = std::string(owl::vocab::kXsd) + "dateTime";
 
 // Integer datatypes (with their bounds) and xsd:decimal share the number line.
@@ -35,7 +34,7 @@ bool on_number_line(std::string_view iri) { return iri == kDecimal || integer_da
 
 bool known_datatype(std::string_view iri) {
   return iri == owl::vocab::kRdfsLiteral || on_number_line(iri) || iri == kFloat || iri == kDouble ||
-         iri == kString || iri == kDate || iri == kDateTime;
+         iri == kString || iri == kDateTime;
 }
 
 bool is_any_literal(const owl::DataRange& range) {
@@ -323,8 +322,9 @@ DataProbes data_probe_literals(const owl::AxiomSet& candidate) {
   DataProbes probes;
   probes.covers_every_value = add_number_line_probes(scan.numbers, probes.values) && scan.covers;
   // Fresh values of the other families: floats whose value no literal has, a
-  // string no literal spells, dates whose year lies two or more from every
-  // literal's (so that no time zone can bring them together).
+  // string no literal spells, a date-time whose year lies two or more from every
+  // literal's (so that no time zone can bring them together). xsd:date is no
+  // OWL 2 datatype and is not read, so it has no probe.
   const std::set<double> floats = float_values(scan.literals);
   double fresh_float = 7.25;
   while (floats.contains(fresh_float)) fresh_float += 1;
@@ -345,7 +345,6 @@ DataProbes data_probe_literals(const owl::AxiomSet& candidate) {
   };
   while (near_used(year)) ++year;
   std::snprintf(text, sizeof text, "%04lld-01-01", year);
-  probes.values.push_back(typed(text, kDate));
   probes.values.push_back(typed(std::string(text) + "T00:00:00", kDateTime));
   // Every literal stands for itself; equal literals are asked once.
   std::set<std::tuple<int, std::string, std::string>> seen;

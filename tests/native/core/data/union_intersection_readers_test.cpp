@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntersectionCase{"strings", intersection_of({one_of({plain("a"), plain("b")}), xsd_range("string")}),
                          range(ValueRange::Strings{StringSet{"a", "b"}})},
         IntersectionCase{"strings_disjoint", intersection_of({one_of({plain("a")}), one_of({plain("b")})}), empty},
-        IntersectionCase{"date_and_decimal", intersection_of({xsd_range("date"), xsd_range("decimal")}), empty},
+        IntersectionCase{"date_time_and_decimal", intersection_of({xsd_range("dateTime"), xsd_range("decimal")}), empty},
         IntersectionCase{"integer_enumeration", intersection_of({one_of({typed("1", "integer")}), xsd_range("integer")}),
                          unhandled},
         IntersectionCase{"nested_union", intersection_of({union_of({xsd_range("integer")})}), unhandled},

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"double", typed("0.1", "double"), V{V::Double{0.1}}},
         ValueCase{"double_overflow", typed("1e400", "double"), std::nullopt},
         ValueCase{"double_inf_word", typed("INF", "double"), V{V::Double{std::numeric_limits<double>::infinity()}}},
-        ValueCase{"date", typed("2020-01-05", "date"), V{V::Date{{2020, 1, 5}}}},
+        ValueCase{"date", typed("2020-01-05", "date"), std::nullopt},  // xsd:date is no OWL 2 datatype
         ValueCase{"date_with_zone", typed("2020-01-05Z", "date"), std::nullopt},
         ValueCase{"date_time", typed("2020-01-05T01:02:03", "dateTime"), V{V::DateTime{{2020, 1, 5, 1, 2, 3}}}},
         ValueCase{"date_time_24h", typed("2020-01-05T24:00:00", "dateTime"), std::nullopt},
@@ -76,7 +76,7 @@ TEST(AssertedValueOrder, separates_variants_and_orders_within_them) {
   EXPECT_EQ(one_decimal, *asserted_value_of(typed("1", "integer")));
   EXPECT_LT(one_decimal, one_float);  // variant order: Decimal, Float, Double, Date, DateTime, Text
   EXPECT_LT(one_float, one_double);
-  EXPECT_LT(one_double, *asserted_value_of(typed("2000-01-01", "date")));
+  EXPECT_LT(one_double, *asserted_value_of(typed("2000-01-01T00:00:00", "dateTime")));
   EXPECT_LT(*asserted_value_of(typed("2000-01-01T00:00:00", "dateTime")), *asserted_value_of(plain("")));
   EXPECT_LT(decimal("-2"), decimal("1"));
   EXPECT_LT(*asserted_value_of(typed("-1", "double")), one_double);

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"\"INF\"^^xsd:float", "Some(p f:9218868437227405312:i:9218868437227405312:i)"},
                       TextCase{"\"NaN\"^^xsd:double", "Some(p db:9221120237041090560:i:9221120237041090560:i)"}, TextCase{"\"1e400\"^^xsd:double", "not keyable"},
                       TextCase{"\"1.50\"^^xsd:decimal", "Some(p dec:1.5:i:1.5:i)"},
-                      TextCase{"\"2020-01-05\"^^xsd:date", "Some(p date:2020.1.5:i:2020.1.5:i)"},
+                      TextCase{"\"2020-01-05\"^^xsd:date", "not keyable"},
                       TextCase{"\"2020-01-05T00:30:00\"^^xsd:dateTime",
                                "Some(p dt:2020.1.5.0.30.0:i:2020.1.5.0.30.0:i)"},
                       TextCase{"\"2020-13-05\"^^xsd:date", "not keyable"},
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"DataOneOf(\"1\"^^xsd:boolean \"true\"^^xsd:boolean)", "bo:true"},
         TextCase{"DataUnionOf(DataOneOf(\"false\"^^xsd:boolean) DataOneOf(\"1\"^^xsd:boolean))", "bo:false;true"},
         TextCase{"DataOneOf(\"true\"^^xsd:boolean \"1\"^^xsd:integer)", "unsupported"},
-        TextCase{"xsd:decimal", "dec:*:e:*:e"}, TextCase{"xsd:date", "date:*:e:*:e"}));
+        TextCase{"xsd:decimal", "dec:*:e:*:e"}, TextCase{"xsd:date", "unsupported"}));
 
 // SubClassOf(:A E) converted whole: E's concept, or the dropped-axiom text.
 std::string class_expression(const std::string& expression) {
@@ -162,10 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"DataMinCardinality(2 :p DataUnionOf(DataOneOf(\"1\"^^xsd:integer) "
                        "DataOneOf(\"2\"^^xsd:integer)))",
                        "Min(2 p io:1;2)"},
-        ExpressionCase{"DataMaxCardinality(1 :p xsd:date)", "Max(1 p date:*:e:*:e)"},
+        ExpressionCase{"DataMaxCardinality(1 :p xsd:date)", "SubClassOf: unsupported data range"},
         ExpressionCase{"DataMinCardinality(3 :p xsd:boolean)", "Min(3 p bo:false;true)"},
         ExpressionCase{"DataMinCardinality(1 :p DataOneOf(\"2020-01-05\"^^xsd:date))",
-                       "Min(1 p dao:2020.1.5)"},
+                       "SubClassOf: unsupported data range"},
+        ExpressionCase{"DataMinCardinality(1 :p DataOneOf(\"2020-01-05T00:00:00\"^^xsd:dateTime))",
+                       "Min(1 p dto:2020.1.5.0.0.0)"},
         ExpressionCase{"DataMinCardinality(1 :p DataUnionOf(xsd:integer xsd:string))",
                        "SubClassOf: unsupported data range"},
         ExpressionCase{"DataSomeValuesFrom(:p DataUnionOf(xsd:integer xsd:string))", "Or(Some(p *:*) Some(p str:*))"},

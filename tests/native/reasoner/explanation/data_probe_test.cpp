@@ -90,7 +90,7 @@ TEST(DataProbeTests, NoNumbersGiveOneIntegerAndOneNonInteger) {
   const auto probes = data_probe_literals(load_ofn("").axioms);
   EXPECT_EQ(texts(probes, kXsd + "integer"), (Texts{"7"}));
   EXPECT_EQ(texts(probes, kXsd + "decimal"), (Texts{"7", "7.5"}));
-  EXPECT_EQ(probes.values.size(), 8u);
+  EXPECT_EQ(probes.values.size(), 7u);
 }
 
 TEST(DataProbeTests, FreshValuesDifferFromEveryLiteral) {
@@ -101,7 +101,7 @@ TEST(DataProbeTests, FreshValuesDifferFromEveryLiteral) {
   EXPECT_EQ(texts(probes, kXsd + "float"), (Texts{"7.25", "8.25"}));
   EXPECT_EQ(texts(probes, kXsd + "double"), (Texts{"8.25"}));
   EXPECT_EQ(texts(probes, kXsd + "string"), (Texts{"urn:kelmon-justify-probe-value-0"}));
-  EXPECT_EQ(texts(probes, kXsd + "date"), (Texts{"1902-05-05", "1904-01-01"}));
+  EXPECT_EQ(texts(probes, kXsd + "date"), (Texts{"1902-05-05"}));  // no fresh xsd:date: it is not read
   EXPECT_EQ(texts(probes, kXsd + "dateTime"), (Texts{"1904-01-01T00:00:00"}));
 }
 

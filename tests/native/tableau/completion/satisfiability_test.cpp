@@ -184,9 +184,9 @@ const SatCase kCases[] = {
      "SubClassOf(:A DataMinCardinality(2 :p DatatypeRestriction(xsd:decimal xsd:minInclusive \"5\"^^xsd:decimal "
      "xsd:maxInclusive \"5\"^^xsd:decimal)))", "A", Tag::Clash},
     {"date_range_empty_meet",
-     "SubClassOf(:A ObjectIntersectionOf(DataAllValuesFrom(:p DatatypeRestriction(xsd:date xsd:maxInclusive "
-     "\"2000-01-01\"^^xsd:date)) DataSomeValuesFrom(:p DatatypeRestriction(xsd:date xsd:minExclusive "
-     "\"2001-01-01\"^^xsd:date))))", "A", Tag::Clash},
+     "SubClassOf(:A ObjectIntersectionOf(DataAllValuesFrom(:p DatatypeRestriction(xsd:dateTime xsd:maxInclusive "
+     "\"2000-01-01T00:00:00\"^^xsd:dateTime)) DataSomeValuesFrom(:p DatatypeRestriction(xsd:dateTime xsd:minExclusive "
+     "\"2001-01-01T00:00:00\"^^xsd:dateTime))))", "A", Tag::Clash},
     {"date_time_range_meets",
      "SubClassOf(:A ObjectIntersectionOf(DataAllValuesFrom(:p DatatypeRestriction(xsd:dateTime xsd:maxInclusive "
      "\"2002-01-01T00:00:00\"^^xsd:dateTime)) DataSomeValuesFrom(:p DatatypeRestriction(xsd:dateTime xsd:minExclusive "
