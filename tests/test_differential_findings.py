@@ -93,6 +93,8 @@ ANSWER_CASES = [
     ("toprole-duplicate-disjoint-tbox.ofn", True, ["A"], [], [("B", "A")], []),
     ("toprole-equivalent-classes.ofn", True, [], [("B", "A"), ("A", "B")], [], [("a", "A")]),
     ("toprole-disjoint-properties.ofn", False, [], [], [], []),
+    # D is empty and the complement of A, so A holds everywhere.
+    ("complement-of-empty-class.ofn", True, ["D"], [("B", "A"), ("owl:Thing", "A")], [("A", "B")], []),
 ]
 
 
