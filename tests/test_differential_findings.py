@@ -95,6 +95,11 @@ ANSWER_CASES = [
     ("toprole-disjoint-properties.ofn", False, [], [], [], []),
     # D is empty and the complement of A, so A holds everywhere.
     ("complement-of-empty-class.ofn", True, ["D"], [("B", "A"), ("owl:Thing", "A")], [("A", "B")], []),
+    # Data values are not elements: owl:Thing ⊑ {a} leaves a any number of values.
+    ("data-values-beside-one-element.ofn", True, [], [], [("A", "B")], []),
+    ("data-values-beside-one-element-abox.ofn", True, [], [], [], []),
+    # Without data values the same axioms make every element a: b and c cannot differ.
+    ("inverse-functional-one-element.ofn", False, [], [], [], []),
 ]
 
 
@@ -118,8 +123,9 @@ def test_answers_through_every_function(name, consistent, unsat, entailed, not_e
             with pytest.raises(kelmon.KelmonError):
                 kelmon.realize(path)
             return
+        for x in kelmon.classify(path, **UNBOUNDED).classes:
+            assert kelmon.is_class_satisfiable(path, x) is (x[len(NS):] not in unsat), x
         for x in unsat:
-            assert kelmon.is_class_satisfiable(path, NS + x) is False
             assert kelmon.is_subclass_of(path, NS + x, NOTHING)
         for sub, sup in entailed:
             assert kelmon.is_class_satisfiable(path, iri(sub))
@@ -152,3 +158,14 @@ def test_a_consistency_probe_that_runs_out_leaves_nothing_settled(set_switch, pr
             assert any(issubclass(w.category, kelmon.IncompleteQueryWarning) for w in caught)
         except kelmon.KelmonError as e:
             assert "inconsistent" in str(e)
+
+
+def test_data_values_do_not_take_part_in_object_merges():
+    # Every element has a p-successor and inverse-functional p makes every element a, but
+    # a's two data values are no elements: consistent (a with p = {(a, a)}). The search may
+    # stop undecided; it must not refute.
+    path = path_of("data-values-beside-inverse-functional.ofn")
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", kelmon.IncompleteQueryWarning)
+        assert kelmon.is_consistent(path) is True
+        assert not kelmon.classify(path).inconsistent

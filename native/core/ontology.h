@@ -19,6 +19,15 @@ struct InternalOntology {
   std::vector<Axiom> axioms;  // sorted by axiom_less once conversion has finished
   // Dropped-axiom text ("SubClassOf: unsupported data range") -> count, in byte order.
   std::map<std::string, std::uint64_t> dropped;
+  // By role id: the roles that stand for data properties. Their edges end at
+  // data values, which are not elements of the object domain, so no class
+  // axiom about every element holds of them.
+  std::vector<bool> data_roles;
+
+  void mark_data_role(RoleId r) {
+    if (r.v >= data_roles.size()) data_roles.resize(r.v + 1, false);
+    data_roles[r.v] = true;
+  }
 };
 
 }  // namespace kelmon

@@ -20,7 +20,9 @@ Out one(Axiom a) { return ComponentAxioms{std::move(a), std::nullopt}; }
 bool is_owl_thing_or_nothing(std::string_view iri) { return iri == kOwlThing || iri == kOwlNothing; }
 
 Role data_role(const owl::DataProperty& p, InternalOntology& onto) {
-  return Role::named(intern_role(p.iri, onto));
+  const Role r = Role::named(intern_role(p.iri, onto));
+  onto.mark_data_role(r.id);
+  return r;
 }
 
 bool names_only(const std::vector<ConceptId>& parts, const ConceptPool& pool) {

@@ -2,6 +2,7 @@
 
 #include "core/data/dkey_encode.h"
 #include "core/data/range_readers.h"
+#include "core/convert/data_restrictions.h"
 #include "core/dkeys/key_concepts.h"
 
 namespace kelmon {
@@ -14,11 +15,13 @@ UnsupportedOr<Axiom> convert_data_property_range(const owl::DataPropertyRange& a
   if (const auto* r = std::get_if<RangeOutcome::Range>(&outcome.outcome)) {
     const Role role = Role::named(onto.vocabulary.roles.intern(p));
     const ClassId cls = onto.vocabulary.classes.intern(encode_value_range_key(r->range));
+    onto.mark_data_role(role.id);
     return ObjectPropertyRange{role, onto.concepts.intern(Atomic{cls})};
   }
   const auto* complement = axiom.range ? std::get_if<owl::DataComplementOf>(&axiom.range.data()) : nullptr;
   auto k = data_range_concept(p, complement ? complement->operand : axiom.range, onto.vocabulary, onto.concepts);
   if (!k) return std::unexpected(k.error());
+  onto.mark_data_role(k->role.id);
   if (complement) return ObjectPropertyRange{k->role, onto.concepts.intern(Not{k->key})};
   return ObjectPropertyRange{k->role, k->key};
 }
@@ -26,6 +29,7 @@ UnsupportedOr<Axiom> convert_data_property_range(const owl::DataPropertyRange& a
 UnsupportedOr<ConceptId> data_value_assertion_concept(const owl::DataProperty& property, const owl::Literal& value,
                                                       InternalOntology& onto, bool negated) {
   auto k = data_value_concept(property.iri.str(), value, onto.vocabulary, onto.concepts);
+  mark_data_property(property, onto);
   if (!k) return std::unexpected(Unsupported(UnsupportedDataRange{}));
   if (negated) return onto.concepts.intern(Not{*k});
   return *k;

@@ -89,7 +89,9 @@ std::optional<UnsupportedOr<ConceptId>> extreme_data_restriction(const owl::Data
 
 }  // namespace
 
-UnsupportedOr<ConceptId> convert_data_some(const owl::DataSomeValuesFrom& e, InternalOntology& onto) {
+namespace {
+
+UnsupportedOr<ConceptId> data_some(const owl::DataSomeValuesFrom& e, InternalOntology& onto) {
   const std::string_view p = e.property.iri.str();
   ConceptPool& pool = onto.concepts;
   if (auto extreme = extreme_data_restriction(e.property, Restriction::Some, 1, e.filler, pool)) return *extreme;
@@ -121,7 +123,7 @@ UnsupportedOr<ConceptId> convert_data_some(const owl::DataSomeValuesFrom& e, Int
   return pool.intern(Some{k->key, k->role});
 }
 
-UnsupportedOr<ConceptId> convert_data_all(const owl::DataAllValuesFrom& e, InternalOntology& onto) {
+UnsupportedOr<ConceptId> data_all(const owl::DataAllValuesFrom& e, InternalOntology& onto) {
   const std::string_view p = e.property.iri.str();
   ConceptPool& pool = onto.concepts;
   if (auto extreme = extreme_data_restriction(e.property, Restriction::All, 0, e.filler, pool)) return *extreme;
@@ -144,7 +146,7 @@ UnsupportedOr<ConceptId> convert_data_all(const owl::DataAllValuesFrom& e, Inter
   return pool.intern(All{k->key, k->role});
 }
 
-UnsupportedOr<ConceptId> convert_data_has_value(const owl::DataHasValue& e, InternalOntology& onto) {
+UnsupportedOr<ConceptId> data_has_value(const owl::DataHasValue& e, InternalOntology& onto) {
   if (is_bottom_data_property(e.property)) return onto.concepts.intern(Bottom{});
   if (is_top_data_property(e.property)) return onto.concepts.intern(Top{});
   auto c = data_value_concept(e.property.iri.str(), e.value, onto.vocabulary, onto.concepts);
@@ -152,9 +154,8 @@ UnsupportedOr<ConceptId> convert_data_has_value(const owl::DataHasValue& e, Inte
   return *c;
 }
 
-UnsupportedOr<ConceptId> convert_data_cardinality(std::uint32_t n, const owl::DataProperty& property,
-                                                  const owl::DataRange& range, CardinalityMode mode,
-                                                  InternalOntology& onto) {
+UnsupportedOr<ConceptId> data_cardinality(std::uint32_t n, const owl::DataProperty& property,
+                                          const owl::DataRange& range, CardinalityMode mode, InternalOntology& onto) {
   const std::string_view p = property.iri.str();
   ConceptPool& pool = onto.concepts;
   const owl::DataRange counted = collect_enumeration_literals(range).value_or(range);
@@ -171,6 +172,40 @@ UnsupportedOr<ConceptId> convert_data_cardinality(std::uint32_t n, const owl::Da
     return pool.mk_and_pair(lower, pool.intern(Max{n, k->key, k->role}));
   }
   return encode_data_restriction(n, p, counted, onto.vocabulary, pool, at_least, at_most);
+}
+
+}  // namespace
+
+// Each restriction marks its property's role as a data role once converted
+// (the role is interned where the conversion first needs it, never earlier).
+UnsupportedOr<ConceptId> convert_data_some(const owl::DataSomeValuesFrom& e, InternalOntology& onto) {
+  auto out = data_some(e, onto);
+  mark_data_property(e.property, onto);
+  return out;
+}
+
+UnsupportedOr<ConceptId> convert_data_all(const owl::DataAllValuesFrom& e, InternalOntology& onto) {
+  auto out = data_all(e, onto);
+  mark_data_property(e.property, onto);
+  return out;
+}
+
+UnsupportedOr<ConceptId> convert_data_has_value(const owl::DataHasValue& e, InternalOntology& onto) {
+  auto out = data_has_value(e, onto);
+  mark_data_property(e.property, onto);
+  return out;
+}
+
+UnsupportedOr<ConceptId> convert_data_cardinality(std::uint32_t n, const owl::DataProperty& property,
+                                                  const owl::DataRange& range, CardinalityMode mode,
+                                                  InternalOntology& onto) {
+  auto out = data_cardinality(n, property, range, mode, onto);
+  mark_data_property(property, onto);
+  return out;
+}
+
+void mark_data_property(const owl::DataProperty& property, InternalOntology& onto) {
+  if (auto role = onto.vocabulary.roles.get(property.iri.str())) onto.mark_data_role(role->id);
 }
 
 }  // namespace kelmon

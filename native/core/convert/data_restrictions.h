@@ -17,4 +17,7 @@ UnsupportedOr<ConceptId> convert_data_cardinality(std::uint32_t n, const owl::Da
                                                   const owl::DataRange& range, CardinalityMode mode,
                                                   InternalOntology& onto);
 
+// Marks the property's role, once interned, as one that links to data values only.
+void mark_data_property(const owl::DataProperty& property, InternalOntology& onto);
+
 }  // namespace kelmon

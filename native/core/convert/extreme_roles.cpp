@@ -137,7 +137,10 @@ class Encoder {
   // individuals to data values alone.
   Role link_for(Role r) {
     if (!data(r)) return link();
-    if (!data_link_) data_link_ = Role::named(onto_.vocabulary.roles.intern(kDataLinkRole));
+    if (!data_link_) {
+      data_link_ = Role::named(onto_.vocabulary.roles.intern(kDataLinkRole));
+      onto_.mark_data_role(data_link_->id);
+    }
     return *data_link_;
   }
 

@@ -85,6 +85,7 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
   auto fresh_engine = [&](bool individuals) {
     HyperEngine e = label_engine(set, extra, all);
     e.nominal_range = set.nominals;
+    e.data_roles = set.data_roles;
     if (individuals) e.add_individual_nodes(set.individuals);
     apply_engine_knobs(e);
     if (set.tautology_pairs) e.skip_disjunctions = *set.tautology_pairs;

@@ -392,6 +392,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
                    inverses_folded(copy, inverses) && (set->hierarchy_in_index || hierarchy_is_trivial(*hierarchy));
   set->key_check = build_model_key_check(copy, set->clauses);
   set->role_hierarchy = std::move(hierarchy);
+  set->data_roles = std::make_shared<const std::vector<bool>>(copy.data_roles);
   if (set->has_nominals) set->individuals = abox_seed_of(copy, inverses, k32, set->nominals.count);
   return set;
 }
@@ -409,6 +410,7 @@ WedgeClauseSet build_wedge_clause_set(const InternalOntology& ir) {
   add_different_individual_clauses(copy.axioms, set.class_count, set.clauses);
   append_role_clauses(copy, set.clauses);
   set.role_hierarchy = std::make_shared<const RoleHierarchy>(build_role_hierarchy(copy));
+  set.data_roles = std::make_shared<const std::vector<bool>>(copy.data_roles);
   if (auto check = build_model_key_check(copy, set.clauses)) append_key_cover_clauses(*check, set.clauses);
 
   const InverseRoleMap inverses = collect_inverse_role_map(copy.axioms);

@@ -42,6 +42,8 @@ struct HyperClauseSet {
 
   std::vector<DlClause> clauses;
   std::shared_ptr<const RoleHierarchy> role_hierarchy;
+  // By role id: the roles of data properties, whose successors are data values.
+  std::shared_ptr<const std::vector<bool>> data_roles;
   std::vector<DefinitionEntry> definition_entries;
   tsl::robin_map<std::uint32_t, std::vector<std::uint32_t>> entries_by_conjunct;
   // Per class: strict class subsumers and existential links found by saturation.
@@ -92,6 +94,8 @@ struct WedgeClauseSet {
   std::vector<DlClause> clauses;
   AboxSeed abox;
   std::shared_ptr<const RoleHierarchy> role_hierarchy;
+  // By role id: the roles of data properties, whose successors are data values.
+  std::shared_ptr<const std::vector<bool>> data_roles;
   std::shared_ptr<const sat::LookaheadEngine> lookahead;
   std::uint32_t class_count = 0;
   std::uint32_t individual_count = 0;

@@ -112,6 +112,7 @@ HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra
     return e;
   }();
   engine.nominal_range = set.nominals;
+  engine.data_roles = set.data_roles;
   if (individuals) engine.add_individual_nodes(set.individuals);
   apply_engine_knobs(engine);
   if (set.tautology_pairs) engine.skip_disjunctions = *set.tautology_pairs;
@@ -141,6 +142,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   // The probe root stays, empty, at node 0: a run from a copy puts P there.
   e.clear_root();
   e.nominal_range = set.nominals;
+  e.data_roles = set.data_roles;
   e.add_individual_nodes(set.individuals);
   apply_engine_knobs(e);
   if (set.tautology_pairs) e.skip_disjunctions = *set.tautology_pairs;
@@ -281,6 +283,7 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
 HyperEngine build_wedge_engine(const WedgeClauseSet& set) {
   HyperEngine engine = HyperEngine::new_with_abox(set.clauses, set.abox);
   engine = HyperEngine::with_role_hierarchy(std::move(engine), set.role_hierarchy);
+  engine.data_roles = set.data_roles;
   engine.nominal_range = {true, set.class_count, set.individual_count};
   apply_engine_knobs(engine);
   if (set.lookahead) engine.lookahead = set.lookahead;

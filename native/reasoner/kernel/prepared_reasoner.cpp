@@ -127,6 +127,7 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
   r->told = ToldTables::build(ir);
   r->axioms = ir.axioms;
   r->dkeys = collect_dkeys(ir.vocabulary);
+  r->data_roles = ir.data_roles;
   const ConceptPool& pool = ir.concepts;
   if (!r->dkeys.empty())
     r->key_card_classes = classes_whose_definition(

@@ -96,6 +96,7 @@ struct PreparedReasoner {
   // Present only for an ontology with assertions and KELMON_WEDGE_CONSISTENCY on.
   std::optional<WedgeClauseSet> wedge;
   DKeyMap dkeys;
+  std::vector<bool> data_roles;  // by role id, as conversion marked them
   ClassSet key_card_classes;
   ClassSet complex_card_classes;
   ClassSet bounded_card_classes;

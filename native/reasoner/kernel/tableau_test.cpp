@@ -183,6 +183,7 @@ void configure(TableauContext& ctx, const PreparedReasoner& r, bool anywhere, De
     ctx.data_ranges.clear();
     for (const auto& [cls, value] : r.dkeys) ctx.data_ranges.emplace(cls, value);
   }
+  if (!r.data_roles.empty()) ctx.data_roles = &r.data_roles;
   if (deadline) ctx.deadline = deadline;
   copy_role_data(r, ctx);
 }

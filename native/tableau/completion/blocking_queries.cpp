@@ -257,4 +257,10 @@ const DKeyValue* TableauContext::data_range_of(ConceptId concept_id) const {
   return it == data_ranges.end() ? nullptr : &it->second;
 }
 
+bool TableauContext::is_data_value_node(NodeId x) const {
+  if (data_roles == nullptr) return false;
+  const std::optional<Role>& r = node(x).parent_role;
+  return r && r->inverse == 0 && r->id.v < data_roles->size() && (*data_roles)[r->id.v];
+}
+
 }  // namespace kelmon::completion

@@ -68,6 +68,8 @@ class TableauContext {
   std::vector<std::vector<RoleId>> reverse_super_rows;
   tsl::robin_map<ConceptId, ConceptId> complements;
   SeededIdMap<ClassId, DKeyValue> data_ranges;
+  // By role id: the roles of data properties (null: none known).
+  const std::vector<bool>* data_roles = nullptr;
   const AbsorbedTbox* absorbed;
   const RoleHierarchy* role_hierarchy;
   std::uint32_t branch_counter = 0;
@@ -135,6 +137,9 @@ class TableauContext {
   bool generates_successors(ConceptId concept_id) const;
   bool has_pending_nominal_disjunction(NodeId node) const;
   const DKeyValue* data_range_of(ConceptId concept_id) const;
+  // A node made for a data property's value: a data value, not an element of
+  // the object domain, so the axioms about every element do not reach it.
+  bool is_data_value_node(NodeId x) const;
 
   // --- clash check (clash.cpp)
   std::optional<DepSet> clash(NodeId node) const;

@@ -18,7 +18,7 @@ bool open_disjunction(const TableauContext& ctx, NodeId x) {
     return u && std::none_of(u->members.begin(), u->members.end(), [&](ConceptId m) { return n.has_label(m); });
   };
   if (std::any_of(n.labels.begin(), n.labels.end(), open)) return true;
-  if (!ctx.absorbed) return false;
+  if (!ctx.absorbed || ctx.is_data_value_node(x)) return false;
   const auto& globals = ctx.absorbed->global_disjunctions;
   return std::any_of(globals.begin(), globals.end(), [&](ConceptId d) { return !n.has_label(d) && open(d); });
 }

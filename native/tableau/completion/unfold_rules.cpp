@@ -31,6 +31,7 @@ bool is_or(const TableauContext& ctx, ConceptId c) { return std::holds_alternati
 bool apply_global_rule(TableauContext& ctx, NodeId x) {
   const AbsorbedTbox* tbox = ctx.absorbed;
   if (!tbox || tbox->global_concepts.empty() || ctx.graph.globals_added[x]) return false;
+  if (ctx.is_data_value_node(x)) return false;
   std::vector<ConceptId> pending;
   for (ConceptId c : tbox->global_concepts) {
     if (!std::binary_search(tbox->global_disjunctions.begin(), tbox->global_disjunctions.end(), c))
@@ -111,7 +112,7 @@ bool present_by_signature(const TableauContext& ctx, NodeId x, ConceptId c) {
 
 bool apply_global_disjunction_rule(TableauContext& ctx, NodeId x) {
   const AbsorbedTbox* tbox = ctx.absorbed;
-  if (!tbox || tbox->global_disjunctions.empty()) return false;
+  if (!tbox || tbox->global_disjunctions.empty() || ctx.is_data_value_node(x)) return false;
   std::vector<ConceptId> pending;
   for (ConceptId d : tbox->global_disjunctions) {
     if (!ctx.node(x).has_label(d) && no_disjunct_present(ctx, x, d)) pending.push_back(d);

@@ -250,6 +250,7 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       return HyperOutcome::Sat;
     }
     case WorkItem::Kind::Node: {
+      if (is_data_value_node(item.a)) return HyperOutcome::Sat;
       if (fire_list(index->empty_body, item.a) == ApplyResult::Clash) return HyperOutcome::Unsat;
       if (fire_list(delta_index.empty_body, item.a) == ApplyResult::Clash) return HyperOutcome::Unsat;
       return HyperOutcome::Sat;

@@ -287,6 +287,15 @@ class HyperEngine {
   // Fields.
   HyperStats stats_;
   std::shared_ptr<const RoleHierarchy> role_hierarchy;
+  // By role id: the roles of data properties. A tree node made over one is a
+  // data value, not an element of the object domain, so the clauses about
+  // every element (empty bodies) do not fire at it.
+  std::shared_ptr<const std::vector<bool>> data_roles;
+  bool is_data_value_node(std::uint32_t node) const {
+    if (!data_roles) return false;
+    const HyperNode& n = nodes[node];
+    return n.is_tree && n.parent_role < data_roles->size() && (*data_roles)[n.parent_role];
+  }
   Deadline deadline;
   LevelMask clash_deps;
   std::span<const DlClause> clauses;
