@@ -146,17 +146,20 @@ bool has_key_number_restriction(const InternalOntology& ir) {
   const KeyClassTest key_filler(ir);
   const ConceptPool& pool = ir.concepts;
   std::optional<tsl::robin_set<std::uint32_t>> data_roles;
-  // A count over every value of a data role meets its keys too (≥3 R.⊤ with R's values boolean).
-  auto counts_values = [&](ConceptId filler, Role role) {
-    if (key_filler(filler)) return true;
-    if (!std::holds_alternative<Top>(pool.get(filler))) return false;
+  // An at-least over every value of a data role meets its keys too (≥3 R.⊤ with R's
+  // values boolean). Only at-least counts of two or more can need more values than the
+  // keys allow: ≥1 R.⊤ asks what ∃R.⊤ asks, and an at-most over every value never
+  // needs a value.
+  auto counts_values = [&](const Min& m) {
+    if (key_filler(m.filler)) return true;
+    if (m.n < 2 || !std::holds_alternative<Top>(pool.get(m.filler))) return false;
     if (!data_roles) data_roles = key_roles(ir, key_filler);
-    return data_roles->contains(role.id.v);
+    return data_roles->contains(m.role.id.v);
   };
   for (std::size_t i = 0; i < pool.size(); ++i) {
     const Concept& c = pool.get(ConceptId{static_cast<std::uint32_t>(i)});
-    if (const auto* m = std::get_if<Min>(&c); m != nullptr && counts_values(m->filler, m->role)) return true;
-    if (const auto* m = std::get_if<Max>(&c); m != nullptr && counts_values(m->filler, m->role)) return true;
+    if (const auto* m = std::get_if<Min>(&c); m != nullptr && counts_values(*m)) return true;
+    if (const auto* m = std::get_if<Max>(&c); m != nullptr && key_filler(m->filler)) return true;
   }
   return false;
 }
