@@ -84,13 +84,7 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
   std::vector<DlClause> all;
   auto fresh_engine = [&](bool individuals) {
     HyperEngine e = label_engine(set, extra, all);
-    e.nominal_range = set.nominals;
-    e.data_roles = set.data_roles;
-    if (individuals) e.add_individual_nodes(set.individuals);
-    apply_engine_knobs(e);
-    if (set.tautology_pairs) e.skip_disjunctions = *set.tautology_pairs;
-    if (set.seed_subsumers) e.implied_subsumers = *set.seed_subsumers;
-    if (set.lookahead) e.lookahead = set.lookahead;
+    configure_probe_engine(set, e, individuals);
     return e;
   };
   HyperEngine engine = fresh_engine(false);

@@ -61,6 +61,16 @@ void apply_engine_knobs(HyperEngine& engine) {
   engine.adaptive_budget = switch_flag(SwitchId::AdaptiveBudget);
 }
 
+void configure_probe_engine(const HyperClauseSet& set, HyperEngine& engine, bool individuals) {
+  engine.nominal_range = set.nominals;
+  engine.data_roles = set.data_roles;
+  if (individuals) engine.add_individual_nodes(set.individuals);
+  apply_engine_knobs(engine);
+  if (set.tautology_pairs) engine.skip_disjunctions = *set.tautology_pairs;
+  if (set.seed_subsumers) engine.implied_subsumers = *set.seed_subsumers;
+  if (set.lookahead) engine.lookahead = set.lookahead;
+}
+
 namespace {
 
 // Runs a probe engine and reads what its outcome proves.
@@ -111,13 +121,7 @@ HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra
     if (set.hierarchy_in_index) e = HyperEngine::with_role_hierarchy(std::move(e), set.role_hierarchy);
     return e;
   }();
-  engine.nominal_range = set.nominals;
-  engine.data_roles = set.data_roles;
-  if (individuals) engine.add_individual_nodes(set.individuals);
-  apply_engine_knobs(engine);
-  if (set.tautology_pairs) engine.skip_disjunctions = *set.tautology_pairs;
-  if (set.seed_subsumers) engine.implied_subsumers = *set.seed_subsumers;
-  if (set.lookahead) engine.lookahead = set.lookahead;
+  configure_probe_engine(set, engine, individuals);
   if (on_when_set(SwitchId::ShadowDepProbe)) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
   return finish_probe(set, engine, budget, deadline, model_root);
 }
@@ -141,13 +145,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   e.set_extra_clauses({});
   // The probe root stays, empty, at node 0: a run from a copy puts P there.
   e.clear_root();
-  e.nominal_range = set.nominals;
-  e.data_roles = set.data_roles;
-  e.add_individual_nodes(set.individuals);
-  apply_engine_knobs(e);
-  if (set.tautology_pairs) e.skip_disjunctions = *set.tautology_pairs;
-  if (set.seed_subsumers) e.implied_subsumers = *set.seed_subsumers;
-  if (set.lookahead) e.lookahead = set.lookahead;
+  configure_probe_engine(set, e, true);
   const HyperOutcome outcome = e.run(kIndividualsDepth, deadline);
   if (outcome == HyperOutcome::Stalled && expired(deadline)) {
     set.individuals_model_cut = Clock::now() - start;

@@ -33,6 +33,11 @@ std::vector<DlClause> probe_seed_clauses(const HyperClauseSet& set, std::uint32_
 // The engine switches shared by every hypertableau run of the kernel.
 void apply_engine_knobs(HyperEngine& engine);
 
+// What the clause set says of every probe engine over it: nominals, data roles,
+// the engine switches and the set's pruning hints; with `individuals`, a node
+// for each individual first.
+void configure_probe_engine(const HyperClauseSet& set, HyperEngine& engine, bool individuals);
+
 // The model of the individuals alone: a graph with a node for every
 // individual, run to a model of the set's clauses once per set (under the
 // first caller's deadline; tried again by a caller with more time when a
