@@ -3,27 +3,9 @@
 #include "common/invariant.h"
 #include "common/switches.h"
 #include "reasoner/classify/kernel_routes.h"
+#include "reasoner/kernel/label_trust.h"
 
 namespace kelmon::reasoner {
-
-bool related_to(const sat::ElResult& saturation, ClassId c, const ClassSet& set) {
-  if (set.empty()) return false;
-  if (set.contains(c)) return true;
-  for (std::uint32_t id : saturation.subsumers.row_sorted(c.v))
-    if (set.contains(ClassId{id})) return true;
-  return false;
-}
-
-// A model of the label may miss what counting over keys, nominals or complex
-// qualifiers forces; such classes are tested.
-bool sat_label_trusted(const PreparedReasoner& p, const sat::ElResult& saturation, ClassId c) {
-  if (related_to(saturation, c, p.key_card_classes)) return false;
-  if (switch_flag(SwitchId::NominalCountingVerify) && related_to(saturation, c, p.bounded_card_classes))
-    return false;
-  if (switch_flag(SwitchId::ComplexQualifierVerify) && related_to(saturation, c, p.complex_card_classes))
-    return false;
-  return true;
-}
 
 ClassTestResult class_unsat_test(std::uint64_t row, const ClassTestEnv& env) {
   invariant(row < env.reportable.ids.size(), "row indexes the reportable classes");

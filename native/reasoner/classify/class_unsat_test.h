@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/deadline.h"
-#include "reasoner/classify/class_label.h"
 #include "reasoner/classify/reportable.h"
+#include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/saturation.h"
 
@@ -31,13 +31,6 @@ struct ClassTestEnv {
   Deadline deadline;
   Timeout per_pair_timeout;
 };
-
-// c is in `set`, or some class of c's saturation row is.
-bool related_to(const sat::ElResult& saturation, ClassId c, const ClassSet& set);
-
-// A Sat label of c (a trusted model's root) may stand for a model of the
-// ontology: nothing c leads to counts over keys, nominals or complex qualifiers.
-bool sat_label_trusted(const PreparedReasoner& prepared, const sat::ElResult& saturation, ClassId c);
 
 ClassTestResult class_unsat_test(std::uint64_t row, const ClassTestEnv& env);
 

@@ -4,6 +4,7 @@
 
 #include "common/invariant.h"
 #include "common/switches.h"
+#include "reasoner/classify/consistency_probe.h"
 #include "reasoner/classify/kernel_routes.h"
 #include "reasoner/classify/preamble.h"
 #include "reasoner/classify/taxonomy.h"

@@ -10,7 +10,7 @@
 
 #include "common/deadline.h"
 #include "core/ir.h"
-#include "reasoner/classify/class_label.h"
+#include "reasoner/kernel/class_label.h"
 #include "reasoner/classify/classify_stats.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/kernel/prepared_reasoner.h"

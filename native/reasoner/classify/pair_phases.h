@@ -12,7 +12,7 @@
 #include "common/deadline.h"
 #include "common/reasoner_error.h"
 #include "core/ir.h"
-#include "reasoner/classify/class_label.h"
+#include "reasoner/kernel/class_label.h"
 #include "reasoner/classify/classify_stats.h"
 #include "reasoner/classify/pair_tasks.h"
 #include "reasoner/classify/reportable.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/reasoner_error.h"
-#include "reasoner/classify/class_label.h"
+#include "reasoner/kernel/class_label.h"
 #include "reasoner/classify/classify_stats.h"
 #include "reasoner/classify/verify_pair.h"
 #include "saturation/saturation.h"

@@ -81,29 +81,10 @@ Result<KernelAnswer> bounded_fall_through(const PreparedReasoner& prepared, bool
   return KernelAnswer{true, false, false, false};
 }
 
-// The wedge when prepared, then the tableau on every asserted fact; each run
-// gets a deadline of its own, taken when it starts.
-ConsistencyVerdict probe_engines(const PreparedReasoner& prepared, Timeout per_run, Deadline request) {
-  if (const std::optional<WedgeClauseSet>& wedge = prepared.wedge) {
-    HyperEngine engine = build_wedge_engine(*wedge);
-    switch (engine.run(256, test_deadline(request, per_run))) {
-      case HyperOutcome::Sat:
-        if (model_trusted(*wedge, engine)) return ConsistencyVerdict::Consistent;
-        break;
-      case HyperOutcome::Unsat: return ConsistencyVerdict::Inconsistent;
-      case HyperOutcome::Stalled: break;
-    }
-  }
-  TestAnswer test = run_tableau_test(prepared, prepared.abox, {}, {}, test_deadline(request, per_run));
-  if (!test || !*test) return ConsistencyVerdict::Unknown;  // an error only means undecided here
-  return **test ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;
-}
 
 }  // namespace
 
 std::uint64_t consistency_fallback_ms() { return switch_number(SwitchId::ConsistencyFallbackMs); }
-std::uint64_t consistency_probe_ms() { return switch_number(SwitchId::ClassifyConsistencyProbeMs); }
-std::uint64_t probe_min_frac_permille() { return switch_number(SwitchId::ClassifyProbeMinFracPermille); }
 std::optional<std::uint64_t> inconsistency_budget_ms() {
   return switch_number_if_set(SwitchId::ClassifyInconsistencyMs);
 }
@@ -189,35 +170,6 @@ ConsistencyVerdict wedge_inconsistency_precheck(const InternalOntology& ir, bool
   return first == ConsistencyVerdict::Inconsistent ? first : wedge_run_precheck(ir);
 }
 
-std::optional<ConsistencyVerdict> consistency_probe(const InternalOntology& ir, const PreparedReasoner& prepared,
-                                                    const std::vector<std::optional<std::uint32_t>>& row_of,
-                                                    const tsl::robin_set<std::uint64_t>& unsat_rows, std::uint64_t n,
-                                                    ClassifyStats& stats, bool early) {
-  if (!switch_flag(SwitchId::ClassifyConsistencyProbe) || stats.inconsistent != 0) return std::nullopt;
-  bool has_abox = false;
-  if (switch_flag(SwitchId::ClassifyProbeOnIncomplete) && stats.timed_out_pairs != 0) {
-    has_abox = has_assertion(ir.axioms);
-    if (unsat_rows.empty() && !early && !has_abox) return std::nullopt;
-  } else if (unsat_rows.empty() && !early) {
-    return std::nullopt;
-  }
-  if (!unsat_rows.empty()) {
-    // An individual asserted into a class found unsatisfiable.
-    for (const Axiom& axiom : ir.axioms) {
-      const auto* a = std::get_if<ClassAssertion>(&axiom);
-      if (a == nullptr) continue;
-      const auto* c = std::get_if<Atomic>(&ir.concepts.get(a->concept_id));
-      if (c == nullptr || c->cls.v >= row_of.size() || !row_of[c->cls.v]) continue;
-      if (unsat_rows.contains(*row_of[c->cls.v])) return ConsistencyVerdict::Inconsistent;
-    }
-  }
-  if (!early && !has_abox) {
-    const std::uint64_t share = static_cast<std::uint64_t>(unsat_rows.size()) * 1000;
-    if (share < probe_min_frac_permille() * std::max<std::uint64_t>(n, 1)) return std::nullopt;
-  }
-  return consistency_probe_within(prepared, capped_ms(consistency_probe_ms()), std::nullopt, stats);
-}
-
 ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request) {
   Result<KernelAnswer> checked = check_consistency(ir, test_deadline(request, per_run));
   // An error only means undecided here, as in the probe.
@@ -225,10 +177,20 @@ ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeou
   return checked->answer ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;
 }
 
-ConsistencyVerdict consistency_probe_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request,
-                                            ClassifyStats& stats) {
-  stats.probe_ran = 1;
-  return probe_engines(prepared, per_run, request);
+ConsistencyVerdict consistency_engines_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request) {
+  if (const std::optional<WedgeClauseSet>& wedge = prepared.wedge) {
+    HyperEngine engine = build_wedge_engine(*wedge);
+    switch (engine.run(256, test_deadline(request, per_run))) {
+      case HyperOutcome::Sat:
+        if (model_trusted(*wedge, engine)) return ConsistencyVerdict::Consistent;
+        break;
+      case HyperOutcome::Unsat: return ConsistencyVerdict::Inconsistent;
+      case HyperOutcome::Stalled: break;
+    }
+  }
+  TestAnswer test = run_tableau_test(prepared, prepared.abox, {}, {}, test_deadline(request, per_run));
+  if (!test || !*test) return ConsistencyVerdict::Unknown;  // an error only means undecided here
+  return **test ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;
 }
 
 }  // namespace kelmon::reasoner

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "common/switches.h"
-#include "reasoner/classify/class_label.h"
-#include "reasoner/classify/class_unsat_test.h"
-#include "reasoner/kernel/consistency.h"
 #include "reasoner/fragment.h"
+#include "reasoner/kernel/class_label.h"
+#include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/hyper_runs.h"
+#include "reasoner/kernel/label_trust.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/test_concepts.h"

@@ -1,4 +1,4 @@
-#include "reasoner/classify/class_label.h"
+#include "reasoner/kernel/class_label.h"
 
 #include <new>
 #include <algorithm>

@@ -1,0 +1,52 @@
+#include "reasoner/classify/consistency_probe.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "common/switches.h"
+#include "reasoner/kernel/ontology_scans.h"
+
+namespace kelmon::reasoner {
+
+std::uint64_t consistency_probe_ms() { return switch_number(SwitchId::ClassifyConsistencyProbeMs); }
+std::uint64_t probe_min_frac_permille() { return switch_number(SwitchId::ClassifyProbeMinFracPermille); }
+
+std::optional<ConsistencyVerdict> consistency_probe(const InternalOntology& ir, const PreparedReasoner& prepared,
+                                                    const std::vector<std::optional<std::uint32_t>>& row_of,
+                                                    const tsl::robin_set<std::uint64_t>& unsat_rows, std::uint64_t n,
+                                                    ClassifyStats& stats, bool early) {
+  if (!switch_flag(SwitchId::ClassifyConsistencyProbe) || stats.inconsistent != 0) return std::nullopt;
+  bool has_abox = false;
+  if (switch_flag(SwitchId::ClassifyProbeOnIncomplete) && stats.timed_out_pairs != 0) {
+    has_abox = has_assertion(ir.axioms);
+    if (unsat_rows.empty() && !early && !has_abox) return std::nullopt;
+  } else if (unsat_rows.empty() && !early) {
+    return std::nullopt;
+  }
+  if (!unsat_rows.empty()) {
+    // An individual asserted into a class found unsatisfiable.
+    for (const Axiom& axiom : ir.axioms) {
+      const auto* a = std::get_if<ClassAssertion>(&axiom);
+      if (a == nullptr) continue;
+      const auto* c = std::get_if<Atomic>(&ir.concepts.get(a->concept_id));
+      if (c == nullptr || c->cls.v >= row_of.size() || !row_of[c->cls.v]) continue;
+      if (unsat_rows.contains(*row_of[c->cls.v])) return ConsistencyVerdict::Inconsistent;
+    }
+  }
+  if (!early && !has_abox) {
+    const std::uint64_t share = static_cast<std::uint64_t>(unsat_rows.size()) * 1000;
+    if (share < probe_min_frac_permille() * std::max<std::uint64_t>(n, 1)) return std::nullopt;
+  }
+  // Capped far in the future (about 35 years) instead of overflowing.
+  constexpr std::uint64_t kCapMs = std::uint64_t{1} << 40;
+  const Timeout per_run = std::chrono::milliseconds(std::min(consistency_probe_ms(), kCapMs));
+  return consistency_probe_within(prepared, per_run, std::nullopt, stats);
+}
+
+ConsistencyVerdict consistency_probe_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request,
+                                            ClassifyStats& stats) {
+  stats.probe_ran = 1;
+  return consistency_engines_within(prepared, per_run, request);
+}
+
+}  // namespace kelmon::reasoner
