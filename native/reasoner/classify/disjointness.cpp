@@ -35,7 +35,6 @@ Result<PairItem> disjointness_pair_test(std::uint64_t a, std::uint64_t b, const 
   const ClassId cb = reportable.ids[b];
   if (saturation.subsumers.contains(ca.v, cb.v)) return PairItem{a, b, true, true, false};
   // Only a model or a clash decides; anything else leaves the pair open.
-  if (!tableau_tests_available()) return PairItem{a, b, false, false, true};
   const Deadline deadline = deadline_after(Clock::now(), per_pair_timeout);
   TableauAnswer answer = tableau_disjoint_pair_test(prepared, ca, cb, deadline);
   if (!answer) return std::unexpected(std::move(answer.error()));
@@ -51,7 +50,6 @@ Result<DisjointnessClassItem> disjointness_class_test(std::uint64_t row, const R
   invariant(row < reportable.ids.size(), "row indexes the reportable classes");
   const ClassId c = reportable.ids[row];
   if (saturation.unsat.test(c.v)) return DisjointnessClassItem{row, false, true, false};
-  if (!tableau_tests_available()) return DisjointnessClassItem{row, true, false, true};
   const Deadline deadline = deadline_after(Clock::now(), unsat_probe_timeout(per_pair_timeout));
   if (expired(deadline)) return DisjointnessClassItem{row, true, false, true};
   TableauAnswer answer = tableau_class_test(prepared, c, deadline);

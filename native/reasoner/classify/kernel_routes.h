@@ -1,5 +1,5 @@
 // The kernel tests classification asks, in the shape the driver needs. A test
-// whose engine is not part of this build is unavailable: callers then record
+// that ends without a model or a clash answers nothing: callers then record
 // the question as undecided, so a classification never reports an answer that
 // no test stands behind.
 #pragma once
@@ -11,6 +11,7 @@
 #include "common/deadline.h"
 #include "common/reasoner_error.h"
 #include "core/ir.h"
+#include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 
 namespace kelmon::reasoner {
@@ -18,8 +19,6 @@ namespace kelmon::reasoner {
 // true: satisfiable; false: unsatisfiable; absent: ran out of time.
 using TableauAnswer = Result<std::optional<bool>>;
 
-// Whether the completion-graph tableau test runner is built in.
-bool tableau_tests_available();
 // The test concept Atomic(c); the asserted facts unless the reasoner is tbox_only.
 TableauAnswer tableau_class_test(const PreparedReasoner& prepared, ClassId c, Deadline deadline);
 // ¬c: unsatisfiable exactly when owl:Thing ⊑ c; with_facts: with the asserted
@@ -33,11 +32,11 @@ TableauAnswer tableau_disjoint_pair_test(const PreparedReasoner& prepared, Class
 // The per-class probe timeout under KELMON_UNSAT_PROBE_MS.
 Timeout unsat_probe_timeout(Timeout per_pair_timeout);
 
-// Hypertableau verdicts of one subsumption run: 0 closed, 1 model, 2 stalled,
-// 3 no run (no clause set, or a model of clauses that are not exact), 4
-// stalled after diverging. With model_root, after verdict 1 the label of the
-// model's probe root (empty when the run left none).
-std::uint8_t hyper_pair_verdict(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline,
+// The hypertableau verdict of one subsumption run: Closed, Model, Stalled,
+// Diverged, or NotRun (no clause set, or a model that proves nothing: clauses
+// that are not exact, or an untrusted model). With model_root, after Model
+// the label of the model's probe root (empty when the run left none).
+HyperVerdict hyper_pair_verdict(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline,
                                 std::vector<std::uint32_t>* model_root = nullptr);
 
 }  // namespace kelmon::reasoner

@@ -1,8 +1,8 @@
 #include "reasoner/classify/resident_memory.h"
 
 #include <cstdio>
-#include <unistd.h>
 
+#include "common/memory_budget.h"
 #include "common/switches.h"
 
 namespace kelmon::reasoner {
@@ -18,17 +18,7 @@ std::uint64_t trace_rss_every() {
   return every == 0 ? 100 : every;
 }
 
-double resident_memory_gb() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0.0;
-  unsigned long long size = 0;
-  unsigned long long resident = 0;
-  const int read = std::fscanf(f, "%llu %llu", &size, &resident);
-  std::fclose(f);
-  if (read != 2) return 0.0;
-  const long page = ::sysconf(_SC_PAGESIZE);
-  return static_cast<double>(resident) * static_cast<double>(page > 0 ? page : 4096) / 1e9;
-}
+double resident_memory_gb() { return static_cast<double>(resident_bytes()) / 1e9; }
 
 void trace_rss(std::string_view phase) {
   if (!trace_rss_enabled()) return;

@@ -42,10 +42,6 @@ bool bounding_on(SwitchId id) {
 
 Result<PairVerdict> tableau_stage(const PairQuery& q, ClassId sub, ClassId sup, TailFlags flags,
                                   ClassifyStats& stats) {
-  if (!tableau_tests_available()) {
-    if (flags.tail) stats.tail_timed_out += 1;
-    return record_undecided(q, sub, sup, stats);
-  }
   Deadline stage = test_deadline(q.deadline, q.per_pair_timeout);
   TableauAnswer answer = tableau_pair_verify_test(q.prepared, sub, sup, stage);
   if (!answer && !(stage && std::holds_alternative<NoVerdict>(answer.error())))
@@ -193,17 +189,17 @@ Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup
   const Instant start = Clock::now();
   const Deadline stage = test_deadline(q.deadline, q.per_pair_timeout);
   std::vector<std::uint32_t> model_root;
-  const std::uint8_t verdict = hyper_pair_verdict(q.prepared, sub, sup, stage, q.memo ? &model_root : nullptr);
+  const HyperVerdict verdict = hyper_pair_verdict(q.prepared, sub, sup, stage, q.memo ? &model_root : nullptr);
   const std::uint64_t ms = elapsed_ms(start);
   stats.hyper_runs_by_class[sub.v] += 1;
   stats.hyper_ms_histogram[hyper_ms_bucket(ms)] += 1;
 
   TailFlags flags;
   switch (verdict) {
-    case 0:
+    case HyperVerdict::Closed:
       stats.hyper_unsat += 1;
       return PairVerdict::Subsumed;
-    case 1: {
+    case HyperVerdict::Model: {
       if (!model_trust || !switch_flag(SwitchId::HypertableauTrustSat)) break;
       if (q.counting_classes.contains(sub) || q.counting_classes.contains(sup)) {
         flags.counting = true;
@@ -219,7 +215,7 @@ Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup
       flags.too_fast = true;
       break;
     }
-    case 2:
+    case HyperVerdict::Stalled:
       if (!stalled_pair_gets_tail(q.prepared)) {
         stats.stall_tail_skipped += 1;
         return record_undecided(q, sub, sup, stats);
@@ -228,7 +224,7 @@ Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup
       const_cast<PreparedReasoner&>(q.prepared).stall_counters[0].fetch_add(1, std::memory_order_relaxed);
       flags.tail = true;
       break;
-    case 4:
+    case HyperVerdict::Diverged:
       if (bounding_on(SwitchId::BoundDivergedTail)) {
         stats.diverged_bounded += 1;
         return record_undecided(q, sub, sup, stats);
@@ -238,7 +234,8 @@ Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup
       flags.tail = true;
       flags.diverged = true;
       break;
-    default:  // no run
+    case HyperVerdict::NotRun:
+    case HyperVerdict::Untrusted:
       break;
   }
   return tableau_stage(q, sub, sup, flags, stats);

@@ -175,8 +175,8 @@ TEST(ClassLabel, AModelOfInexactClausesIsNoVerdictButAClosedRunStillCounts) {
   EXPECT_TRUE(std::holds_alternative<LabelNoVerdict>(x.label("A")));
   EXPECT_TRUE(std::holds_alternative<LabelUnsat>(x.label("V")));
   // A hypertableau model of such clauses is no answer for a pair either.
-  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("A"), x.id("C"), std::nullopt), 3);
-  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("V"), x.id("A"), std::nullopt), 0);
+  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("A"), x.id("C"), std::nullopt), HyperVerdict::NotRun);
+  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("V"), x.id("A"), std::nullopt), HyperVerdict::Closed);
 }
 
 TEST(ClassLabel, NodesOfOneNominalAreOneElement) {
@@ -190,14 +190,14 @@ TEST(ClassLabel, NodesOfOneNominalAreOneElement) {
   const ClassLabel a = x.label("A");
   ASSERT_TRUE(std::holds_alternative<LabelSat>(a)) << label_name(a);
   EXPECT_TRUE(std::get<LabelSat>(a).label.contains(x.id("D").v));
-  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("A"), x.id("D"), std::nullopt), 0);
-  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("A"), x.id("F"), std::nullopt), 1);
+  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("A"), x.id("D"), std::nullopt), HyperVerdict::Closed);
+  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("A"), x.id("F"), std::nullopt), HyperVerdict::Model);
 }
 
 TEST(ClassLabel, PairVerdictsOfExactClauses) {
   Labelled x(kDefinition);
-  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("A"), x.id("D"), std::nullopt), 0);
-  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("B"), x.id("D"), std::nullopt), 1);
+  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("A"), x.id("D"), std::nullopt), HyperVerdict::Closed);
+  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("B"), x.id("D"), std::nullopt), HyperVerdict::Model);
 }
 
 TEST(ClassLabel, ModeLinesArePrintedOncePerProcess) {
