@@ -1,3 +1,5 @@
+#include <string>
+
 #include "core/data/integer_intervals.h"
 #include "core/data/internal/owl_data.h"
 #include "core/data/range_readers.h"
@@ -124,8 +126,23 @@ std::optional<FloatValueSet> double_set_of(const owl::DataRange& range) {
   return typed_set_of<FloatValue>(range, datatype_iri::xsd_double, double_item);
 }
 
+// Integers are decimals, so a one-of of decimal and integer literals is a set of decimals.
 std::optional<DecimalValueSet> decimal_set_of(const owl::DataRange& range) {
-  return typed_set_of<DecimalValue>(range, datatype_iri::xsd_decimal, parse_xsd_decimal);
+  const auto* literals = enumeration_literals(range);
+  if (!literals) return std::nullopt;
+  DecimalValueSet values;
+  values.reserve(literals->size());
+  for (const auto& literal : *literals) {
+    std::optional<DecimalValue> value;
+    if (literal.form == owl::LiteralForm::Typed && literal.datatype.iri.str() == datatype_iri::xsd_decimal)
+      value = parse_xsd_decimal(literal.lexical);
+    else if (const auto integer = integer_literal_value(literal))
+      value = parse_xsd_decimal(std::to_string(*integer));
+    if (!value) return std::nullopt;
+    values.push_back(std::move(*value));
+  }
+  make_value_set(values);
+  return values;
 }
 
 std::optional<bool> parse_xsd_boolean(std::string_view text) {

@@ -23,6 +23,7 @@ void emit_dkey_axioms(InternalOntology& ontology) {
   dkeys::emit_empty_keys(out, keys);
   dkeys::emit_key_subsumption(out, keys);
   dkeys::emit_key_disjointness(out, keys, context);
+  dkeys::emit_same_space_relations(out, keys, context);
   out.finish();
 }
 

@@ -29,5 +29,9 @@ void emit_value_space_disjointness(KeyAxiomEmitter& out, const KeyLists& keys,
 // Interval keys against one-of keys of the same datatype.
 void emit_range_oneof_disjointness(KeyAxiomEmitter& out, const KeyLists& keys,
                                    const std::optional<KeyBucketContext>& context);
+// Keys of different kinds over one value space (integers and decimals; a float,
+// double or date-time range and the one-ofs of its datatype), related by value.
+void emit_same_space_relations(KeyAxiomEmitter& out, const KeyLists& keys,
+                               const std::optional<KeyBucketContext>& context);
 
 }  // namespace kelmon::dkeys

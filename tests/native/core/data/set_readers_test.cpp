@@ -45,7 +45,12 @@ TEST(FloatSetOf, widens_and_keeps_both_zeros) {
 TEST(DecimalAndDateSets, collapse_equal_values) {
   EXPECT_EQ(decimal_set_of(one_of({typed("1.0", "decimal"), typed("1.00", "decimal"), typed("-2", "decimal")})),
             (DecimalValueSet{dec("-2"), dec("1")}));
-  EXPECT_EQ(decimal_set_of(one_of({typed("1", "integer")})), std::nullopt);
+  // Integers are decimals: a one-of may mix the two, but nothing else.
+  EXPECT_EQ(decimal_set_of(one_of({typed("1", "integer")})), (DecimalValueSet{dec("1")}));
+  EXPECT_EQ(decimal_set_of(one_of({typed("3", "byte"), typed("2.5", "decimal"), typed("3.0", "decimal")})),
+            (DecimalValueSet{dec("2.5"), dec("3")}));
+  EXPECT_EQ(decimal_set_of(one_of({typed("1", "integer"), typed("1", "double")})), std::nullopt);
+  EXPECT_EQ(decimal_set_of(one_of({typed("300", "byte"), typed("2.5", "decimal")})), std::nullopt);
   EXPECT_EQ(date_set_of(one_of({typed("2020-1-5", "date"), typed("2020-01-05", "date")})),
             (DateValueSet{{2020, 1, 5}}));
   EXPECT_EQ(date_set_of(one_of({typed("2020-01-05Z", "date")})), std::nullopt);

@@ -179,8 +179,11 @@ TEST(KeyBucketDisjointness, cross_kind_partner_filter) {
     f.some(f.r("q"), f.K("1:1"));         // grouped under q
     f.some(f.r("s"), f.K("dec:*:e:*:e"));  // in no table
   };
-  EXPECT_EQ(run_with({}, build), sorted({"DisjointClasses(f:*:e:*:e db:*:e:*:e)", "DisjointClasses(f:*:e:*:e 1:1)"}));
-  EXPECT_TRUE(run_with({{SwitchId::DkeyCrossBucketDisjoint, "0"}}, build).empty());
+  // The integer key lies within the decimal one whatever the context: subclass axioms are never filtered.
+  EXPECT_EQ(run_with({}, build), sorted({"DisjointClasses(f:*:e:*:e db:*:e:*:e)", "DisjointClasses(f:*:e:*:e 1:1)",
+                                         "SubClassOf(1:1 dec:*:e:*:e)"}));
+  EXPECT_EQ(run_with({{SwitchId::DkeyCrossBucketDisjoint, "0"}}, build),
+            std::vector<std::string>{"SubClassOf(1:1 dec:*:e:*:e)"});
 }
 
 TEST(KeyBucketDisjointness, range_and_one_of_need_a_common_group) {

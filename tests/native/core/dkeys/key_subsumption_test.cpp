@@ -48,9 +48,10 @@ const SubsumptionCase kCases[] = {
      {"db:" + fl(kNegZero, "i", kNegZero, "i"), "db:" + fl(kZero, "i", kZero, "i"), "db:" + fl(kNegZero, "i", kZero, "i")},
      {"SubClassOf(db:" + fl(kNegZero, "i", kNegZero, "i") + " db:" + fl(kNegZero, "i", kZero, "i") + ")",
       "SubClassOf(db:" + fl(kZero, "i", kZero, "i") + " db:" + fl(kNegZero, "i", kZero, "i") + ")"}},
-    {"float_and_double_stay_apart_as_do_io_and_bare",
+    // A float and a double are never one value; a one-of and a range holding the same integers are one class.
+    {"float_and_double_stay_apart_io_and_bare_meet",
      {"f:" + fl(kOne, "i", kOne, "i"), "db:" + fl(kOne, "i", kOne, "i"), "io:3", "3:3"},
-     {}},
+     {"SubClassOf(3:3 io:3)", "SubClassOf(io:3 3:3)"}},
     {"nan_bound_lies_within_unbounded_side_only",
      {"db:9221120237041090560:i:*:e", "db:*:e:*:e", "db:" + fl(kOne, "i", kTwo, "i")},
      {"SubClassOf(db:" + fl(kOne, "i", kTwo, "i") + " db:*:e:*:e)", "SubClassOf(db:9221120237041090560:i:*:e db:*:e:*:e)"}},

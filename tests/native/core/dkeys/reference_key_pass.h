@@ -12,6 +12,7 @@
 #include "core/dkeys/dkey_pass.h"
 #include "core/dkeys/key_bucket_context.h"
 #include "core/dkeys/key_lists.h"
+#include "core/dkeys/same_space.h"
 
 namespace kelmon::testing::reference {
 
@@ -363,6 +364,52 @@ struct Pass {
     empties(keys);
     subsumption(keys);
     disjointness(keys, ctx);
+    same_space(keys, ctx);
+  }
+
+  // Keys of different kinds over one value space, every pair in list order:
+  // below, above, then disjoint where no earlier step says so.
+  template <class A, class B, class Below, class Above, class Apart>
+  void relate(const KeyList<A>& first, const KeyList<B>& second, const std::optional<KeyBucketContext>& ctx,
+              Below below, Above above, Apart apart) {
+    for (const auto& a : first)
+      for (const auto& b : second) {
+        if (below(a.value, b.value)) emit_sub(a.cls, b.cls);
+        if (above(b.value, a.value)) emit_sub(b.cls, a.cls);
+        if (apart(a.value, b.value) && (!ctx || admitted(*ctx, a.cls, b.cls))) emit_disjoint(a.cls, b.cls);
+      }
+  }
+
+  void same_space(const KeyLists& k, const std::optional<KeyBucketContext>& ctx) {
+    auto sub = [](const auto& a, const auto& b) { return exact_subset(exact_values(a), exact_values(b)); };
+    auto apart = [](const auto& a, const auto& b) { return exact_disjoint(exact_values(a), exact_values(b)); };
+    auto never = [](const auto&, const auto&) { return false; };
+    relate(k.ints, k.int_sets, ctx, sub, sub, never);
+    relate(k.ints, k.decimals, ctx, sub, sub, apart);
+    relate(k.ints, k.decimal_sets, ctx, sub, sub, apart);
+    relate(k.int_sets, k.decimals, ctx, sub, sub, apart);
+    relate(k.int_sets, k.decimal_sets, ctx, sub, sub, apart);
+    relate(k.decimals, k.decimal_sets, ctx, sub, sub, never);
+    auto floats = [&](const auto& ranges, const auto& sets, bool is_double) {
+      relate(ranges, sets, ctx,
+             [&](const FloatInterval& r, const FloatValueSet& s) {
+               return !is_empty(r) && float_interval_within_set(r, s, is_double);
+             },
+             [](const FloatValueSet& s, const FloatInterval& r) {
+               return !is_empty(r) && !s.empty() && float_set_within_interval(s, r);
+             },
+             never);
+    };
+    floats(k.floats, k.float_sets, false);
+    floats(k.doubles, k.double_sets, true);
+    relate(k.date_times, k.date_time_sets, ctx,
+           [](const DateTimeInterval& r, const DateTimeValueSet& s) {
+             return !is_empty(r) && date_time_interval_within_set(r, s);
+           },
+           [](const DateTimeValueSet& s, const DateTimeInterval& r) {
+             return !is_empty(r) && !s.empty() && date_time_set_within_interval(s, r);
+           },
+           never);
   }
 
   // Every key without a value, kind by kind.
