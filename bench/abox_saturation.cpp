@@ -22,7 +22,7 @@
 #include "core/convert/convert.h"
 #include "core/ir.h"
 #include "owl/load.h"
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 
 using kelmon::bench::peak_rss_kb;
 

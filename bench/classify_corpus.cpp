@@ -14,7 +14,7 @@
 #include "owl/load.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
-#include "reasoner/fragment.h"
+#include "reasoner/kernel/fragment.h"
 #include "saturation/proof_store.h"
 #include "saturation/saturation.h"
 

@@ -36,6 +36,12 @@ def test_the_checkout_keeps_its_walls():
         ("tests/native/owl/reader_test.cpp", '#include "core/ir.h"\n', "layer owl includes core/ir.h of the higher layer core"),
         ("native/saturation/engine.h", "#include <Python.h>\n", "includes Python.h outside native/python"),
         ("native/common/py_bits.h", '#include "Python.h"\n', "includes Python.h outside native/python"),
+        ("native/reasoner/kernel/consistency.h", '#include "reasoner/classify/classify_stats.h"\n',
+         "kernel/consistency.h includes reasoner/classify/classify_stats.h of a higher floor of native/reasoner"),
+        ("native/reasoner/classify/run.cpp", '#include "reasoner/explanation/query.h"\n',
+         "classify/run.cpp includes reasoner/explanation/query.h of a higher floor of native/reasoner"),
+        ("tests/native/reasoner/pairs/run_test.cpp", '#include "reasoner/explanation/query.h"\n',
+         "pairs/run_test.cpp includes reasoner/explanation/query.h of a higher floor of native/reasoner"),
     ],
 )
 def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, text, message):
@@ -53,6 +59,9 @@ def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, tex
         ("native/core/pass.cpp", '#include "internal/pass.h"\n#include "core/ir.h"\n'),
         ("native/python/py.h", "#include <Python.h>\n"),
         ("native/owl/reader.cpp", '// #include "core/ir.h" stays a comment\n'),
+        ("native/reasoner/explanation/run.cpp",
+         '#include "reasoner/kernel/fragment.h"\n#include "reasoner/classify/taxonomy.h"\n#include "reasoner/pairs/x.h"\n'),
+        ("native/reasoner/individuals/run.cpp", '#include "reasoner/pairs/x.h"\n#include "reasoner/properties/y.h"\n'),
     ],
 )
 def test_includes_of_the_same_or_lower_layers_pass(tmp_path, relative, text):

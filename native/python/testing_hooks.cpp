@@ -9,8 +9,8 @@
 #include "python/builders.h"
 #include "python/call_guard.h"
 #include "python/pyref.h"
-#include "reasoner/kernel/big_stack_thread.h"
-#include "reasoner/kernel/parallel_loop.h"
+#include "reasoner/kernel/runtime/big_stack_thread.h"
+#include "reasoner/kernel/runtime/parallel_loop.h"
 
 namespace kelmon::py {
 

@@ -8,11 +8,11 @@
 #include "reasoner/classify/kernel_routes.h"
 #include "reasoner/classify/preamble.h"
 #include "reasoner/classify/taxonomy.h"
-#include "reasoner/fragment.h"
-#include "reasoner/kernel/abox_check.h"
+#include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/consistency.h"
+#include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/ontology_scans.h"
-#include "reasoner/kernel/parallel_loop.h"
+#include "reasoner/kernel/runtime/parallel_loop.h"
 #include "saturation/proof_store.h"
 
 namespace kelmon::reasoner {

@@ -10,8 +10,8 @@
 
 #include "common/switches.h"
 #include "core/told.h"
-#include "reasoner/fragment.h"
-#include "reasoner/kernel/parallel_loop.h"
+#include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/runtime/parallel_loop.h"
 
 namespace kelmon::reasoner {
 

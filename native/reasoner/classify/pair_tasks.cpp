@@ -7,7 +7,7 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include "common/invariant.h"
-#include "reasoner/kernel/parallel_loop.h"
+#include "reasoner/kernel/runtime/parallel_loop.h"
 
 namespace kelmon::reasoner {
 

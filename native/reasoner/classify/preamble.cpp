@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "common/switches.h"
-#include "reasoner/fragment.h"
-#include "reasoner/kernel/abox_check.h"
+#include "reasoner/kernel/abox/abox_check.h"
+#include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/ontology_scans.h"
 
 namespace kelmon::reasoner {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/switches.h"
-#include "reasoner/fragment.h"
+#include "reasoner/kernel/fragment.h"
 #include "saturation/proof_store.h"
 
 namespace kelmon::reasoner {

@@ -8,10 +8,10 @@
 #include "owl/vocabulary.h"
 #include "reasoner/classify/classify_driver.h"
 #include "reasoner/individuals/instance_retrieval.h"
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/consistency.h"
+#include "reasoner/kernel/runtime/worker_pool.h"
 #include "reasoner/kernel/subsumption.h"
-#include "reasoner/kernel/worker_pool.h"
 #include "reasoner/properties/property_values.h"
 
 namespace kelmon::explain {

@@ -1,7 +1,7 @@
 #include "reasoner/explanation/prepared_ontology.h"
 
 #include "core/convert/convert.h"
-#include "reasoner/fragment.h"
+#include "reasoner/kernel/fragment.h"
 
 namespace kelmon::explain {
 

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "core/convert/convert.h"
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 
 namespace kelmon::reasoner {
 

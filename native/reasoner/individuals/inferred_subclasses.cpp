@@ -5,7 +5,7 @@
 #include "core/convert/convert.h"
 #include "owl/vocabulary.h"
 #include "reasoner/classify/classify_driver.h"
-#include "reasoner/kernel/worker_pool.h"
+#include "reasoner/kernel/runtime/worker_pool.h"
 
 namespace kelmon::reasoner {
 

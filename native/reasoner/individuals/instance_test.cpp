@@ -7,9 +7,9 @@
 
 #include "common/overload.h"
 #include "common/switches.h"
-#include "reasoner/fragment.h"
 #include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/tableau_test.h"
 
 namespace kelmon::reasoner {

@@ -16,9 +16,9 @@
 #include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/individuals/pseudo_model.h"
 #include "reasoner/individuals/wedge_runs.h"
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/consistency.h"
-#include "reasoner/kernel/parallel_loop.h"
+#include "reasoner/kernel/runtime/parallel_loop.h"
 
 namespace kelmon::reasoner {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "common/switches.h"
-#include "reasoner/kernel/abox_check.h"
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_check.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/extension_pruning.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "common/switches.h"
-#include "reasoner/fragment.h"
 #include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/consistency.h"
+#include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/label_trust.h"
 #include "reasoner/kernel/ontology_scans.h"

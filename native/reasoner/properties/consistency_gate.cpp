@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/convert/convert.h"
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 
 namespace kelmon::reasoner {
 

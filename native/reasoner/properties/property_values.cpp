@@ -9,11 +9,11 @@
 #include <tsl/robin_set.h>
 
 #include "common/deadline.h"
-#include "common/packed_pair.h"
 #include "common/invariant.h"
+#include "common/packed_pair.h"
 #include "core/convert/convert.h"
 #include "owl/vocabulary.h"
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/properties/simple_tbox.h"
 

@@ -13,7 +13,7 @@
 #include "common/reasoner_error.h"
 #include "core/ir.h"
 #include "owl/loaded_ontology.h"
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/pairs/pair_services.h"
 

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/convert/convert_support.h"
 #include "common/scoped_switch.h"
+#include "core/convert/convert_support.h"
 #include "core/ir_fixture.h"
 
 namespace kelmon::reasoner {

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/parallel_loop.h"
+#include "reasoner/kernel/runtime/parallel_loop.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -12,7 +12,7 @@
 
 #include "common/invariant.h"
 #include "common/scoped_switch.h"
-#include "reasoner/kernel/big_stack_thread.h"
+#include "reasoner/kernel/runtime/big_stack_thread.h"
 
 namespace kelmon::reasoner {
 namespace {

@@ -1,4 +1,4 @@
-#include "reasoner/fragment.h"
+#include "reasoner/kernel/fragment.h"
 
 #include <limits>
 #include <vector>

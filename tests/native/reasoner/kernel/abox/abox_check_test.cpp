@@ -1,4 +1,4 @@
-#include "reasoner/kernel/abox_check.h"
+#include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 
 #include <gtest/gtest.h>

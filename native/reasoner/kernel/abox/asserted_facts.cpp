@@ -1,4 +1,4 @@
-#include "reasoner/kernel/asserted_facts.h"
+#include "reasoner/kernel/abox/asserted_facts.h"
 
 #include <tsl/robin_set.h>
 

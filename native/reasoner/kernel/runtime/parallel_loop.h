@@ -19,7 +19,7 @@
 #include <oneapi/tbb/partitioner.h>
 
 #include "common/reasoner_error.h"
-#include "reasoner/kernel/worker_pool.h"
+#include "reasoner/kernel/runtime/worker_pool.h"
 
 namespace kelmon::reasoner {
 

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/abox_check.h"
+#include "reasoner/kernel/abox/abox_check.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,7 +8,7 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
-#include "reasoner/kernel/internal/abox_hash.h"
+#include "reasoner/kernel/abox/abox_hash.h"
 #include "reasoner/kernel/union_find.h"
 
 namespace kelmon::reasoner {

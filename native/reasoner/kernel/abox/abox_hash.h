@@ -7,7 +7,7 @@
 
 #include "common/packed_pair.h"
 #include "common/seeded_hash.h"
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 
 namespace kelmon::reasoner::abox {
 

@@ -1,4 +1,4 @@
-#include "reasoner/fragment.h"
+#include "reasoner/kernel/fragment.h"
 
 #include <gtest/gtest.h>
 #include "common/scoped_switch.h"

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/abox_saturation.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +13,8 @@
 #include "common/radix_sort.h"
 #include "common/switches.h"
 #include "core/axiom.h"
-#include "reasoner/kernel/internal/abox_hash.h"
-#include "reasoner/kernel/internal/abox_rules.h"
+#include "reasoner/kernel/abox/abox_hash.h"
+#include "reasoner/kernel/abox/abox_rules.h"
 #include "reasoner/kernel/ontology_scans.h"
 
 namespace kelmon::reasoner {

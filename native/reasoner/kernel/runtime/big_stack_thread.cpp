@@ -1,4 +1,4 @@
-#include "reasoner/kernel/big_stack_thread.h"
+#include "reasoner/kernel/runtime/big_stack_thread.h"
 
 #include <pthread.h>
 

@@ -1,5 +1,5 @@
 #include "common/switches.h"
-#include "reasoner/kernel/abox_check.h"
+#include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/role_tables.h"
 

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/worker_pool.h"
+#include "reasoner/kernel/runtime/worker_pool.h"
 
 #include <atomic>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/internal/abox_rules.h"
+#include "reasoner/kernel/abox/abox_rules.h"
 
 #include <algorithm>
 #include <variant>
