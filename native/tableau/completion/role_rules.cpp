@@ -2,6 +2,7 @@
 // universal records, role chains, local reflexivity and role disjointness.
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "tableau/completion/internal/pending.h"
 #include "tableau/completion/rules.h"
@@ -198,29 +199,42 @@ bool apply_role_disjointness_rule(TableauContext& ctx, NodeId x) {
   if (!bottom || ctx.node(x).has_label(*bottom)) return false;
   // Every neighbour over a role, through sub-roles and inverses as the other rules see them.
   auto targets = [&](Role r) {
-    std::vector<NodeId> out;
-    for (const NeighbourEntry& e : neighbours_over_role(ctx, x, r)) out.push_back(e.node);
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    std::vector<NeighbourEntry> out = neighbours_over_role(ctx, x, r);
+    std::sort(out.begin(), out.end(), [](const NeighbourEntry& a, const NeighbourEntry& b) { return a.node < b.node; });
     return out;
   };
-  auto meet = [](const std::vector<NodeId>& p, const std::vector<NodeId>& q) {
-    std::vector<NodeId> common;
-    std::set_intersection(p.begin(), p.end(), q.begin(), q.end(), std::back_inserter(common));
-    return !common.empty();
+  // The clash rests on the edges that join x to a shared neighbour over both
+  // roles, not on every open choice: charging it to every choice would stop
+  // backjumping from passing the choices that played no part.
+  auto meet = [](const std::vector<NeighbourEntry>& p, const std::vector<NeighbourEntry>& q) -> std::optional<DepSet> {
+    std::size_t i = 0, j = 0;
+    while (i < p.size() && j < q.size()) {
+      if (p[i].node < q[j].node) {
+        ++i;
+      } else if (q[j].node < p[i].node) {
+        ++j;
+      } else {
+        const NodeId y = p[i].node;
+        DepSet why;
+        for (; i < p.size() && p[i].node == y; ++i) why.join(p[i].deps);
+        for (; j < q.size() && q[j].node == y; ++j) why.join(q[j].deps);
+        return why;
+      }
+    }
+    return std::nullopt;
   };
-  bool violated = false;
+  std::optional<DepSet> why;
   // An asymmetric role met both ways, a loop included.
-  for (std::size_t i = 0; !violated && i < ctx.asymmetric_roles.size(); ++i) {
+  for (std::size_t i = 0; !why && i < ctx.asymmetric_roles.size(); ++i) {
     const RoleId a = ctx.asymmetric_roles[i];
-    violated = meet(targets(Role::named(a)), targets(Role::inverse_of(a)));
+    why = meet(targets(Role::named(a)), targets(Role::inverse_of(a)));
   }
-  for (std::size_t i = 0; !violated && i < ctx.disjoint_role_pairs.size(); ++i) {
+  for (std::size_t i = 0; !why && i < ctx.disjoint_role_pairs.size(); ++i) {
     const auto [p, q] = ctx.disjoint_role_pairs[i];
-    violated = meet(targets(p), targets(q));
+    why = meet(targets(p), targets(q));
   }
-  if (!violated) return false;
-  return ctx.add_label(x, *bottom, ctx.branch_deps());
+  if (!why) return false;
+  return ctx.add_label(x, *bottom, *why);
 }
 
 }  // namespace kelmon::completion

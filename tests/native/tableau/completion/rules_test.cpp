@@ -514,7 +514,8 @@ TEST_F(Rules, asymmetry_and_disjointness_see_sub_roles_inverses_and_loops) {
   ctx->add_inverse_pair(RoleId{0}, RoleId{5});  // 5 = 0⁻
   ctx->asymmetric_roles.push_back(RoleId{0});
   ctx->disjoint_role_pairs.push_back({Role::named(RoleId{1}), Role::named(RoleId{2})});
-  ctx->branch_stack = {3};
+  // Choice 9 is open but made no edge here: the clash does not rest on it.
+  ctx->branch_stack = {3, 9};
   auto violated = [&](NodeId from, std::vector<std::pair<RoleId, bool>> edges) {
     const NodeId to = root();
     for (auto [role, forward] : edges) {
@@ -525,7 +526,7 @@ TEST_F(Rules, asymmetry_and_disjointness_see_sub_roles_inverses_and_loops) {
   };
   // Asymmetric 0: a loop, both ways, and both ways through its inverse 5.
   const NodeId x = root();
-  ctx->add_edge(x, RoleId{0}, x, DepSet{});
+  ctx->add_edge(x, RoleId{0}, x, deps({3}));
   EXPECT_TRUE(apply_role_disjointness_rule(*ctx, x));
   EXPECT_EQ(label_deps(x, bottom), deps({3}));
   EXPECT_FALSE(apply_role_disjointness_rule(*ctx, x)) << "bottom once";

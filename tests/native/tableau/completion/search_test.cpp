@@ -12,8 +12,11 @@ namespace {
 using testing::Kb;
 using Tag = SearchOutcome::Tag;
 
-std::string many_independent_disjunctions(int n) {
-  // Each Ai ⊑ Bi ⊔ Ci with both open; a clash at the end that depends on none.
+// Each Ai ⊑ Bi ⊔ Ci with both open; `end` holds the clash at the end that
+// depends on none of them.
+std::string many_independent_disjunctions(
+    int n, const std::string& end =
+               "SubClassOf(:Z ObjectUnionOf(:Y1 :Y2)) SubClassOf(:Y1 owl:Nothing) SubClassOf(:Y2 owl:Nothing)\n") {
   std::string body = "SubClassOf(:A ObjectIntersectionOf(";
   for (int i = 0; i < n; ++i) body += " :A" + std::to_string(i);
   body += " :Z))\n";
@@ -21,8 +24,7 @@ std::string many_independent_disjunctions(int n) {
     const std::string k = std::to_string(i);
     body += "SubClassOf(:A" + k + " ObjectUnionOf(:B" + k + " :C" + k + "))\n";
   }
-  body += "SubClassOf(:Z ObjectUnionOf(:Y1 :Y2)) SubClassOf(:Y1 owl:Nothing) SubClassOf(:Y2 owl:Nothing)\n";
-  return body;
+  return body + end;
 }
 
 TEST(Search, backjumping_skips_independent_disjunctions) {
@@ -45,6 +47,28 @@ TEST(Search, backjumping_skips_independent_disjunctions_past_an_at_most_clash) {
   EXPECT_EQ(search(*ctx, 1000).tag, Tag::Clash);
   EXPECT_LE(ctx->branch_counter, 45u);
 }
+
+// A role clash at the end that rests on the last choice only: a pair of roles
+// met over one edge. Charged to every open choice, it would send the search
+// through all 2^12 combinations of the independent disjunctions before it.
+class RoleClashBackjump : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RoleClashBackjump, skips_independent_disjunctions) {
+  Kb kb(many_independent_disjunctions(12, std::string("SubClassOf(:Z ObjectUnionOf(:Y1 :Y2)) "
+                                                      "SubClassOf(:Y1 ObjectSomeValuesFrom(:R :D1)) "
+                                                      "SubClassOf(:Y2 ObjectSomeValuesFrom(:R :D2))\n") +
+                                          GetParam()));
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  EXPECT_EQ(search(*ctx, 1000).tag, Tag::Clash);
+  EXPECT_LE(ctx->branch_counter, 20u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, RoleClashBackjump,
+    ::testing::Values("DisjointObjectProperties(:R :S) SubObjectPropertyOf(:R :S)",
+                      "DisjointObjectProperties(:S ObjectInverseOf(:R)) SubObjectPropertyOf(:R :S) "
+                      "SymmetricObjectProperty(:R)",
+                      "AsymmetricObjectProperty(:R) SubObjectPropertyOf(:R ObjectInverseOf(:R))"));
 
 TEST(Search, a_merged_node_grows_no_successors) {
   Kb kb("SubClassOf(:A ObjectSomeValuesFrom(:R :B))");
