@@ -78,7 +78,12 @@ std::uint64_t role_hierarchy_max_closure() { return switch_number(SwitchId::Clas
 
 bool role_hierarchy_affordable(const RoleHierarchy& hierarchy) {
   const std::uint64_t cap = role_hierarchy_max_closure();
-  const std::uint64_t m = std::max(hierarchy.supers.max_row_length(), hierarchy.subs.max_row_length());
+  // An edge is matched against its role's super-roles, so a long super-role
+  // row costs on every edge. A long sub-role row (one wide role above many)
+  // costs only index entries, once per clause atom, and all sub-role rows
+  // together hold exactly as many entries as the super-role rows: the super
+  // rows alone decide.
+  const std::uint64_t m = hierarchy.supers.max_row_length();
   const bool affordable = m <= cap;
   if (switch_flag(SwitchId::RoleClosureProbe))
     std::fprintf(stderr, "ROLECLOSURE\tnum_roles=%zu\tmax_closure=%llu\tcap=%llu\taffordable=%s\n",

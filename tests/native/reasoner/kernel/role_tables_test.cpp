@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/scoped_switch.h"
 #include "core/ir_fixture.h"
 
@@ -132,6 +134,21 @@ INSTANTIATE_TEST_SUITE_P(Table, RoleClosureGateTest,
                                            GateCase{"invalid_is_64", "2x", true},
                                            GateCase{"zero", "0", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One role above many: its sub-role row is long, every super-role row short.
+TEST(RoleClosureGate, OneWideRoleAboveManyIsAffordable) {
+  ScopedSwitch cap(SwitchId::ClassifyRoleHierarchyMaxClosure, "3");
+  IrFixture f;
+  Role top = f.r("related");
+  for (int i = 0; i < 20; ++i) f.add(SubObjectPropertyOf{Single{f.r("r" + std::to_string(i))}, top});
+  RoleHierarchy h = build_role_hierarchy(f.ir);
+  ASSERT_EQ(h.sub_roles(top.id).size(), 21u);
+  EXPECT_TRUE(role_hierarchy_affordable(h));
+  // A chain three deep under it makes one super-role row four long.
+  f.add(SubObjectPropertyOf{Single{f.r("d1")}, f.r("d2")});
+  f.add(SubObjectPropertyOf{Single{f.r("d2")}, f.r("r0")});
+  EXPECT_FALSE(role_hierarchy_affordable(build_role_hierarchy(f.ir)));
+}
 
 TEST(RoleClosureGate, ProbeLineOnlyForExactlyOne) {
   IrFixture f;
