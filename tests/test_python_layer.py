@@ -1,6 +1,7 @@
 """The thin Python layer: incomplete tuples become answers plus IncompleteQueryWarning."""
 
 import inspect
+import os
 import warnings
 
 import pytest
@@ -54,5 +55,77 @@ def test_internal_failure_is_catchable_by_name_and_stays_out_of_the_native_names
 
 
 def test_functions_without_incomplete_flag_are_the_native_objects():
-    assert kelmon.classify is kelmon._native.classify
     assert kelmon.object_property_hierarchy is kelmon._native.object_property_hierarchy
+    assert kelmon.justify is kelmon._native.justify
+
+
+def test_every_flagged_twin_has_a_wrapper_and_stays_out_of_the_public_names():
+    twins = {n[1:-len("_flagged")] for n in dir(kelmon._native) if n.startswith("_") and n.endswith("_flagged")}
+    assert twins == set(kelmon._WHY_FLAGGED)
+    assert not any(n.endswith("_flagged") for n in kelmon._native.__all__ + kelmon.__all__)
+
+
+@pytest.mark.parametrize("name", kelmon._WHY_FLAGGED)
+def test_flagged_wrappers_keep_the_native_signature_and_documentation(name):
+    wrapped, original = getattr(kelmon, name), getattr(kelmon._native, name)
+    assert wrapped is not original
+    assert inspect.signature(wrapped) == inspect.signature(original)
+    assert wrapped.__doc__ == original.__doc__
+    assert wrapped.__module__ == "kelmon"
+
+
+def flagged(answer, reasons, why):
+    def realize(path):
+        """realize(path)"""
+        return answer
+
+    def twin(path):
+        return answer, reasons
+
+    return kelmon._warn_per_reason(realize, twin, "realize", why)
+
+
+WHY = {"bound": "stopped early", "dropped": "axioms were dropped"}
+
+
+# (reasons the twin gives, the warnings the caller sees, in order)
+REASON_CASES = [
+    ((), []),
+    (("bound",), ["kelmon.realize: stopped early"]),
+    (("dropped",), ["kelmon.realize: axioms were dropped"]),
+    (("bound", "dropped"), ["kelmon.realize: stopped early", "kelmon.realize: axioms were dropped"]),
+]
+
+
+@pytest.mark.parametrize("reasons, messages", REASON_CASES, ids=["complete", "bound", "dropped", "both"])
+def test_each_reason_is_one_warning_at_the_callers_line(reasons, messages):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        assert flagged({"a": []}, reasons, WHY)("x.ofn") == {"a": []}
+    assert [str(w.message) for w in caught] == messages
+    assert all(w.category is kelmon.IncompleteQueryWarning for w in caught)
+    assert all(w.filename == __file__ for w in caught)
+
+
+def test_a_warning_made_an_error_stops_the_call_at_the_first_reason():
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        with pytest.raises(kelmon.IncompleteQueryWarning, match="^kelmon.realize: stopped early$"):
+            flagged(True, ("bound", "dropped"), WHY)("x.ofn")
+
+
+DROPPED = os.path.join(os.path.dirname(__file__), "data", "datavalues", "dropped_range.ofn")
+
+
+def test_classify_bytes_over_dropped_axioms_warns_as_classify_and_the_native_function_does_not():
+    with open(DROPPED, "rb") as f:
+        data = f.read()
+    with pytest.warns(kelmon.IncompleteQueryWarning, match="^kelmon.classify: conversion dropped axioms") as caught:
+        result = kelmon.classify_bytes(data, format="ofn", saturation_only=True)
+    assert len(caught) == 1 and caught[0].filename == __file__
+    assert not result.complete
+    answer, reasons = kelmon._native._classify_bytes_flagged(data, format="ofn", saturation_only=True)
+    assert reasons == ("dropped",) and not answer.complete
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert not kelmon._native.classify_bytes(data, format="ofn", saturation_only=True).complete

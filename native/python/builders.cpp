@@ -119,4 +119,28 @@ PyObject* to_py_with_incomplete(PyObject* answer, bool incomplete) {
   return tuple.release();
 }
 
+PyObject* to_py_with_reasons(PyObject* answer, IncompleteReasons why) {
+  PyRef value(answer);
+  if (!value) return nullptr;
+  std::vector<const char*> names;
+  if (why.bound) names.push_back("bound");
+  if (why.dropped) names.push_back("dropped");
+  PyRef reasons(checked(PyTuple_New(static_cast<Py_ssize_t>(names.size()))));
+  for (std::size_t i = 0; i < names.size(); ++i)
+    PyTuple_SetItem(reasons.get(), static_cast<Py_ssize_t>(i), checked(PyUnicode_FromString(names[i])));
+  PyRef tuple(checked(PyTuple_New(2)));
+  PyTuple_SetItem(tuple.get(), 0, value.release());
+  PyTuple_SetItem(tuple.get(), 1, reasons.release());
+  return tuple.release();
+}
+
+PyObject* answer_of(PyObject* pair) {
+  PyRef owned(pair);
+  if (!owned) return nullptr;
+  PyObject* answer = PyTuple_GetItem(owned.get(), 0);  // borrowed
+  if (answer == nullptr) return nullptr;
+  Py_INCREF(answer);
+  return answer;
+}
+
 }  // namespace kelmon::py

@@ -36,4 +36,18 @@ PyObject* to_py_diagnosis(bool consistent, std::vector<std::string>&& roots,
 // (answer, incomplete): the shape of every bounded query. Steals `answer`.
 PyObject* to_py_with_incomplete(PyObject* answer, bool incomplete);
 
+// Why an answer may be incomplete: a bound stopped a test before it decided,
+// or conversion dropped axioms the answer may depend on.
+struct IncompleteReasons {
+  bool bound = false;
+  bool dropped = false;
+};
+// (answer, reasons) for the Python layer, which warns once per reason:
+// reasons is a tuple of "bound" then "dropped", each only when it holds.
+// Steals `answer`.
+PyObject* to_py_with_reasons(PyObject* answer, IncompleteReasons why);
+// The answer of an (answer, reasons) pair, or nullptr when `pair` is nullptr
+// (the exception stays set). Steals `pair`.
+PyObject* answer_of(PyObject* pair);
+
 }  // namespace kelmon::py

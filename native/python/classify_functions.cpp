@@ -2,6 +2,7 @@
 #include <array>
 
 #include "python/binding.h"
+#include "python/builders.h"
 #include "python/classification_type.h"
 #include "python/errors.h"
 #include "python/implementations.h"
@@ -42,13 +43,14 @@ PyObject* classify_loaded(const owl::LoadedOntology& loaded, const ClassifyOptio
   auto result = reasoner::run_classify(loaded, options.per_pair_timeout_ms, options.global_deadline_ms,
                                        options.saturation_only);
   if (!result) return reasoner_error_to_py(std::move(result.error()));
-  if (!result->stats_ref().dropped_axioms.empty() && !warn_incomplete("classify", kDroppedReason)) return nullptr;
-  return wrap_classification(std::move(*result));
+  IncompleteReasons why;
+  why.dropped = !result->stats_ref().dropped_axioms.empty();
+  return to_py_with_reasons(wrap_classification(std::move(*result)), why);
 }
 
 }  // namespace
 
-PyObject* impl_classify(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* impl_classify_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 4> kSpecs = {{{"path"},
                                                      {"per_pair_timeout_ms", ArgKind::KeywordOnly, false},
                                                      {"global_deadline_ms", ArgKind::KeywordOnly, false},
@@ -64,7 +66,7 @@ PyObject* impl_classify(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyOb
   return classify_loaded(*loaded, options);
 }
 
-PyObject* impl_classify_bytes(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* impl_classify_bytes_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 5> kSpecs = {{{"data"},
                                                      {"format", ArgKind::KeywordOnly, true},
                                                      {"per_pair_timeout_ms", ArgKind::KeywordOnly, false},

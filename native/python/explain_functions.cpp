@@ -60,7 +60,7 @@ PyObject* impl_justify(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
   return to_py_str_list(render_axioms(**found));
 }
 
-PyObject* impl_justify_all(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* impl_justify_all_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   auto call = bind_query_call("justify_all", true, args, nargs, kwnames);
   if (!call) return nullptr;
   const explain::SplitAxioms split = explain::split_logical_axioms(call->loaded.axioms);
@@ -69,23 +69,17 @@ PyObject* impl_justify_all(PyObject*, PyObject* const* args, Py_ssize_t nargs, P
   auto found =
       explain::find_all_justifications(oracle, split.non_logical, split.logical, call->query, call->max, &undecided);
   if (!found) return explain_error_to_py("justify_all", std::move(found.error()));
-  if (undecided &&
-      !warn_incomplete("justify_all", "a test the search needed could not be decided; a justification may be missing"))
-    return nullptr;
-  return to_py_axiom_lists(*found);
+  return to_py_with_reasons(to_py_axiom_lists(*found), {.bound = undecided, .dropped = false});
 }
 
-PyObject* impl_repair(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* impl_repair_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   auto call = bind_query_call("repair", true, args, nargs, kwnames);
   if (!call) return nullptr;
   const explain::PreparedOntology state = explain::PreparedOntology::prepare(call->loaded.axioms);
   explain::SubsetOracle oracle(explain::built_kernel());
   auto found = explain::find_repairs(oracle, state, call->query, call->max, true);
   if (!found) return explain_error_to_py("repair", std::move(found.error()));
-  if (found->undecided &&
-      !warn_incomplete("repair", "a test the search needed could not be decided; a repair may be missing or not minimal"))
-    return nullptr;
-  return to_py_axiom_lists(found->repairs);
+  return to_py_with_reasons(to_py_axiom_lists(found->repairs), {.bound = found->undecided, .dropped = false});
 }
 
 PyObject* impl_diagnose(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "python/builders.h"
 #include "python/call_guard.h"
 #include "python/interrupt_scope.h"
 #include "python/implementations.h"
@@ -39,9 +40,27 @@ constexpr auto kEntries = [] {
   return entries;
 }();
 
+// A twin's doc names the function it serves; the signature is that function's.
+constexpr FunctionEntry kFlagged[] = {
+#define KELMON_FLAGGED(name)                                                                           \
+  {"_" #name "_flagged", "`" #name "` with the reasons its answer may be incomplete: (answer, reasons).", \
+   interruptible<guarded<impl_##name##_flagged>>},
+#include "python/flagged_list.h"
+#undef KELMON_FLAGGED
+};
+
 }  // namespace
+
+// Each flagged function is its twin's answer alone.
+#define KELMON_FLAGGED(name)                                                                         \
+  PyObject* impl_##name(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) { \
+    return answer_of(impl_##name##_flagged(self, args, nargs, kwnames));                               \
+  }
+#include "python/flagged_list.h"
+#undef KELMON_FLAGGED
 
 std::span<const FunctionEntry> main_functions() { return std::span(kEntries).first(kMainCount); }
 std::span<const FunctionEntry> prepare_functions() { return std::span(kEntries).subspan(kMainCount); }
+std::span<const FunctionEntry> flagged_functions() { return kFlagged; }
 
 }  // namespace kelmon::py

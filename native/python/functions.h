@@ -17,5 +17,7 @@ struct FunctionEntry {
 std::span<const FunctionEntry> main_functions();
 // The functions registered after PreparedOntology: prepare and prepare_bytes.
 std::span<const FunctionEntry> prepare_functions();
+// The private twins of flagged_list.h, `_<name>_flagged`, outside __all__.
+std::span<const FunctionEntry> flagged_functions();
 
 }  // namespace kelmon::py

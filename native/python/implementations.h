@@ -12,4 +12,9 @@ namespace kelmon::py {
 #include "python/function_list.h"
 #undef KELMON_FUNCTION
 
+#define KELMON_FLAGGED(name) \
+  PyObject* impl_##name##_flagged(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+#include "python/flagged_list.h"
+#undef KELMON_FLAGGED
+
 }  // namespace kelmon::py

@@ -1,8 +1,8 @@
 // realize, instances_of and is_instance_of: load, convert, one individual
 // service, plain Python values. A type or instance whose test ran out of time
-// (or that a bound stopped) is missing, and the function says so with an
-// IncompleteQueryWarning; so is any answer over axioms that conversion dropped,
-// since those might entail more types or instances.
+// (or that a bound stopped) is missing, and the answer is flagged "bound"; an
+// answer over axioms that conversion dropped is flagged "dropped", since those
+// might entail more types or instances.
 #include <array>
 #include <string>
 #include <utility>
@@ -38,7 +38,7 @@ PyObject* realization_to_py(reasoner::Realization&& realization) {
 
 }  // namespace
 
-PyObject* impl_realize(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* impl_realize_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 1> kSpecs = {{{"path"}}};
   auto in = load_arguments("realize", kSpecs, args, nargs, kwnames);
   if (!in) return nullptr;
@@ -46,14 +46,11 @@ PyObject* impl_realize(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
   auto realization = reasoner::realize_internal(in->first);
   in.reset();
   if (!realization) return reasoner_error_to_py(std::move(realization.error()));
-  if (realization->any_timed_out &&
-      !warn_incomplete("realize", "an instance test ran out of time or hit a search bound; its type may be missing"))
-    return nullptr;
-  if (dropped && !warn_incomplete("realize", kDroppedReason)) return nullptr;
-  return realization_to_py(std::move(*realization));
+  const IncompleteReasons why{.bound = realization->any_timed_out, .dropped = dropped};
+  return to_py_with_reasons(realization_to_py(std::move(*realization)), why);
 }
 
-PyObject* impl_instances_of(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* impl_instances_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"class_iri"}}};
   auto in = load_arguments("instances_of", kSpecs, args, nargs, kwnames);
   if (!in) return nullptr;
@@ -61,13 +58,11 @@ PyObject* impl_instances_of(PyObject*, PyObject* const* args, Py_ssize_t nargs, 
   auto list = reasoner::instances_of_internal(in->first, in->second[1]);
   in.reset();
   if (!list) return reasoner_error_to_py(std::move(list.error()));
-  if (list->timed_out && !warn_incomplete("instances_of", "an instance test ran out of time or hit a search bound; an instance may be missing"))
-    return nullptr;
-  if (dropped && !warn_incomplete("instances_of", kDroppedReason)) return nullptr;
-  return to_py_str_list(std::move(list->instances));
+  const IncompleteReasons why{.bound = list->timed_out, .dropped = dropped};
+  return to_py_with_reasons(to_py_str_list(std::move(list->instances)), why);
 }
 
-PyObject* impl_is_instance_of(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* impl_is_instance_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"}, {"class_iri"}, {"individual_iri"}}};
   auto in = load_arguments("is_instance_of", kSpecs, args, nargs, kwnames);
   if (!in) return nullptr;
@@ -75,11 +70,10 @@ PyObject* impl_is_instance_of(PyObject*, PyObject* const* args, Py_ssize_t nargs
   auto answer = reasoner::is_instance_of_internal(in->first, in->second[1], in->second[2]);
   in.reset();
   if (!answer) return reasoner_error_to_py(std::move(answer.error()));
-  if (answer->timed_out && !warn_incomplete("is_instance_of", "the instance test ran out of time or hit a search bound; False is a guess"))
-    return nullptr;
-  if (dropped && !answer->timed_out && !answer->is_instance && !warn_incomplete("is_instance_of", kDroppedReason))
-    return nullptr;
-  return PyBool_FromLong(answer->is_instance ? 1 : 0);
+  // A dropped axiom can only add instances: a True stands, and a guess is flagged once.
+  const IncompleteReasons why{.bound = answer->timed_out,
+                              .dropped = dropped && !answer->timed_out && !answer->is_instance};
+  return to_py_with_reasons(PyBool_FromLong(answer->is_instance ? 1 : 0), why);
 }
 
 }  // namespace kelmon::py

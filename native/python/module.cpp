@@ -54,6 +54,11 @@ int exec_steps(PyObject* module) {
   if (register_prepared_ontology(module) < 0) return -1;
   if (add_functions(module, module_name.get(), prepare_functions()) < 0) return -1;
   if (add_testing_hooks(module, module_name.get()) < 0) return -1;
+  // The twins serve the kelmon package only: reachable by name, not in __all__.
+  for (const auto& entry : flagged_functions()) {
+    PyRef function(PyCFunction_NewEx(method_def(entry), module, module_name.get()));
+    if (!function || PyObject_SetAttrString(module, entry.name, function.get()) < 0) return -1;
+  }
   // Reachable by name so that callers can catch it, but not one of the registered names in __all__.
   return PyObject_SetAttrString(module, "InternalFailure", internal_failure_class());
 }

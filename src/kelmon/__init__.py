@@ -1,8 +1,9 @@
 """kelmon: an OWL 2 DL reasoner with a C++ engine.
 
 Every function of the native module is re-exported here. Functions whose
-native form returns ``(answer, incomplete)`` return the answer alone and warn
-with :class:`IncompleteQueryWarning` when a bound may have cut the answer short.
+answer a bound or a dropped axiom may leave incomplete return the answer alone
+and warn with :class:`IncompleteQueryWarning`; the native module never warns
+(its functions return the flag, or have a private twin that returns it).
 A broken internal invariant (a bug) raises :class:`InternalFailure`, which
 derives from ``BaseException``.
 """
@@ -91,5 +92,57 @@ def _unpack_incomplete(native, doc=None):
 for _name, _doc in _INCOMPLETE_TUPLE_FUNCTIONS.items():
     globals()[_name] = _unpack_incomplete(getattr(_native, _name), _doc)
 del _name, _doc
+
+_DROPPED = "conversion dropped axioms (see dropped_axioms) that the answer does not account for"
+_UNDECIDED = "a bound stopped the test before it decided; the answer is the default"
+
+# Native functions with a private twin ``_<name>_flagged`` that returns
+# ``(answer, reasons)``: the name the warning gives, and what each reason says.
+# "bound": a bound stopped a test before it decided; "dropped": conversion
+# dropped axioms the answer may depend on.
+_WHY_FLAGGED = {
+    "classify": ("classify", {"dropped": _DROPPED}),
+    "classify_bytes": ("classify", {"dropped": _DROPPED}),
+    "is_consistent": ("is_consistent", {"bound": _UNDECIDED, "dropped": _DROPPED}),
+    "is_class_satisfiable": ("is_class_satisfiable", {"bound": _UNDECIDED, "dropped": _DROPPED}),
+    "is_subclass_of": ("is_subclass_of", {"bound": _UNDECIDED, "dropped": _DROPPED}),
+    "is_instance_of": ("is_instance_of", {
+        "bound": "the instance test ran out of time or hit a search bound; False is a guess",
+        "dropped": _DROPPED,
+    }),
+    "instances_of": ("instances_of", {
+        "bound": "an instance test ran out of time or hit a search bound; an instance may be missing",
+        "dropped": _DROPPED,
+    }),
+    "realize": ("realize", {
+        "bound": "an instance test ran out of time or hit a search bound; its type may be missing",
+        "dropped": _DROPPED,
+    }),
+    "justify_all": ("justify_all", {
+        "bound": "a test the search needed could not be decided; a justification may be missing",
+    }),
+    "repair": ("repair", {
+        "bound": "a test the search needed could not be decided; a repair may be missing or not minimal",
+    }),
+}
+
+
+def _warn_per_reason(public, flagged, label, why):
+    """``public``'s signature and documentation over ``flagged``'s call, warning once per reason."""
+
+    @functools.wraps(public)
+    def wrapper(*args, **kwargs):
+        answer, reasons = flagged(*args, **kwargs)
+        for reason in reasons:
+            warnings.warn(f"kelmon.{label}: {why[reason]}", IncompleteQueryWarning, stacklevel=2)
+        return answer
+
+    wrapper.__module__ = __name__
+    return wrapper
+
+
+for _name, (_label, _why) in _WHY_FLAGGED.items():
+    globals()[_name] = _warn_per_reason(getattr(_native, _name), getattr(_native, f"_{_name}_flagged"), _label, _why)
+del _name, _label, _why
 
 __all__ = list(_native.__all__) + ["IncompleteQueryWarning", "InternalFailure"]
