@@ -1,20 +1,30 @@
 """Shared fixtures: `set_switch` sets a KELMON_ switch for one test; `write_document` writes a small document."""
 
+import importlib.machinery
+import importlib.util
 import os
-import re
 
 import pytest
 
 from kernel_cases import document
 
-_SWITCH_LIST = os.path.join(os.path.dirname(__file__), "..", "native", "common", "switch_list.h")
-_LINE = re.compile(r'^KELMON_SWITCH\(\w+, "(KELMON_\w+)", \w+, \w+, (Process|Use)\)', re.M)
+
+def _load_switch_table():
+    """scripts/switch-table as a module: the one reader of the switch registry on this side."""
+    path = os.path.join(os.path.dirname(__file__), "..", "scripts", "switch-table")
+    loader = importlib.machinery.SourceFileLoader("switch_table", path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("switch_table", loader))
+    loader.exec_module(module)
+    return module
+
+
+switch_table = _load_switch_table()
+_SWITCH_LIST = switch_table.SWITCH_LIST
 
 
 def switch_reads():
     """Each switch of the native table and when it is read ("Process" or "Use")."""
-    with open(_SWITCH_LIST, encoding="utf-8") as f:
-        return dict(_LINE.findall(f.read()))
+    return {s["name"]: s["read"] for s in switch_table.switches()}
 
 
 @pytest.fixture

@@ -47,7 +47,8 @@ std::optional<std::uint64_t> parse_env_u64_trimmed(std::string_view text) {
 namespace {
 
 constexpr SwitchInfo kTable[] = {
-#define KELMON_SWITCH(id, name, rule, dflt, read) {name, SwitchRule::rule, dflt, SwitchRead::read},
+#define KELMON_SWITCH(id, name, rule, dflt, read, kind, description) \
+  {name, SwitchRule::rule, dflt, SwitchRead::read, SwitchKind::kind, description},
 #include "common/switch_list.h"
 #undef KELMON_SWITCH
 };

@@ -1,6 +1,7 @@
 // KELMON_ environment switches and numbers. Every switch is a line of
-// switch_list.h with its rule, default and when it is read; code reads a switch
-// by its SwitchId only, so no variable is parsed in two places.
+// switch_list.h with its rule, default, when it is read, its kind and what it
+// does; code reads a switch by its SwitchId only, so no variable is parsed in
+// two places.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 namespace kelmon {
 
 enum class SwitchId : std::uint16_t {
-#define KELMON_SWITCH(id, name, rule, dflt, read) id,
+#define KELMON_SWITCH(id, name, rule, dflt, read, kind, description) id,
 #include "common/switch_list.h"
 #undef KELMON_SWITCH
   Count_
@@ -31,11 +32,21 @@ enum class SwitchRule : std::uint8_t {
 
 enum class SwitchRead : std::uint8_t { Process, Use };
 
+// Who a switch is for. The README lists the User switches (scripts/switch-table).
+enum class SwitchKind : std::uint8_t {
+  User,        // a bound, budget or trace a user may set
+  Tuning,      // a number that tunes an engine or a phase
+  Heuristic,   // turns a strategy or an engine step on or off
+  Diagnostic,  // statistics, probes, dumps, or a slower reference road
+};
+
 struct SwitchInfo {
   std::string_view name;
   SwitchRule rule;
   std::uint64_t default_number;
   SwitchRead read;
+  SwitchKind kind;
+  std::string_view description;  // one line
 };
 
 // The whole table, indexed by SwitchId.

@@ -25,6 +25,15 @@ TEST(SwitchRegistry, NamesAreUniqueAndPrefixed) {
   }
 }
 
+TEST(SwitchRegistry, EverySwitchHasAOneLineDescriptionThatFitsATableCell) {
+  for (const SwitchInfo& info : switch_table()) {
+    EXPECT_GE(info.description.size(), 20u) << info.name;
+    EXPECT_LE(info.description.size(), 110u) << info.name;
+    EXPECT_EQ(info.description.find_first_of("|\n\"`"), std::string_view::npos) << info.name;
+    EXPECT_FALSE(info.description.ends_with(".")) << info.name;
+  }
+}
+
 TEST(SwitchRegistry, NumberSwitchGivesDefaultWhenUnsetOrInvalidAndValueOtherwise) {
   ASSERT_EQ(switch_info(SwitchId::ClassifyDenseMax).name, "KELMON_CLASSIFY_DENSE_MAX");
   {
