@@ -7,6 +7,7 @@
 #include "core/convert/data_axioms.h"
 #include "core/convert/extreme_roles.h"
 #include "core/convert/name_cache.h"
+#include "core/data/lexical_space.h"
 
 namespace kelmon {
 
@@ -423,6 +424,9 @@ UnsupportedOr<ComponentAxioms> convert_component(const owl::Axiom& component, In
             return one(NegativeObjectPropertyAssertion{r, a, b});
           },
           [&](const owl::DataPropertyAssertion& x) -> Out {
+            // No value has an ill-typed literal's form: no model holds the assertion.
+            if (is_ill_typed_literal(x.value))
+              return one(ClassAssertion{onto.concepts.intern(Bottom{}), individual_id(x.subject, onto)});
             if (Extreme e = extreme_of(x.property); e != Extreme::None) {
               IndividualId a = individual_id(x.subject, onto);
               if (e == Extreme::Bottom) return one(ClassAssertion{onto.concepts.intern(Bottom{}), a});

@@ -14,6 +14,7 @@
 #include "core/convert/role_chains.h"
 #include "core/convert/role_classes.h"
 #include "core/convert/visiting_order.h"
+#include "core/data/lexical_space.h"
 #include "core/dkeys/key_concepts.h"
 
 namespace kelmon {
@@ -92,6 +93,13 @@ bool convert_main_loop(const std::vector<const owl::AnnotatedAxiom*>& order, Int
     if (!data && axiom_has_data_content(component)) data = true;
     if (is_data_gated(kind) && !data_properties_enabled()) {
       count_dropped_axiom(onto.dropped, dropped_text(dropped_kind_name(kind), Unsupported(UnsupportedDataRange{})));
+      continue;
+    }
+    // An ill-typed literal names no value. Asserted, it makes the ontology
+    // inconsistent (see the assertion's conversion); anywhere else the axiom
+    // is dropped and counted rather than given a meaning of our own.
+    if (kind != owl::AxiomKind::DataPropertyAssertion && axiom_has_ill_typed_literal(component)) {
+      count_dropped_axiom(onto.dropped, std::string(dropped_kind_name(kind)) + ": ill-typed literal");
       continue;
     }
     auto converted = convert_component(component, onto);

@@ -235,15 +235,16 @@ TEST(DataAxioms, ranges_and_assertions_become_key_axioms) {
   std::vector<std::string> rendered;
   for (const Axiom& a : o.axioms) rendered.push_back(strip(render(o, a)));
   std::sort(rendered.begin(), rendered.end());
+  // "300" is no byte: an assertion of a form outside its datatype holds in no model.
   const std::vector<std::string> expected = {
+      "ClassAssertion(Bottom a)",
       "ClassAssertion(Not(Some(p 6:6)) a)", "ClassAssertion(Some(p 5:5) a)",
       "DisjointClasses(6:6 5:5)",                    "ObjectPropertyRange(p Not(*:*))",
       "ObjectPropertyRange(q 0:*)",                  "SubClassOf(0:* *:*)",
       "SubClassOf(5:5 *:*)",                         "SubClassOf(5:5 0:*)",
       "SubClassOf(6:6 *:*)",                         "SubClassOf(6:6 0:*)"};
   EXPECT_EQ(rendered, expected);
-  const std::map<std::string, std::uint64_t> dropped = {{"DataPropertyAssertion: unsupported data range", 1},
-                                                        {"DataPropertyRange: unsupported data range", 1}};
+  const std::map<std::string, std::uint64_t> dropped = {{"DataPropertyRange: unsupported data range", 1}};
   EXPECT_EQ(o.dropped, dropped);
 }
 
