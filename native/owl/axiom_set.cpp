@@ -15,20 +15,22 @@ bool AxiomSet::SlotEqual::operator()(uint32_t a, const Probe& p) const {
   return set->hashes_[a] == p.hash && structurally_equal(set->items_[a], *p.axiom);
 }
 
-AxiomSet::AxiomSet(const AxiomSet& o) : items_(o.items_), hashes_(o.hashes_) {
+AxiomSet::AxiomSet(const AxiomSet& o) : items_(o.items_), hashes_(o.hashes_), unread_(o.unread_) {
   index_ready_.store(false);
 }
 AxiomSet::AxiomSet(AxiomSet&& o) noexcept
-    : items_(std::move(o.items_)), hashes_(std::move(o.hashes_)) {
+    : items_(std::move(o.items_)), hashes_(std::move(o.hashes_)), unread_(std::move(o.unread_)) {
   index_ready_.store(false);
   o.items_.clear();
   o.hashes_.clear();
+  o.unread_.clear();
   o.index_ready_.store(false);
 }
 AxiomSet& AxiomSet::operator=(const AxiomSet& o) {
   if (this != &o) {
     items_ = o.items_;
     hashes_ = o.hashes_;
+    unread_ = o.unread_;
     index_ready_.store(false);
   }
   return *this;
@@ -37,9 +39,11 @@ AxiomSet& AxiomSet::operator=(AxiomSet&& o) noexcept {
   if (this != &o) {
     items_ = std::move(o.items_);
     hashes_ = std::move(o.hashes_);
+    unread_ = std::move(o.unread_);
     index_ready_.store(false);
     o.items_.clear();
     o.hashes_.clear();
+    o.unread_.clear();
     o.index_ready_.store(false);
   }
   return *this;

@@ -3,7 +3,9 @@
 // present is not added again, while an annotated copy is a different element.
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <tsl/robin_set.h>
@@ -42,6 +44,11 @@ class AxiomSet {
   // The structural hash (`structural_hash`) of the i-th axiom, computed on insertion.
   uint64_t hash_at(size_t i) const { return hashes_[i]; }
 
+  // Axioms a reader saw but could not build (a structure that reads as no
+  // expression), counted by text; conversion reports them with its own drops.
+  void count_unread(const std::string& text) { ++unread_[text]; }
+  const std::map<std::string, uint64_t>& unread() const noexcept { return unread_; }
+
  private:
   // An axiom looked up without being stored.
   struct Probe {
@@ -71,6 +78,7 @@ class AxiomSet {
   bool index_last();
   std::vector<AnnotatedAxiom> items_;
   std::vector<uint64_t> hashes_;
+  std::map<std::string, uint64_t> unread_;
   mutable Index index_{0, SlotHash{this}, SlotEqual{this}};
   mutable std::atomic<bool> index_ready_{true};
   mutable std::mutex index_mutex_;

@@ -11,8 +11,10 @@
 
 #include <array>
 #include <charconv>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -212,6 +214,8 @@ class Mapper {
     plain_ = {};
     reified_bare_ = AxiomSet{};
     out.axioms.insert_all(std::move(all));
+    for (const auto& [text, count] : unread_)
+      for (uint64_t i = 0; i < count; ++i) out.axioms.count_unread(text);
     return out;
   }
 
@@ -987,6 +991,15 @@ class Mapper {
   }
 
   // ---- Axioms -------------------------------------------------------------------------
+  void lose(std::string_view kind) { ++unread_[std::string(kind) + ": unreadable RDF structure"]; }
+
+  // A part an axiom needs; a blank node that builds nothing loses the axiom.
+  template <class T>
+  std::optional<T> part(std::optional<T> built, TermId t, std::string_view kind) {
+    if (!built && is_blank(t)) loss_ = kind;
+    return built;
+  }
+
   void emit(std::optional<Axiom> a) {
     if (a) plain_.push_back(AnnotatedAxiom{std::move(*a), {}});
   }
@@ -995,7 +1008,10 @@ class Mapper {
     for (const Triple& t : g_.triples()) {
       if (too_deep_) return;
       if (has(t.s, kOntologyFlag)) continue;
-      emit(axiom_of_triple(t.s, t.p, t.o));
+      loss_ = {};
+      auto a = axiom_of_triple(t.s, t.p, t.o);
+      if (!a && !loss_.empty()) lose(loss_);
+      emit(std::move(a));
     }
   }
 
@@ -1014,32 +1030,35 @@ class Mapper {
   std::optional<Axiom> axiom_of_triple(TermId s, TermId p, TermId o) {
     if (p == v(V::RdfType)) return typing_axiom(s, o);
     if (p == v(V::RdfsSubClassOf)) {
-      auto a = class_expression(s);
-      auto b = class_expression(o);
+      auto a = part(class_expression(s), s, "SubClassOf");
+      auto b = part(class_expression(o), o, "SubClassOf");
       if (!a || !b) return std::nullopt;
       return SubClassOf{std::move(*a), std::move(*b)};
     }
     if (p == v(V::OwlEquivalentClass)) {
       if (is_iri(s) && has(s, kDatatypeFlag) && !has(s, kClassFlag)) {
-        auto r = data_range(o);
+        auto r = part(data_range(o), o, "DatatypeDefinition");
         if (!r) return std::nullopt;
         return DatatypeDefinition{Datatype{iri(s)}, std::move(*r)};
       }
-      auto a = class_expression(s);
-      auto b = class_expression(o);
+      auto a = part(class_expression(s), s, "EquivalentClasses");
+      auto b = part(class_expression(o), o, "EquivalentClasses");
       if (!a || !b) return std::nullopt;
       return EquivalentClasses{{std::move(*a), std::move(*b)}};
     }
     if (p == v(V::OwlDisjointWith)) {
-      auto a = class_expression(s);
-      auto b = class_expression(o);
+      auto a = part(class_expression(s), s, "DisjointClasses");
+      auto b = part(class_expression(o), o, "DisjointClasses");
       if (!a || !b) return std::nullopt;
       return DisjointClasses{{std::move(*a), std::move(*b)}};
     }
     if (p == v(V::OwlDisjointUnionOf)) {
       if (!is_iri(s)) return std::nullopt;
       auto members = class_list(o);
-      if (!members || members->size() < 2) return std::nullopt;
+      if (!members || members->size() < 2) {
+        loss_ = "DisjointUnion";
+        return std::nullopt;
+      }
       return DisjointUnion{Class{iri(s)}, std::move(*members)};
     }
     if (p == v(V::OwlIntersectionOf) || p == v(V::OwlUnionOf) || p == v(V::OwlComplementOf) ||
@@ -1047,7 +1066,7 @@ class Mapper {
       // OWL 1: a named class given by a boolean combination or an enumeration.
       // Each such triple defines the class on its own: a class may carry several.
       if (!is_iri(s) || looks_like_data_range(s)) return std::nullopt;
-      auto c = owl1_definition(p, o);
+      auto c = part(owl1_definition(p, o), o, "EquivalentClasses");
       if (!c) return std::nullopt;
       return EquivalentClasses{{ClassExpression(Class{iri(s)}), std::move(*c)}};
     }
@@ -1055,6 +1074,7 @@ class Mapper {
     if (p == v(V::OwlPropertyChainAxiom)) {
       auto sup = object_property(s);
       auto chain = property_list(o);
+      if (sup && (!chain || chain->empty())) loss_ = "SubObjectPropertyOf";
       if (!sup || !chain || chain->empty()) return std::nullopt;
       return SubObjectPropertyOf{ObjectPropertyChain{std::move(*chain)}, std::move(*sup)};
     }
@@ -1084,8 +1104,9 @@ class Mapper {
       return InverseObjectProperties{std::move(*a), std::move(*b)};
     }
     if (p == v(V::OwlHasKey)) {
-      auto c = class_expression(s);
+      auto c = part(class_expression(s), s, "HasKey");
       std::vector<TermId> props;
+      if (c && !read_list(o, props)) loss_ = "HasKey";
       if (!c || !read_list(o, props)) return std::nullopt;
       HasKey k{std::move(*c), {}, {}};
       for (TermId q : props) {
@@ -1154,7 +1175,7 @@ class Mapper {
       return std::nullopt;
     auto i = individual(s);
     if (!i) return std::nullopt;
-    auto c = class_expression(o);
+    auto c = part(class_expression(o), o, "ClassAssertion");
     if (!c) return std::nullopt;
     return ClassAssertion{std::move(*c), std::move(*i)};
   }
@@ -1188,7 +1209,7 @@ class Mapper {
       if (!is_iri(o)) return std::nullopt;
       return AnnotationPropertyDomain{AnnotationProperty{iri(s)}, iri(o)};
     }
-    auto c = class_expression(o);
+    auto c = part(class_expression(o), o, is_data_property(s) ? "DataPropertyDomain" : "ObjectPropertyDomain");
     if (!c) return std::nullopt;
     if (is_data_property(s)) return DataPropertyDomain{DataProperty{iri(s)}, std::move(*c)};
     auto r = object_property(s);
@@ -1203,12 +1224,12 @@ class Mapper {
     }
     if (is_data_property(s) || (is_iri(s) && !has(s, kObjectPropertyFlag) && looks_like_data_range(o))) {
       auto d = data_property(s);
-      auto r = data_range(o);
+      auto r = part(data_range(o), o, "DataPropertyRange");
       if (!d || !r) return std::nullopt;
       return DataPropertyRange{std::move(*d), std::move(*r)};
     }
     auto r = object_property(s);
-    auto c = class_expression(o);
+    auto c = part(class_expression(o), o, "ObjectPropertyRange");
     if (!r || !c) return std::nullopt;
     return ObjectPropertyRange{std::move(*r), std::move(*c)};
   }
@@ -1303,12 +1324,27 @@ class Mapper {
       if (too_deep_) return;
       if (t.p != type || !is_blank(t.s)) continue;
       std::optional<Axiom> a;
-      if (is(t.o, V::OwlAllDisjointClasses)) a = all_disjoint_classes(t.s);
-      else if (is(t.o, V::OwlAllDisjointProperties)) a = all_disjoint_properties(t.s);
-      else if (is(t.o, V::OwlAllDifferent)) a = all_different(t.s);
-      else if (is(t.o, V::OwlNegativePropertyAssertion)) a = negative_assertion(t.s);
-      else continue;
-      if (!a) continue;
+      std::string_view kind;
+      if (is(t.o, V::OwlAllDisjointClasses)) {
+        a = all_disjoint_classes(t.s);
+        kind = "DisjointClasses";
+      } else if (is(t.o, V::OwlAllDisjointProperties)) {
+        a = all_disjoint_properties(t.s);
+        kind = "DisjointProperties";
+      } else if (is(t.o, V::OwlAllDifferent)) {
+        a = all_different(t.s);
+        kind = "DifferentIndividuals";
+      } else if (is(t.o, V::OwlNegativePropertyAssertion)) {
+        a = negative_assertion(t.s);
+        kind = "NegativePropertyAssertion";
+      } else {
+        continue;
+      }
+      // The node's type says which axiom it is: one that builds nothing is lost.
+      if (!a) {
+        lose(kind);
+        continue;
+      }
       annotated_.push_back(AnnotatedAxiom{std::move(*a), annotations_of(t.s)});
     }
   }
@@ -1402,6 +1438,10 @@ class Mapper {
   Memo<AnnotationSet> annotation_sets_;
   tsl::robin_map<uint64_t, bool> active_;
   bool too_deep_ = false;
+  // Axioms whose main triple was found but whose blank-node structure reads as no
+  // expression: lost, and so counted by kind.
+  std::map<std::string, uint64_t> unread_;
+  std::string_view loss_;  // the kind of the axiom being read, once a needed part failed
   std::vector<AnnotatedAxiom> plain_;
   std::vector<AnnotatedAxiom> annotated_;
   AxiomSet reified_bare_;

@@ -174,6 +174,8 @@ InternalOntology convert_ontology(const owl::AxiomSet& axioms, ConvertTimings* t
   lap(timings ? &timings->visiting_order_us : nullptr, clock);
   if (!hash_order) reserve_declared_names(order, onto);
   const bool data = convert_main_loop(order, onto);
+  // What the reader could not build is lost as surely as what conversion drops.
+  for (const auto& [text, count] : axioms.unread()) onto.dropped[text] += count;
   order = {};
   lap(timings ? &timings->main_loop_us : nullptr, clock);
   onto.concepts.intern(Bottom{});
