@@ -146,13 +146,14 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   // The probe root stays, empty, at node 0: a run from a copy puts P there.
   e.clear_root();
   configure_probe_engine(set, e, true);
+  e.keep_branch_points = true;
   const HyperOutcome outcome = e.run(kIndividualsDepth, deadline);
   if (outcome == HyperOutcome::Stalled && expired(deadline)) {
     set.individuals_model_cut = Clock::now() - start;
     return nullptr;
   }
   set.individuals_model_settled = true;
-  if (outcome == HyperOutcome::Sat && model_covers_individuals(set, e) && e.fold_choices_into_level_zero())
+  if (outcome == HyperOutcome::Sat && model_covers_individuals(set, e) && e.keep_choices_for_copies())
     set.individuals_model = std::make_shared<const HyperEngine>(std::move(e));
   return set.individuals_model;
 }
@@ -170,7 +171,7 @@ std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& s
   // The model holds everywhere but where the run changes it: the search
   // looks for open work there first.
   e.nodes.track_changes();
-  e.add_label(0, set.probe_id, LevelMask{});
+  e.add_start_label(0, set.probe_id);
   e.resume_queue = true;
   // Every clash path sets the mask; one that did not would count as resting on the model.
   e.clash_deps = LevelMask::overflow_mask();

@@ -168,6 +168,13 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
         break;
       }
     }
+    const auto pos = static_cast<std::uint32_t>(disjunctive.size());
+    if (record.has_centre_concept != 0) {
+      if (disjunctive_by_centre.size() <= record.centre_concept) disjunctive_by_centre.resize(record.centre_concept + 1);
+      disjunctive_by_centre[record.centre_concept].push_back(pos);
+    } else {
+      disjunctive_uncentred.push_back(pos);
+    }
     disjunctive.push_back(record);
     return;
   }

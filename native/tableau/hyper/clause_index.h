@@ -126,6 +126,10 @@ struct ClauseIndexes {
   TriggerLists transitive_roles;
   std::vector<std::uint64_t> empty_body;
   std::vector<DisjunctiveRecord> disjunctive;
+  // Positions in `disjunctive`: by the concept the centre must hold, and
+  // those that need none. A node then meets only the records its labels fire.
+  std::vector<std::vector<std::uint32_t>> disjunctive_by_centre;
+  std::vector<std::uint32_t> disjunctive_uncentred;
 };
 
 // The base index of a clause set, added clause by clause.

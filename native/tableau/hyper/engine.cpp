@@ -155,6 +155,34 @@ bool HyperEngine::fold_choices_into_level_zero() {
   return true;
 }
 
+bool HyperEngine::keep_choices_for_copies() {
+  keep_branch_points = false;
+  std::reverse(kept_.begin(), kept_.end());
+  std::uint32_t top = 0;
+  bool ordered = kept_.size() == nodes.open_marks();
+  for (std::size_t k = 0; k < kept_.size(); ++k) {
+    ordered = ordered && kept_[k].level == k && kept_[k].cp.nodes.depth == k;
+    top = std::max(top, kept_[k].level + 1);
+  }
+  // Later runs need levels of their own above the model's.
+  constexpr std::uint32_t kLevelsForRuns = 64;
+  if (stats_.merge_branches != 0 || !ordered || top + kLevelsForRuns > kExactLevels || top == 0) {
+    kept_.clear();
+    close_branch_points(0);
+    return fold_choices_into_level_zero();
+  }
+  kept_top_ = top;
+  first_level = top;
+  clash_deps = LevelMask{};
+  inherited_choices = true;
+  return true;
+}
+
+void HyperEngine::add_start_label(std::uint32_t node, std::uint32_t c) {
+  start_labels_.emplace_back(node, c);
+  add_label(node, c, LevelMask{});
+}
+
 void HyperEngine::clear_root() {
   HyperNode& root = nodes.mut(0);
   root.labels.clear();

@@ -195,9 +195,24 @@ class HyperEngine {
   // False, and nothing changed, when the masks cannot tell: merges tried for
   // an at-most restriction carry none.
   bool fold_choices_into_level_zero();
+  // Before a run: a run that finds a model keeps its branch points open, so
+  // that runs from a copy of its graph can go back into its choices.
+  bool keep_branch_points = false;
+  // After such a run, for the copies: the model's choices keep their own
+  // levels, below those of later runs. A later run whose clash rests on one
+  // of them goes back to it and tries its other disjuncts, as the run that
+  // made it would have. When the masks cannot tell (merges tried for an
+  // at-most restriction) or the levels do not fit, the choices are folded
+  // into level zero instead; false when neither can be done.
+  bool keep_choices_for_copies();
+  // A fact a run from a copy adds before it starts; put back each time the
+  // run goes back into the copied model's choices.
+  void add_start_label(std::uint32_t node, std::uint32_t concept_);
   // After an Unsat run: the clash may rest on a choice made before the run
-  // started (level 0, or a mask that depends on every level).
+  // started (level 0, or a mask that depends on every level). Never so when
+  // those choices were kept: the run went back into them itself.
   bool clash_rests_on_start() const {
+    if (kept_top_ != 0) return false;
     return clash_deps.overflow || (first_level != 0 && clash_deps.has_level(0));
   }
   // Empties node 0, the root: a run then builds it only from the clauses
@@ -450,11 +465,36 @@ class HyperEngine {
   // the search looks there first and at the whole graph once they hold.
   std::vector<std::uint32_t> focus_nodes();
   std::vector<std::uint32_t> focus_marks_;
+  std::vector<std::uint32_t> disjunctive_scratch_;
   std::uint32_t focus_stamp_ = 0;
   bool skipped_by_set(const DlClause& clause) const;
   // The run holds more nodes than node_limit, or the process is over its memory budget.
   bool over_size_bounds();
   HyperOutcome branch(const Candidate& candidate, std::uint64_t depth_left);
+  // A branch point of the run that built the graph, left open by its model
+  // (keep_branch_points): the state before the disjunct it chose, and what
+  // it had left to try.
+  struct KeptFrame {
+    Checkpoint cp;
+    Candidate cand;
+    std::vector<std::size_t> disjuncts;
+    std::size_t chosen = 0;  // index in disjuncts
+    LevelMask acc;           // why the disjuncts before it failed
+    LevelMask body;          // what the disjunction itself rests on
+    LevelMask with_level;    // body and the frame's level
+    std::uint32_t level = 0;
+    bool stalled = false;
+  };
+  // Outermost first, after keep_choices_for_copies.
+  std::vector<KeptFrame> kept_;
+  // The lowest level a run from a copy opens; 0 when no choices were kept.
+  std::uint32_t kept_top_ = 0;
+  std::uint64_t run_budget_ = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> start_labels_;
+  // While the clash rests on a kept branch point: back to the innermost one
+  // it rests on, and on with its next disjunct.
+  HyperOutcome back_into_kept(HyperOutcome outcome);
+  HyperOutcome resume_kept(KeptFrame& frame);
   std::optional<HyperOutcome> check_at_most(std::uint64_t depth_left,
                                             const std::vector<std::uint32_t>* only = nullptr);
   // An at-most restriction whose successors fit no merging; sets clash_deps.

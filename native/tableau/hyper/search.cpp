@@ -40,10 +40,15 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   if (incremental_fixpoint && !resume_queue) reseed();
   resume_queue = false;
   const std::size_t open = nodes.open_marks();
-  const HyperOutcome outcome = guarded_solve(depth_budget);
+  run_budget_ = depth_budget;
+  HyperOutcome outcome = guarded_solve(depth_budget);
+  if (!kept_.empty() && !keep_branch_points) outcome = back_into_kept(outcome);
   // A model is read from the graph as it stands; the branch points still
-  // open on the way out are never gone back to.
-  close_branch_points(open);
+  // open on the way out are never gone back to, but for those kept for copies.
+  if (!(keep_branch_points && outcome == HyperOutcome::Sat)) {
+    close_branch_points(open);
+    if (keep_branch_points) kept_.clear();
+  }
   if (at_most_probe && stats_.probe_total != 0) {
     const HyperStats& s = stats_;
     std::fprintf(stderr,
@@ -163,8 +168,18 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
     if (parent_of[node] != node) continue;
     if (inverse_roles ? indirectly_blocked(node) : is_blocked(node)) continue;
     for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
-      for (const DisjunctiveRecord& rec : idx->disjunctive) {
-        if (rec.has_centre_concept != 0 && !nodes[node].has_label(rec.centre_concept)) continue;
+      // The records whose centre concept the node holds, in the index's order.
+      std::vector<std::uint32_t>& fired = disjunctive_scratch_;
+      fired = idx->disjunctive_uncentred;
+      for (std::uint32_t l : nodes[node].labels)
+        if (l < idx->disjunctive_by_centre.size()) {
+          const std::vector<std::uint32_t>& list = idx->disjunctive_by_centre[l];
+          fired.insert(fired.end(), list.begin(), list.end());
+        }
+      if (fired.empty()) continue;
+      std::sort(fired.begin(), fired.end());
+      for (std::uint32_t pos : fired) {
+        const DisjunctiveRecord& rec = idx->disjunctive[pos];
         const DlClause& c = clause(rec.clause);
         const bool put_off = skipped_by_set(c);
         if (put_off && (deferred || best)) continue;
@@ -341,7 +356,10 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
     ++stats_.disjunct_branches;
     HyperOutcome r = HyperOutcome::Unsat;
     if (apply_head_atom(c.head[p], cand.node, cand.binding, b) != ApplyResult::Clash) r = guarded_solve(depth_left - 1);
-    if (r == HyperOutcome::Sat) return r;
+    if (r == HyperOutcome::Sat) {
+      if (keep_branch_points) kept_.push_back(KeptFrame{std::move(cp), cand, disjuncts, q, acc, d, b, i, stalled});
+      return r;
+    }
     if (r == HyperOutcome::Stalled) {
       restore(std::move(cp));
       stalled = true;
@@ -364,6 +382,77 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
       }
     }
     acc |= k;
+  }
+  if (stalled) return HyperOutcome::Stalled;
+  clash_deps = acc;
+  clash_deps.remove_level(i);
+  return HyperOutcome::Unsat;
+}
+
+HyperOutcome HyperEngine::back_into_kept(HyperOutcome outcome) {
+  while (outcome == HyperOutcome::Unsat && !kept_.empty()) {
+    std::size_t f = kept_.size();
+    // A mask that depends on every level goes back one choice at a time.
+    if (!clash_deps.overflow)
+      while (f > 0 && !clash_deps.has_level(kept_[f - 1].level)) --f;
+    // Resting on none of them, the clash holds whatever the model chose.
+    if (f == 0) break;
+    if (expired(deadline)) return HyperOutcome::Stalled;
+    kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(f), kept_.end());
+    KeptFrame frame = std::move(kept_.back());
+    kept_.pop_back();
+    outcome = resume_kept(frame);
+  }
+  return outcome;
+}
+
+HyperOutcome HyperEngine::resume_kept(KeptFrame& frame) {
+  const LevelMask k = clash_deps;
+  // Back to the state the model's run had before this choice; the run's own
+  // start facts went with it.
+  restore(std::move(frame.cp));
+  for (const auto& [node, c] : start_labels_) add_label(node, c, LevelMask{});
+  const std::uint32_t i = frame.level;
+  // The branch point is level i at depth `budget`; the model's choices above
+  // it are made again, so their depth is granted on top of the run's own.
+  budget = run_budget_ + (kept_top_ - i);
+  first_level = i;
+  level = i + 1;
+  const std::uint64_t depth = budget;
+  LevelMask acc = frame.acc | k;
+  bool stalled = frame.stalled;
+  const DlClause& c = clause(frame.cand.clause);
+  for (std::size_t q = frame.chosen + 1; q < frame.disjuncts.size(); ++q) {
+    const std::size_t p = frame.disjuncts[q];
+    if (q + 1 == frame.disjuncts.size() && !stalled && !acc.overflow) {
+      // As in branch: the last disjunct follows from why the others failed.
+      LevelMask m = acc;
+      m.remove_level(i);
+      m |= frame.body;
+      ++stats_.forced_disjuncts;
+      if (apply_head_atom(c.head[p], frame.cand.node, frame.cand.binding, m) == ApplyResult::Clash)
+        return HyperOutcome::Unsat;
+      return guarded_solve(depth);
+    }
+    Checkpoint cp = checkpoint();
+    ++stats_.branches;
+    ++stats_.disjunct_branches;
+    HyperOutcome r = HyperOutcome::Unsat;
+    if (apply_head_atom(c.head[p], frame.cand.node, frame.cand.binding, frame.with_level) != ApplyResult::Clash)
+      r = guarded_solve(depth - 1);
+    if (r == HyperOutcome::Sat) return r;
+    if (r == HyperOutcome::Stalled) {
+      restore(std::move(cp));
+      stalled = true;
+      continue;
+    }
+    const LevelMask k2 = clash_deps;
+    restore(std::move(cp));
+    if (!k2.overflow && !k2.has_level(i)) {
+      clash_deps = k2;
+      return HyperOutcome::Unsat;
+    }
+    acc |= k2;
   }
   if (stalled) return HyperOutcome::Stalled;
   clash_deps = acc;

@@ -273,6 +273,85 @@ TEST(Backjumping, TheLastDisjunctLeftRestsOnTheOthersClashesNotOnAChoice) {
   EXPECT_TRUE(e.nodes[0].has_label(4));  // chosen, so not certain
 }
 
+// A model whose choices a copy keeps: A (0) at the root, A → B ∨ C (1, 2)
+// and A → D ∨ E (3, 4); the model chooses B, then D. A copy adds P (9) at the
+// root with extra clauses, each P ∧ X → ⊥ for one X, as a probe does.
+struct KeptChoiceCase {
+  const char* name;
+  std::vector<std::uint32_t> refuted;  // the X of each extra clause
+  HyperOutcome expected;
+  std::vector<std::uint32_t> root_has;
+  std::vector<std::uint32_t> root_lacks;
+  bool goes_back;  // the copy must go back into the model's choices
+};
+
+void PrintTo(const KeptChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptChoices : public ::testing::TestWithParam<KeptChoiceCase> {};
+
+TEST_P(KeptChoices, ACopyGoesBackIntoTheModelsChoicesOnlyWhenItsClashRestsOnThem) {
+  const KeptChoiceCase& k = GetParam();
+  std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0), ca(2, 0)}}, {{ca(0, 0)}, {ca(3, 0), ca(4, 0)}}};
+  HyperEngine model(clauses, 0);
+  // Every restore, into the model's kept branch points too, is compared
+  // with the state the branch point saw.
+  model.check_restores = true;
+  model.keep_branch_points = true;
+  ASSERT_EQ(model.run(256, std::nullopt), HyperOutcome::Sat);
+  ASSERT_TRUE(model.keep_choices_for_copies());
+  ASSERT_TRUE(model.nodes[0].has_label(1));
+  ASSERT_TRUE(model.nodes[0].has_label(3));
+  std::vector<DlClause> extra;
+  for (std::uint32_t x : k.refuted) extra.push_back({{ca(9, 0), ca(x, 0)}, {}});
+  // P itself with no clause: the copy must not be closed by P alone.
+  HyperEngine copy = model;
+  copy.set_extra_clauses(extra);
+  copy.add_start_label(0, 9);
+  EXPECT_EQ(copy.run(256, std::nullopt), k.expected);
+  EXPECT_FALSE(copy.clash_rests_on_start());
+  EXPECT_EQ(copy.stats().restores != 0, k.goes_back);
+  if (k.expected != HyperOutcome::Sat) return;
+  const std::uint32_t r = copy.find(0);
+  EXPECT_TRUE(copy.nodes[r].has_label(9));
+  for (std::uint32_t c : k.root_has) EXPECT_TRUE(copy.nodes[r].has_label(c)) << c;
+  for (std::uint32_t c : k.root_lacks) EXPECT_FALSE(copy.nodes[r].has_label(c)) << c;
+  // The model itself is untouched by its copy's search.
+  EXPECT_TRUE(model.nodes[0].has_label(1));
+  EXPECT_FALSE(model.nodes[0].has_label(9));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptChoices,
+    ::testing::Values(
+        KeptChoiceCase{"no_clash_keeps_both", {}, HyperOutcome::Sat, {1, 3}, {2, 4}, false},
+        KeptChoiceCase{"clash_on_unchosen_keeps_both", {2, 4}, HyperOutcome::Sat, {1, 3}, {2, 4}, false},
+        KeptChoiceCase{"first_choice_flips", {1}, HyperOutcome::Sat, {2, 3}, {1}, true},
+        KeptChoiceCase{"second_choice_flips_first_stays", {3}, HyperOutcome::Sat, {1, 4}, {3, 2}, true},
+        KeptChoiceCase{"both_flip", {1, 3}, HyperOutcome::Sat, {2, 4}, {1, 3}, true},
+        KeptChoiceCase{"every_disjunct_refuted_is_decided_unsat", {1, 2}, HyperOutcome::Unsat, {}, {}, true},
+        KeptChoiceCase{"unsat_after_going_back_twice", {3, 4}, HyperOutcome::Unsat, {}, {}, true}),
+    [](const ::testing::TestParamInfo<KeptChoiceCase>& info) { return info.param.name; });
+
+TEST(KeptChoices, TooManyChoicesFoldIntoLevelZero) {
+  // More nested choices than leave later runs levels of their own: the copy
+  // treats them as one level and a clash on them is left to the caller.
+  std::vector<DlClause> clauses;
+  const std::uint32_t n = kExactLevels;
+  for (std::uint32_t i = 0; i < n; ++i) clauses.push_back({{ca(0, 0)}, {ca(1 + 2 * i, 0), ca(2 + 2 * i, 0)}});
+  HyperEngine model(clauses, 0);
+  model.keep_branch_points = true;
+  ASSERT_EQ(model.run(1024, std::nullopt), HyperOutcome::Sat);
+  ASSERT_TRUE(model.keep_choices_for_copies());
+  EXPECT_EQ(model.first_level, 1u);
+  const std::uint32_t p = 1 + 2 * n;
+  std::vector<DlClause> extra{{{ca(p, 0), ca(1, 0)}, {}}};
+  HyperEngine copy = model;
+  copy.set_extra_clauses(extra);
+  copy.add_start_label(0, p);
+  EXPECT_EQ(copy.run(256, std::nullopt), HyperOutcome::Unsat);
+  EXPECT_TRUE(copy.clash_rests_on_start());
+}
+
 TEST(Mrv, FewestDisjunctsFirst) {
   // A → B ∨ C ∨ D comes first; A → E ∨ F has fewer disjuncts and both of them close.
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0), ca(2, 0), ca(3, 0)}},
@@ -372,15 +451,17 @@ TEST(AtMostClash, UnmergeableSuccessorsCloseBeforeAnyBranch) {
 }
 
 TEST(Levels, DeepLevelsOverflowTheirMasks) {
+  const std::uint32_t last = kExactLevels - 1;
   LevelMask m;
-  m.add_level(127);
+  m.add_level(last);
   EXPECT_FALSE(m.overflow);
-  m.add_level(128);
+  EXPECT_TRUE(m.has_level(last));
+  m.add_level(kExactLevels);
   EXPECT_TRUE(m.overflow);
-  m.remove_level(127);
-  EXPECT_TRUE(m.has_level(127));  // an overflowed mask keeps its levels
+  m.remove_level(last);
+  EXPECT_TRUE(m.has_level(last));  // an overflowed mask keeps its levels
   LevelSummary s = LevelSummary::of(m);
-  EXPECT_EQ(s.max_level, 127u);
+  EXPECT_EQ(s.max_level, last);
   EXPECT_EQ(s.popcount, 1);
   EXPECT_TRUE(s.nonempty);
   EXPECT_EQ(LevelSummary::of(LevelMask{}).nonempty, false);
