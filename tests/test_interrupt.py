@@ -31,7 +31,10 @@ def pigeonhole(path):
 def test_sigint_interrupts_a_long_call(tmp_path, call):
     path = pigeonhole(tmp_path / "php.ofn")
     program = textwrap.dedent(f"""
-        import sys, kelmon
+        import signal, sys, kelmon
+        # A SIGINT ignored by whoever started us (nohup, a background job) would be
+        # inherited; Ctrl-C at a terminal reaches Python's own handler.
+        signal.signal(signal.SIGINT, signal.default_int_handler)
         PATH = {path!r}
         print("started", flush=True)
         try:
