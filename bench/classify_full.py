@@ -1,8 +1,10 @@
-"""Full classification (default bounds) of every corpus ontology, whole process
-time beside the Konclude peer (`Konclude classification -w AUTO -i FILE -o OUT`)
-when it is installed, and the saturation-only time for comparison; writes a
-table (bench/results/classify_full.md) and a plot (bench/results/classify_full.png).
-Each time is the median of RUNS runs. The table ends with the interpreter's own
+"""Full classification (default bounds) of every corpus ontology beside the Konclude
+peer (`Konclude classification -w AUTO -i FILE -o OUT`) when it is installed: whole
+process wall time, CPU time and peak resident memory with their ratios, the
+`complete` flag, the pairs left undecided, the reference lines missed and invented,
+and the saturation-only time for comparison; writes a table
+(bench/results/classify_full.md) and a plot (bench/results/classify_full.png).
+Each figure is the median of RUNS runs. The table ends with the interpreter's own
 start (`python -c pass`, part of every kelmon time) and the speed-up of galen
 from one worker to all of them (the process pinned to one CPU with taskset, so
 the pool starts one worker).
@@ -13,45 +15,47 @@ Run: scripts/bench-classify full
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests"))
-from shared_paths import CORPUS as _SHARED_CORPUS  # noqa: E402
+from whole_process import CORPUS, ROOT, measured
 
-CORPUS = os.path.join(_SHARED_CORPUS, "ontologies")
 OUT = os.path.join(ROOT, "bench", "results")
 RUNS = 3
+LIMIT = 600
+# Prints: classes, complete, undecided pairs, then the reference lines missed and invented.
 KELMON = """
-import sys, kelmon
+import os, sys, kelmon
+sys.path.insert(0, sys.argv[3])
+from taxonomy_lines import reference_lines, taxonomy_lines
 c = kelmon.classify(sys.argv[1], saturation_only=sys.argv[2] == "1")
-print(len(c.classes), c.complete, c.timed_out_pairs)
+name = os.path.basename(sys.argv[1]).rsplit(".", 1)[0]
+try:
+    ref = reference_lines(name)
+except FileNotFoundError:
+    ref = None
+got = taxonomy_lines(c)
+missed, invented = ("-", "-") if ref is None else (len(ref - got), len(got - ref))
+print(len(c.classes), c.complete, c.timed_out_pairs, missed, invented)
 """
+TESTS = os.path.join(ROOT, "tests")
 
 
-def timed(cmd):
-    start = time.monotonic()
-    done = subprocess.run(cmd, capture_output=True, text=True)
-    return time.monotonic() - start, done
-
-
-def median_run(cmd):
-    """The median time of RUNS runs and the last run, or None when a run failed."""
-    times = []
+def median_run(argv):
+    """Medians over RUNS runs of (wall, CPU, peak MiB), and the last run's output;
+    None for the output when a run failed or passed LIMIT."""
+    runs = []
     for _ in range(RUNS):
-        seconds, done = timed(cmd)
-        if done.returncode != 0:
-            return seconds, None
-        times.append(seconds)
-    return statistics.median(times), done
+        wall, cpu, peak, ok, out = measured(argv, LIMIT)
+        if not ok:
+            return (wall, cpu, peak), None
+        runs.append((wall, cpu, peak))
+    return tuple(statistics.median(r[i] for r in runs) for i in range(3)), out
 
 
 def kelmon_run(path, saturation_only):
-    seconds, done = median_run([sys.executable, "-c", KELMON, path, "1" if saturation_only else "0"])
-    return seconds, (done.stdout.split() if done is not None else None)
+    figures, out = median_run([sys.executable, "-c", KELMON, path, "1" if saturation_only else "0", TESTS])
+    return figures, (out.split() if out is not None else None)
 
 
 def konclude_run(path):
@@ -59,9 +63,9 @@ def konclude_run(path):
     if exe is None:
         return None
     with tempfile.TemporaryDirectory() as tmp:
-        seconds, done = median_run([exe, "classification", "-w", "AUTO", "-i", path, "-o",
-                                    os.path.join(tmp, "out.owx")])
-    return seconds if done is not None else None
+        figures, out = median_run([exe, "classification", "-w", "AUTO", "-i", path, "-o",
+                                   os.path.join(tmp, "out.owx")])
+    return figures if out is not None else None
 
 
 def worker_speedup(name="galen.owx"):
@@ -71,38 +75,50 @@ def worker_speedup(name="galen.owx"):
     if taskset is None or not os.path.exists(path):
         return None
     cpus = os.cpu_count() or 1
-    one, one_done = timed([taskset, "-c", "0", sys.executable, "-c", KELMON, path, "0"])
-    every, every_done = timed([taskset, "-c", f"0-{cpus - 1}", sys.executable, "-c", KELMON, path, "0"])
-    # Under the global deadline both may take the same time: the pairs left
-    # undecided then tell how much of the work each got through.
-    left = [done.stdout.split()[2] if done.returncode == 0 else "?" for done in (one_done, every_done)]
-    return name, cpus, one, every, left
+    runs = []
+    for cpu_list in ("0", f"0-{cpus - 1}"):
+        wall, _, _, ok, out = measured([taskset, "-c", cpu_list, sys.executable, "-c", KELMON, path, "0", TESTS],
+                                       LIMIT)
+        # Under the global deadline both may take the same time: the pairs left
+        # undecided then tell how much of the work each got through.
+        runs.append((wall, out.split()[2] if ok else "?"))
+    (one, left_one), (every, left_every) = runs
+    return name, cpus, one, every, (left_one, left_every)
+
+
+def ratio(ours, theirs):
+    return f"{ours / theirs:.2f}" if theirs else "-"
 
 
 def main():
     rows = []
     for name in sorted(os.listdir(CORPUS)):
         path = os.path.join(CORPUS, name)
-        full_s, full = kelmon_run(path, False)
-        sat_s, _ = kelmon_run(path, True)
-        peer_s = konclude_run(path)
+        full_fig, full = kelmon_run(path, False)
+        sat_fig, _ = kelmon_run(path, True)
+        peer_fig = konclude_run(path)
         if full is None:
-            print(f"{name}: kelmon failed")
+            print(f"{name}: kelmon failed or ran past {LIMIT} s")
             continue
-        row = (name, int(full[0]), full[1], int(full[2]), full_s, sat_s, peer_s)
-        rows.append(row)
-        peer = f"{peer_s:.2f}" if peer_s is not None else "-"
-        print(f"{name:<24} {row[1]:>6} classes  full {full_s:7.2f} s  complete {row[2]:<5}  timed out {row[3]:>6}  "
-              f"saturation-only {sat_s:6.2f} s  konclude {peer}")
+        classes, complete, undecided, missed, invented = full
+        rows.append((name, classes, complete, undecided, missed, invented, full_fig, sat_fig[0], peer_fig))
+        peer = "-" if peer_fig is None else f"{peer_fig[0]:.2f} s {peer_fig[2]:.0f} MiB"
+        print(f"{name:<24} {classes:>6} classes  full {full_fig[0]:7.2f} s cpu {full_fig[1]:7.2f} s "
+              f"{full_fig[2]:6.0f} MiB  complete {complete:<5} undecided {undecided:>5} "
+              f"missed {missed} invented {invented}  saturation-only {sat_fig[0]:6.2f} s  konclude {peer}")
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "classify_full.md"), "w") as f:
-        f.write("| ontology | classes | kelmon full s | complete | timed-out pairs | kelmon saturation-only s "
-                "| konclude s | full / peer |\n|---|---:|---:|---|---:|---:|---:|---:|\n")
-        for r in rows:
-            peer = f"{r[6]:.2f}" if r[6] is not None else "-"
-            ratio = f"{r[4] / r[6]:.2f}" if r[6] else "-"
-            f.write(f"| {r[0]} | {r[1]} | {r[4]:.2f} | {r[2]} | {r[3]} | {r[5]:.2f} | {peer} | {ratio} |\n")
-    python_s, _ = median_run([sys.executable, "-c", "pass"])
+        f.write("| ontology | classes | complete | undecided pairs | missed / invented lines | kelmon s | CPU s "
+                "| peak MiB | Konclude s | CPU s | peak MiB | wall ratio | CPU ratio | memory ratio "
+                "| saturation-only s |\n"
+                "|---|---:|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n")
+        for name, classes, complete, undecided, missed, invented, (wall, cpu, peak), sat_s, peer_fig in rows:
+            pw, pc, pm = peer_fig if peer_fig is not None else (None, None, None)
+            shown = "- | - | -" if peer_fig is None else f"{pw:.2f} | {pc:.2f} | {pm:.0f}"
+            f.write(f"| {name} | {classes} | {complete} | {undecided} | {missed} / {invented} | {wall:.2f} | "
+                    f"{cpu:.2f} | {peak:.0f} | {shown} | {ratio(wall, pw)} | {ratio(cpu, pc)} | "
+                    f"{ratio(peak, pm)} | {sat_s:.2f} |\n")
+    (python_s, _, _), _ = median_run([sys.executable, "-c", "pass"])
     line = f"Python start alone (`python -c pass`, inside every kelmon time): {python_s:.3f} s"
     print(line)
     with open(os.path.join(OUT, "classify_full.md"), "a") as f:
@@ -123,15 +139,16 @@ def main():
     except ImportError:
         print("matplotlib missing: table written, no plot", file=sys.stderr)
         return
-    fig, ax = plt.subplots(figsize=(8, 4.5))
+    fig, axes = plt.subplots(3, 1, figsize=(9, 10), sharex=True)
     xs = range(len(rows))
-    ax.bar([x - 0.2 for x in xs], [r[4] for r in rows], width=0.4, label="kelmon full")
-    ax.bar([x + 0.2 for x in xs], [r[6] or 0 for r in rows], width=0.4, label="konclude")
-    ax.set_xticks(list(xs))
-    ax.set_xticklabels([r[0] for r in rows], rotation=60, ha="right", fontsize=7)
-    ax.set_yscale("log")
-    ax.set_ylabel("whole process, s")
-    ax.legend()
+    for k, (ax, label) in enumerate(zip(axes, ("whole process, s", "CPU, s", "peak resident, MiB"))):
+        ax.bar([x - 0.2 for x in xs], [r[6][k] for r in rows], width=0.4, label="kelmon full")
+        ax.bar([x + 0.2 for x in xs], [r[8][k] if r[8] else 0 for r in rows], width=0.4, label="konclude")
+        ax.set_yscale("log")
+        ax.set_ylabel(label)
+    axes[0].legend()
+    axes[-1].set_xticks(list(xs))
+    axes[-1].set_xticklabels([r[0] for r in rows], rotation=60, ha="right", fontsize=7)
     fig.tight_layout()
     fig.savefig(os.path.join(OUT, "classify_full.png"), dpi=120)
     print(f"wrote {OUT}/classify_full.md and classify_full.png")

@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -23,6 +24,24 @@ def timed(argv, limit=600):
     except subprocess.TimeoutExpired:
         ok = False
     return time.monotonic() - start, ok
+
+
+def measured(argv, limit=600):
+    """One whole process: (wall seconds, CPU seconds, peak resident MiB, ok, stdout).
+    CPU and peak memory are the child's own, from its rusage when it is reaped."""
+    start = time.monotonic()
+    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    killer = threading.Timer(limit, proc.kill)
+    killer.start()
+    try:
+        out = proc.stdout.read()
+        # Reap it ourselves: Popen.wait would throw the child's rusage away.
+        _, status, usage = os.wait4(proc.pid, 0)
+    finally:
+        killer.cancel()
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    wall = time.monotonic() - start
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, proc.returncode == 0, out
 
 
 def peer_binary():
