@@ -105,6 +105,7 @@ ANSWER_CASES = [
     # union, and as the complement of an at-most.
     ("data-min-domain-abox.ofn", True, [], [], [("owl:Thing", "A")], [("a", "A")]),
     ("data-min-domain-tbox.ofn", True, ["B", "E"], [("C", "A")], [("A", "C")], []),
+    ("data-min-domain-inconsistent.ofn", False, [], [], [], []),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.
