@@ -100,11 +100,23 @@ ANSWER_CASES = [
     ("data-values-beside-one-element-abox.ofn", True, [], [], [], []),
     # Without data values the same axioms make every element a: b and c cannot differ.
     ("inverse-functional-one-element.ofn", False, [], [], [], []),
+    # An at-least over data values has one value at least, so the property's domain
+    # holds and an all-values or at-most over it must admit one: asserted, under a
+    # union, and as the complement of an at-most.
+    ("data-min-domain-abox.ofn", True, [], [], [("owl:Thing", "A")], [("a", "A")]),
+    ("data-min-domain-tbox.ofn", True, ["B", "E"], [("C", "A")], [("A", "C")], []),
+    ("data-min-domain-inconsistent.ofn", False, [], [], [], []),
 ]
 
+# The default route and the second routes: the tableau alone, realization by tableau.
+ROUTES = [{}, {"KELMON_HYPERTABLEAU": "0"}, {"KELMON_REALIZE_SATURATION": "0"}]
 
+
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau", "realize-tableau"])
 @pytest.mark.parametrize("name, consistent, unsat, entailed, not_entailed, types", ANSWER_CASES)
-def test_answers_through_every_function(name, consistent, unsat, entailed, not_entailed, types):
+def test_answers_through_every_function(set_switch, route, name, consistent, unsat, entailed, not_entailed, types):
+    for switch, value in route.items():
+        set_switch(switch, value)
     path = path_of(name)
     with warnings.catch_warnings():
         warnings.simplefilter("error")

@@ -1,9 +1,9 @@
 """Literals whose lexical form lies outside their datatype's lexical space.
 
 Such a literal names no data value, so no model holds a data property assertion of it: the
-ontology is inconsistent. Anywhere else (a has-value, a one-of, a facet, a negative
-assertion) the axiom is dropped and counted as ill-typed, and every answer it could change
-says so. A form that is well-typed but not read (a date-time with a time zone) is never
+ontology is inconsistent; and every model holds a negative assertion of it, which is read as
+saying nothing. Anywhere else (a has-value, a one-of, a facet) the axiom is dropped and
+counted as ill-typed, and every answer it could change says so. A form that is well-typed but not read (a date-time with a time zone) is never
 taken for ill-typed.
 """
 
@@ -109,8 +109,29 @@ TBOX = os.path.join(DATA, "ill_typed_tbox.ofn")
 
 
 def test_other_uses_of_an_ill_typed_literal_are_dropped_and_counted():
-    assert kelmon.dropped_axioms(TBOX) == {"SubClassOf: ill-typed literal": 3,
-                                           "NegativeDataPropertyAssertion: ill-typed literal": 1}
+    # The negative assertion of the document holds in every model: nothing is lost.
+    assert kelmon.dropped_axioms(TBOX) == {"SubClassOf: ill-typed literal": 3}
+
+
+NEGATIVE = os.path.join(DATA, "ill_typed_negative_abox.ofn")
+
+
+def test_a_denied_ill_typed_literal_holds_in_every_model(route):
+    # a's one p-value is 1.5 (a decimal); "1.5"^^xsd:integer names no value, so denying it
+    # denies nothing, even over owl:topDataProperty, and leaves nothing out of the answers.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert kelmon.dropped_axioms(NEGATIVE) == {}
+        assert kelmon.is_consistent(NEGATIVE) is True
+        for c in (kelmon.classify(NEGATIVE, **UNBOUNDED), kelmon.classify(NEGATIVE)):
+            assert c.complete and not c.inconsistent and c.unsatisfiable == []
+            assert not c.is_subclass(THING, X + "A")
+        assert kelmon.is_class_satisfiable(NEGATIVE, X + "A")
+        assert not kelmon.is_subclass_of(NEGATIVE, THING, X + "A")
+        assert kelmon.is_instance_of(NEGATIVE, X + "A", X + "a")
+        assert kelmon.is_instance_of(NEGATIVE, X + "B", X + "b")
+        types = kelmon.realize(NEGATIVE)
+        assert types[X + "a"] == [X + "A"] and types[X + "b"] == [X + "B"]
 
 
 # (function, arguments after the path, the answer, warned)

@@ -5,7 +5,7 @@ owl:oneOf, owl:dataComplementOf) and an owl:real interval with owl:rational boun
 class assertion read as their functional-syntax equivalents: the same axioms, the same
 dropped axioms. A structure that reads as no expression (a facet whose value is no
 literal, an unknown facet, a broken list, a restriction without its property or with a
-cardinality that is no number) loses its axiom, and the loss is in dropped_axioms, so
+cardinality that is no number, a node with two defining triples) loses its axiom, and the loss is in dropped_axioms, so
 every answer it could change says so.
 """
 
@@ -37,6 +37,8 @@ READ_ALIKE = [
     ("old_datarange_one_of.rdf", "old_datarange_one_of.ofn", {}),
     ("data_complement.rdf", "data_complement.ofn", {}),
     ("real_rational_assertion.rdf", "real_rational_assertion.ofn", {"ClassAssertion: unsupported data range": 1}),
+    # The same restriction triples written twice are one restriction.
+    ("restriction_repeated_triple.rdf", "restriction_repeated_triple.ofn", {}),
 ]
 
 
@@ -61,6 +63,13 @@ UNREADABLE = [
     ("union_not_a_list_as_type.rdf", "ClassAssertion: unreadable RDF structure"),
     ("range_not_a_list.rdf", "DataPropertyRange: unreadable RDF structure"),
     ("all_disjoint_without_list.rdf", "DisjointClasses: unreadable RDF structure"),
+    # One node with two defining triples is no single expression: neither is kept.
+    ("restriction_some_and_all.rdf", "SubClassOf: unreadable RDF structure"),
+    ("restriction_two_fillers.rdf", "SubClassOf: unreadable RDF structure"),
+    ("restriction_min_and_max.rdf", "SubClassOf: unreadable RDF structure"),
+    ("restriction_two_properties.rdf", "SubClassOf: unreadable RDF structure"),
+    ("restriction_value_and_some.rdf", "SubClassOf: unreadable RDF structure"),
+    ("intersection_and_union.rdf", "SubClassOf: unreadable RDF structure"),
 ]
 
 

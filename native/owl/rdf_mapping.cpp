@@ -557,49 +557,68 @@ class Mapper {
 
   Parts class_parts(TermId x) {
     Parts p;
-    TermId onp, some, all, has_value, has_self, card, on_class, on_range;
-    V card_kind = V::Count;
+    TermId onp, some, all, has_value, has_self, card, on_class, on_range, boolean;
+    V card_kind = V::Count, boolean_kind = V::Count;
+    // One node means one expression. A node that carries two of its defining
+    // triples (someValuesFrom and allValuesFrom, two fillers, two cardinalities,
+    // two properties) matches no single expression: it reads as none, so its
+    // axiom is lost and counted rather than read from whichever triple came first.
+    bool clash = false;
+    int defining = 0;
+    auto take = [&](TermId& slot, TermId o) {
+      if (slot.none()) {
+        slot = o;
+        return true;
+      }
+      if (slot != o) clash = true;
+      return false;
+    };
     for (const Triple& t : g_.about(x)) {
-      if (t.p == v(V::OwlIntersectionOf)) {
-        p.shape = Shape::Intersection;
-        if (!read_list(t.o, p.operands)) p.shape = Shape::None;
-        return p;
+      bool is_boolean = false;
+      for (V k : {V::OwlIntersectionOf, V::OwlUnionOf, V::OwlComplementOf, V::OwlOneOf}) {
+        if (t.p != v(k)) continue;
+        is_boolean = true;
+        if (boolean_kind != V::Count && boolean_kind != k) clash = true;
+        boolean_kind = k;
+        if (take(boolean, t.o)) ++defining;
       }
-      if (t.p == v(V::OwlUnionOf)) {
-        p.shape = Shape::Union;
-        if (!read_list(t.o, p.operands)) p.shape = Shape::None;
-        return p;
-      }
-      if (t.p == v(V::OwlComplementOf)) {
-        p.shape = Shape::Complement;
-        p.filler = t.o;
-        return p;
-      }
-      if (t.p == v(V::OwlOneOf)) {
-        p.shape = Shape::OneOf;
-        if (!read_list(t.o, p.operands)) p.shape = Shape::None;
-        return p;
-      }
-      if (t.p == v(V::OwlOnProperty)) onp = t.o;
+      if (is_boolean) continue;
+      if (t.p == v(V::OwlOnProperty)) take(onp, t.o);
       else if (t.p == v(V::OwlOnProperties)) {
         std::vector<TermId> props;
-        if (read_list(t.o, props) && props.size() == 1) onp = props[0];
-      } else if (t.p == v(V::OwlSomeValuesFrom)) some = t.o;
-      else if (t.p == v(V::OwlAllValuesFrom)) all = t.o;
-      else if (t.p == v(V::OwlHasValue)) has_value = t.o;
-      else if (t.p == v(V::OwlHasSelf)) has_self = t.o;
-      else if (t.p == v(V::OwlOnClass)) on_class = t.o;
-      else if (t.p == v(V::OwlOnDataRange)) on_range = t.o;
+        if (read_list(t.o, props) && props.size() == 1) take(onp, props[0]);
+      } else if (t.p == v(V::OwlSomeValuesFrom)) defining += take(some, t.o);
+      else if (t.p == v(V::OwlAllValuesFrom)) defining += take(all, t.o);
+      else if (t.p == v(V::OwlHasValue)) defining += take(has_value, t.o);
+      else if (t.p == v(V::OwlHasSelf)) defining += take(has_self, t.o);
+      else if (t.p == v(V::OwlOnClass)) take(on_class, t.o);
+      else if (t.p == v(V::OwlOnDataRange)) take(on_range, t.o);
       else {
         for (V k : {V::OwlMinCardinality, V::OwlMaxCardinality, V::OwlCardinality,
                     V::OwlMinQualifiedCardinality, V::OwlMaxQualifiedCardinality,
                     V::OwlQualifiedCardinality}) {
-          if (t.p == v(k)) {
-            card = t.o;
-            card_kind = k;
-          }
+          if (t.p != v(k)) continue;
+          if (card_kind != V::Count && card_kind != k) clash = true;
+          card_kind = k;
+          defining += take(card, t.o);
         }
       }
+    }
+    if (clash || defining > 1) return p;
+    switch (boolean_kind) {
+      case V::OwlIntersectionOf:
+      case V::OwlUnionOf:
+      case V::OwlOneOf:
+        p.shape = boolean_kind == V::OwlIntersectionOf ? Shape::Intersection
+                  : boolean_kind == V::OwlUnionOf      ? Shape::Union
+                                                       : Shape::OneOf;
+        if (!read_list(boolean, p.operands)) p.shape = Shape::None;
+        return p;
+      case V::OwlComplementOf:
+        p.shape = Shape::Complement;
+        p.filler = boolean;
+        return p;
+      default: break;
     }
     if (onp.none()) return p;
     p.property = onp;

@@ -437,6 +437,9 @@ UnsupportedOr<ComponentAxioms> convert_component(const owl::Axiom& component, In
             return one(ClassAssertion{*k, individual_id(x.subject, onto)});
           },
           [&](const owl::NegativeDataPropertyAssertion& x) -> Out {
+            // No value has an ill-typed literal's form, so no property links a
+            // to it, the universal one included: every model holds the assertion.
+            if (is_ill_typed_literal(x.value)) return one(DeclareNamedIndividual{individual_id(x.subject, onto)});
             if (Extreme e = extreme_of(x.property); e != Extreme::None) {
               IndividualId a = individual_id(x.subject, onto);
               if (e == Extreme::Top) return one(ClassAssertion{onto.concepts.intern(Bottom{}), a});

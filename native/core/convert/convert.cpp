@@ -96,9 +96,11 @@ bool convert_main_loop(const std::vector<const owl::AnnotatedAxiom*>& order, Int
       continue;
     }
     // An ill-typed literal names no value. Asserted, it makes the ontology
-    // inconsistent (see the assertion's conversion); anywhere else the axiom
-    // is dropped and counted rather than given a meaning of our own.
-    if (kind != owl::AxiomKind::DataPropertyAssertion && axiom_has_ill_typed_literal(component)) {
+    // inconsistent, and denied, it holds in every model (see the assertions'
+    // conversion); anywhere else the axiom is dropped and counted rather than
+    // given a meaning of our own.
+    if (kind != owl::AxiomKind::DataPropertyAssertion && kind != owl::AxiomKind::NegativeDataPropertyAssertion &&
+        axiom_has_ill_typed_literal(component)) {
       count_dropped_axiom(onto.dropped, std::string(dropped_kind_name(kind)) + ": ill-typed literal");
       continue;
     }

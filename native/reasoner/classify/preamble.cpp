@@ -46,6 +46,12 @@ PreambleOutcome classification_preamble(const InternalOntology& ir, const Report
     }
   }
   if (!shortcut) return out;
+  // The taxonomy of a Horn TBox comes from saturation, but the clash check
+  // below only finds what saturation derives: assertions beyond it (a
+  // complement, an at-least over data values) need a model from a complete
+  // engine, which the full classification asks for.
+  if (has_assertion(ir.axioms) && out.precheck != ConsistencyVerdict::Consistent && !assertions_fit_saturation(ir))
+    return out;
   if (switch_flag(SwitchId::AboxCheck) && has_assertion(ir.axioms)) {
     AboxCheckData data = build_abox_check_input(ir);
     if (auto clash = abox_check(data.input(saturation))) {

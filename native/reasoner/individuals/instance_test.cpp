@@ -16,47 +16,10 @@ namespace kelmon::reasoner {
 
 namespace {
 
-// Top, Atomic, or a conjunction of such; nested conjunctions walked with a stack.
-bool is_conjunction_of_classes(const ConceptPool& pool, ConceptId root) {
-  std::vector<ConceptId> stack{root};
-  while (!stack.empty()) {
-    const Concept& c = pool.get(stack.back());
-    stack.pop_back();
-    if (std::holds_alternative<Top>(c) || std::holds_alternative<Atomic>(c)) continue;
-    const auto* conj = std::get_if<And>(&c);
-    if (conj == nullptr) return false;
-    stack.insert(stack.end(), conj->members.begin(), conj->members.end());
-  }
-  return true;
-}
-
 bool in_complete_fragment(const InternalOntology& ir) {
   if (in_saturation_fragment(ir, false)) return true;
   if (switch_flag(SwitchId::HornShortcircuit) && is_horn(ir, false)) return true;
   return horn_shortcircuit_applies(ir);
-}
-
-// Assertions that the ABox-aware saturation reads as they are meant.
-bool assertions_fit_saturation(const InternalOntology& ir) {
-  bool functional = false;
-  bool property_assertion = false;
-  for (const Axiom& axiom : ir.axioms) {
-    functional = functional || std::holds_alternative<FunctionalRole>(axiom) ||
-                 std::holds_alternative<InverseFunctionalRole>(axiom);
-    property_assertion = property_assertion || std::holds_alternative<ObjectPropertyAssertion>(axiom);
-  }
-  // Functional properties over asserted edges force equalities saturation does not draw.
-  if (functional && property_assertion) return false;
-  for (const Axiom& axiom : ir.axioms) {
-    if (const auto* a = std::get_if<ClassAssertion>(&axiom)) {
-      if (!is_conjunction_of_classes(ir.concepts, a->concept_id)) return false;
-    } else if (const auto* p = std::get_if<ObjectPropertyAssertion>(&axiom)) {
-      if (!p->role.is_named()) return false;
-    } else if (std::holds_alternative<SameIndividual>(axiom)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // Atomic domain (or range) classes per named role, in axiom order.

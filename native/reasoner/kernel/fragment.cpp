@@ -49,6 +49,20 @@ struct ConceptShapes {
   }
 };
 
+// Top, Atomic, or a conjunction of such; nested conjunctions walked with a stack.
+bool is_conjunction_of_classes(const ConceptPool& pool, ConceptId root) {
+  std::vector<ConceptId> stack{root};
+  while (!stack.empty()) {
+    const Concept& c = pool.get(stack.back());
+    stack.pop_back();
+    if (std::holds_alternative<Top>(c) || std::holds_alternative<Atomic>(c)) continue;
+    const auto* conj = std::get_if<And>(&c);
+    if (conj == nullptr) return false;
+    stack.insert(stack.end(), conj->members.begin(), conj->members.end());
+  }
+  return true;
+}
+
 bool is_simple(const Concept& c) {
   return std::holds_alternative<Top>(c) || std::holds_alternative<Bottom>(c) || std::holds_alternative<Atomic>(c);
 }
@@ -327,6 +341,29 @@ bool is_horn(const InternalOntology& ir, bool skip_assertions) {
         },
         a);
     if (!inside) return false;
+  }
+  return true;
+}
+
+// Assertions that the ABox-aware saturation reads as they are meant.
+bool assertions_fit_saturation(const InternalOntology& ir) {
+  bool functional = false;
+  bool property_assertion = false;
+  for (const Axiom& axiom : ir.axioms) {
+    functional = functional || std::holds_alternative<FunctionalRole>(axiom) ||
+                 std::holds_alternative<InverseFunctionalRole>(axiom);
+    property_assertion = property_assertion || std::holds_alternative<ObjectPropertyAssertion>(axiom);
+  }
+  // Functional properties over asserted edges force equalities saturation does not draw.
+  if (functional && property_assertion) return false;
+  for (const Axiom& axiom : ir.axioms) {
+    if (const auto* a = std::get_if<ClassAssertion>(&axiom)) {
+      if (!is_conjunction_of_classes(ir.concepts, a->concept_id)) return false;
+    } else if (const auto* p = std::get_if<ObjectPropertyAssertion>(&axiom)) {
+      if (!p->role.is_named()) return false;
+    } else if (std::holds_alternative<SameIndividual>(axiom)) {
+      return false;
+    }
   }
   return true;
 }

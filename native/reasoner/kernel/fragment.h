@@ -18,6 +18,9 @@ bool in_saturation_fragment(const InternalOntology& ir, bool skip_assertions);
 bool is_horn(const InternalOntology& ir, bool skip_assertions);
 // The classification driver may take the taxonomy straight from saturation.
 bool horn_shortcircuit_applies(const InternalOntology& ir);
+// Assertions that the ABox-aware saturation reads as they are meant: its
+// clash check then decides their consistency with a Horn TBox.
+bool assertions_fit_saturation(const InternalOntology& ir);
 // 0: inside the saturation fragment; 1: Horn clauses; 2: disjunctive or skipped axioms.
 std::uint8_t fragment_kind(const InternalOntology& ir);
 // Chains feeding chains whose super-roles reach a range: outside what saturation decides.

@@ -137,8 +137,13 @@ bool apply_some_rule(TableauContext& ctx, NodeId x) {
   {
     const GraphNode& n = ctx.node(x);
     for (std::size_t i = 0; i < n.labels.size(); ++i) {
-      if (const Some* s = std::get_if<Some>(&ctx.concept_of(n.labels[i])))
-        entries.push_back({s->role, 1, s->filler, n.label_deps[i]});
+      const Concept& c = ctx.concept_of(n.labels[i]);
+      if (const Some* s = std::get_if<Some>(&c)) entries.push_back({s->role, 1, s->filler, n.label_deps[i]});
+      // An at-least over data values is counted by the clash check and makes no
+      // successors of its own, but one value is there all the same: the domain
+      // of its property and the all-values over it must meet one.
+      if (const Min* m = std::get_if<Min>(&c); m && m->n >= 1 && ctx.data_range_of(m->filler))
+        entries.push_back({m->role, 1, m->filler, n.label_deps[i]});
     }
   }
   bool changed = false;
