@@ -112,13 +112,26 @@ def test_unreadable_documents_raise_parse_error(tmp_path):
 
 def test_an_undecided_consistency_answer_warns(tmp_path, set_switch):
     # A wedge that cannot finish (no budget) and a fall-through with no time: undecided.
+    # A and B disjoint leave no one-element model, which would settle it at once.
     path = tmp_path / "hard.ofn"
+    path.write_text(document(
+        "SubClassOf(owl:Thing ObjectUnionOf(:A :B)) SubClassOf(:A ObjectSomeValuesFrom(:R :A))"
+        "SubClassOf(:B ObjectSomeValuesFrom(:R :B)) ClassAssertion(:C :a) DisjointClasses(:A :B)"))
+    set_switch("KELMON_CONSISTENCY_FALLBACK_MS", "0")
+    with pytest.warns(kelmon.IncompleteQueryWarning, match="is_consistent"):
+        assert kelmon.is_consistent(str(path)) is True
+
+
+def test_a_one_element_model_settles_consistency_and_satisfiability_without_a_test(tmp_path, set_switch):
+    # The same hard ontology without the disjointness: every class and role holding of
+    # one element is a model, so neither question needs the engines the bound stops.
+    path = tmp_path / "one_point.ofn"
     path.write_text(document(
         "SubClassOf(owl:Thing ObjectUnionOf(:A :B)) SubClassOf(:A ObjectSomeValuesFrom(:R :A))"
         "SubClassOf(:B ObjectSomeValuesFrom(:R :B)) ClassAssertion(:C :a)"))
     set_switch("KELMON_CONSISTENCY_FALLBACK_MS", "0")
-    with pytest.warns(kelmon.IncompleteQueryWarning, match="is_consistent"):
-        assert kelmon.is_consistent(str(path)) is True
+    assert native._is_consistent_flagged(str(path)) == (True, ())
+    assert native._is_class_satisfiable_flagged(str(path), "http://x/C") == (True, ())
 
 
 @pytest.mark.parametrize("wedge", ["1", "0"])

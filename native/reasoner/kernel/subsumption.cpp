@@ -8,6 +8,7 @@
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/label_trust.h"
+#include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/test_concepts.h"
@@ -123,6 +124,8 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, D
   const bool unsat = cls->named() ? saturation.unsat.test(cls->id.v) : saturation_inconsistent(saturation);
   if (unsat) return KernelAnswer{false, true, frag, true};
   if (frag) return KernelAnswer{true, true, true, true};
+  // A one-element model in which every class holds has an instance of each.
+  if (everything_model_holds(ir)) return KernelAnswer{true, false, false, true};
   // Cheap sound routes first; only what they leave open goes to the
   // whole-ABox tableau test. A closed run of the class's hypertableau label
   // proves it unsatisfiable. Where facts or nominals can reach the class, a
