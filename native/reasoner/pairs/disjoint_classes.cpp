@@ -1,5 +1,4 @@
 // Entailed disjoint named classes.
-#include <chrono>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -8,15 +7,20 @@
 
 #include "owl/vocabulary.h"
 #include "reasoner/classify/disjointness.h"
+#include "reasoner/kernel/one_point_model.h"
 #include "reasoner/pairs/internal/pair_setup.h"
 #include "reasoner/pairs/pair_services.h"
 
 namespace kelmon::reasoner {
 
-Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded) {
+Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
+  const Deadline service = pair_service_deadline(bounds);
   auto gated = convert_and_gate(loaded);
   if (!gated) return std::unexpected(std::move(gated.error()));
-  auto classified = classify_for_disjointness(gated->ir, Timeout(std::chrono::seconds(1)));
+  // A one-element model in which every class holds gives every two classes a
+  // common instance: none is disjoint from another (GALEN, without a test).
+  if (everything_model_holds(gated->ir)) return PairAnswer{{}, !gated->ir.dropped.empty()};
+  auto classified = classify_for_disjointness(gated->ir, bounds.per_pair, service);
   if (!classified) return std::unexpected(std::move(classified.error()));
   const Classification& classification = *classified;
   // Every pair of classes is disjoint in an inconsistent ontology; there is no answer to give.
@@ -25,7 +29,10 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded) {
   const tsl::robin_set<std::string_view> unsat(unsat_list.begin(), unsat_list.end());
 
   PairAnswer answer;
-  answer.incomplete = classification.stats_ref().timed_out_pairs != 0 || classification.stats_ref().fragment_kind != 0;
+  // Only an unsatisfiable class a test left undecided, or an axiom conversion
+  // dropped, can put a pair in or out wrongly; being outside the fragment
+  // saturation decides does not, as every class was tested.
+  answer.incomplete = !classification.complete();
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir));
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
@@ -37,7 +44,8 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded) {
   }
   auto decided = decide_pairs(
       candidates, [&](ClassId a, ClassId b) { return prepared.told.are_disjoint(a, b); },
-      [&](ClassId a, ClassId b, Deadline deadline) { return prepared.classes_disjoint(a, b, deadline); }, answer);
+      [&](ClassId a, ClassId b, Deadline deadline) { return prepared.classes_disjoint(a, b, deadline); }, service,
+      bounds, answer);
   if (!decided) return std::unexpected(std::move(decided.error()));
   return answer;
 }
