@@ -152,4 +152,24 @@ for _name, (_label, _why) in _WHY_FLAGGED.items():
     globals()[_name] = _warn_per_reason(getattr(_native, _name), getattr(_native, f"_{_name}_flagged"), _label, _why)
 del _name, _label, _why
 
+
+def _prepared_justify_all(public, flagged, why):
+    """The method ``public`` over the method ``flagged``, warning once per reason as the module's ``justify_all``."""
+
+    @functools.wraps(public)
+    def justify_all(self, *args, **kwargs):
+        answer, reasons = flagged(self, *args, **kwargs)
+        for reason in reasons:
+            warnings.warn(f"kelmon.PreparedOntology.justify_all: {why[reason]}", IncompleteQueryWarning,
+                          stacklevel=2)
+        return answer
+
+    justify_all.__text_signature__ = public.__text_signature__
+    return justify_all
+
+
+# A method of a type the native module made: the same warning as the module's justify_all.
+_native.PreparedOntology.justify_all = _prepared_justify_all(
+    _native.PreparedOntology.justify_all, _native.PreparedOntology._justify_all_flagged, _WHY_FLAGGED["justify_all"][1])
+
 __all__ = list(_native.__all__) + ["IncompleteQueryWarning", "InternalFailure"]
