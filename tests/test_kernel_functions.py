@@ -154,3 +154,25 @@ def test_wine_consistency_is_decided():
         assert kelmon.is_consistent(os.path.join(CORPUS, "ontologies", "wine.rdf")) is True
     undecided = [str(w.message) for w in caught if "a bound stopped" in str(w.message)]
     assert undecided == []
+
+
+def test_subsumption_over_facts_and_nominals_matches_the_reference_on_wine():
+    # Each single question is decided, and exactly, where the facts reach the classes.
+    import random
+
+    from shared_paths import CORPUS
+
+    path = os.path.join(CORPUS, "ontologies", "wine.ofn")
+    reference = os.path.join(CORPUS, "reference", "wine.subsumptions.tsv")
+    if not os.path.exists(path):
+        pytest.skip("needs the corpus")
+    with open(reference, encoding="utf-8") as f:
+        lines = [line.rstrip("\n").split("\t") for line in f]
+    entailed = {(a, b) for a, b in lines if a != "unsat"}
+    classes = sorted({a for a, _ in entailed} | {b for _, b in entailed})
+    rng = random.Random(35)
+    positive = rng.sample(sorted(entailed), 8)
+    negative = [p for p in (tuple(rng.sample(classes, 2)) for _ in range(40)) if p not in entailed][:8]
+    assert len(negative) == 8
+    for a, b in positive + negative:
+        assert native._is_subclass_of_flagged(path, a, b) == ((a, b) in entailed, ()), (a, b)
