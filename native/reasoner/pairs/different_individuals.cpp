@@ -35,6 +35,7 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   auto decided = decide_pairs(
       named_individuals(prepared.vocabulary),
       [&](IndividualId a, IndividualId b) { return told_different.contains(pack_unordered_pair(a.v, b.v)); },
+      [](IndividualId, IndividualId) { return false; },
       [&](IndividualId a, IndividualId b, Deadline deadline) { return prepared.individuals_different(a, b, deadline); },
       service, bounds, answer);
   if (!decided) return std::unexpected(std::move(decided.error()));

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include <tsl/robin_map.h>
 #include <tsl/robin_set.h>
 
 #include "owl/vocabulary.h"
@@ -42,8 +43,23 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
     if (iri == owl::vocab::kOwlThing || iri == owl::vocab::kOwlNothing || unsat.contains(iri)) continue;
     if (auto entry = prepared.vocabulary.classes.get(iri)) candidates.emplace_back(entry->id, iri);
   }
+  // A satisfiable class below another shares its instances with it: such a
+  // pair needs no test. Satisfiable means a test said so; a class left
+  // undecided (and row 0, which also marks an unsettled consistency) may not be.
+  tsl::robin_set<std::uint64_t> open_rows;
+  for (const auto& [r, s] : classification.stats_ref().undecided_pairs)
+    if (r == s) open_rows.insert(r);
+  tsl::robin_map<std::uint32_t, std::uint64_t> row_of_class;
+  for (const auto& [id, iri] : candidates)
+    if (auto row = classification.row_of(iri)) row_of_class.emplace(id.v, *row);
+  auto below = [&](ClassId a, ClassId b) {
+    const auto ra = row_of_class.find(a.v), rb = row_of_class.find(b.v);
+    if (ra == row_of_class.end() || rb == row_of_class.end() || open_rows.contains(ra->second)) return false;
+    return classification.is_subclass_row(ra->second, rb->second);
+  };
   auto decided = decide_pairs(
       candidates, [&](ClassId a, ClassId b) { return prepared.told.are_disjoint(a, b); },
+      [&](ClassId a, ClassId b) { return below(a, b) || below(b, a); },
       [&](ClassId a, ClassId b, Deadline deadline) { return prepared.classes_disjoint(a, b, deadline); }, service,
       bounds, answer);
   if (!decided) return std::unexpected(std::move(decided.error()));

@@ -37,18 +37,20 @@ Deadline pair_service_deadline(const PairBounds& bounds);
 Deadline pair_test_deadline(Deadline service, const PairBounds& bounds);
 
 // Every pair i < j of the candidates, (id, IRI) each: a pair `told(a, b)`
-// settles is kept at once; otherwise `test(a, b, deadline)` runs, true keeps
+// settles is kept at once, one `apart(a, b)` settles the other way is left out
+// without a test; otherwise `test(a, b, deadline)` runs, true keeps
 // it and undecided (or left untested once `service` has passed) makes the
 // answer incomplete. Kept pairs are (smaller IRI,
 // larger IRI), sorted, without duplicates. The first error ends the loop.
-template <class Id, class Told, class Test>
-Result<void> decide_pairs(const std::vector<std::pair<Id, std::string_view>>& candidates, Told told, Test test,
-                          Deadline service, const PairBounds& bounds, PairAnswer& answer) {
+template <class Id, class Told, class Apart, class Test>
+Result<void> decide_pairs(const std::vector<std::pair<Id, std::string_view>>& candidates, Told told, Apart apart,
+                          Test test, Deadline service, const PairBounds& bounds, PairAnswer& answer) {
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     for (std::size_t j = i + 1; j < candidates.size(); ++j) {
       const auto& [a, a_iri] = candidates[i];
       const auto& [b, b_iri] = candidates[j];
       if (!told(a, b)) {
+        if (apart(a, b)) continue;
         if (expired(service)) {
           answer.incomplete = true;
           continue;
