@@ -41,13 +41,15 @@ def groups(text):
     ("SubClassOf(:A :B) SubClassOf(:A :C) DisjointClasses(:B :C)", "B,C", False),
     # Asserted facts put the classification outside the fragment saturation decides; its tests decide.
     ("DisjointClasses(:B :A) ClassAssertion(:A :a)", "A,B", False),
+    # a is both A and B, so that pair needs no test; C excludes A only.
+    ("ClassAssertion(:A :a) ClassAssertion(:B :a) SubClassOf(:C ObjectComplementOf(:A))", "A,C", False),
     # Every class holds of one element: no two are disjoint, and no test is needed to see it.
     ("SubClassOf(:A ObjectSomeValuesFrom(:r :B)) EquivalentClasses(:C ObjectIntersectionOf(:A :B))", "", False),
     # The axiom that makes r universal is dropped, and with it the disjointness of A and B it entails.
     ("SubObjectPropertyOf(owl:topObjectProperty :r) SubClassOf(:A ObjectAllValuesFrom(:r ObjectComplementOf(:B)))",
      "", None),
 ], ids=["empty", "one-class", "told", "decided", "decided-outside-el", "unsatisfiable-class", "with-abox",
-        "one-point-model", "dropped"])
+        "shared-individual", "one-point-model", "dropped"])
 @pytest.mark.parametrize("bounds", [{}, UNBOUNDED], ids=["default-bounds", "unbounded"])
 def test_disjoint_classes(write_document, axioms, expected, incomplete, bounds):
     path = write_document(axioms)

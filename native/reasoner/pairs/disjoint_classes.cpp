@@ -6,13 +6,42 @@
 #include <tsl/robin_map.h>
 #include <tsl/robin_set.h>
 
+#include "common/packed_pair.h"
 #include "owl/vocabulary.h"
 #include "reasoner/classify/disjointness.h"
 #include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/pairs/internal/pair_setup.h"
 #include "reasoner/pairs/pair_services.h"
+#include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
+
+namespace {
+
+// Pairs of classes (by id) that one named or anonymous individual is shown to
+// belong to by saturating the facts with the TBox: they share an instance.
+PackedPairSet classes_sharing_an_individual(const InternalOntology& ir) {
+  if (!has_assertion(ir.axioms)) return {};
+  const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+  if (abox.result.top_is_bottom || abox.result.inconsistent) return {};
+  const std::size_t classes = ir.vocabulary.classes.size();
+  PackedPairSet shared;
+  std::vector<std::uint32_t> row, types;
+  for (const auto& [individual, id] : abox.individual_ids) {
+    // An individual below ⊥ shares nothing: the gate would have refused the ontology.
+    if (abox.result.unsat.test(id)) return {};
+    abox.result.subsumers.row_into(id, row);
+    types.clear();
+    for (std::uint32_t c : row)
+      if (c < classes) types.push_back(c);
+    for (std::size_t i = 0; i < types.size(); ++i)
+      for (std::size_t j = i + 1; j < types.size(); ++j) shared.insert(pack_unordered_pair(types[i], types[j]));
+  }
+  return shared;
+}
+
+}  // namespace
 
 Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
   const Deadline service = pair_service_deadline(bounds);
@@ -34,6 +63,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   // dropped, can put a pair in or out wrongly; being outside the fragment
   // saturation decides does not, as every class was tested.
   answer.incomplete = !classification.complete();
+  const PackedPairSet shared = classes_sharing_an_individual(gated->ir);
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir));
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
@@ -59,7 +89,9 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   };
   auto decided = decide_pairs(
       candidates, [&](ClassId a, ClassId b) { return prepared.told.are_disjoint(a, b); },
-      [&](ClassId a, ClassId b) { return below(a, b) || below(b, a); },
+      [&](ClassId a, ClassId b) {
+        return below(a, b) || below(b, a) || shared.contains(pack_unordered_pair(a.v, b.v));
+      },
       [&](ClassId a, ClassId b, Deadline deadline) { return prepared.classes_disjoint(a, b, deadline); }, service,
       bounds, answer);
   if (!decided) return std::unexpected(std::move(decided.error()));
