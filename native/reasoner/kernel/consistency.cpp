@@ -96,7 +96,10 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
     return KernelAnswer{false, true, false, true};
   }
   // A one-element model settles it in one pass over the axioms (GALEN).
-  if (everything_model_holds(ir) || nothing_model_holds(ir)) return KernelAnswer{true, false, false, true};
+  if (everything_model_holds(ir) || nothing_model_holds(ir)) {
+    if (trace_on()) std::fputs("consistency: one-element model — consistent\n", stderr);
+    return KernelAnswer{true, false, false, true};
+  }
   auto prepared = prepare_without_deadline(std::move(ir), std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   // This reasoner answers this one question: its wedge can be shaped for the verdict.
