@@ -36,6 +36,10 @@ def main():
         ("galen", "materialize_inferred_class_assertions",
          f"kelmon.materialize_inferred_class_assertions({galen!r})", "classify", f"kelmon.classify({galen!r})"),
         ("galen", "diagnose", f"kelmon.diagnose({galen!r})", "classify", f"kelmon.classify({galen!r})"),
+        ("galen", "disjoint_classes", f"kelmon.disjoint_classes({galen!r})", "classify", f"kelmon.classify({galen!r})"),
+        ("wine", "is_subclass_of Burgundy Beaujolais",
+         f"kelmon.is_subclass_of({wine!r}, {WINE + 'Burgundy'!r}, {WINE + 'Beaujolais'!r})",
+         "classify", f"kelmon.classify({wine!r})"),
     ]
     lines = ["| ontology | single call | s | bulk call | s | ratio |", "| --- | --- | --- | --- | --- | --- |"]
     for name, single, single_code, bulk, bulk_code in rows:

@@ -81,6 +81,16 @@ CASES = [
     ("abox-choice-none-left",
      ABOX_CHOICE + " ClassAssertion(ObjectComplementOf(:A) :a) ClassAssertion(ObjectComplementOf(:B) :a)",
      "is_consistent", (), False),
+    # A value the facts type: A ⊑ C only through what is asserted of a.
+    ("fact-typed-value", "SubClassOf(:A ObjectHasValue(:r :a)) ClassAssertion(:B :a) "
+     "EquivalentClasses(:C ObjectSomeValuesFrom(:r :B))", "is_subclass_of", ("A", "C"), True),
+    ("fact-typed-value-converse", "SubClassOf(:A ObjectHasValue(:r :a)) ClassAssertion(:B :a) "
+     "EquivalentClasses(:C ObjectSomeValuesFrom(:r :B))", "is_subclass_of", ("C", "A"), False),
+    # Only a can be A, and a is asserted B.
+    ("nominal-only-member", "EquivalentClasses(:A ObjectOneOf(:a)) ClassAssertion(:B :a) ClassAssertion(:D :d)",
+     "is_subclass_of", ("A", "B"), True),
+    ("nominal-only-member-not-d", "EquivalentClasses(:A ObjectOneOf(:a)) ClassAssertion(:B :a) ClassAssertion(:D :d)",
+     "is_subclass_of", ("A", "D"), False),
     ("subclass-told", "SubClassOf(:A :B)", "is_subclass_of", ("A", "B"), True),
     ("subclass-converse", "SubClassOf(:A :B)", "is_subclass_of", ("B", "A"), False),
     ("subclass-reflexive", "Declaration(Class(:A))", "is_subclass_of", ("A", "A"), True),

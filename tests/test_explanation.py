@@ -134,12 +134,17 @@ def run_undecided(tmp_path, case, function):
     if case == "oracle-bound" and not os.path.exists(path):
         pytest.skip("needs the corpus")
     (tmp_path / "union.ofn").write_text(UNION_CHAIN)
+    # "prepared.justify_all" asks the method of the document's PreparedOntology.
+    if function.startswith("prepared."):
+        call = f"kelmon.prepare({path!r}).{function.removeprefix('prepared.')}({query!r})"
+    else:
+        call = f"kelmon.{function}({path!r}, {query!r})"
     code = (
         "import json, warnings, kelmon\n"
         "with warnings.catch_warnings(record=True) as caught:\n"
         "    warnings.simplefilter('always')\n"
         "    try:\n"
-        f"        out = [kelmon.{function}({path!r}, {query!r}), None]\n"
+        f"        out = [{call}, None]\n"
         "    except kelmon.KelmonError as e:\n"
         "        out = [None, str(e)]\n"
         "print(json.dumps(out + [[str(w.message) for w in caught\n"
@@ -153,23 +158,34 @@ def run_undecided(tmp_path, case, function):
 
 @pytest.mark.parametrize("case, function", [
     ("node-limit", "justify"), ("node-limit", "justify_all"), ("node-limit", "repair"),
+    ("node-limit", "prepared.justify"), ("node-limit", "prepared.justify_all"),
 ])
 def test_an_oracle_call_that_cannot_decide_ends_the_search_with_an_error(tmp_path, case, function):
     # Nothing at all is decided: there is nothing to return.
     answer, error, _ = run_undecided(tmp_path, case, function)
     assert answer is None
-    assert error == f"{function}: the reasoner could not decide every entailment this needs"
+    name = function.removeprefix("prepared.")
+    assert error == f"{name}: the reasoner could not decide every entailment this needs"
 
 
-def test_a_search_that_found_something_before_an_undecided_test_returns_it_flagged(tmp_path):
+@pytest.mark.parametrize("function, label", [
+    ("justify_all", "kelmon.justify_all"),
+    ("prepared.justify_all", "kelmon.PreparedOntology.justify_all"),
+])
+def test_a_search_that_found_something_before_an_undecided_test_returns_it_flagged(tmp_path, function, label):
     # The first justification is settled by saturation; the rest of the search
     # meets tests the 1 ms bound cuts short.
-    answer, error, warned = run_undecided(tmp_path, "oracle-bound", "justify_all")
+    answer, error, warned = run_undecided(tmp_path, "oracle-bound", function)
     assert error is None
     one = kelmon.justify(GALEN_OWX, UNDECIDED["oracle-bound"][1])
     assert [sorted(j) for j in answer] == [sorted(one)]
-    assert warned == ["kelmon.justify_all: a test the search needed could not be decided; "
-                      "a justification may be missing"]
+    assert warned == [f"{label}: a test the search needed could not be decided; a justification may be missing"]
+
+
+def test_the_prepared_method_answers_with_its_reasons_as_the_module_function_does():
+    p = native.prepare(ABOX_CLASH)
+    assert p._justify_all_flagged(["inconsistent"]) == (native.justify_all(ABOX_CLASH, ["inconsistent"]), ())
+    assert native._justify_all_flagged(ABOX_CLASH, ["inconsistent"]) == ([CLASH], ())
 
 
 # Told axioms on corpus ontologies whose single tests give up where the

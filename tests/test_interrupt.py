@@ -27,6 +27,7 @@ def pigeonhole(path):
 @pytest.mark.parametrize("call", [
     "kelmon.is_class_satisfiable(PATH, 'http://x/X')",
     "kelmon.classify(PATH, per_pair_timeout_ms=0, global_deadline_ms=0)",
+    "kelmon.disjoint_classes(PATH, per_pair_timeout_ms=None, global_deadline_ms=None)",
 ])
 def test_sigint_interrupts_a_long_call(tmp_path, call):
     path = pigeonhole(tmp_path / "php.ofn")

@@ -112,13 +112,26 @@ def test_unreadable_documents_raise_parse_error(tmp_path):
 
 def test_an_undecided_consistency_answer_warns(tmp_path, set_switch):
     # A wedge that cannot finish (no budget) and a fall-through with no time: undecided.
+    # A and B disjoint leave no one-element model, which would settle it at once.
     path = tmp_path / "hard.ofn"
+    path.write_text(document(
+        "SubClassOf(owl:Thing ObjectUnionOf(:A :B)) SubClassOf(:A ObjectSomeValuesFrom(:R :A))"
+        "SubClassOf(:B ObjectSomeValuesFrom(:R :B)) ClassAssertion(:C :a) DisjointClasses(:A :B)"))
+    set_switch("KELMON_CONSISTENCY_FALLBACK_MS", "0")
+    with pytest.warns(kelmon.IncompleteQueryWarning, match="is_consistent"):
+        assert kelmon.is_consistent(str(path)) is True
+
+
+def test_a_one_element_model_settles_consistency_and_satisfiability_without_a_test(tmp_path, set_switch):
+    # The same hard ontology without the disjointness: every class and role holding of
+    # one element is a model, so neither question needs the engines the bound stops.
+    path = tmp_path / "one_point.ofn"
     path.write_text(document(
         "SubClassOf(owl:Thing ObjectUnionOf(:A :B)) SubClassOf(:A ObjectSomeValuesFrom(:R :A))"
         "SubClassOf(:B ObjectSomeValuesFrom(:R :B)) ClassAssertion(:C :a)"))
     set_switch("KELMON_CONSISTENCY_FALLBACK_MS", "0")
-    with pytest.warns(kelmon.IncompleteQueryWarning, match="is_consistent"):
-        assert kelmon.is_consistent(str(path)) is True
+    assert native._is_consistent_flagged(str(path)) == (True, ())
+    assert native._is_class_satisfiable_flagged(str(path), "http://x/C") == (True, ())
 
 
 @pytest.mark.parametrize("wedge", ["1", "0"])
@@ -141,3 +154,25 @@ def test_wine_consistency_is_decided():
         assert kelmon.is_consistent(os.path.join(CORPUS, "ontologies", "wine.rdf")) is True
     undecided = [str(w.message) for w in caught if "a bound stopped" in str(w.message)]
     assert undecided == []
+
+
+def test_subsumption_over_facts_and_nominals_matches_the_reference_on_wine():
+    # Each single question is decided, and exactly, where the facts reach the classes.
+    import random
+
+    from shared_paths import CORPUS
+
+    path = os.path.join(CORPUS, "ontologies", "wine.ofn")
+    reference = os.path.join(CORPUS, "reference", "wine.subsumptions.tsv")
+    if not os.path.exists(path):
+        pytest.skip("needs the corpus")
+    with open(reference, encoding="utf-8") as f:
+        lines = [line.rstrip("\n").split("\t") for line in f]
+    entailed = {(a, b) for a, b in lines if a != "unsat"}
+    classes = sorted({a for a, _ in entailed} | {b for _, b in entailed})
+    rng = random.Random(35)
+    positive = rng.sample(sorted(entailed), 8)
+    negative = [p for p in (tuple(rng.sample(classes, 2)) for _ in range(40)) if p not in entailed][:8]
+    assert len(negative) == 8
+    for a, b in positive + negative:
+        assert native._is_subclass_of_flagged(path, a, b) == ((a, b) in entailed, ()), (a, b)

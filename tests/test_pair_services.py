@@ -6,11 +6,15 @@ import pytest
 
 import kelmon
 from kelmon import _native as native
+from shared_paths import CORPUS
 from short_names import INCONSISTENT, short, strings
 
 DATA = os.path.join(os.path.dirname(__file__), "data")
 INTERNAL_NAMES = os.path.join(DATA, "internal_names.ofn")
 PAIR_FUNCTIONS = ["disjoint_classes", "same_individuals", "different_individuals"]
+# Every service that runs one bounded test per pair takes the two bounds classify takes.
+BOUNDED_FUNCTIONS = PAIR_FUNCTIONS + ["object_property_values"]
+UNBOUNDED = dict(per_pair_timeout_ms=None, global_deadline_ms=None)
 
 
 def pairs(text):
@@ -30,15 +34,29 @@ def groups(text):
     ("DisjointClasses(:B :A)", "A,B", False),
     # A and B are disjoint only through their superclasses: a test decides.
     ("SubClassOf(:A :C) SubClassOf(:B :D) DisjointClasses(:C :D)", "A,B A,D B,C C,D", False),
+    # Outside the fragment saturation decides, yet every test decided: the answer is exact.
     ("SubClassOf(:A ObjectSomeValuesFrom(:r :C)) SubClassOf(:B ObjectAllValuesFrom(:r ObjectComplementOf(:C)))",
-     "A,B", True),
+     "A,B", False),
     # A is unsatisfiable: disjoint from everything, yet in no pair.
     ("SubClassOf(:A :B) SubClassOf(:A :C) DisjointClasses(:B :C)", "B,C", False),
-    # Asserted facts put the classification outside the fragment saturation decides.
-    ("DisjointClasses(:B :A) ClassAssertion(:A :a)", "A,B", True),
-], ids=["empty", "one-class", "told", "decided", "decided-outside-el", "unsatisfiable-class", "with-abox"])
-def test_disjoint_classes(write_document, axioms, expected, incomplete):
-    assert short(native.disjoint_classes(write_document(axioms))) == (pairs(expected), incomplete)
+    # Asserted facts put the classification outside the fragment saturation decides; its tests decide.
+    ("DisjointClasses(:B :A) ClassAssertion(:A :a)", "A,B", False),
+    # a is both A and B, so that pair needs no test; C excludes A only.
+    ("ClassAssertion(:A :a) ClassAssertion(:B :a) SubClassOf(:C ObjectComplementOf(:A))", "A,C", False),
+    # Every class holds of one element: no two are disjoint, and no test is needed to see it.
+    ("SubClassOf(:A ObjectSomeValuesFrom(:r :B)) EquivalentClasses(:C ObjectIntersectionOf(:A :B))", "", False),
+    # The axiom that makes r universal is dropped, and with it the disjointness of A and B it entails.
+    ("SubObjectPropertyOf(owl:topObjectProperty :r) SubClassOf(:A ObjectAllValuesFrom(:r ObjectComplementOf(:B)))",
+     "", None),
+], ids=["empty", "one-class", "told", "decided", "decided-outside-el", "unsatisfiable-class", "with-abox",
+        "shared-individual", "one-point-model", "dropped"])
+@pytest.mark.parametrize("bounds", [{}, UNBOUNDED], ids=["default-bounds", "unbounded"])
+def test_disjoint_classes(write_document, axioms, expected, incomplete, bounds):
+    path = write_document(axioms)
+    if incomplete is None:
+        assert native.dropped_axioms(path)
+        incomplete = True
+    assert short(native.disjoint_classes(path, **bounds)) == (pairs(expected), incomplete)
 
 
 def test_disjoint_classes_refuses_an_ontology_whose_top_is_empty(write_document):
@@ -68,8 +86,9 @@ def test_disjoint_classes_refuses_an_ontology_whose_top_is_empty(write_document)
     ("DifferentIndividuals(:a :b)", "", False),
 ], ids=["one-individual", "same-individual-chain", "chain-and-another", "functional", "inverse-functional",
         "at-most-one", "anonymous-link", "different"])
-def test_same_individuals(write_document, axioms, expected, incomplete):
-    assert short(native.same_individuals(write_document(axioms))) == (groups(expected), incomplete)
+@pytest.mark.parametrize("bounds", [{}, UNBOUNDED], ids=["default-bounds", "unbounded"])
+def test_same_individuals(write_document, axioms, expected, incomplete, bounds):
+    assert short(native.same_individuals(write_document(axioms), **bounds)) == (groups(expected), incomplete)
 
 
 @pytest.mark.parametrize("axioms, expected", [
@@ -81,8 +100,9 @@ def test_same_individuals(write_document, axioms, expected, incomplete):
     # Nothing forces a difference without the unique name assumption.
     ("ClassAssertion(:A :a) ClassAssertion(:B :b)", ""),
 ], ids=["one-individual", "told", "disjoint-types", "through-same", "no-unique-names"])
-def test_different_individuals(write_document, axioms, expected):
-    assert short(native.different_individuals(write_document(axioms))) == (pairs(expected), False)
+@pytest.mark.parametrize("bounds", [{}, UNBOUNDED], ids=["default-bounds", "unbounded"])
+def test_different_individuals(write_document, axioms, expected, bounds):
+    assert short(native.different_individuals(write_document(axioms), **bounds)) == (pairs(expected), False)
 
 
 ALL_NEW_FUNCTIONS = PAIR_FUNCTIONS + ["object_property_values", "data_property_values",
@@ -117,20 +137,103 @@ def test_wrapper_returns_the_answer_and_warns_when_incomplete(write_document, na
 @pytest.mark.parametrize("name, text", [
     ("disjoint_classes",
      "Entailed disjoint named-class pairs `(c, d)` — `C ⊓ D` is proven\n"
-     "unsatisfiable — plus a completeness flag. Bounded by a 1s per-pair\n"
-     "deadline and 60s for the whole call.\n"),
+     "unsatisfiable — plus a completeness flag. Each pair test is bounded by\n"
+     "`per_pair_timeout_ms` and the whole call by `global_deadline_ms` (None or 0:\n"
+     "unbounded); a test or pair they cut sets the flag.\n"),
     ("same_individuals",
      "Entailed same-individual equivalence groups (asserted + functional-forced\n"
-     "+ entailed), plus a completeness flag. Bounded by a 1s per-pair deadline\n"
-     "and 60s for the whole call.\n"
+     "+ entailed), plus a completeness flag. Bounded as `disjoint_classes` is.\n"
      "See `disjoint_classes` for the tuple/wrapper convention."),
     ("different_individuals",
      "Entailed different-individual pairs `(a, b)` — `{a} ⊓ {b}` is proven\n"
-     "unsatisfiable — plus a completeness flag. Bounded by a 1s per-pair\n"
-     "deadline and 60s for the whole call. See `disjoint_classes` for the\n"
-     "tuple/wrapper convention."),
+     "unsatisfiable — plus a completeness flag. Bounded as `disjoint_classes` is.\n"
+     "See `disjoint_classes` for the tuple/wrapper convention."),
 ])
 def test_docstrings(name, text):
     fn = getattr(native, name)
     assert fn.__doc__.startswith(text)
-    assert fn.__text_signature__ == "(path)"
+    assert fn.__text_signature__ == "(path, *, per_pair_timeout_ms=1000, global_deadline_ms=60000)"
+
+
+@pytest.mark.parametrize("name", BOUNDED_FUNCTIONS)
+def test_the_python_layer_keeps_the_bounds_in_its_signature(name):
+    import inspect
+
+    params = inspect.signature(getattr(kelmon, name)).parameters
+    assert [(p, params[p].kind, params[p].default) for p in ("per_pair_timeout_ms", "global_deadline_ms")] == [
+        ("per_pair_timeout_ms", inspect.Parameter.KEYWORD_ONLY, 1000),
+        ("global_deadline_ms", inspect.Parameter.KEYWORD_ONLY, 60000)]
+
+
+@pytest.mark.parametrize("name", BOUNDED_FUNCTIONS)
+@pytest.mark.parametrize("bounds, error, text", [
+    (dict(per_pair_timeout_ms=-1), ValueError, "'per_pair_timeout_ms' must not be negative"),
+    (dict(global_deadline_ms=-60000), ValueError, "'global_deadline_ms' must not be negative"),
+    (dict(global_deadline_ms="60000"), TypeError, "global_deadline_ms"),
+    (dict(per_pair_timeout_ms=1.5), TypeError, "per_pair_timeout_ms"),
+    (dict(timeout_ms=1), TypeError, "timeout_ms"),
+], ids=["negative-per-pair", "negative-global", "text", "float", "unknown-keyword"])
+def test_a_bad_bound_is_refused_before_any_work(write_document, name, bounds, error, text):
+    with pytest.raises(error, match=text):
+        getattr(native, name)(write_document("ClassAssertion(:A :a)"), **bounds)
+
+
+def test_the_bounds_are_keyword_only(write_document):
+    with pytest.raises(TypeError):
+        native.disjoint_classes(write_document(""), 1000)
+
+
+# The corpus document each service is cut short on: preparing it alone takes
+# far longer than the 1 ms the call is given, so every pair a told fact does not
+# settle is left untested.
+CUT_ON = {"disjoint_classes": "pizza.ofn", "same_individuals": "wine.ofn", "different_individuals": "wine.ofn",
+          "object_property_values": "wine.ofn"}
+
+
+def told_sets(path, kind):
+    """The member lists of every `kind(...)` axiom of the functional-syntax document, as full IRIs."""
+    import re
+
+    text = open(path, encoding="utf-8").read()
+    prefixes = dict(re.findall(r"^Prefix\((\w*):=<([^>]*)>\)", text, flags=re.M))
+
+    def full(name):
+        if name.startswith("<"):
+            return name[1:-1]
+        prefix, local = name.split(":", 1)
+        return prefixes[prefix] + local
+
+    return [[full(m) for m in members.split()] for members in re.findall(rf"^{kind}\(([^()]*)\)", text, flags=re.M)]
+
+
+def told_pairs(path, kind):
+    return {tuple(sorted((a, b))) for members in told_sets(path, kind) for a in members for b in members if a != b}
+
+
+@pytest.mark.parametrize("name", BOUNDED_FUNCTIONS)
+def test_a_call_its_global_bound_cuts_short_is_flagged_and_keeps_only_proven_entries(name):
+    path = os.path.join(CORPUS, "ontologies", CUT_ON[name])
+    if not os.path.exists(path):
+        pytest.skip("needs the corpus")
+    cut, incomplete = getattr(native, name)(path, global_deadline_ms=1)
+    assert incomplete
+    # What told facts or saturation settle needs no test and stays; nothing else was tested.
+    if name == "disjoint_classes":
+        told = told_pairs(path, "DisjointClasses")
+        assert len(told) > 100
+        # An unsatisfiable class is in no pair.
+        unsat = set(kelmon.classify(path).unsatisfiable)
+        assert set(cut) == {p for p in told if not unsat & set(p)}
+    elif name == "different_individuals":
+        told = told_pairs(path, "DifferentIndividuals")
+        assert len(told) > 100
+        assert set(cut) == told
+    elif name == "same_individuals":
+        told = told_pairs(path, "SameIndividual")
+        assert len(told) > 10
+        together = {tuple(sorted((a, b))) for group in cut for a in group for b in group if a != b}
+        assert told <= together
+    else:
+        assert cut == native.materialize_inferred_property_assertions(path)
+    with pytest.warns(kelmon.IncompleteQueryWarning, match="global_deadline_ms"):
+        assert getattr(kelmon, name)(path, global_deadline_ms=1) == cut

@@ -114,8 +114,7 @@ def test_data_property_values(write_document, axioms, expected):
 @pytest.mark.parametrize("name, text", [
     ("object_property_values",
      "Inferred object property values `(subject, property, object)` over named\n"
-     "individuals, plus a completeness flag. Bounded by a 1s per-pair deadline\n"
-     "and 60s for the whole call.\n"
+     "individuals, plus a completeness flag. Bounded as `disjoint_classes` is.\n"
      "See `disjoint_classes` for the tuple/wrapper convention."),
     ("data_property_values",
      "The data property values asserted of named individuals, with those of their\n"
@@ -137,4 +136,5 @@ def test_data_property_values(write_document, axioms, expected):
 def test_docstrings(name, text):
     fn = getattr(native, name)
     assert fn.__doc__ == text
-    assert fn.__text_signature__ == "(path)"
+    bounds = ", *, per_pair_timeout_ms=1000, global_deadline_ms=60000" if name == "object_property_values" else ""
+    assert fn.__text_signature__ == f"(path{bounds})"

@@ -26,10 +26,11 @@ KELMON_FUNCTION(Main, is_instance_of, "(path, class_iri, individual_iri)",
                 "True iff `individual_iri` is an instance of `class_iri`.")
 KELMON_FUNCTION(Main, instances_of, "(path, class_iri)", "Named individuals entailed to be instances of `class_iri`.")
 KELMON_FUNCTION(Main, realize, "(path)", "Map each named individual to its most-specific entailed types.")
-KELMON_FUNCTION(Main, disjoint_classes, "(path)",
+KELMON_FUNCTION(Main, disjoint_classes, "(path, *, per_pair_timeout_ms=1000, global_deadline_ms=60000)",
                 "Entailed disjoint named-class pairs `(c, d)` — `C ⊓ D` is proven\n"
-                "unsatisfiable — plus a completeness flag. Bounded by a 1s per-pair\n"
-                "deadline and 60s for the whole call.\n"
+                "unsatisfiable — plus a completeness flag. Each pair test is bounded by\n"
+                "`per_pair_timeout_ms` and the whole call by `global_deadline_ms` (None or 0:\n"
+                "unbounded); a test or pair they cut sets the flag.\n"
                 "The `kelmon` package's Python layer unpacks the tuple, warns on `incomplete`\n"
                 "and returns just the pair list (see `IncompleteQueryWarning`).")
 KELMON_FUNCTION(Main, disjoint_object_properties, "(path)", "Told-disjoint object property pairs `(a, b)`.")
@@ -42,20 +43,17 @@ KELMON_FUNCTION(Main, data_property_hierarchy, "(path)",
                 "The data property hierarchy as stated: `(equivalent_groups, direct_subsumptions)`\n"
                 "read from the sub- and equivalent-data-property axioms (no reasoning over\n"
                 "class axioms).")
-KELMON_FUNCTION(Main, same_individuals, "(path)",
+KELMON_FUNCTION(Main, same_individuals, "(path, *, per_pair_timeout_ms=1000, global_deadline_ms=60000)",
                 "Entailed same-individual equivalence groups (asserted + functional-forced\n"
-                "+ entailed), plus a completeness flag. Bounded by a 1s per-pair deadline\n"
-                "and 60s for the whole call.\n"
+                "+ entailed), plus a completeness flag. Bounded as `disjoint_classes` is.\n"
                 "See `disjoint_classes` for the tuple/wrapper convention.")
-KELMON_FUNCTION(Main, different_individuals, "(path)",
+KELMON_FUNCTION(Main, different_individuals, "(path, *, per_pair_timeout_ms=1000, global_deadline_ms=60000)",
                 "Entailed different-individual pairs `(a, b)` — `{a} ⊓ {b}` is proven\n"
-                "unsatisfiable — plus a completeness flag. Bounded by a 1s per-pair\n"
-                "deadline and 60s for the whole call. See `disjoint_classes` for the\n"
-                "tuple/wrapper convention.")
-KELMON_FUNCTION(Main, object_property_values, "(path)",
+                "unsatisfiable — plus a completeness flag. Bounded as `disjoint_classes` is.\n"
+                "See `disjoint_classes` for the tuple/wrapper convention.")
+KELMON_FUNCTION(Main, object_property_values, "(path, *, per_pair_timeout_ms=1000, global_deadline_ms=60000)",
                 "Inferred object property values `(subject, property, object)` over named\n"
-                "individuals, plus a completeness flag. Bounded by a 1s per-pair deadline\n"
-                "and 60s for the whole call.\n"
+                "individuals, plus a completeness flag. Bounded as `disjoint_classes` is.\n"
                 "See `disjoint_classes` for the tuple/wrapper convention.")
 KELMON_FUNCTION(Main, data_property_values, "(path)",
                 "The data property values asserted of named individuals, with those of their\n"

@@ -1,15 +1,20 @@
 // The shape of the module functions that take one `path` and answer from one
-// reasoning operation over the loaded document.
+// reasoning operation over the loaded document, and of those that also take
+// the pair services' two keyword-only bounds.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <utility>
 
+#include "common/deadline.h"
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
+#include "python/binding.h"
 #include "python/errors.h"
 #include "python/loading.h"
 #include "python/py.h"
+#include "reasoner/pairs/pair_services.h"
 
 namespace kelmon::py {
 
@@ -24,6 +29,41 @@ std::optional<T> run_on_path(const char* function, PathProducer<T> producer, PyO
   auto loaded = bind_path_and_load(function, args, nargs, kwnames);
   if (!loaded) return std::nullopt;
   Result<T> answer = producer(*loaded);
+  loaded.reset();
+  if (!answer) {
+    reasoner_error_to_py(std::move(answer.error()));
+    return std::nullopt;
+  }
+  return std::move(*answer);
+}
+
+template <class T>
+using BoundedPathProducer = Result<T> (*)(const owl::LoadedOntology&, const reasoner::PairBounds&);
+
+// Binds (path, *, per_pair_timeout_ms, global_deadline_ms) as classify binds
+// its bounds (None or 0: unbounded; absent: 1 s and 60 s), then as run_on_path.
+template <class T>
+std::optional<T> run_bounded_on_path(const char* function, BoundedPathProducer<T> producer, PyObject* const* args,
+                                     Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"},
+                                                     {"per_pair_timeout_ms", ArgKind::KeywordOnly, false},
+                                                     {"global_deadline_ms", ArgKind::KeywordOnly, false}}};
+  std::array<PyObject*, 3> bound{};
+  if (!bind_arguments(function, kSpecs, args, nargs, kwnames, bound)) return std::nullopt;
+  auto path = to_string(bound[0], "path");
+  if (!path) return std::nullopt;
+  reasoner::PairBounds bounds;
+  const char* names[] = {"per_pair_timeout_ms", "global_deadline_ms"};
+  Timeout* fields[] = {&bounds.per_pair, &bounds.global};
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (bound[k + 1] == nullptr) continue;
+    auto ms = to_optional_u64(bound[k + 1], names[k]);
+    if (!ms) return std::nullopt;
+    *fields[k] = timeout_from_ms(*ms);
+  }
+  auto loaded = load_or_raise(*path);
+  if (!loaded) return std::nullopt;
+  Result<T> answer = producer(*loaded, bounds);
   loaded.reset();
   if (!answer) {
     reasoner_error_to_py(std::move(answer.error()));

@@ -77,7 +77,9 @@ PyObject* justify(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObj
   return to_py_str_list(render_axioms(**found));
 }
 
-PyObject* justify_all(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+// (justifications, reasons): what the search found, with "bound" among the
+// reasons when a test it needed stayed undecided, as the module's justify_all.
+PyObject* justify_all_flagged(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"query"}, {"max", ArgKind::PositionalOrKeyword, false}}};
   std::array<PyObject*, 2> bound{};
   if (!bind_arguments("justify_all", kSpecs, args, nargs, kwnames, bound)) return nullptr;
@@ -94,12 +96,17 @@ PyObject* justify_all(PyObject* self, PyObject* const* args, Py_ssize_t nargs, P
   auto query = parse_query_or_raise(*tokens);
   if (!query) return nullptr;
   explain::SubsetOracle oracle(explain::built_kernel());
-  auto found = b.state().find_all_justifications(oracle, *query, max);
+  bool undecided = false;
+  auto found = b.state().find_all_justifications(oracle, *query, max, &undecided);
   if (!found) return explain_error_to_py("justify_all", std::move(found.error()));
   std::vector<std::vector<owl::Axiom>> justifications;
   justifications.reserve(found->size());
   for (auto& [j, kind] : *found) justifications.push_back(std::move(j));
-  return to_py_axiom_lists(justifications);
+  return to_py_with_reasons(to_py_axiom_lists(justifications), {.bound = undecided, .dropped = false});
+}
+
+PyObject* justify_all(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  return answer_of(justify_all_flagged(self, args, nargs, kwnames));
 }
 
 void dealloc(PyObject* self) {
@@ -129,6 +136,9 @@ PyMethodDef kMethods[] = {
      "Empty list if not entailed."},
     {"justify_all", KELMON_METHOD(justify_all), METH_FASTCALL | METH_KEYWORDS,
      "justify_all($self, query, max=10)\n--\n\nAll minimal justifications (capped by `max`)."},
+    {"_justify_all_flagged", KELMON_METHOD(justify_all_flagged), METH_FASTCALL | METH_KEYWORDS,
+     "_justify_all_flagged($self, query, max=10)\n--\n\n"
+     "`justify_all` with the reasons its answer may be incomplete: (answer, reasons)."},
     {nullptr, nullptr, 0, nullptr},
 };
 

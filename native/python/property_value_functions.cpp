@@ -27,8 +27,8 @@ PyObject* impl_materialize_inferred_property_assertions(PyObject*, PyObject* con
 }
 
 PyObject* impl_object_property_values(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  auto values = run_on_path<reasoner::PropertyValues>("object_property_values", reasoner::object_property_values, args,
-                                                      nargs, kwnames);
+  auto values = run_bounded_on_path<reasoner::PropertyValues>("object_property_values", reasoner::object_property_values,
+                                                              args, nargs, kwnames);
   if (!values) return nullptr;
   return to_py_with_incomplete(to_py_triple_list(std::move(values->triples)), values->incomplete);
 }

@@ -35,14 +35,16 @@ _MAY_BE_UNDECIDED = (
 )
 
 # Why each function's answer may be wrong when it is flagged: the warning says it.
-_PAIR_TEST_CUT = ("a pair test ran out of its 1 s bound, or the call its 60 s bound, before every pair was "
-                  "decided, so entries may be missing")
+_PAIR_TEST_CUT = ("a pair test ran out of its bound (per_pair_timeout_ms), or the call out of its own "
+                  "(global_deadline_ms), before every pair was decided, so entries may be missing")
 _WHY_INCOMPLETE = {
-    "disjoint_classes": "the classification behind it or a pair test ran out of time, so pairs may be missing",
+    "disjoint_classes": "a class or pair test ran out of its bound (per_pair_timeout_ms), or the call out of its "
+    "own (global_deadline_ms), before every pair was decided, so pairs may be missing",
     "same_individuals": _PAIR_TEST_CUT,
     "different_individuals": _PAIR_TEST_CUT,
-    "object_property_values": "a test ran out of its 1 s bound, or the TBox lets values join individuals that "
-    "no assertion connects (those pairs are not tested), so values may be missing",
+    "object_property_values": "a test ran out of its bound (per_pair_timeout_ms), the call out of its own "
+    "(global_deadline_ms), or the TBox lets values join individuals that no assertion connects (those pairs are "
+    "not tested), so values may be missing",
     "class_expression_satisfiable": "a bound stopped the test before it decided, or conversion dropped "
     "axioms it may depend on (see kelmon.dropped_axioms), so the answer may be wrong",
     "class_expression_entailed_subclass": "a bound stopped the test before it decided, or conversion dropped "
@@ -51,17 +53,22 @@ _WHY_INCOMPLETE = {
     "it may depend on (see kelmon.dropped_axioms), so instances may be missing",
 }
 
+_PAIR_BOUNDS = (
+    "Each pair test is bounded by ``per_pair_timeout_ms`` (default 1000) and the\n"
+    "whole call by ``global_deadline_ms`` (default 60000); None or 0 means unbounded."
+)
+
 # Native functions that return (answer, incomplete), with the docstrings of
 # their Python-layer wrappers, which return the answer alone.
 _INCOMPLETE_TUPLE_FUNCTIONS = {
     "disjoint_classes": "A list of the pairs ``(c, d)`` of named classes entailed to be disjoint\n"
-    "(``C ⊓ D`` is proven unsatisfiable), each pair test bounded by 1 s, the call by 60 s." + _MAY_MISS,
+    "(``C ⊓ D`` is proven unsatisfiable).\n" + _PAIR_BOUNDS + _MAY_MISS,
     "same_individuals": "A list of the groups of named individuals entailed to be the same (asserted,\n"
-    "forced by functional properties, or entailed), each pair test bounded by 1 s, the call by 60 s." + _MAY_MISS,
+    "forced by functional properties, or entailed).\n" + _PAIR_BOUNDS + _MAY_MISS,
     "different_individuals": "A list of the pairs ``(a, b)`` of named individuals entailed to be different\n"
-    "(``{a} ⊓ {b}`` is proven unsatisfiable), each pair test bounded by 1 s, the call by 60 s." + _MAY_MISS,
+    "(``{a} ⊓ {b}`` is proven unsatisfiable).\n" + _PAIR_BOUNDS + _MAY_MISS,
     "object_property_values": "A list of the entailed object property values ``(subject, property, object)``\n"
-    "over named individuals, each pair test bounded by 1 s, the call by 60 s." + _MAY_MISS,
+    "over named individuals.\n" + _PAIR_BOUNDS + _MAY_MISS,
     "class_expression_satisfiable": "True iff the Manchester class expression ``ce`` is satisfiable with respect\n"
     "to the ontology at ``path``." + _MAY_BE_UNDECIDED,
     "class_expression_entailed_subclass": "True iff the ontology at ``path`` entails ``sub_ce ⊑ sup_ce`` (both\n"
@@ -144,5 +151,25 @@ def _warn_per_reason(public, flagged, label, why):
 for _name, (_label, _why) in _WHY_FLAGGED.items():
     globals()[_name] = _warn_per_reason(getattr(_native, _name), getattr(_native, f"_{_name}_flagged"), _label, _why)
 del _name, _label, _why
+
+
+def _prepared_justify_all(public, flagged, why):
+    """The method ``public`` over the method ``flagged``, warning once per reason as the module's ``justify_all``."""
+
+    @functools.wraps(public)
+    def justify_all(self, *args, **kwargs):
+        answer, reasons = flagged(self, *args, **kwargs)
+        for reason in reasons:
+            warnings.warn(f"kelmon.PreparedOntology.justify_all: {why[reason]}", IncompleteQueryWarning,
+                          stacklevel=2)
+        return answer
+
+    justify_all.__text_signature__ = public.__text_signature__
+    return justify_all
+
+
+# A method of a type the native module made: the same warning as the module's justify_all.
+_native.PreparedOntology.justify_all = _prepared_justify_all(
+    _native.PreparedOntology.justify_all, _native.PreparedOntology._justify_all_flagged, _WHY_FLAGGED["justify_all"][1])
 
 __all__ = list(_native.__all__) + ["IncompleteQueryWarning", "InternalFailure"]

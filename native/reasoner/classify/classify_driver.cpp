@@ -18,6 +18,7 @@
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
@@ -207,12 +208,15 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
 
   if (precheck.proved_inconsistent()) return inconsistent_result(stats.fragment_kind);
   const Instant t_unsat = Clock::now();
+  // A one-element model in which every class holds: no class is unsatisfiable
+  // and the ontology is consistent, which no test needs to find again.
+  const bool one_point_model = everything_model_holds(ir);
   std::vector<ClassTestResult> tests(n);
   {
     const ClassTestEnv env{reportable, saturation, labels, prepared, deadline, per_pair_timeout};
     StopFlag stop;
     parallel_items(n, stop, [&](std::size_t row) {
-      tests[row] = class_unsat_test(row, env);
+      tests[row] = one_point_model ? ClassTestResult{row, ClassVerdict::Satisfiable, true} : class_unsat_test(row, env);
       return true;
     });
   }
@@ -233,7 +237,7 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   // inconsistent ABox; when the pre-check could not rule one out, ask once.
   // With no named class, no per-class test can find owl:Thing unsatisfiable
   // either, so the same single question settles consistency.
-  const bool untested = (has_assertion(ir.axioms) && prepared.tbox_only) || n == 0;
+  const bool untested = !one_point_model && ((has_assertion(ir.axioms) && prepared.tbox_only) || n == 0);
   // Asked once with the request's bounds: settled, or already flagged unsettled.
   bool consistency_asked = false;
   if (untested && precheck.verdict() == ConsistencyVerdict::Unknown) {
@@ -247,7 +251,7 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
 
   std::uint64_t no_verdict = 0;
   for (const ClassLabel& l : labels) no_verdict += std::holds_alternative<LabelNoVerdict>(l) ? 1 : 0;
-  if (switch_flag(SwitchId::EarlyInconsistencyProbe) && n >= 1 && 4 * no_verdict >= n) {
+  if (!one_point_model && switch_flag(SwitchId::EarlyInconsistencyProbe) && n >= 1 && 4 * no_verdict >= n) {
     if (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, true) ==
         ConsistencyVerdict::Inconsistent)
       return inconsistent_result(stats.fragment_kind);
@@ -298,8 +302,9 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
     other = minus(other, part);
   stats.other_ms = other;
 
-  switch (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, false)
-              .value_or(ConsistencyVerdict::Consistent)) {
+  const std::optional<ConsistencyVerdict> probed =
+      one_point_model ? std::nullopt : consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, false);
+  switch (probed.value_or(ConsistencyVerdict::Consistent)) {
     case ConsistencyVerdict::Inconsistent: return inconsistent_result(stats.fragment_kind);
     case ConsistencyVerdict::Consistent: break;
     case ConsistencyVerdict::Unknown:
@@ -368,6 +373,11 @@ Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pai
     stats.other_ms = minus(minus(elapsed_ms(start), saturation_ms), precheck_ms);
     return result;
   };
+
+  // Asked only for the unsatisfiable classes and consistency: a one-element
+  // model in which every class holds answers both without a single test.
+  if (unsat_only && everything_model_holds(ir))
+    return early_answer(taxonomy_from_saturation(reportable, saturation, row_by_iri, fragment_kind(ir)), 0);
 
   const Instant t_pre = Clock::now();
   PreambleOutcome preamble = classification_preamble(ir, reportable, row_by_iri, saturation);

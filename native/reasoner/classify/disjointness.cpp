@@ -17,48 +17,22 @@
 
 namespace kelmon::reasoner {
 
-namespace {
-
-struct PairItem {
-  std::uint64_t a = 0;
-  std::uint64_t b = 0;
-  bool subsumed = false;
-  bool from_saturation = false;
-  bool timed_out = false;
-};
-
-Result<PairItem> disjointness_pair_test(std::uint64_t a, std::uint64_t b, const ReportableClasses& reportable,
-                                        const sat::ElResult& saturation, Timeout per_pair_timeout,
-                                        const PreparedReasoner& prepared) {
-  invariant(a < reportable.ids.size() && b < reportable.ids.size(), "row indexes the reportable classes");
-  const ClassId ca = reportable.ids[a];
-  const ClassId cb = reportable.ids[b];
-  if (saturation.subsumers.contains(ca.v, cb.v)) return PairItem{a, b, true, true, false};
-  // Only a model or a clash decides; anything else leaves the pair open.
-  const Deadline deadline = deadline_after(Clock::now(), per_pair_timeout);
-  TableauAnswer answer = tableau_disjoint_pair_test(prepared, ca, cb, deadline);
-  if (!answer) return std::unexpected(std::move(answer.error()));
-  if (!answer->has_value()) return PairItem{a, b, false, false, true};
-  return PairItem{a, b, !**answer, false, false};
-}
-
-}  // namespace
-
 Result<DisjointnessClassItem> disjointness_class_test(std::uint64_t row, const ReportableClasses& reportable,
                                                       const sat::ElResult& saturation, Timeout per_pair_timeout,
-                                                      const PreparedReasoner& prepared) {
+                                                      Deadline deadline, const PreparedReasoner& prepared) {
   invariant(row < reportable.ids.size(), "row indexes the reportable classes");
   const ClassId c = reportable.ids[row];
   if (saturation.unsat.test(c.v)) return DisjointnessClassItem{row, false, true, false};
-  const Deadline deadline = deadline_after(Clock::now(), unsat_probe_timeout(per_pair_timeout));
-  if (expired(deadline)) return DisjointnessClassItem{row, true, false, true};
-  TableauAnswer answer = tableau_class_test(prepared, c, deadline);
+  const Deadline test = test_deadline(deadline, unsat_probe_timeout(per_pair_timeout));
+  if (expired(test)) return DisjointnessClassItem{row, true, false, true};
+  TableauAnswer answer = tableau_class_test(prepared, c, test);
   if (!answer) return std::unexpected(std::move(answer.error()));
   if (!answer->has_value()) return DisjointnessClassItem{row, true, false, true};
   return DisjointnessClassItem{row, **answer, false, false};
 }
 
-Result<Classification> classify_for_disjointness(const InternalOntology& ir, Timeout per_pair_timeout) {
+Result<Classification> classify_for_disjointness(const InternalOntology& ir, Timeout per_pair_timeout,
+                                                 Deadline deadline) {
   const ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   const std::uint64_t n = reportable.ids.size();
   const RowByIri row_by_iri = rows_by_iri(reportable);
@@ -81,7 +55,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
   stats.fragment_kind = fragment_kind(ir);
 
   auto pass1 = parallel_map<DisjointnessClassItem>(n, [&](std::size_t row) {
-    return disjointness_class_test(row, reportable, saturation, per_pair_timeout, prepared);
+    return disjointness_class_test(row, reportable, saturation, per_pair_timeout, deadline, prepared);
   });
   if (!pass1) return std::unexpected(std::move(pass1.error()));
   tsl::robin_set<std::uint64_t> unsat_rows;
@@ -100,7 +74,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
   bool consistency_asked = false;
   if (has_assertion(ir.axioms) && prepared.tbox_only && precheck == ConsistencyVerdict::Unknown) {
     consistency_asked = true;
-    switch (consistency_probe_within(prepared, per_pair_timeout, std::nullopt, stats)) {
+    switch (consistency_probe_within(prepared, per_pair_timeout, deadline, stats)) {
       case ConsistencyVerdict::Inconsistent: return inconsistent(stats.fragment_kind);
       case ConsistencyVerdict::Unknown:
         stats.timed_out_pairs += 1;
@@ -110,27 +84,16 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
     }
   }
 
+  // Subsumers are the saturation's only (see the header): no caller reads more.
   SubsumerStore store(n);
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
+  std::vector<std::uint32_t> row;
   for (std::uint64_t i = 0; i < n; ++i) {
     if (unsat_rows.contains(i)) continue;
     store.insert(i, i);
-    for (std::uint64_t j = 0; j < n; ++j)
-      if (j != i && !unsat_rows.contains(j)) pairs.emplace_back(i, j);
-  }
-  auto pass2 = parallel_map<PairItem>(pairs.size(), [&](std::size_t k) {
-    return disjointness_pair_test(pairs[k].first, pairs[k].second, reportable, saturation, per_pair_timeout, prepared);
-  });
-  if (!pass2) return std::unexpected(std::move(pass2.error()));
-  for (const PairItem& item : *pass2) {
-    if (item.timed_out) {
-      invariant(item.a <= UINT32_MAX && item.b <= UINT32_MAX, "class index fits in u32");
-      stats.timed_out_pairs += 1;
-      stats.undecided_pairs.emplace_back(static_cast<std::uint32_t>(item.a), static_cast<std::uint32_t>(item.b));
-      continue;
-    }
-    (item.from_saturation ? stats.el_accepted : stats.tableau_decided) += 1;
-    if (item.subsumed) store.insert(item.a, item.b);
+    saturation.subsumers.row_into(reportable.ids[i].v, row);
+    for (std::uint32_t id : row)
+      if (id < reportable.row_of.size() && reportable.row_of[id] && !unsat_rows.contains(*reportable.row_of[id]))
+        store.insert(i, *reportable.row_of[id]);
   }
 
   switch (consistency_probe(ir, prepared, reportable.row_of, unsat_rows, n, stats, false)
@@ -141,7 +104,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
       // The probe's short bound ran out: as in classification, the request's
       // bound decides whether the facts clash, or the answer stays unsettled.
       if (precheck == ConsistencyVerdict::Consistent || consistency_asked) break;
-      switch (consistency_within_request(ir, per_pair_timeout, std::nullopt)) {
+      switch (consistency_within_request(ir, per_pair_timeout, deadline)) {
         case ConsistencyVerdict::Inconsistent: return inconsistent(stats.fragment_kind);
         case ConsistencyVerdict::Unknown:
           stats.timed_out_pairs += 1;

@@ -1,7 +1,8 @@
 // The classification behind entailed disjoint classes: the main driver's
-// preamble, then brute force under one per-pair timeout: a parallel pass of
-// per-class tests, then every ordered pair of satisfiable classes, each from
-// the saturation when it can and otherwise by one tableau test.
+// preamble, then a parallel pass of per-class tests under one per-test timeout
+// and the call's deadline. Its one caller reads only the unsatisfiable classes
+// and whether they are settled, so the subsumers are the saturation's: testing
+// every ordered pair would cost n(n - 1) tests that answer nothing it asks.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,15 @@ struct DisjointnessClassItem {
   bool undecided = false;  // no test settled the class
 };
 
-// One per-class test of the first pass; fails only with NoVerdict.
+// One per-class test, bounded by the earlier of `deadline` and now + the
+// per-test timeout; a deadline already passed leaves the class undecided
+// without a run. Fails only with NoVerdict.
 Result<DisjointnessClassItem> disjointness_class_test(std::uint64_t row, const ReportableClasses& reportable,
                                                       const sat::ElResult& saturation, Timeout per_pair_timeout,
-                                                      const PreparedReasoner& prepared);
+                                                      Deadline deadline, const PreparedReasoner& prepared);
 
-Result<Classification> classify_for_disjointness(const InternalOntology& ir, Timeout per_pair_timeout);
+// A class the bounds leave undecided counts in timed_out_pairs.
+Result<Classification> classify_for_disjointness(const InternalOntology& ir, Timeout per_pair_timeout,
+                                                 Deadline deadline);
 
 }  // namespace kelmon::reasoner

@@ -11,6 +11,7 @@
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/internal/clause_translation.h"
+#include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/wedge_order.h"
@@ -93,6 +94,11 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
   if (abox_saturation_clash(ir, std::nullopt)) {
     if (trace_on()) std::fputs("abox_saturation: inconsistent\n", stderr);
     return KernelAnswer{false, true, false, true};
+  }
+  // A one-element model settles it in one pass over the axioms (GALEN).
+  if (everything_model_holds(ir) || nothing_model_holds(ir)) {
+    if (trace_on()) std::fputs("consistency: one-element model — consistent\n", stderr);
+    return KernelAnswer{true, false, false, true};
   }
   auto prepared = prepare_without_deadline(std::move(ir), std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));

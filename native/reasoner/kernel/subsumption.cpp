@@ -8,6 +8,7 @@
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/label_trust.h"
+#include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/test_concepts.h"
@@ -88,6 +89,18 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
   // The subsumption clauses leave asserted facts out, which (with nominals or
   // a clash) can make sub ⊑ sup hold.
   const bool without_facts = !has_assertion(ir.axioms);
+  // Where facts or nominals can reach the classes, sub ⊑ sup is asked as the
+  // inconsistency of the ontology plus one fresh instance of sub ⊓ ¬sup: the
+  // consistency engines start from one model of the facts, where a tableau
+  // test carries every fact through its own search (wine: seconds).
+  std::optional<InternalOntology> witnessed;
+  if (!without_facts || tbox_mentions_nominal(ir)) {
+    witnessed = ir;
+    ConceptPool& pool = witnessed->concepts;
+    const std::array<ConceptId, 2> operands{concept_of(pool, *sub), pool.nnf_not(concept_of(pool, *sup))};
+    const IndividualId x{witnessed->vocabulary.individuals.intern(kWitness)};
+    witnessed->axioms.push_back(ClassAssertion{conjoin_concepts(pool, operands), x});
+  }
   // The saturation is handed on rather than computed again.
   auto prepared = prepare_without_deadline(std::move(ir), std::move(saturation));
   if (!prepared) return std::unexpected(std::move(prepared.error()));
@@ -103,6 +116,18 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
     if (verdict == HyperVerdict::Closed) return KernelAnswer{true, false, false, true};
     if (verdict == HyperVerdict::Model && hyper->sat_exact && without_facts)
       return KernelAnswer{false, false, false, true};
+  }
+
+  if (witnessed) {
+    // As for satisfiability: a model is taken only where counting over keys,
+    // nominals or complex qualifiers cannot be missing from it.
+    auto trusted = [&](const ClassRef& c) {
+      return !c.named() || (p.saturation && sat_label_trusted(p, *p.saturation, c.id));
+    };
+    auto consistent = check_consistency(std::move(*witnessed), deadline);
+    if (!consistent) return std::unexpected(std::move(consistent.error()));
+    if (consistent->decided && (!consistent->answer || (trusted(*sub) && trusted(*sup))))
+      return KernelAnswer{!consistent->answer, false, false, true};
   }
 
   auto test = tableau_answer(p, [sub = *sub, sup = *sup](ConceptPool& pool) {
@@ -123,6 +148,8 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, D
   const bool unsat = cls->named() ? saturation.unsat.test(cls->id.v) : saturation_inconsistent(saturation);
   if (unsat) return KernelAnswer{false, true, frag, true};
   if (frag) return KernelAnswer{true, true, true, true};
+  // A one-element model in which every class holds has an instance of each.
+  if (everything_model_holds(ir)) return KernelAnswer{true, false, false, true};
   // Cheap sound routes first; only what they leave open goes to the
   // whole-ABox tableau test. A closed run of the class's hypertableau label
   // proves it unsatisfiable. Where facts or nominals can reach the class, a

@@ -1,22 +1,56 @@
 // Entailed disjoint named classes.
-#include <chrono>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <tsl/robin_map.h>
 #include <tsl/robin_set.h>
 
+#include "common/packed_pair.h"
 #include "owl/vocabulary.h"
 #include "reasoner/classify/disjointness.h"
+#include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/pairs/internal/pair_setup.h"
 #include "reasoner/pairs/pair_services.h"
+#include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
 
-Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded) {
+namespace {
+
+// Pairs of classes (by id) that one named or anonymous individual is shown to
+// belong to by saturating the facts with the TBox: they share an instance.
+PackedPairSet classes_sharing_an_individual(const InternalOntology& ir) {
+  if (!has_assertion(ir.axioms)) return {};
+  const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+  if (abox.result.top_is_bottom || abox.result.inconsistent) return {};
+  const std::size_t classes = ir.vocabulary.classes.size();
+  PackedPairSet shared;
+  std::vector<std::uint32_t> row, types;
+  for (const auto& [individual, id] : abox.individual_ids) {
+    // An individual below ⊥ shares nothing: the gate would have refused the ontology.
+    if (abox.result.unsat.test(id)) return {};
+    abox.result.subsumers.row_into(id, row);
+    types.clear();
+    for (std::uint32_t c : row)
+      if (c < classes) types.push_back(c);
+    for (std::size_t i = 0; i < types.size(); ++i)
+      for (std::size_t j = i + 1; j < types.size(); ++j) shared.insert(pack_unordered_pair(types[i], types[j]));
+  }
+  return shared;
+}
+
+}  // namespace
+
+Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
+  const Deadline service = pair_service_deadline(bounds);
   auto gated = convert_and_gate(loaded);
   if (!gated) return std::unexpected(std::move(gated.error()));
-  auto classified = classify_for_disjointness(gated->ir, Timeout(std::chrono::seconds(1)));
+  // A one-element model in which every class holds gives every two classes a
+  // common instance: none is disjoint from another (GALEN, without a test).
+  if (everything_model_holds(gated->ir)) return PairAnswer{{}, !gated->ir.dropped.empty()};
+  auto classified = classify_for_disjointness(gated->ir, bounds.per_pair, service);
   if (!classified) return std::unexpected(std::move(classified.error()));
   const Classification& classification = *classified;
   // Every pair of classes is disjoint in an inconsistent ontology; there is no answer to give.
@@ -25,7 +59,11 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded) {
   const tsl::robin_set<std::string_view> unsat(unsat_list.begin(), unsat_list.end());
 
   PairAnswer answer;
-  answer.incomplete = classification.stats_ref().timed_out_pairs != 0 || classification.stats_ref().fragment_kind != 0;
+  // Only an unsatisfiable class a test left undecided, or an axiom conversion
+  // dropped, can put a pair in or out wrongly; being outside the fragment
+  // saturation decides does not, as every class was tested.
+  answer.incomplete = !classification.complete();
+  const PackedPairSet shared = classes_sharing_an_individual(gated->ir);
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir));
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
@@ -35,9 +73,27 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded) {
     if (iri == owl::vocab::kOwlThing || iri == owl::vocab::kOwlNothing || unsat.contains(iri)) continue;
     if (auto entry = prepared.vocabulary.classes.get(iri)) candidates.emplace_back(entry->id, iri);
   }
+  // A satisfiable class below another shares its instances with it: such a
+  // pair needs no test. Satisfiable means a test said so; a class left
+  // undecided (and row 0, which also marks an unsettled consistency) may not be.
+  tsl::robin_set<std::uint64_t> open_rows;
+  for (const auto& [r, s] : classification.stats_ref().undecided_pairs)
+    if (r == s) open_rows.insert(r);
+  tsl::robin_map<std::uint32_t, std::uint64_t> row_of_class;
+  for (const auto& [id, iri] : candidates)
+    if (auto row = classification.row_of(iri)) row_of_class.emplace(id.v, *row);
+  auto below = [&](ClassId a, ClassId b) {
+    const auto ra = row_of_class.find(a.v), rb = row_of_class.find(b.v);
+    if (ra == row_of_class.end() || rb == row_of_class.end() || open_rows.contains(ra->second)) return false;
+    return classification.is_subclass_row(ra->second, rb->second);
+  };
   auto decided = decide_pairs(
       candidates, [&](ClassId a, ClassId b) { return prepared.told.are_disjoint(a, b); },
-      [&](ClassId a, ClassId b, Deadline deadline) { return prepared.classes_disjoint(a, b, deadline); }, answer);
+      [&](ClassId a, ClassId b) {
+        return below(a, b) || below(b, a) || shared.contains(pack_unordered_pair(a.v, b.v));
+      },
+      [&](ClassId a, ClassId b, Deadline deadline) { return prepared.classes_disjoint(a, b, deadline); }, service,
+      bounds, answer);
   if (!decided) return std::unexpected(std::move(decided.error()));
   return answer;
 }

@@ -1,13 +1,16 @@
 // Pair questions over named classes and individuals: entailed disjoint
 // classes, same individuals and different individuals. Told facts settle what
-// they can; every other pair gets one tableau test bounded by 1 s. Each refuses
-// an ontology whose asserted facts saturate to a clash (Inconsistent).
+// they can; every other pair gets one bounded tableau test, and the whole call
+// has its own bound. Each refuses an ontology whose asserted facts saturate to
+// a clash (Inconsistent).
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/deadline.h"
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
 
@@ -19,6 +22,14 @@ struct PairAnswer {
   bool incomplete = false;
 };
 
+// Each test's own timeout and the whole call's, counted from its start; none
+// is unbounded. A test its bound stops, and every pair left untested once the
+// call's bound has passed, makes the answer incomplete.
+struct PairBounds {
+  Timeout per_pair = std::chrono::seconds(1);
+  Timeout global = std::chrono::seconds(60);
+};
+
 // Groups of two or more IRIs, each sorted, the groups sorted.
 struct GroupAnswer {
   std::vector<std::vector<std::string>> groups;
@@ -27,14 +38,14 @@ struct GroupAnswer {
 
 // Satisfiable named classes whose intersection is unsatisfiable. Incomplete
 // when the classification behind it is, or when a pair test stays undecided.
-Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded);
+Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds = {});
 
 // Named individuals that denote one object: asserted, forced by functional
-// properties, or proven by a test. Incomplete once any test has run.
-Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded);
+// properties, or proven by a test. Incomplete when a test stays undecided.
+Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds = {});
 
 // Named individuals that cannot be the same: asserted, or proven by a test.
 // Incomplete when a pair test stays undecided.
-Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded);
+Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds = {});
 
 }  // namespace kelmon::reasoner

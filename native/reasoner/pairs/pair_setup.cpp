@@ -1,6 +1,5 @@
 #include "reasoner/pairs/internal/pair_setup.h"
 
-#include <chrono>
 #include <optional>
 
 #include "core/convert/convert.h"
@@ -18,10 +17,8 @@ Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntolog
   return prepare_without_deadline(std::move(ir), std::nullopt);
 }
 
-Deadline pair_service_deadline() { return deadline_after(Clock::now(), Timeout(std::chrono::seconds(60))); }
+Deadline pair_service_deadline(const PairBounds& bounds) { return deadline_after(Clock::now(), bounds.global); }
 
-Deadline pair_test_deadline(Deadline service) {
-  return earlier(service, deadline_after(Clock::now(), Timeout(std::chrono::seconds(1))));
-}
+Deadline pair_test_deadline(Deadline service, const PairBounds& bounds) { return test_deadline(service, bounds.per_pair); }
 
 }  // namespace kelmon::reasoner

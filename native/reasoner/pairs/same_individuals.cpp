@@ -9,7 +9,8 @@
 
 namespace kelmon::reasoner {
 
-Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded) {
+Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
+  const Deadline service = pair_service_deadline(bounds);
   auto gated = convert_and_gate(loaded);
   if (!gated) return std::unexpected(std::move(gated.error()));
   // Anonymous individuals take part too: they can link two named ones.
@@ -29,7 +30,6 @@ Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded) {
   const std::vector<NamedIndividual> named = named_individuals(prepared.vocabulary);
 
   GroupAnswer answer;
-  const Deadline service = pair_service_deadline();
   for (std::size_t i = 0; i < named.size(); ++i) {
     for (std::size_t j = i + 1; j < named.size(); ++j) {
       const IndividualId a = named[i].first, b = named[j].first;
@@ -39,7 +39,7 @@ Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded) {
         continue;
       }
       const std::pair<IndividualId, IndividualId> different[] = {{a, b}};
-      TestAnswer distinct = prepared.tableau_test(different, {}, pair_test_deadline(service));
+      TestAnswer distinct = prepared.tableau_test(different, {}, pair_test_deadline(service, bounds));
       if (!distinct) return std::unexpected(std::move(distinct.error()));
       // Only a test its bound stopped can leave a pair out wrongly.
       if (!*distinct) answer.incomplete = true;

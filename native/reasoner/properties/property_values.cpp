@@ -1,7 +1,6 @@
 #include "reasoner/properties/property_values.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -25,9 +24,6 @@ constexpr std::string_view kAnonPrefix = "urn:kelmon-anon:";
 // Conversion's names for the links of chains longer than two: never entailed
 // facts of the ontology itself.
 constexpr std::string_view kAuxRolePrefix = "urn:kelmon-aux-role:";
-constexpr auto kPairTestTimeout = std::chrono::seconds(1);
-// The whole call's bound, as classification's default global deadline.
-constexpr auto kServiceTimeout = std::chrono::seconds(60);
 
 struct TripleHash {
   std::size_t operator()(const PropertyTriple& t) const noexcept {
@@ -100,7 +96,8 @@ std::vector<std::pair<IndividualId, IndividualId>> connected_individual_pairs(co
   return pairs;
 }
 
-Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded) {
+Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
+  const Deadline service = deadline_after(Clock::now(), bounds.global);
   auto saturated = inferred_object_property_assertions(loaded);
   if (!saturated) return std::unexpected(std::move(saturated.error()));
   PropertyValues out{std::move(*saturated), false};
@@ -119,7 +116,6 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded)
   for (const PropertyTriple& t : out.triples) {
     if (auto id = id_triple(names, t)) ids.push_back(*id);
   }
-  const Deadline service = deadline_after(Clock::now(), Timeout(kServiceTimeout));
   for (const auto& [a, b] : connected_individual_pairs(ids)) {
     for (RoleId p : declared) {
       PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
@@ -130,8 +126,7 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded)
         continue;
       }
       const NegativeRoleAssertion negative[] = {{a, p, b}};
-      TestAnswer answer = prepared.tableau_test(
-          {}, negative, earlier(service, deadline_after(Clock::now(), Timeout(kPairTestTimeout))));
+      TestAnswer answer = prepared.tableau_test({}, negative, test_deadline(service, bounds.per_pair));
       if (!answer) return std::unexpected(std::move(answer.error()));
       // No model with ¬p(a, b): p(a, b) is entailed.
       if (*answer == std::optional<bool>(false)) out.triples.push_back(std::move(candidate));

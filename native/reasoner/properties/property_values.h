@@ -12,6 +12,7 @@
 #include "core/ir.h"
 #include "owl/axiom_set.h"
 #include "owl/loaded_ontology.h"
+#include "reasoner/pairs/pair_services.h"
 
 namespace kelmon::reasoner {
 
@@ -37,10 +38,12 @@ struct PropertyValues {
   bool incomplete = false;
 };
 
-// The saturation's triples plus those that a test bounded by 1 s proves, for
-// every declared property between two individuals some triple connects.
-// `incomplete` is set whenever a test ran and whenever the ontology is not simple.
-Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded);
+// The saturation's triples plus those that a bounded test proves, for every
+// declared property between two individuals some triple connects. `incomplete`
+// is set when a test stays undecided, when the call's bound leaves a candidate
+// untested, and whenever the ontology is not simple.
+Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
+                                              const PairBounds& bounds = {});
 
 // Roles of the DeclareObjectProperty axioms, ascending, without duplicates.
 std::vector<RoleId> declared_object_properties(const InternalOntology& ir);

@@ -30,32 +30,32 @@ Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded);
 // The prepared reasoner without a deadline or an earlier saturation.
 Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir);
 
-// The whole service's bound, as classification's default global deadline: 60 s
-// from now. Pairs left when it passes are not tested and make the answer incomplete.
-Deadline pair_service_deadline();
+// The call's deadline under `bounds`, counted from now (taken when the call starts).
+Deadline pair_service_deadline(const PairBounds& bounds);
 
-// Now + 1 s, taken afresh for each test, and never past the service's bound.
-Deadline pair_test_deadline(Deadline service);
+// One test's deadline: now + the per-pair timeout, never past the call's.
+Deadline pair_test_deadline(Deadline service, const PairBounds& bounds);
 
 // Every pair i < j of the candidates, (id, IRI) each: a pair `told(a, b)`
-// settles is kept at once; otherwise `test(a, b, deadline)` runs, true keeps
-// it and undecided (or left untested past the service's bound) makes the
+// settles is kept at once, one `apart(a, b)` settles the other way is left out
+// without a test; otherwise `test(a, b, deadline)` runs, true keeps
+// it and undecided (or left untested once `service` has passed) makes the
 // answer incomplete. Kept pairs are (smaller IRI,
 // larger IRI), sorted, without duplicates. The first error ends the loop.
-template <class Id, class Told, class Test>
-Result<void> decide_pairs(const std::vector<std::pair<Id, std::string_view>>& candidates, Told told, Test test,
-                          PairAnswer& answer) {
-  const Deadline service = pair_service_deadline();
+template <class Id, class Told, class Apart, class Test>
+Result<void> decide_pairs(const std::vector<std::pair<Id, std::string_view>>& candidates, Told told, Apart apart,
+                          Test test, Deadline service, const PairBounds& bounds, PairAnswer& answer) {
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     for (std::size_t j = i + 1; j < candidates.size(); ++j) {
       const auto& [a, a_iri] = candidates[i];
       const auto& [b, b_iri] = candidates[j];
       if (!told(a, b)) {
+        if (apart(a, b)) continue;
         if (expired(service)) {
           answer.incomplete = true;
           continue;
         }
-        TestAnswer proven = test(a, b, pair_test_deadline(service));
+        TestAnswer proven = test(a, b, pair_test_deadline(service, bounds));
         if (!proven) return std::unexpected(std::move(proven.error()));
         if (!proven->has_value()) answer.incomplete = true;
         if (*proven != std::optional<bool>(true)) continue;

@@ -115,10 +115,16 @@ TEST(CheckConsistency, EachEngineAnswersItsShareWithItsFlags) {
 TEST(CheckConsistency, TraceLinesNameTheDecidingStep) {
   ScopedSwitch trace(SwitchId::Trace, "0");  // any value, "0" included
   ::testing::internal::CaptureStderr();
-  check(check_consistency(convert_ofn("SubClassOf(:A :B) ClassAssertion(:A :a)")), {true, false, false});
+  // B and C disjoint and both asserted leave no one-element model: the wedge decides.
+  check(check_consistency(convert_ofn("SubClassOf(:A :B) ClassAssertion(:A :a) DisjointClasses(:B :C) "
+                                      "ClassAssertion(:C :c)")),
+        {true, false, false});
   // The hypertableau clause set (which traces its value-type pairs) is never
   // built: a consistency check does not use it.
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "consistency: wedge Sat — consistent (trusted)\n");
+  ::testing::internal::CaptureStderr();
+  check(check_consistency(convert_ofn("SubClassOf(:A :B) ClassAssertion(:A :a)")), {true, false, false});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "consistency: one-element model — consistent\n");
 }
 
 TEST(CheckConsistency, AnInexactWedgeModelGoesOnToTheTableau) {
