@@ -25,6 +25,26 @@ def timed(argv, limit=600):
     return time.monotonic() - start, ok
 
 
+def measured(argv, limit=600):
+    """(seconds, cpu_seconds, peak_mib, ok) of one whole process: wall time, user+system CPU
+    and peak resident memory; ok is false when it failed or ran past `limit` seconds."""
+    start = time.monotonic()
+    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    ok = True
+    while True:
+        pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+        if pid != 0:
+            break
+        if time.monotonic() - start > limit:
+            child.kill()
+            pid, status, usage = os.wait4(child.pid, 0)
+            ok = False
+            break
+        time.sleep(0.01)
+    ok = ok and os.waitstatus_to_exitcode(status) == 0
+    return time.monotonic() - start, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, ok
+
+
 def peer_binary():
     """The peer's program; exits with a message when it is not installed."""
     found = shutil.which("Konclude")
@@ -39,6 +59,13 @@ def kelmon(call, *args, limit=600):
     code = (f"import kelmon, sys; r = kelmon.{call}(*sys.argv[1:]); "
             "print(r if isinstance(r, bool) else len(r))")
     return timed([sys.executable, "-c", code, *args], limit)
+
+
+def kelmon_argv(call, *args):
+    """The command line of `kelmon(call, *args)`."""
+    code = (f"import kelmon, sys; r = kelmon.{call}(*sys.argv[1:]); "
+            "print(r if isinstance(r, bool) else len(r))")
+    return [sys.executable, "-c", code, *args]
 
 
 def peer(*args, limit=600):
