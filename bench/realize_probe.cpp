@@ -1,4 +1,5 @@
-// realize on one ontology file, timed (realize_probe FILE), or one instance
+// realize on one ontology file, timed, with the route it took and the work the
+// model of the assertions needed against its bound (realize_probe FILE), or one instance
 // question three ways (realize_probe FILE CLASS_IRI INDIVIDUAL_IRI [TIMEOUT_MS]):
 // the wedge run that keeps the individual out of the class, the tableau test
 // alone, each timed, and what test_instance answers.
@@ -11,6 +12,7 @@
 #include "owl/load.h"
 #include "reasoner/individuals/realization.h"
 #include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/tableau_test.h"
 
@@ -31,8 +33,21 @@ int realize_file(const InternalOntology& ir) {
   }
   std::size_t types = 0;
   for (const auto& i : r->individuals) types += r->types_of(i).size();
-  std::printf("realize: %zu individuals, %zu types, timed out %d, %.0f ms\n", r->individuals.size(), types,
-              int(r->any_timed_out), ms_since(start));
+  std::printf("realize: %zu individuals, %zu types, timed out %d, pseudo model used %d, %.0f ms\n",
+              r->individuals.size(), types, int(r->any_timed_out), int(r->pseudo_model_used), ms_since(start));
+  // The model run again alone: its work and bound say how far the route is
+  // from switching to a test per individual as the ABox grows.
+  auto prepared = prepare_without_deadline(ir, std::nullopt);
+  if (prepared && (*prepared)->wedge) {
+    HyperEngine engine = build_wedge_engine(*(*prepared)->wedge);
+    bound_wedge_run_by_work(engine, *(*prepared)->wedge);
+    const auto model_start = Clock::now();
+    const HyperOutcome outcome = engine.run(256, std::nullopt);
+    std::printf("model of the assertions: %s, work %llu of %llu, %.0f ms\n",
+                outcome == HyperOutcome::Sat ? "found" : outcome == HyperOutcome::Unsat ? "none" : "stalled",
+                static_cast<unsigned long long>(engine.work_done), static_cast<unsigned long long>(engine.work_limit),
+                ms_since(model_start));
+  }
   return 0;
 }
 

@@ -60,6 +60,13 @@ def kelmon(call, *args, limit=600):
     return timed([sys.executable, "-c", code, *args], limit)
 
 
+def kelmon_argv(call, *args):
+    """The command line of `kelmon(call, *args)`."""
+    code = (f"import kelmon, sys; r = kelmon.{call}(*sys.argv[1:]); "
+            "print(r if isinstance(r, bool) else len(r))")
+    return [sys.executable, "-c", code, *args]
+
+
 def peer(*args, limit=600):
     """One peer process: Konclude with `args`."""
     return timed([peer_binary(), *args], limit)

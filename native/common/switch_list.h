@@ -269,8 +269,6 @@ KELMON_SWITCH(RealizePairTimeoutMs, "KELMON_REALIZE_PAIR_TIMEOUT_MS", Number, 75
               "Time bound in ms of each instance test (0: none); a test past it is flagged")
 KELMON_SWITCH(PseudoModel, "KELMON_PSEUDO_MODEL", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Instance tests first read a model of the assertions; 0 or empty tests each one")
-KELMON_SWITCH(PseudoModelWitnessMs, "KELMON_PSEUDO_MODEL_WITNESS_MS", Number, 10000, Use, Tuning,
-              "Time in ms for finding the witness model of the assertions")
 
 // --- explanation
 KELMON_SWITCH(JustifySatOracle, "KELMON_JUSTIFY_SAT_ORACLE", OnUnlessZero, 0, Use, Heuristic,

@@ -123,8 +123,7 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
   // The hypertableau over the asserted individuals settles most tests at once
   // that the tableau's search cannot finish in time.
   if (prepared.wedge) {
-    const Deadline wedge_deadline = deadline ? deadline : wedge_witness_deadline();
-    if (auto decided = wedge_instance_test(*prepared.wedge, individual.v, cls.v, wedge_deadline))
+    if (auto decided = wedge_instance_test(*prepared.wedge, individual.v, cls.v, deadline))
       return InstanceAnswer{*decided, false};
     if (expired(deadline)) return InstanceAnswer{false, true};
   }

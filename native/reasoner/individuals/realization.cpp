@@ -115,7 +115,6 @@ void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, Pse
   // A model whose every label rests on no choice leaves nothing to narrow.
   if (std::all_of(model.begin(), model.end(), [](const PseudoLabel& l) { return l.possible.size() == l.certain.size(); }))
     return;
-  const Deadline deadline = wedge_witness_deadline();
   const WedgeClauseSet& wedge = *s.prepared.wedge;
   const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(wedge);
   // Sound on every ontology: a class the saturation puts on an individual is entailed.
@@ -135,7 +134,7 @@ void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, Pse
         open.push_back({i, cls.v});
     }
   }
-  const SettledPairs settled = settle_open_pairs(wedge, open, deadline);
+  const SettledPairs settled = settle_open_pairs(wedge, open);
   for (const OpenPair& p : open) model[p.individual].possible.erase(p.cls);
   for (const OpenPair& p : settled.entailed) {
     model[p.individual].possible.insert(p.cls);

@@ -1,9 +1,7 @@
 #include "reasoner/individuals/wedge_runs.h"
 
 #include <algorithm>
-#include <chrono>
 
-#include "common/switches.h"
 #include "reasoner/kernel/hyper_runs.h"
 
 namespace kelmon::reasoner {
@@ -31,28 +29,26 @@ WedgeClauseSet reversed_disjunctions(const WedgeClauseSet& wedge) {
   return out;
 }
 
-Deadline earlier(Deadline a, Deadline b) {
-  if (!a) return b;
-  if (!b) return a;
-  return std::min(*a, *b);
-}
-
 class PairSettler {
  public:
-  PairSettler(const WedgeClauseSet& wedge, std::vector<OpenPair> open, Deadline deadline)
-      : wedge_(wedge), open_(std::move(open)), state_(open_.size(), State::Open), deadline_(deadline) {
+  PairSettler(const WedgeClauseSet& wedge, std::vector<OpenPair> open)
+      : wedge_(wedge), open_(std::move(open)), state_(open_.size(), State::Open) {
     std::sort(open_.begin(), open_.end());
   }
 
   SettledPairs run() {
     HyperEngine first = build_wedge_engine(wedge_);
-    const auto start = Clock::now();
-    if (first.run(kBudget, deadline_) == HyperOutcome::Sat && model_trusted(wedge_, first)) refute_missing(first);
-    // A group run that takes much longer than finding a model is likely to thrash.
-    group_time_ = std::max<Clock::duration>(4 * (Clock::now() - start), std::chrono::milliseconds(50));
+    bound_wedge_run_by_work(first, wedge_);
+    // The whole settling gets what one run may use: work, not time, so that
+    // the pairs left open are the same whatever the machine's load.
+    work_left_ = first.work_limit;
+    if (first.run(kBudget, std::nullopt) == HyperOutcome::Sat && model_trusted(wedge_, first)) refute_missing(first);
+    spend(first);
+    // A group run that takes much more work than finding a model is likely to thrash.
+    group_work_ = std::max(4 * first.work_done, kGroupWorkFloor);
     std::vector<std::vector<std::uint32_t>> groups(1);
     for (std::uint32_t k = 0; k < open_.size(); ++k) groups[0].push_back(k);
-    while (!groups.empty() && !expired(deadline_)) {
+    while (!groups.empty() && work_left_ > 0) {
       std::vector<std::uint32_t> group = std::move(groups.back());
       groups.pop_back();
       std::erase_if(group, [&](std::uint32_t k) { return state_[k] != State::Open; });
@@ -67,6 +63,11 @@ class PairSettler {
   }
 
  private:
+  // About what a model of a small ABox takes: below it a group has no room to close.
+  static constexpr std::uint64_t kGroupWorkFloor = 100'000;
+
+  void spend(const HyperEngine& engine) { work_left_ -= std::min(work_left_, engine.work_done); }
+
   enum class State : std::uint8_t { Open, Refuted, Entailed, Stuck };
 
   // A model of the ontology: every open pair whose class it leaves off the individual is refuted.
@@ -90,8 +91,9 @@ class PairSettler {
     HyperEngine engine = build_wedge_engine(wedge_);
     engine.set_extra_clauses(extra);
     const bool single = group.size() == 1;
-    const HyperOutcome outcome =
-        engine.run(kBudget, single ? deadline_ : earlier(deadline_, deadline_after(Clock::now(), group_time_)));
+    engine.work_limit = std::min(work_left_, single ? work_left_ : group_work_);
+    const HyperOutcome outcome = engine.run(kBudget, std::nullopt);
+    spend(engine);
     if (outcome == HyperOutcome::Sat) {
       // A model whose data values do not fit its keys is no model: it refutes nothing.
       if (model_trusted(wedge_, engine)) refute_missing(engine);
@@ -113,17 +115,11 @@ class PairSettler {
   const WedgeClauseSet& wedge_;
   std::vector<OpenPair> open_;
   std::vector<State> state_;
-  Deadline deadline_;
-  Clock::duration group_time_{};
+  std::uint64_t work_left_ = 0;
+  std::uint64_t group_work_ = 0;
 };
 
 }  // namespace
-
-Deadline wedge_witness_deadline() {
-  const std::uint64_t witness_ms = switch_number(SwitchId::PseudoModelWitnessMs);
-  return deadline_after(Clock::now(), Clock::duration(std::chrono::milliseconds(
-                                          std::min<std::uint64_t>(witness_ms, std::uint64_t{1} << 40))));
-}
 
 void bound_wedge_run_by_work(HyperEngine& engine, const WedgeClauseSet& wedge) {
   constexpr std::uint64_t kWorkFloor = 4'000'000;
@@ -142,10 +138,10 @@ std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSe
   return out;
 }
 
-SettledPairs settle_open_pairs(const WedgeClauseSet& wedge, std::vector<OpenPair> open, Deadline deadline) {
+SettledPairs settle_open_pairs(const WedgeClauseSet& wedge, std::vector<OpenPair> open) {
   if (open.empty()) return {};
   const WedgeClauseSet reversed = reversed_disjunctions(wedge);
-  return PairSettler(reversed, std::move(open), deadline).run();
+  return PairSettler(reversed, std::move(open)).run();
 }
 
 std::optional<bool> wedge_instance_test(const WedgeClauseSet& wedge, std::uint32_t individual, std::uint32_t cls,
@@ -153,6 +149,7 @@ std::optional<bool> wedge_instance_test(const WedgeClauseSet& wedge, std::uint32
   const std::vector<DlClause> extra = keep_out_clauses(wedge, {OpenPair{individual, cls}});
   HyperEngine engine = build_wedge_engine(wedge);
   engine.set_extra_clauses(extra);
+  if (!deadline) bound_wedge_run_by_work(engine, wedge);
   switch (engine.run(kBudget, deadline)) {
     case HyperOutcome::Unsat: return true;
     case HyperOutcome::Sat: return model_trusted(wedge, engine) ? std::optional<bool>(false) : std::nullopt;

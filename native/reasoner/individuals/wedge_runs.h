@@ -15,10 +15,6 @@
 
 namespace kelmon::reasoner {
 
-// Now plus KELMON_PSEUDO_MODEL_WITNESS_MS (10 s unless set): the bound of a
-// wedge run that has no deadline of its own.
-Deadline wedge_witness_deadline();
-
 // Bounds a run of the wedge engine by work that grows with the ABox: a run
 // that reads the whole ABox once (the pseudo model, the deterministic
 // labels) must end at the same point whatever the machine's load.
@@ -46,11 +42,14 @@ struct SettledPairs {
 // runs keep a group of pairs apart at once ({a}(x) ∧ C(x) → ⊥ per pair): a
 // model refutes every open pair it leaves out; a run that closes proves a
 // single pair and splits a group in two, as does a group run that outlasts a
-// few model runs. Nothing starts after `deadline`.
-SettledPairs settle_open_pairs(const WedgeClauseSet& wedge, std::vector<OpenPair> open, Deadline deadline);
+// few model runs. All runs together are bounded by the work of one
+// bounded run (bound_wedge_run_by_work), so the same pairs are left open
+// however loaded the machine is.
+SettledPairs settle_open_pairs(const WedgeClauseSet& wedge, std::vector<OpenPair> open);
 
 // Is the individual in the class? A run that keeps it out closes: yes; an
-// exact set's run finds a model: no; none when the run stalls.
+// exact set's run finds a model: no; none when the run stalls. Without a
+// deadline the run is bounded by work.
 std::optional<bool> wedge_instance_test(const WedgeClauseSet& wedge, std::uint32_t individual, std::uint32_t cls,
                                         Deadline deadline);
 

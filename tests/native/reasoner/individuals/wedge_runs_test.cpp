@@ -1,0 +1,100 @@
+#include "reasoner/individuals/wedge_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/convert/convert.h"
+#include "owl/load.h"
+#include "reasoner/kernel/hyper_clause_set.h"
+
+namespace kelmon::reasoner {
+namespace {
+
+InternalOntology ontology(std::string_view axioms) {
+  auto loaded = owl::parse_ontology_text(
+      "Prefix(:=<http://x/>) Prefix(owl:=<http://www.w3.org/2002/07/owl#>) Ontology(<http://x/o> " +
+          std::string(axioms) + ")",
+      "ofn");
+  EXPECT_TRUE(loaded) << loaded.error();
+  return loaded ? convert_ontology(loaded->axioms) : InternalOntology{};
+}
+
+struct SettleCase {
+  const char* name;
+  const char* axioms;
+  std::vector<std::string> open;      // "a:B": is a in B?
+  std::vector<std::string> entailed;  // the pairs proved; every other one is refuted
+};
+
+// "a:B" as the pair of ids of the ontology.
+OpenPair pair_of(const InternalOntology& ir, std::string_view text) {
+  const std::size_t colon = text.find(':');
+  const auto individual = ir.vocabulary.individuals.get("http://x/" + std::string(text.substr(0, colon)));
+  const auto cls = ir.vocabulary.classes.get("http://x/" + std::string(text.substr(colon + 1)));
+  EXPECT_TRUE(individual && cls) << text;
+  return individual && cls ? OpenPair{individual->id.v, cls->id.v} : OpenPair{};
+}
+
+class SettleOpenPairs : public ::testing::TestWithParam<SettleCase> {};
+
+// Settling is bounded by work alone: every pair of these small ABoxes is
+// decided, and the same way on every run.
+TEST_P(SettleOpenPairs, DecidesEveryPair) {
+  const SettleCase& c = GetParam();
+  const InternalOntology ir = ontology(c.axioms);
+  const WedgeClauseSet wedge = build_wedge_clause_set(ir);
+  ASSERT_TRUE(wedge.exact);
+  std::vector<OpenPair> open, entailed;
+  for (const std::string& p : c.open) open.push_back(pair_of(ir, p));
+  for (const std::string& p : c.entailed) entailed.push_back(pair_of(ir, p));
+  std::sort(entailed.begin(), entailed.end());
+  for (int run = 0; run < 2; ++run) {
+    SettledPairs settled = settle_open_pairs(wedge, open);
+    std::sort(settled.entailed.begin(), settled.entailed.end());
+    EXPECT_EQ(settled.entailed, entailed) << "run " << run;
+    EXPECT_TRUE(settled.open.empty()) << "run " << run;
+  }
+}
+
+const SettleCase kSettleCases[] = {
+    // Either alternative has a model: both refuted.
+    {"free_choice", "SubClassOf(owl:Thing ObjectUnionOf(:B :C)) ClassAssertion(:A :a)", {"a:B", "a:C"}, {}},
+    // The one alternative left is entailed, the other refuted.
+    {"forced_choice",
+     "SubClassOf(:A ObjectUnionOf(:B :C)) ClassAssertion(:A :a) ClassAssertion(ObjectComplementOf(:C) :a)",
+     {"a:B", "a:C"},
+     {"a:B"}},
+    // Entailed by case analysis: each alternative leads to D.
+    {"both_ways",
+     "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) ClassAssertion(:A :a) "
+     "ClassAssertion(:A :b) Declaration(Class(:E))",
+     {"a:D", "b:D", "a:B", "b:E"},
+     {"a:D", "b:D"}},
+    // A choice at one individual decides a type of its neighbour.
+    {"through_a_role",
+     "SubClassOf(:A ObjectUnionOf(ObjectAllValuesFrom(:r :D) ObjectAllValuesFrom(:r :E))) SubClassOf(:D :F) "
+     "SubClassOf(:E :F) ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b)",
+     {"b:F", "b:D", "b:E"},
+     {"b:F"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettleOpenPairs, ::testing::ValuesIn(kSettleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a deadline a wedge instance test is bounded by work, and still decides.
+TEST(WedgeInstanceTest, DecidesWithoutADeadline) {
+  const InternalOntology ir = ontology(
+      "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) ClassAssertion(:A :a) "
+      "Declaration(Class(:E))");
+  const WedgeClauseSet wedge = build_wedge_clause_set(ir);
+  const OpenPair d = pair_of(ir, "a:D"), e = pair_of(ir, "a:E");
+  EXPECT_EQ(wedge_instance_test(wedge, d.individual, d.cls, std::nullopt), std::optional<bool>(true));
+  EXPECT_EQ(wedge_instance_test(wedge, e.individual, e.cls, std::nullopt), std::optional<bool>(false));
+}
+
+}  // namespace
+}  // namespace kelmon::reasoner
