@@ -142,24 +142,26 @@ std::optional<PairVerdict> snapshot_stage(const SnapshotCapture& cap, ClassId su
   }
   const Instant start = Clock::now();
   const std::vector<DlClause> base = class_seed_clauses(capture, sub);
-  const std::uint8_t outcome = switch_flag(SwitchId::SnapshotLazy) ? hyper_test_lazy(base, *snapshot, *refutation)
-                                                                    : hyper_test_eager(base, *snapshot, *refutation);
+  const SnapshotOutcome outcome = switch_flag(SwitchId::SnapshotLazy) ? hyper_test_lazy(base, *snapshot, *refutation)
+                                                                       : hyper_test_eager(base, *snapshot, *refutation);
   capture.test_us.fetch_add(elapsed_us(start), std::memory_order_relaxed);
   stats.snapshot_tests += 1;
   switch (outcome) {
-    case 0:
+    case SnapshotOutcome::Unsat:
       stats.snapshot_unsat += 1;
       return PairVerdict::Subsumed;
-    case 1:
+    case SnapshotOutcome::Sat:
       if (model_trust && switch_flag(SwitchId::HypertableauTrustSat)) {
         stats.snapshot_sat_trusted += 1;
         return PairVerdict::NotSubsumed;
       }
       stats.snapshot_fallthrough += 1;
       return std::nullopt;
-    case 2: stats.snapshot_not_run += 1; return std::nullopt;
-    default: stats.snapshot_fallthrough += 1; return std::nullopt;
+    case SnapshotOutcome::NotRun: stats.snapshot_not_run += 1; return std::nullopt;
+    case SnapshotOutcome::Stalled: break;
   }
+  stats.snapshot_fallthrough += 1;
+  return std::nullopt;
 }
 
 }  // namespace

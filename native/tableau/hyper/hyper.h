@@ -97,7 +97,7 @@ struct HyperSnapshot {
   std::vector<SnapshotNode> nodes;
   std::vector<std::vector<HyperEdge>> edges;  // targets are positions in nodes
   std::uint32_t root_concept = 0;
-  std::uint8_t status = 0;
+  bool finished = false;  // a model found by a run that made no choices
 };
 
 struct DefinitionEdge {
@@ -514,11 +514,14 @@ class HyperEngine {
   bool run_decided() const { return stats_.branches == 0 && stats_.forced_disjuncts == 0 && !inherited_choices; }
 };
 
-// One-shot tests of extra clauses on a cached model: 0 Unsat, 1 Sat,
-// 2 not run (the snapshot is not a finished model), 3 Stalled.
-std::uint8_t hyper_test_lazy(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                             std::vector<DlClause> extra);
-std::uint8_t hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                              std::vector<DlClause> extra);
+// What a one-shot test of extra clauses on a cached model found. NotRun: the
+// snapshot is not a finished model.
+enum class SnapshotOutcome : std::uint8_t { Unsat = 0, Sat = 1, NotRun = 2, Stalled = 3 };
+
+// One-shot tests of extra clauses on a cached model.
+SnapshotOutcome hyper_test_lazy(std::span<const DlClause> base, const HyperSnapshot& snapshot,
+                                std::vector<DlClause> extra);
+SnapshotOutcome hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
+                                 std::vector<DlClause> extra);
 
 }  // namespace kelmon
