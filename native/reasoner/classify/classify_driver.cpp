@@ -135,7 +135,7 @@ Classification trace_prep_deadline_expired(const ReportableClasses& reportable, 
   if (classify_tracing())
     std::fprintf(stderr, "classify: prep deadline expired in %.*s \u2014 partial EL closure returned\n",
                  static_cast<int>(phase.size()), phase.data());
-  Classification result = taxonomy_from_saturation(reportable, saturation, row_by_iri, 2);
+  Classification result = taxonomy_from_saturation(reportable, saturation, row_by_iri, FragmentKind::General);
   ClassifyStats& stats = result.stats_mut();
   stats.partial_result = 1;
   mark_unsettled(stats, reportable.ids.size());
@@ -168,7 +168,7 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   const Deadline deadline = in.deadline;
   const Instant start = in.start;
   const std::uint64_t n = reportable.ids.size();
-  auto inconsistent_result = [&](std::uint8_t kind) {
+  auto inconsistent_result = [&](FragmentKind kind) {
     return inconsistent_classification(reportable.iris, in.row_by_iri, kind);
   };
 
@@ -329,7 +329,7 @@ Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pai
   trace_rss("entry");
   const ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   const RowByIri row_by_iri = rows_by_iri(reportable);
-  auto inconsistent_result = [&](std::uint8_t kind) {
+  auto inconsistent_result = [&](FragmentKind kind) {
     return inconsistent_classification(reportable.iris, row_by_iri, kind);
   };
 

@@ -66,7 +66,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
     result.stats_mut().dropped_axioms = ir.dropped;
     return result;
   };
-  auto inconsistent = [&](std::uint8_t kind) {
+  auto inconsistent = [&](FragmentKind kind) {
     return finish(inconsistent_classification(reportable.iris, row_by_iri, kind));
   };
   const sat::ElResult saturation = sat::el_saturate(ir, switch_flag(SwitchId::Proof)).first;

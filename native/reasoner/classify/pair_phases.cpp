@@ -316,7 +316,8 @@ std::vector<std::vector<std::uint64_t>> subsumer_tiers(const ReportableClasses& 
 Result<PairPhaseOutput> run_pair_phases(const PairPhaseInput& in, ClassifyStats& stats) {
   const std::size_t n = in.reportable.ids.size();
   Phases ph{in, stats, {RowLists(n), RowLists(n), {}}, counting_classes_of(in), false, {}};
-  ph.verify_refutations = switch_flag(SwitchId::ClassifyVerifyRefutations) && stats.fragment_kind == 2;
+  ph.verify_refutations =
+      switch_flag(SwitchId::ClassifyVerifyRefutations) && stats.fragment_kind == FragmentKind::General;
   // A Sat label is the root of a trusted model: it refutes pairs of every
   // class it holds, not only of its own. Under a minimum run time for
   // trusting a model it is left to the label checks of its own row.

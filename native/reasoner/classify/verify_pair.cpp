@@ -172,7 +172,7 @@ namespace {
 // trusts a model of its own run.
 bool trusts_models(const PairQuery& q, bool label_hint, const ClassifyStats& stats) {
   if (!label_hint || !switch_flag(SwitchId::HypertableauTrustSat)) return false;
-  return !switch_flag(SwitchId::ClassifyVerifyRefutations) || stats.fragment_kind != 2;
+  return !switch_flag(SwitchId::ClassifyVerifyRefutations) || stats.fragment_kind != FragmentKind::General;
 }
 
 Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup, bool model_trust,

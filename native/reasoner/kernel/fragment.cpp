@@ -346,10 +346,10 @@ bool horn_shortcircuit_applies(const InternalOntology& ir) {
   return is_horn(ir, true);
 }
 
-std::uint8_t fragment_kind(const InternalOntology& ir) {
-  if (in_saturation_fragment(ir, false)) return 0;
+FragmentKind fragment_kind(const InternalOntology& ir) {
+  if (in_saturation_fragment(ir, false)) return FragmentKind::Saturation;
   DlClauseSet clauses = clausify(ir);
-  return (clauses.disjunctive > 0 || clauses.skipped > 0) ? 2 : 1;
+  return (clauses.disjunctive > 0 || clauses.skipped > 0) ? FragmentKind::General : FragmentKind::Horn;
 }
 
 }  // namespace kelmon::reasoner

@@ -8,6 +8,7 @@
 #include <tsl/robin_set.h>
 
 #include "core/ir.h"
+#include "reasoner/kernel/fragment_kind.h"
 #include "reasoner/kernel/ontology_scans.h"
 
 namespace kelmon::reasoner {
@@ -18,8 +19,8 @@ bool in_saturation_fragment(const InternalOntology& ir, bool skip_assertions);
 bool is_horn(const InternalOntology& ir, bool skip_assertions);
 // The classification driver may take the taxonomy straight from saturation.
 bool horn_shortcircuit_applies(const InternalOntology& ir);
-// 0: inside the saturation fragment; 1: Horn clauses; 2: disjunctive or skipped axioms.
-std::uint8_t fragment_kind(const InternalOntology& ir);
+// Where the ontology lies: in the saturation fragment, Horn, or beyond.
+FragmentKind fragment_kind(const InternalOntology& ir);
 // Chains feeding chains whose super-roles reach a range: outside what saturation decides.
 bool has_unsupported_feature(const InternalOntology& ir);
 // Roles that take part in class-level reasoning (absent when KELMON_FRAGMENT_BARE_DECL is "0").

@@ -25,7 +25,8 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded) {
   const tsl::robin_set<std::string_view> unsat(unsat_list.begin(), unsat_list.end());
 
   PairAnswer answer;
-  answer.incomplete = classification.stats_ref().timed_out_pairs != 0 || classification.stats_ref().fragment_kind != 0;
+  const ClassifyStats& stats = classification.stats_ref();
+  answer.incomplete = stats.timed_out_pairs != 0 || stats.fragment_kind != FragmentKind::Saturation;
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir));
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;

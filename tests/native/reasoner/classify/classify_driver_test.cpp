@@ -94,7 +94,7 @@ TEST(ClassifyMain, AFragmentOntologyIsAnsweredBySaturationWithItsTimings) {
   ASSERT_TRUE(c.has_value());
   EXPECT_TRUE(c->complete());
   EXPECT_TRUE(c->is_subclass("http://x/A", "http://x/B"));
-  EXPECT_EQ(c->stats_ref().fragment_kind, 0);
+  EXPECT_EQ(c->stats_ref().fragment_kind, FragmentKind::Saturation);
   EXPECT_EQ(c->stats_ref().class_test_shortcut + c->stats_ref().class_test_tableau, 0u);
 }
 

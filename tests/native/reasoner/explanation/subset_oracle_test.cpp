@@ -371,7 +371,7 @@ TEST(OracleTests, UndeclaredNamesThroughTheConvertingOracle) {
   ASSERT_TRUE(all.has_value());
   ASSERT_EQ(all->size(), 1u);
   EXPECT_EQ((*all)[0].size(), 2u);
-  auto repairs = find_repairs(oracle, PreparedOntology{{}, chain, 0}, ac, 10);
+  auto repairs = find_repairs(oracle, PreparedOntology{{}, chain, reasoner::FragmentKind::Saturation}, ac, 10);
   ASSERT_TRUE(repairs.has_value());
   ASSERT_EQ(repairs->repairs.size(), 2u);
   EXPECT_EQ(repairs->repairs[0].size(), 1u);
