@@ -180,7 +180,7 @@ Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup
 
   if (snapshot_capture_enabled()) {
     const SnapshotCapture* capture = q.prepared.snapshot.get();
-    if (capture == nullptr || capture->logic_profile != 5) {
+    if (capture == nullptr || capture->logic_profile != completion::LogicProfile::Plain) {
       stats.snapshot_fallthrough += 1;
     } else if (auto answer = snapshot_stage(*capture, sub, sup, model_trust && snapshot_models_trusted(q, sub, sup),
                                             stats)) {
