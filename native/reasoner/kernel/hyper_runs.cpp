@@ -289,6 +289,4 @@ HyperEngine build_wedge_engine(const WedgeClauseSet& set) {
   return engine;
 }
 
-std::uint64_t hyper_trust_sat_min_ms() { return switch_number(SwitchId::HyperTrustSatMinMs); }
-
 }  // namespace kelmon::reasoner

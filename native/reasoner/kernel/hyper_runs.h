@@ -78,7 +78,4 @@ std::vector<std::uint64_t> hyper_id_schedule();
 // set's clauses: the set must outlive it.
 HyperEngine build_wedge_engine(const WedgeClauseSet& set);
 
-// KELMON_HYPER_TRUST_SAT_MIN_MS, read once per process; 0 when unset or invalid.
-std::uint64_t hyper_trust_sat_min_ms();
-
 }  // namespace kelmon::reasoner
