@@ -212,16 +212,7 @@ HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t s
 
 std::vector<std::uint64_t> hyper_id_schedule() {
   static const std::vector<std::uint64_t> kDefault{8, 32, 128, 512};
-  const std::optional<std::string> text = switch_text(SwitchId::IdSchedule);
-  if (!text) return kDefault;
-  std::vector<std::uint64_t> schedule;
-  U64ListReader reader{*text};
-  while (auto budget = parse_u64_list_next(reader)) {
-    if (!schedule.empty() && *budget <= schedule.back()) return kDefault;
-    schedule.push_back(*budget);
-  }
-  if (reader.error || schedule.empty() || schedule.back() < 256) return kDefault;
-  return schedule;
+  return parse_deepening_schedule(switch_text(SwitchId::IdSchedule), kDefault);
 }
 
 HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, Deadline deadline,
@@ -249,8 +240,7 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
     }
     shallow = start + budget_time;
   }
-  const std::uint64_t waste_ms = switch_number(SwitchId::IdShallowWasteMs);
-  const std::uint64_t threshold = waste_ms > kU64Max / 1000 ? kU64Max : waste_ms * 1000;
+  const std::uint64_t threshold = ms_to_us_saturating(switch_number(SwitchId::IdShallowWasteMs));
   const bool skipped = threshold != 0 && set.shallow_waste_us.load() >= threshold;
 
   std::size_t i = skipped ? last : 0;
