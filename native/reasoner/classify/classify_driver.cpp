@@ -22,7 +22,7 @@
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "reasoner/kernel/tableau_test.h"
-#include "saturation/proof_store.h"
+#include "reasoner/kernel/tracing.h"
 
 namespace kelmon::reasoner {
 
@@ -34,7 +34,7 @@ constexpr Clock::duration kAboxBaseGrantFloor = std::chrono::seconds(2);
 constexpr int kAboxBaseGrantTests = 20;
 
 sat::ElResult saturate_fully(const InternalOntology& ir) {
-  return sat::el_saturate(ir, switch_flag(SwitchId::Proof)).first;
+  return sat::el_saturate_from_env(ir);
 }
 
 // A saturation cut short is kept only when it already says something about
@@ -57,7 +57,7 @@ void mark_unsettled(ClassifyStats& stats, std::uint64_t n) {
 }
 
 void report_clash(const AboxClash& clash) {
-  if (classify_tracing()) std::fprintf(stderr, "abox_check: inconsistent \u2014 %s\n", debug_text(clash).c_str());
+  if (tracing_on()) std::fprintf(stderr, "abox_check: inconsistent \u2014 %s\n", debug_text(clash).c_str());
 }
 
 // Rows below an unsatisfiable class in the saturation are unsatisfiable too.
@@ -132,7 +132,7 @@ std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration globa
 
 Classification trace_prep_deadline_expired(const ReportableClasses& reportable, const RowByIri& row_by_iri,
                                            const sat::ElResult& saturation, std::string_view phase) {
-  if (classify_tracing())
+  if (tracing_on())
     std::fprintf(stderr, "classify: prep deadline expired in %.*s \u2014 partial EL closure returned\n",
                  static_cast<int>(phase.size()), phase.data());
   Classification result = taxonomy_from_saturation(reportable, saturation, row_by_iri, FragmentKind::General);

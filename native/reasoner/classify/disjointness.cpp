@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "reasoner/classify/consistency_probe.h"
 #include "reasoner/classify/kernel_routes.h"
 #include "reasoner/classify/preamble.h"
@@ -13,7 +12,6 @@
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
-#include "saturation/proof_store.h"
 
 namespace kelmon::reasoner {
 
@@ -69,7 +67,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
   auto inconsistent = [&](FragmentKind kind) {
     return finish(inconsistent_classification(reportable.iris, row_by_iri, kind));
   };
-  const sat::ElResult saturation = sat::el_saturate(ir, switch_flag(SwitchId::Proof)).first;
+  const sat::ElResult saturation = sat::el_saturate_from_env(ir);
   PreambleOutcome preamble = classification_preamble(ir, reportable, row_by_iri, saturation);
   if (preamble.answer) return finish(std::move(*preamble.answer));
   const ConsistencyVerdict precheck = preamble.precheck;

@@ -52,7 +52,4 @@ class PendingPrecheck {
   std::future<std::pair<ConsistencyVerdict, std::uint64_t>> pending_;
 };
 
-// KELMON_TRACE set to any value.
-bool classify_tracing();
-
 }  // namespace kelmon::reasoner

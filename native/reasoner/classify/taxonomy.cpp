@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "common/switches.h"
 #include "reasoner/kernel/fragment.h"
-#include "saturation/proof_store.h"
 
 namespace kelmon::reasoner {
 
@@ -73,7 +71,7 @@ Classification inconsistent_classification(std::vector<std::string> classes, Row
 Classification classify_saturation_only(const InternalOntology& ir) {
   ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   RowByIri row_by_iri = rows_by_iri(reportable);
-  sat::ElResult saturation = sat::el_saturate(ir, switch_flag(SwitchId::Proof)).first;
+  sat::ElResult saturation = sat::el_saturate_from_env(ir);
   const FragmentKind kind = fragment_kind(ir);
   Classification result = taxonomy_from_saturation(std::move(reportable), saturation, std::move(row_by_iri), kind);
   result.stats_mut().saturation_only = 1;

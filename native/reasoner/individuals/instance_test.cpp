@@ -30,12 +30,6 @@ bool is_conjunction_of_classes(const ConceptPool& pool, ConceptId root) {
   return true;
 }
 
-bool in_complete_fragment(const InternalOntology& ir) {
-  if (in_saturation_fragment(ir, false)) return true;
-  if (switch_flag(SwitchId::HornShortcircuit) && is_horn(ir, false)) return true;
-  return horn_shortcircuit_applies(ir);
-}
-
 // Assertions that the ABox-aware saturation reads as they are meant.
 bool assertions_fit_saturation(const InternalOntology& ir) {
   bool functional = false;
@@ -111,7 +105,7 @@ void for_each_told_type(const InternalOntology& ir, Add&& add) {
 
 bool use_saturation_for_realize(const InternalOntology& ir) {
   if (!switch_flag(SwitchId::RealizeSaturation)) return false;
-  if (!in_complete_fragment(ir)) return false;
+  if (!saturation_answers_are_final(ir, true)) return false;
   return assertions_fit_saturation(ir);
 }
 

@@ -25,5 +25,9 @@ FragmentKind fragment_kind(const InternalOntology& ir);
 bool has_unsupported_feature(const InternalOntology& ir);
 // Roles that take part in class-level reasoning (absent when KELMON_FRAGMENT_BARE_DECL is "0").
 std::optional<tsl::robin_set<std::uint32_t>> used_roles(const InternalOntology& ir);
+// Saturation's answers are final: the ontology is in its fragment, or Horn
+// (KELMON_HORN_SHORTCIRCUIT), or, with `assertions_shortcut`, a Horn TBox
+// whose assertions fit saturation (horn_shortcircuit_applies).
+bool saturation_answers_are_final(const InternalOntology& ir, bool assertions_shortcut);
 
 }  // namespace kelmon::reasoner
