@@ -10,10 +10,10 @@
 #include "reasoner/classify/class_unsat_test.h"
 #include "reasoner/classify/consistency_probe.h"
 #include "reasoner/classify/eli_probe.h"
-#include "reasoner/classify/kernel_routes.h"
+#include "reasoner/classify/kernel_queries.h"
 #include "reasoner/classify/label_cache.h"
 #include "reasoner/classify/pair_phases.h"
-#include "reasoner/classify/preamble.h"
+#include "reasoner/classify/precheck.h"
 #include "reasoner/classify/resident_memory.h"
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/consistency.h"
@@ -158,7 +158,7 @@ struct FullInput {
   bool unsat_only = false;
 };
 
-// The classification after the preamble: prepared reasoner, labels, per-class
+// The classification after the pre-check: prepared reasoner, labels, per-class
 // tests, pair phases and the subsumer store.
 Result<Classification> classify_full(const FullInput& in, PendingPrecheck& precheck) {
   const InternalOntology& ir = in.ir;
@@ -370,12 +370,12 @@ Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pai
   };
 
   const Instant t_pre = Clock::now();
-  PreambleOutcome preamble = classification_preamble(ir, reportable, row_by_iri, saturation);
-  const ConsistencyVerdict precheck = preamble.precheck;
-  if (preamble.answer) return early_answer(std::move(*preamble.answer), elapsed_ms(t_pre));
+  PrecheckOutcome pre = classification_precheck(ir, reportable, row_by_iri, saturation);
+  const ConsistencyVerdict precheck = pre.precheck;
+  if (pre.answer) return early_answer(std::move(*pre.answer), elapsed_ms(t_pre));
 
   PendingPrecheck wedge(precheck);
-  if (preamble.wedge_pending) wedge.start(ir);
+  if (pre.wedge_pending) wedge.start(ir);
   const FullInput in{ir, reportable, row_by_iri, saturation, per_pair_timeout, deadline, prep_deadline, start,
                      saturation_ms, elapsed_ms(t_pre), unsat_only};
   auto result = classify_full(in, wedge);

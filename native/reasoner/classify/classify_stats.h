@@ -33,7 +33,7 @@ struct ClassifyStats {
   std::uint64_t class_test_tableau = 0;
   std::uint64_t timed_out_pairs = 0;
   std::uint64_t conjunction_subsumers = 0;
-  std::uint64_t backfold_subsumers = 0;
+  std::uint64_t matched_definition_subsumers = 0;
   std::uint64_t hyper_unsat = 0;
   std::uint64_t hyper_sat_trusted = 0;
   std::uint64_t hyper_sat_too_fast = 0;

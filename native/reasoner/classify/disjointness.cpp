@@ -4,8 +4,8 @@
 
 #include "common/invariant.h"
 #include "reasoner/classify/consistency_probe.h"
-#include "reasoner/classify/kernel_routes.h"
-#include "reasoner/classify/preamble.h"
+#include "reasoner/classify/kernel_queries.h"
+#include "reasoner/classify/precheck.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/consistency.h"
@@ -68,9 +68,9 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
     return finish(inconsistent_classification(reportable.iris, row_by_iri, kind));
   };
   const sat::ElResult saturation = sat::el_saturate_from_env(ir);
-  PreambleOutcome preamble = classification_preamble(ir, reportable, row_by_iri, saturation);
-  if (preamble.answer) return finish(std::move(*preamble.answer));
-  const ConsistencyVerdict precheck = preamble.precheck;
+  PrecheckOutcome pre = classification_precheck(ir, reportable, row_by_iri, saturation);
+  if (pre.answer) return finish(std::move(*pre.answer));
+  const ConsistencyVerdict precheck = pre.precheck;
 
   auto prepared_or = prepare_without_deadline(ir, std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));

@@ -4,7 +4,7 @@
 
 #include "common/invariant.h"
 #include "common/switches.h"
-#include "reasoner/classify/kernel_routes.h"
+#include "reasoner/classify/kernel_queries.h"
 #include "reasoner/kernel/snapshot_capture.h"
 
 namespace kelmon::reasoner {

@@ -121,7 +121,7 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
     std::sort(sat.proven.begin(), sat.proven.end());
   }
   if (switch_flag(SwitchId::ClassifyBackfold) && deterministic && !set.definition_entries.empty())
-    sat.backfold = engine.matching_definitions(0, definition_patterns(set, sat.label));
+    sat.matched_definitions = engine.matching_definitions(0, definition_patterns(set, sat.label));
   return sat;
 }
 

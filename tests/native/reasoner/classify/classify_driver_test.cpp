@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "common/scoped_switch.h"
-#include "reasoner/classify/preamble.h"
+#include "reasoner/classify/precheck.h"
 #include "reasoner/classify/reportable_rows.h"
 #include "core/convert/convert.h"
 #include "owl/load.h"

@@ -1,4 +1,4 @@
-#include "reasoner/classify/preamble.h"
+#include "reasoner/classify/precheck.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,9 +14,9 @@
 
 namespace kelmon::reasoner {
 
-PreambleOutcome classification_preamble(const InternalOntology& ir, const ReportableClasses& reportable,
+PrecheckOutcome classification_precheck(const InternalOntology& ir, const ReportableClasses& reportable,
                                         const RowByIri& row_by_iri, const sat::ElResult& saturation) {
-  PreambleOutcome out;
+  PrecheckOutcome out;
   auto inconsistent = [&] {
     out.answer = inconsistent_classification(reportable.iris, row_by_iri, fragment_kind(ir));
     return std::move(out);
