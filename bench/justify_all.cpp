@@ -26,7 +26,7 @@
 #include "owl/functional_writer.h"
 #include "owl/load.h"
 #include "reasoner/explanation/justification_search.h"
-#include "reasoner/explanation/kernel_seam.h"
+#include "reasoner/explanation/kernel_interface.h"
 #include "reasoner/explanation/prepared_ontology.h"
 #include "reasoner/explanation/subset_oracle.h"
 

@@ -9,11 +9,11 @@ location; and any answer over axioms that conversion dropped says it may be inco
 
 import os
 import pathlib
-import warnings
 
 import pytest
 
 import kelmon
+from answer_checks import ROUTES, quiet, use_route
 
 DATA = os.path.join(os.path.dirname(__file__), "data", "datavalues")
 X = "http://x/"
@@ -23,31 +23,13 @@ def path(name):
     return os.path.join(DATA, name)
 
 
-def quiet(fn, *args, **kwargs):
-    """The answer and the IncompleteQueryWarning messages it came with."""
-    with warnings.catch_warnings(record=True) as caught:
-        warnings.simplefilter("always")
-        answer = fn(*args, **kwargs)
-    return answer, [str(w.message) for w in caught if issubclass(w.category, kelmon.IncompleteQueryWarning)]
-
-
 def classify(name):
     return quiet(kelmon.classify, path(name), per_pair_timeout_ms=0, global_deadline_ms=0)
 
 
-# The default route, the tableau in place of the hypertableau, and the tableau in
-# place of saturation for individuals.
-ROUTES = [
-    pytest.param({}, id="default"),
-    pytest.param({"KELMON_HYPERTABLEAU": "0"}, id="tableau"),
-    pytest.param({"KELMON_REALIZE_SATURATION": "0"}, id="realize-tableau"),
-]
-
-
 @pytest.fixture(params=ROUTES)
 def route(request, set_switch):
-    for name, value in request.param.items():
-        set_switch(name, value)
+    use_route(set_switch, request.param)
     return request.param
 
 

@@ -5,16 +5,15 @@ that can show it, over the default route, the completion tableau and the tableau
 the instance queries."""
 
 import os
-import warnings
 
 import pytest
 
 import kelmon
+from answer_checks import CLASS_CHECKS, ROUTES, complete_answers, use_route
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "differential")
 NS = "http://ex.org/g#"
 INCONSISTENT = "ontology is inconsistent; every assertion is trivially entailed"
-UNBOUNDED = {"per_pair_timeout_ms": 0, "global_deadline_ms": 0}
 
 
 class Case:
@@ -97,77 +96,32 @@ CASES = [
     Case("role-symmetric-equal-transitive", classes="ABCD", holds=[("A", "B")], fails=[("C", "B"), ("B", "A")]),
 ]
 
-ROUTES = [
-    pytest.param({}, id="default"),
-    pytest.param({"KELMON_HYPERTABLEAU": "0"}, id="tableau"),
-    pytest.param({"KELMON_REALIZE_SATURATION": "0"}, id="realize-tableau"),
-]
-
-
-def check_is_consistent(case):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
-        assert kelmon.is_consistent(case.path) is case.consistent
-
-
-def check_classify(case):
-    result = kelmon.classify(case.path, **UNBOUNDED)
-    assert result.inconsistent is not case.consistent
-    if not case.consistent:
-        return
-    assert result.complete
-    assert {c.removeprefix(NS) for c in result.unsatisfiable} == case.unsat
-    for sub, sup in case.holds:
-        assert result.is_subclass(NS + sub, NS + sup), (sub, sup)
-    for sub, sup in case.fails:
-        assert not result.is_subclass(NS + sub, NS + sup), (sub, sup)
-
-
-def check_is_subclass_of(case):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
-        for sub, sup in case.holds:
-            assert kelmon.is_subclass_of(case.path, NS + sub, NS + sup) is True, (sub, sup)
-        for sub, sup in case.fails:
-            assert kelmon.is_subclass_of(case.path, NS + sub, NS + sup) is (not case.consistent), (sub, sup)
-
-
-def check_is_class_satisfiable(case):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
-        for c in case.classes:
-            expected = case.consistent and c not in case.unsat
-            assert kelmon.is_class_satisfiable(case.path, NS + c) is expected, c
-
-
-def check_realize(case):
+def check_realize(path, case, ns):
     if not case.consistent:
         with pytest.raises(kelmon.KelmonError, match="^" + INCONSISTENT + "$"):
-            kelmon.realize(case.path)
+            kelmon.realize(path)
         with pytest.raises(kelmon.KelmonError, match="^" + INCONSISTENT + "$"):
-            kelmon.is_instance_of(case.path, NS + case.classes[0], NS + "a")
+            kelmon.is_instance_of(path, ns + case.classes[0], ns + "a")
         return
     if case.types is None:
         return
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
-        realized = kelmon.realize(case.path)
-        assert {k.removeprefix(NS): sorted(x.removeprefix(NS) for x in v) for k, v in realized.items()} == case.types
+    with complete_answers():
+        realized = kelmon.realize(path)
+        assert {k.removeprefix(ns): sorted(x.removeprefix(ns) for x in v) for k, v in realized.items()} == case.types
         for individual, types in case.types.items():
             for c in case.classes:
-                assert kelmon.is_instance_of(case.path, NS + c, NS + individual) is (c in types), (individual, c)
+                assert kelmon.is_instance_of(path, ns + c, ns + individual) is (c in types), (individual, c)
 
 
-CHECKS = [check_is_consistent, check_classify, check_is_subclass_of, check_is_class_satisfiable, check_realize]
+CHECKS = {**CLASS_CHECKS, "realize": check_realize}
 
 
 @pytest.mark.parametrize("route", ROUTES)
-@pytest.mark.parametrize("check", CHECKS, ids=lambda f: f.__name__.removeprefix("check_"))
+@pytest.mark.parametrize("check", list(CHECKS))
 @pytest.mark.parametrize("case", CASES, ids=lambda c: c.name)
 def test_answer(case, check, route, set_switch):
-    for name, value in route.items():
-        set_switch(name, value)
-    check(case)
+    use_route(set_switch, route)
+    CHECKS[check](case.path, case, NS)
 
 
 # fixture, the groups of equivalent object properties (each sorted), the inferred

@@ -3,11 +3,11 @@ unsatisfiable set says for every class of small ontologies: with nominals, with
 facts, with an inconsistent ABox, and with a nominal clash no class reaches."""
 
 import os
-import warnings
 
 import pytest
 
 import kelmon
+from answer_checks import complete_answers
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 P = "http://example.org/s#"
@@ -85,8 +85,7 @@ def test_single_answers_agree_with_classification(paths, name):
     classes = list(bulk.classes)
     # An inconsistent ontology lets no class have instances.
     unsat = set(classes) if bulk.inconsistent else set(bulk.unsatisfiable)
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+    with complete_answers():
         single = {c: kelmon.is_class_satisfiable(path, c) for c in classes}
     assert {c for c, sat in single.items() if not sat} == unsat
 
@@ -110,8 +109,7 @@ EXPECTED = [
 
 @pytest.mark.parametrize("name,cls,expected", EXPECTED, ids=[f"{c[0]}-{c[1]}" for c in EXPECTED])
 def test_known_verdicts(paths, name, cls, expected):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+    with complete_answers():
         assert kelmon.is_class_satisfiable(paths[name], P + cls) is expected
 
 

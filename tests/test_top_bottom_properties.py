@@ -4,11 +4,11 @@ answer, checked through every function that can show it, from functional syntax 
 (for the consistency cases) from RDF/XML."""
 
 import os
-import warnings
 
 import pytest
 
 import kelmon
+from answer_checks import CLASS_CHECKS, complete_answers
 from kernel_cases import document
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -191,59 +191,22 @@ def write(tmp_path, case):
     return str(path)
 
 
-def check_is_consistent(path, case):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
-        assert kelmon.is_consistent(path) is case.consistent
-
-
-def check_classify(path, case):
-    result = kelmon.classify(path, per_pair_timeout_ms=0, global_deadline_ms=0)
-    assert result.inconsistent is not case.consistent
-    if not case.consistent:
-        return
-    assert result.complete
-    assert {c.removeprefix(X) for c in result.unsatisfiable} == case.unsat
-    for sub, sup in case.holds:
-        assert result.is_subclass(X + sub, X + sup), (sub, sup)
-    for sub, sup in case.fails:
-        assert not result.is_subclass(X + sub, X + sup), (sub, sup)
-
-
-def check_is_subclass_of(path, case):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
-        for sub, sup in case.holds:
-            assert kelmon.is_subclass_of(path, X + sub, X + sup) is True, (sub, sup)
-        for sub, sup in case.fails:
-            assert kelmon.is_subclass_of(path, X + sub, X + sup) is (not case.consistent), (sub, sup)
-
-
-def check_is_class_satisfiable(path, case):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
-        for c in case.classes:
-            expected = case.consistent and c not in case.unsat
-            assert kelmon.is_class_satisfiable(path, X + c) is expected, c
-
-
-def check_realize(path, case):
+def check_realize(path, case, ns):
     if not case.consistent:
         with pytest.raises(kelmon.KelmonError, match="^" + INCONSISTENT + "$"):
             kelmon.realize(path)
         return
     if case.types is None:
         return
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+    with complete_answers():
         realized = kelmon.realize(path)
-    assert set(realized) == {X + i for i in case.types}
+    assert set(realized) == {ns + i for i in case.types}
     for individual, types in case.types.items():
         for c in case.classes:
-            assert kelmon.is_instance_of(path, X + c, X + individual) is (c in types), (individual, c)
+            assert kelmon.is_instance_of(path, ns + c, ns + individual) is (c in types), (individual, c)
 
 
-CHECKS = [check_is_consistent, check_classify, check_is_subclass_of, check_is_class_satisfiable, check_realize]
+CHECKS = {**CLASS_CHECKS, "realize": check_realize}
 
 # Answers known to be wrong, with the fault behind them; each fails once it
 # comes right (strict), so that its entry goes.
@@ -252,16 +215,15 @@ KNOWN_WRONG: dict[tuple[str, str], str] = {}
 
 def answer_params():
     for case in CASES:
-        for check in CHECKS:
-            name = check.__name__.removeprefix("check_")
+        for name in CHECKS:
             reason = KNOWN_WRONG.get((case.name, name))
             marks = [pytest.mark.xfail(strict=True, reason=reason)] if reason else []
-            yield pytest.param(case, check, id=f"{case.name}-{name}", marks=marks)
+            yield pytest.param(case, name, id=f"{case.name}-{name}", marks=marks)
 
 
 @pytest.mark.parametrize("case,check", answer_params())
 def test_answer(tmp_path, case, check):
-    check(write(tmp_path, case), case)
+    CHECKS[check](write(tmp_path, case), case, X)
 
 
 RDF_CASES = [
@@ -275,8 +237,7 @@ RDF_CASES = [
 
 @pytest.mark.parametrize("name,consistent", RDF_CASES, ids=[n for n, _ in RDF_CASES])
 def test_rdf_xml_consistency(name, consistent):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+    with complete_answers():
         assert kelmon.is_consistent(os.path.join(DATA, name)) is consistent
 
 

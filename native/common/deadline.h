@@ -26,7 +26,8 @@ Deadline earlier(Deadline a, Deadline b);
 // A test's deadline: the earlier of the request's deadline and now + the test's own timeout.
 Deadline test_deadline(Deadline request, Timeout test_timeout);
 
-// True once the deadline has passed (never for none).
+// True once the deadline has passed, or once the call is interrupted
+// (common/interrupt.h): then a deadline of none has passed too.
 bool expired(Deadline deadline, Instant now = Clock::now());
 
 // Whole milliseconds from `from` to `to`, saturating; 0 when the clock went backwards.

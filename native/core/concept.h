@@ -93,8 +93,6 @@ inline ConceptKind concept_kind(const Concept& c) { return static_cast<ConceptKi
 inline std::uint32_t concept_tag(const Concept& c) { return static_cast<std::uint32_t>(c.index()); }
 std::string_view concept_kind_name(ConceptKind kind);
 
-// Structural equality: same tag, equal payloads, lists element by element.
-inline bool concept_eq(const Concept& a, const Concept& b) { return a == b; }
 // Tag, then payload fields (lists with their length), with the given seed.
 std::uint64_t concept_hash(const Concept& c, std::uint64_t seed);
 

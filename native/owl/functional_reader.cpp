@@ -497,12 +497,19 @@ class FunctionalParser {
     return rdfs_literal_;
   }
 
-  std::vector<ClassExpression> class_expressions(size_t at_least) {
-    std::vector<ClassExpression> v;
-    while (!at_close()) v.push_back(class_expression());
+  // Items up to the closing parenthesis, each read by `read`; fewer than
+  // `at_least` fail, naming the items as `what`.
+  template <class Read>
+  auto list_of(size_t at_least, std::string_view what, Read read) {
+    std::vector<decltype(read())> v;
+    while (!at_close()) v.push_back(read());
     if (v.size() < at_least)
-      fail_expected("at least " + std::to_string(at_least) + " class expressions");
+      fail_expected("at least " + std::to_string(at_least) + " " + std::string(what));
     return v;
+  }
+
+  std::vector<ClassExpression> class_expressions(size_t at_least) {
+    return list_of(at_least, "class expressions", [&] { return class_expression(); });
   }
 
   using Value = std::variant<ClassExpression, DataRange>;
@@ -808,25 +815,13 @@ class FunctionalParser {
 
   // ---- axioms -------------------------------------------------------------------------
   std::vector<ObjectPropertyExpression> object_properties(size_t at_least) {
-    std::vector<ObjectPropertyExpression> v;
-    while (!at_close()) v.push_back(object_property());
-    if (v.size() < at_least)
-      fail_expected("at least " + std::to_string(at_least) + " object properties");
-    return v;
+    return list_of(at_least, "object properties", [&] { return object_property(); });
   }
   std::vector<DataProperty> data_properties(size_t at_least) {
-    std::vector<DataProperty> v;
-    while (!at_close()) v.push_back(data_property());
-    if (v.size() < at_least)
-      fail_expected("at least " + std::to_string(at_least) + " data properties");
-    return v;
+    return list_of(at_least, "data properties", [&] { return data_property(); });
   }
   std::vector<Individual> individuals(size_t at_least) {
-    std::vector<Individual> v;
-    while (!at_close()) v.push_back(individual());
-    if (v.size() < at_least)
-      fail_expected("at least " + std::to_string(at_least) + " individuals");
-    return v;
+    return list_of(at_least, "individuals", [&] { return individual(); });
   }
 
   Axiom declaration() {

@@ -6,22 +6,6 @@
 
 namespace kelmon::owl {
 
-namespace internal {
-void append_iri(const Iri& iri, std::string& out) {
-  out.push_back('<');
-  out.append(iri.str());
-  out.push_back('>');
-}
-void append_individual(const Individual& i, std::string& out) {
-  if (auto* n = std::get_if<NamedIndividual>(&i)) {
-    append_iri(n->iri, out);
-  } else {
-    out.append("_:");
-    out.append(std::get<AnonymousIndividual>(i).node_id.str());
-  }
-}
-}  // namespace internal
-
 void append_literal(const Literal& l, std::string& out) {
   out.push_back('"');
   for (char c : l.lexical) {
@@ -45,7 +29,7 @@ using internal::Work;
 
 class FunctionalEmitter : public internal::Emitter {
  public:
-  using Emitter::Emitter;
+  explicit FunctionalEmitter(std::string& out) : Emitter(out, "ObjectInverseOf(") {}
 
   void axiom(const Axiom& ax, const AnnotationSet* annotations) {
     std::visit([&](const auto& a) { component(a, annotations); }, ax);
@@ -53,12 +37,8 @@ class FunctionalEmitter : public internal::Emitter {
   }
 
  private:
-  void iri(const Iri& i) { add(Piece::IriRef, &i); }
-  void ope(const ObjectPropertyExpression& p) { add(Piece::ObjectProperty, &p); }
-  void ind(const Individual& i) { add(Piece::Individual, &i); }
   void ce(const ClassExpression& c) { add(Piece::ClassExpr, &c); }
   void dr(const DataRange& d) { add(Piece::DataRange, &d); }
-  void lit(const Literal& l) { add(Piece::Literal, &l); }
   void sp() { t(" "); }
 
   void open(std::string_view name, const AnnotationSet* annotations) {
@@ -124,13 +104,13 @@ class FunctionalEmitter : public internal::Emitter {
   void component(const SubObjectPropertyOf& a, const AnnotationSet* an) {
     open("SubObjectPropertyOf", an);
     if (auto* p = std::get_if<ObjectPropertyExpression>(&a.sub)) {
-      ope(*p);
+      prop(*p);
     } else {
       t("ObjectPropertyChain(");
       list(std::get<ObjectPropertyChain>(a.sub).properties, Piece::ObjectProperty);
       close();
     }
-    sp(); ope(a.sup); close();
+    sp(); prop(a.sup); close();
   }
   void component(const EquivalentObjectProperties& a, const AnnotationSet* an) {
     open("EquivalentObjectProperties", an); list(a.members, Piece::ObjectProperty); close();
@@ -139,16 +119,16 @@ class FunctionalEmitter : public internal::Emitter {
     open("DisjointObjectProperties", an); list(a.members, Piece::ObjectProperty); close();
   }
   void component(const InverseObjectProperties& a, const AnnotationSet* an) {
-    open("InverseObjectProperties", an); ope(a.first); sp(); ope(a.second); close();
+    open("InverseObjectProperties", an); prop(a.first); sp(); prop(a.second); close();
   }
   void component(const ObjectPropertyDomain& a, const AnnotationSet* an) {
-    open("ObjectPropertyDomain", an); ope(a.property); sp(); ce(a.domain); close();
+    open("ObjectPropertyDomain", an); prop(a.property); sp(); ce(a.domain); close();
   }
   void component(const ObjectPropertyRange& a, const AnnotationSet* an) {
-    open("ObjectPropertyRange", an); ope(a.property); sp(); ce(a.range); close();
+    open("ObjectPropertyRange", an); prop(a.property); sp(); ce(a.range); close();
   }
   void characteristic(std::string_view name, const ObjectPropertyExpression& p, const AnnotationSet* an) {
-    open(name, an); ope(p); close();
+    open(name, an); prop(p); close();
   }
   void component(const FunctionalObjectProperty& a, const AnnotationSet* an) { characteristic("FunctionalObjectProperty", a.property, an); }
   void component(const InverseFunctionalObjectProperty& a, const AnnotationSet* an) { characteristic("InverseFunctionalObjectProperty", a.property, an); }
@@ -201,10 +181,10 @@ class FunctionalEmitter : public internal::Emitter {
     open("ClassAssertion", an); ce(a.class_expression); sp(); ind(a.individual); close();
   }
   void component(const ObjectPropertyAssertion& a, const AnnotationSet* an) {
-    open("ObjectPropertyAssertion", an); ope(a.property); sp(); ind(a.subject); sp(); ind(a.object); close();
+    open("ObjectPropertyAssertion", an); prop(a.property); sp(); ind(a.subject); sp(); ind(a.object); close();
   }
   void component(const NegativeObjectPropertyAssertion& a, const AnnotationSet* an) {
-    open("NegativeObjectPropertyAssertion", an); ope(a.property); sp(); ind(a.subject); sp(); ind(a.object); close();
+    open("NegativeObjectPropertyAssertion", an); prop(a.property); sp(); ind(a.subject); sp(); ind(a.object); close();
   }
   void component(const DataPropertyAssertion& a, const AnnotationSet* an) {
     open("DataPropertyAssertion", an); iri(a.property.iri); sp(); ind(a.subject); sp(); lit(a.value); close();
@@ -243,13 +223,13 @@ class FunctionalEmitter : public internal::Emitter {
             [&](const ObjectUnionOf& x) { t("ObjectUnionOf("); list(x.operands, Piece::ClassExpr); close(); },
             [&](const ObjectComplementOf& x) { t("ObjectComplementOf("); ce(x.operand); close(); },
             [&](const ObjectOneOf& x) { t("ObjectOneOf("); list(x.individuals, Piece::Individual); close(); },
-            [&](const ObjectSomeValuesFrom& x) { t("ObjectSomeValuesFrom("); ope(x.property); sp(); ce(x.filler); close(); },
-            [&](const ObjectAllValuesFrom& x) { t("ObjectAllValuesFrom("); ope(x.property); sp(); ce(x.filler); close(); },
-            [&](const ObjectHasValue& x) { t("ObjectHasValue("); ope(x.property); sp(); ind(x.individual); close(); },
-            [&](const ObjectHasSelf& x) { t("ObjectHasSelf("); ope(x.property); close(); },
-            [&](const ObjectMinCardinality& x) { t("ObjectMinCardinality("); num(x.cardinality); sp(); ope(x.property); sp(); ce(x.filler); close(); },
-            [&](const ObjectMaxCardinality& x) { t("ObjectMaxCardinality("); num(x.cardinality); sp(); ope(x.property); sp(); ce(x.filler); close(); },
-            [&](const ObjectExactCardinality& x) { t("ObjectExactCardinality("); num(x.cardinality); sp(); ope(x.property); sp(); ce(x.filler); close(); },
+            [&](const ObjectSomeValuesFrom& x) { t("ObjectSomeValuesFrom("); prop(x.property); sp(); ce(x.filler); close(); },
+            [&](const ObjectAllValuesFrom& x) { t("ObjectAllValuesFrom("); prop(x.property); sp(); ce(x.filler); close(); },
+            [&](const ObjectHasValue& x) { t("ObjectHasValue("); prop(x.property); sp(); ind(x.individual); close(); },
+            [&](const ObjectHasSelf& x) { t("ObjectHasSelf("); prop(x.property); close(); },
+            [&](const ObjectMinCardinality& x) { t("ObjectMinCardinality("); num(x.cardinality); sp(); prop(x.property); sp(); ce(x.filler); close(); },
+            [&](const ObjectMaxCardinality& x) { t("ObjectMaxCardinality("); num(x.cardinality); sp(); prop(x.property); sp(); ce(x.filler); close(); },
+            [&](const ObjectExactCardinality& x) { t("ObjectExactCardinality("); num(x.cardinality); sp(); prop(x.property); sp(); ce(x.filler); close(); },
             [&](const DataSomeValuesFrom& x) { t("DataSomeValuesFrom("); iri(x.property.iri); sp(); dr(x.filler); close(); },
             [&](const DataAllValuesFrom& x) { t("DataAllValuesFrom("); iri(x.property.iri); sp(); dr(x.filler); close(); },
             [&](const DataHasValue& x) { t("DataHasValue("); iri(x.property.iri); sp(); lit(x.value); close(); },
@@ -287,7 +267,7 @@ class FunctionalEmitter : public internal::Emitter {
                    [&](const ClassAtom& x) { t("ClassAtom("); ce(x.class_expression); sp(); add(Piece::IndividualArg, &x.argument); close(); },
                    [&](const DataRangeAtom& x) { t("DataRangeAtom("); dr(x.data_range); sp(); add(Piece::DataArg, &x.argument); close(); },
                    [&](const ObjectPropertyAtom& x) {
-                     t("ObjectPropertyAtom("); ope(x.property); sp();
+                     t("ObjectPropertyAtom("); prop(x.property); sp();
                      add(Piece::IndividualArg, &x.first); sp(); add(Piece::IndividualArg, &x.second); close();
                    },
                    [&](const DataPropertyAtom& x) {
@@ -317,18 +297,6 @@ class FunctionalEmitter : public internal::Emitter {
 
   void write(const Work& w) override {
     switch (w.piece) {
-      case Piece::Text: out_.append(w.text); break;
-      case Piece::Number: out_.append(std::to_string(w.number)); break;
-      case Piece::IriRef: internal::append_iri(*static_cast<const Iri*>(w.p), out_); break;
-      case Piece::Individual: internal::append_individual(*static_cast<const Individual*>(w.p), out_); break;
-      case Piece::Literal: append_literal(*static_cast<const Literal*>(w.p), out_); break;
-      case Piece::ObjectProperty: {
-        const auto& p = *static_cast<const ObjectPropertyExpression*>(w.p);
-        if (is_inverse(p)) out_.append("ObjectInverseOf(");
-        internal::append_iri(named_property(p).iri, out_);
-        if (is_inverse(p)) out_.push_back(')');
-        break;
-      }
       case Piece::AnnotationSubject: {
         const auto& s = *static_cast<const AnnotationSubject*>(w.p);
         if (auto* i = std::get_if<Iri>(&s)) internal::append_iri(*i, out_);
@@ -369,6 +337,7 @@ class FunctionalEmitter : public internal::Emitter {
         break;
       }
       case Piece::AtomItem: atom(*static_cast<const Atom*>(w.p)); break;
+      default: write_plain(w); break;
     }
   }
 };

@@ -17,7 +17,7 @@ enum DataContext : uint8_t { kBare = 0, kInIntersection = 1, kInComplement = 2 }
 
 class ManchesterEmitter : public internal::Emitter {
  public:
-  using Emitter::Emitter;
+  explicit ManchesterEmitter(std::string& out) : Emitter(out, "inverse (") {}
 
   // False for the components that have no Manchester line.
   bool axiom(const Axiom& ax) {
@@ -27,13 +27,9 @@ class ManchesterEmitter : public internal::Emitter {
   }
 
  private:
-  void iri(const Iri& i) { add(Piece::IriRef, &i); }
-  void prop(const ObjectPropertyExpression& p) { add(Piece::ObjectProperty, &p); }
-  void ind(const Individual& i) { add(Piece::Individual, &i); }
   void top(const ClassExpression& c) { add(Piece::ClassExpr, &c); }
   void operand(const ClassExpression& c) { add(Piece::ClassOperand, &c); }
   void range(const DataRange& d, uint8_t context = kBare) { add(Piece::DataRange, &d, context); }
-  void lit(const Literal& l) { add(Piece::Literal, &l); }
 
   // The first member, then `sep` before each further one (" EquivalentTo " repeated)
   // or the rest joined by ", " after one `sep` (" DisjointWith a, b").
@@ -175,18 +171,6 @@ class ManchesterEmitter : public internal::Emitter {
 
   void write(const Work& w) override {
     switch (w.piece) {
-      case Piece::Text: out_.append(w.text); break;
-      case Piece::Number: out_.append(std::to_string(w.number)); break;
-      case Piece::IriRef: internal::append_iri(*static_cast<const Iri*>(w.p), out_); break;
-      case Piece::Individual: internal::append_individual(*static_cast<const Individual*>(w.p), out_); break;
-      case Piece::Literal: append_literal(*static_cast<const Literal*>(w.p), out_); break;
-      case Piece::ObjectProperty: {
-        const auto& p = *static_cast<const ObjectPropertyExpression*>(w.p);
-        if (is_inverse(p)) out_.append("inverse (");
-        internal::append_iri(named_property(p).iri, out_);
-        if (is_inverse(p)) out_.push_back(')');
-        break;
-      }
       case Piece::ClassExpr: class_expression(*static_cast<const ClassExpression*>(w.p)); break;
       case Piece::ClassOperand: {
         const auto& c = *static_cast<const ClassExpression*>(w.p);
@@ -201,7 +185,7 @@ class ManchesterEmitter : public internal::Emitter {
       }
       case Piece::DataRange:
       case Piece::DataRangeOperand: data_range(*static_cast<const DataRange*>(w.p), w.context); break;
-      default: break;  // the other pieces do not occur in Manchester lines
+      default: write_plain(w); break;  // no other piece occurs in Manchester lines
     }
   }
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -97,6 +98,27 @@ inline bool is_inverse(const ObjectPropertyExpression& p) {
 struct ObjectPropertyChain { std::vector<ObjectPropertyExpression> properties; };
 using SubObjectPropertyExpression = std::variant<ObjectPropertyExpression, ObjectPropertyChain>;
 
+// ---- Shared expressions ---------------------------------------------------------
+// A shared immutable expression: a reference to a Node whose `data` is a
+// variant of the expression's kinds; converts implicitly from any of them.
+// The Node may still be incomplete where the alias is declared.
+template <class Node>
+class SharedExpression {
+ public:
+  SharedExpression() = default;
+  template <class Kind>
+    requires(!std::is_same_v<std::remove_cvref_t<Kind>, SharedExpression>)
+  SharedExpression(Kind&& kind)  // NOLINT: implicit from each kind
+      : ref_(new Node(decltype(Node::data)(std::forward<Kind>(kind)))) {}
+  const auto& data() const { return ref_->data; }
+  size_t kind() const { return ref_->data.index(); }
+  const Node* node() const noexcept { return ref_.get(); }
+  explicit operator bool() const noexcept { return bool(ref_); }
+
+ private:
+  NodeRef<Node> ref_;
+};
+
 // ---- Data ranges ----------------------------------------------------------------
 // In the order in which Manchester syntax lists the facet symbols.
 enum class Facet : uint8_t {
@@ -111,20 +133,7 @@ struct FacetRestriction {
 
 struct DataRangeNode;
 // A shared immutable data range; converts implicitly from any of its kinds.
-class DataRange {
- public:
-  DataRange() = default;
-  template <class Kind>
-    requires(!std::is_same_v<std::remove_cvref_t<Kind>, DataRange>)
-  DataRange(Kind&& kind);  // NOLINT: implicit from each kind
-  const auto& data() const;
-  size_t kind() const;
-  const DataRangeNode* node() const noexcept { return ref_.get(); }
-  explicit operator bool() const noexcept { return bool(ref_); }
-
- private:
-  NodeRef<DataRangeNode> ref_;
-};
+using DataRange = SharedExpression<DataRangeNode>;
 
 struct DataIntersectionOf { std::vector<DataRange> operands; };
 struct DataUnionOf { std::vector<DataRange> operands; };
@@ -146,30 +155,10 @@ struct DataRangeNode : NodeBase {
   DataRangeData data;
 };
 
-template <class Kind>
-  requires(!std::is_same_v<std::remove_cvref_t<Kind>, DataRange>)
-DataRange::DataRange(Kind&& kind)
-    : ref_(new DataRangeNode(DataRangeData(std::forward<Kind>(kind)))) {}
-inline const auto& DataRange::data() const { return ref_->data; }
-inline size_t DataRange::kind() const { return ref_->data.index(); }
-
 // ---- Class expressions ----------------------------------------------------------
 struct ClassExpressionNode;
 // A shared immutable class expression; converts implicitly from any of its 18 kinds.
-class ClassExpression {
- public:
-  ClassExpression() = default;
-  template <class Kind>
-    requires(!std::is_same_v<std::remove_cvref_t<Kind>, ClassExpression>)
-  ClassExpression(Kind&& kind);  // NOLINT: implicit from each kind
-  const auto& data() const;
-  size_t kind() const;
-  const ClassExpressionNode* node() const noexcept { return ref_.get(); }
-  explicit operator bool() const noexcept { return bool(ref_); }
-
- private:
-  NodeRef<ClassExpressionNode> ref_;
-};
+using ClassExpression = SharedExpression<ClassExpressionNode>;
 
 struct ObjectIntersectionOf { std::vector<ClassExpression> operands; };
 struct ObjectUnionOf { std::vector<ClassExpression> operands; };
@@ -207,13 +196,6 @@ struct ClassExpressionNode : NodeBase {
   explicit ClassExpressionNode(ClassExpressionData d) : data(std::move(d)) {}
   ClassExpressionData data;
 };
-
-template <class Kind>
-  requires(!std::is_same_v<std::remove_cvref_t<Kind>, ClassExpression>)
-ClassExpression::ClassExpression(Kind&& kind)
-    : ref_(new ClassExpressionNode(ClassExpressionData(std::forward<Kind>(kind)))) {}
-inline const auto& ClassExpression::data() const { return ref_->data; }
-inline size_t ClassExpression::kind() const { return ref_->data.index(); }
 
 inline ClassExpressionKind kind_of(const ClassExpression& c) {
   return static_cast<ClassExpressionKind>(c.kind());

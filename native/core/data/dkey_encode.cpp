@@ -54,10 +54,6 @@ std::string hex_encode(std::string_view bytes) {
   return out;
 }
 
-std::string format_key_bound_u64(std::optional<std::uint64_t> bits) {
-  return bits ? std::to_string(*bits) : std::string("*");
-}
-
 std::string date_key_text(const DateValue& d) {
   return std::to_string(d.year) + '.' + std::to_string(d.month) + '.' + std::to_string(d.day);
 }

@@ -27,9 +27,8 @@ inline constexpr std::string_view double_set_kind = "dbo:";
 std::string hex_encode(std::string_view bytes);
 
 // Field texts.
-std::string format_key_bound_u64(std::optional<std::uint64_t> bits);  // decimal, or "*"
-std::string date_key_text(const DateValue& d);                        // "2020.1.5", "-44.3.15"
-std::string date_time_key_text(const DateTimeValue& d);               // "2020.1.5.0.30.0"
+std::string date_key_text(const DateValue& d);           // "2020.1.5", "-44.3.15"
+std::string date_time_key_text(const DateTimeValue& d);  // "2020.1.5.0.30.0"
 
 // "urn:kelmon-dkey:" lo ":" hi, "*" for an absent bound.
 std::string encode_int_interval_key(const IntInterval& interval);

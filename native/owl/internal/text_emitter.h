@@ -1,7 +1,8 @@
 #pragma once
-// The writers' common machinery: output is a sequence of pieces (fixed text, IRIs,
+// The writers' common base: output is a sequence of pieces (fixed text, IRIs,
 // literals, nested expressions...). A node is expanded into its pieces, which are
 // pushed onto an explicit stack, so nested expressions are written without recursion.
+// The pieces that read the same in every syntax are written here.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ struct Work {
 
 class Emitter {
  public:
-  explicit Emitter(std::string& out) : out_(out) {}
+  // `inverse_open` opens an inverse object property; ")" closes it.
+  Emitter(std::string& out, std::string_view inverse_open) : out_(out), inverse_open_(inverse_open) {}
   virtual ~Emitter() = default;
 
   // Appends pieces of the node being expanded.
@@ -62,11 +64,20 @@ class Emitter {
   }
 
  protected:
+  void iri(const Iri& i) { add(Piece::IriRef, &i); }
+  void prop(const ObjectPropertyExpression& p) { add(Piece::ObjectProperty, &p); }
+  void ind(const Individual& i) { add(Piece::Individual, &i); }
+  void lit(const Literal& l) { add(Piece::Literal, &l); }
+
   // Writes a piece directly or expands it into further pieces.
   virtual void write(const Work& w) = 0;
+  // Writes text, numbers, IRIs, individuals, literals and object properties;
+  // ignores every other piece.
+  void write_plain(const Work& w);
   std::string& out_;
 
  private:
+  std::string_view inverse_open_;
   std::vector<Work> seq_;
   std::vector<Work> stack_;
 };

@@ -2,7 +2,7 @@
 
 #include "common/invariant.h"
 #include "common/switches.h"
-#include "reasoner/classify/kernel_routes.h"
+#include "reasoner/classify/kernel_queries.h"
 #include "reasoner/kernel/label_trust.h"
 
 namespace kelmon::reasoner {

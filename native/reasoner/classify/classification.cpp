@@ -65,7 +65,8 @@ bool Classification::knows(std::string_view iri) const {
 
 bool Classification::complete() const {
   // Axioms conversion dropped may entail subsumptions the run never saw.
-  return stats_.timed_out_pairs == 0 && !(stats_.saturation_only != 0 && stats_.fragment_kind != 0) &&
+  return stats_.timed_out_pairs == 0 &&
+         !(stats_.saturation_only != 0 && stats_.fragment_kind != FragmentKind::Saturation) &&
          stats_.dropped_axioms.empty();
 }
 

@@ -10,10 +10,10 @@
 #include "reasoner/classify/class_unsat_test.h"
 #include "reasoner/classify/consistency_probe.h"
 #include "reasoner/classify/eli_probe.h"
-#include "reasoner/classify/kernel_routes.h"
+#include "reasoner/classify/kernel_queries.h"
 #include "reasoner/classify/label_cache.h"
 #include "reasoner/classify/pair_phases.h"
-#include "reasoner/classify/preamble.h"
+#include "reasoner/classify/precheck.h"
 #include "reasoner/classify/resident_memory.h"
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/consistency.h"
@@ -23,7 +23,7 @@
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "reasoner/kernel/tableau_test.h"
-#include "saturation/proof_store.h"
+#include "reasoner/kernel/tracing.h"
 
 namespace kelmon::reasoner {
 
@@ -35,7 +35,7 @@ constexpr Clock::duration kAboxBaseGrantFloor = std::chrono::seconds(2);
 constexpr int kAboxBaseGrantTests = 20;
 
 sat::ElResult saturate_fully(const InternalOntology& ir) {
-  return sat::el_saturate(ir, switch_flag(SwitchId::Proof)).first;
+  return sat::el_saturate_from_env(ir);
 }
 
 // A saturation cut short is kept only when it already says something about
@@ -58,7 +58,7 @@ void mark_unsettled(ClassifyStats& stats, std::uint64_t n) {
 }
 
 void report_clash(const AboxClash& clash) {
-  if (classify_tracing()) std::fprintf(stderr, "abox_check: inconsistent \u2014 %s\n", debug_text(clash).c_str());
+  if (tracing_on()) std::fprintf(stderr, "abox_check: inconsistent \u2014 %s\n", debug_text(clash).c_str());
 }
 
 // Rows below an unsatisfiable class in the saturation are unsatisfiable too.
@@ -133,10 +133,10 @@ std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration globa
 
 Classification trace_prep_deadline_expired(const ReportableClasses& reportable, const RowByIri& row_by_iri,
                                            const sat::ElResult& saturation, std::string_view phase) {
-  if (classify_tracing())
+  if (tracing_on())
     std::fprintf(stderr, "classify: prep deadline expired in %.*s \u2014 partial EL closure returned\n",
                  static_cast<int>(phase.size()), phase.data());
-  Classification result = taxonomy_from_saturation(reportable, saturation, row_by_iri, 2);
+  Classification result = taxonomy_from_saturation(reportable, saturation, row_by_iri, FragmentKind::General);
   ClassifyStats& stats = result.stats_mut();
   stats.partial_result = 1;
   mark_unsettled(stats, reportable.ids.size());
@@ -159,7 +159,7 @@ struct FullInput {
   bool unsat_only = false;
 };
 
-// The classification after the preamble: prepared reasoner, labels, per-class
+// The classification after the pre-check: prepared reasoner, labels, per-class
 // tests, pair phases and the subsumer store.
 Result<Classification> classify_full(const FullInput& in, PendingPrecheck& precheck) {
   const InternalOntology& ir = in.ir;
@@ -169,7 +169,7 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   const Deadline deadline = in.deadline;
   const Instant start = in.start;
   const std::uint64_t n = reportable.ids.size();
-  auto inconsistent_result = [&](std::uint8_t kind) {
+  auto inconsistent_result = [&](FragmentKind kind) {
     return inconsistent_classification(reportable.iris, in.row_by_iri, kind);
   };
 
@@ -334,7 +334,7 @@ Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pai
   trace_rss("entry");
   const ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   const RowByIri row_by_iri = rows_by_iri(reportable);
-  auto inconsistent_result = [&](std::uint8_t kind) {
+  auto inconsistent_result = [&](FragmentKind kind) {
     return inconsistent_classification(reportable.iris, row_by_iri, kind);
   };
 
@@ -380,12 +380,12 @@ Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pai
     return early_answer(taxonomy_from_saturation(reportable, saturation, row_by_iri, fragment_kind(ir)), 0);
 
   const Instant t_pre = Clock::now();
-  PreambleOutcome preamble = classification_preamble(ir, reportable, row_by_iri, saturation);
-  const ConsistencyVerdict precheck = preamble.precheck;
-  if (preamble.answer) return early_answer(std::move(*preamble.answer), elapsed_ms(t_pre));
+  PrecheckOutcome pre = classification_precheck(ir, reportable, row_by_iri, saturation);
+  const ConsistencyVerdict precheck = pre.precheck;
+  if (pre.answer) return early_answer(std::move(*pre.answer), elapsed_ms(t_pre));
 
   PendingPrecheck wedge(precheck);
-  if (preamble.wedge_pending) wedge.start(ir);
+  if (pre.wedge_pending) wedge.start(ir);
   const FullInput in{ir, reportable, row_by_iri, saturation, per_pair_timeout, deadline, prep_deadline, start,
                      saturation_ms, elapsed_ms(t_pre), unsat_only};
   auto result = classify_full(in, wedge);

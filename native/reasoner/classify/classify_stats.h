@@ -11,6 +11,8 @@
 
 #include <tsl/robin_map.h>
 
+#include "reasoner/kernel/fragment_kind.h"
+
 namespace kelmon::reasoner {
 
 struct ClassifyStats {
@@ -31,7 +33,7 @@ struct ClassifyStats {
   std::uint64_t class_test_tableau = 0;
   std::uint64_t timed_out_pairs = 0;
   std::uint64_t conjunction_subsumers = 0;
-  std::uint64_t backfold_subsumers = 0;
+  std::uint64_t matched_definition_subsumers = 0;
   std::uint64_t hyper_unsat = 0;
   std::uint64_t hyper_sat_trusted = 0;
   std::uint64_t hyper_sat_too_fast = 0;
@@ -66,7 +68,7 @@ struct ClassifyStats {
   std::uint8_t partial_result = 0;
   std::uint8_t prep_deadline_expired = 0;
   std::uint8_t saturation_cut = 0;
-  std::uint8_t fragment_kind = 2;  // unknown until set
+  FragmentKind fragment_kind = FragmentKind::General;  // unknown until set
   std::uint8_t saturation_only = 0;  // the answer was read off the saturation alone, whatever the fragment
 
   // Adds the per-item counters of `other`; timings, flags, the shortcut and

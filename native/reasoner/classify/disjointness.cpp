@@ -3,17 +3,15 @@
 #include <cstdio>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "reasoner/classify/consistency_probe.h"
-#include "reasoner/classify/kernel_routes.h"
-#include "reasoner/classify/preamble.h"
+#include "reasoner/classify/kernel_queries.h"
+#include "reasoner/classify/precheck.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
-#include "saturation/proof_store.h"
 
 namespace kelmon::reasoner {
 
@@ -40,13 +38,13 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
     result.stats_mut().dropped_axioms = ir.dropped;
     return result;
   };
-  auto inconsistent = [&](std::uint8_t kind) {
+  auto inconsistent = [&](FragmentKind kind) {
     return finish(inconsistent_classification(reportable.iris, row_by_iri, kind));
   };
-  const sat::ElResult saturation = sat::el_saturate(ir, switch_flag(SwitchId::Proof)).first;
-  PreambleOutcome preamble = classification_preamble(ir, reportable, row_by_iri, saturation);
-  if (preamble.answer) return finish(std::move(*preamble.answer));
-  const ConsistencyVerdict precheck = preamble.precheck;
+  const sat::ElResult saturation = sat::el_saturate_from_env(ir);
+  PrecheckOutcome pre = classification_precheck(ir, reportable, row_by_iri, saturation);
+  if (pre.answer) return finish(std::move(*pre.answer));
+  const ConsistencyVerdict precheck = pre.precheck;
 
   auto prepared_or = prepare_without_deadline(ir, std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));

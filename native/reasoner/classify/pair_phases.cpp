@@ -276,18 +276,18 @@ void conjunction_pass(Phases& ph) {
   }
 }
 
-void backfold(Phases& ph) {
+void link_matched_definitions(Phases& ph) {
   if (!switch_flag(SwitchId::ClassifyBackfold)) return;
   const auto& row_of = ph.in.reportable.row_of;
   for (std::uint64_t i = 0; i < ph.in.labels.size(); ++i) {
     const auto* sat = std::get_if<LabelSat>(&ph.in.labels[i]);
     if (sat == nullptr) continue;
-    for (std::uint32_t m : sat->backfold) {
+    for (std::uint32_t m : sat->matched_definitions) {
       if (m >= row_of.size() || !row_of[m]) continue;
       const std::uint64_t x = *row_of[m];
       // A label of an unsatisfiable class never reaches here: its row is not searched.
       if (x == i || ph.el_holds(i, m) || contains(ph.out.parents[i], x) || ph.unsat(x)) continue;
-      ph.stats.backfold_subsumers += 1;
+      ph.stats.matched_definition_subsumers += 1;
       link(ph.out, i, x);
     }
   }
@@ -316,7 +316,8 @@ std::vector<std::vector<std::uint64_t>> subsumer_tiers(const ReportableClasses& 
 Result<PairPhaseOutput> run_pair_phases(const PairPhaseInput& in, ClassifyStats& stats) {
   const std::size_t n = in.reportable.ids.size();
   Phases ph{in, stats, {RowLists(n), RowLists(n), {}}, counting_classes_of(in), false, {}};
-  ph.verify_refutations = switch_flag(SwitchId::ClassifyVerifyRefutations) && stats.fragment_kind == 2;
+  ph.verify_refutations =
+      switch_flag(SwitchId::ClassifyVerifyRefutations) && stats.fragment_kind == FragmentKind::General;
   // A Sat label is the root of a trusted model: it refutes pairs of every
   // class it holds, not only of its own. Under a minimum run time for
   // trusting a model it is left to the label checks of its own row.
@@ -339,7 +340,7 @@ Result<PairPhaseOutput> run_pair_phases(const PairPhaseInput& in, ClassifyStats&
   superclass_sweep(ph, defined_rows, sweep_timeout, retry_unbounded);
   if (switch_flag(SwitchId::ClassifySameTier)) same_tier_pass(ph, defined, sweep_timeout, retry_unbounded);
   conjunction_pass(ph);
-  backfold(ph);
+  link_matched_definitions(ph);
   stats.sweep_ms = elapsed_ms(t2);
   return std::move(ph.out);
 }

@@ -1,6 +1,6 @@
 // The driver's side of the pair work after the per-class tests: candidate
 // preparation, the tier search, the superclass sweep of defined rows, the
-// same-tier pass, the conjunction pass and the backfold. Their answers become
+// same-tier pass, the conjunction pass and the matched definitions. Their answers become
 // the parents and children lists the subsumer rows are filled from.
 #pragma once
 

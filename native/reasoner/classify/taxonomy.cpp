@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "common/switches.h"
 #include "reasoner/kernel/fragment.h"
-#include "saturation/proof_store.h"
 
 namespace kelmon::reasoner {
 
@@ -28,7 +26,7 @@ tsl::robin_set<std::uint64_t> saturation_top_rows(const ReportableClasses& repor
 }
 
 Classification taxonomy_from_saturation(ReportableClasses reportable, const sat::ElResult& saturation,
-                                        RowByIri row_by_iri, std::uint8_t fragment_kind) {
+                                        RowByIri row_by_iri, FragmentKind fragment_kind) {
   ClassifyStats stats;
   stats.fragment_kind = fragment_kind;
   stats.inconsistent = (saturation.top_is_bottom || saturation.inconsistent) ? 1 : 0;
@@ -59,7 +57,7 @@ Classification taxonomy_from_saturation(ReportableClasses reportable, const sat:
 }
 
 Classification inconsistent_classification(std::vector<std::string> classes, RowByIri row_by_iri,
-                                           std::uint8_t fragment_kind) {
+                                           FragmentKind fragment_kind) {
   const std::uint64_t n = classes.size();
   ClassifyStats stats;
   stats.inconsistent = 1;
@@ -73,8 +71,8 @@ Classification inconsistent_classification(std::vector<std::string> classes, Row
 Classification classify_saturation_only(const InternalOntology& ir) {
   ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   RowByIri row_by_iri = rows_by_iri(reportable);
-  sat::ElResult saturation = sat::el_saturate(ir, switch_flag(SwitchId::Proof)).first;
-  std::uint8_t kind = fragment_kind(ir);
+  sat::ElResult saturation = sat::el_saturate_from_env(ir);
+  const FragmentKind kind = fragment_kind(ir);
   Classification result = taxonomy_from_saturation(std::move(reportable), saturation, std::move(row_by_iri), kind);
   result.stats_mut().saturation_only = 1;
   return result;

@@ -21,7 +21,7 @@ RowByIri rows_by_iri(const ReportableClasses& reportable);
 
 // Takes the classes and the map by value: a caller done with them moves them in.
 Classification taxonomy_from_saturation(ReportableClasses reportable, const sat::ElResult& saturation,
-                                        RowByIri row_by_iri, std::uint8_t fragment_kind);
+                                        RowByIri row_by_iri, FragmentKind fragment_kind);
 
 // The satisfiable rows the saturation put above owl:Thing.
 tsl::robin_set<std::uint64_t> saturation_top_rows(const ReportableClasses& reportable,
@@ -29,7 +29,7 @@ tsl::robin_set<std::uint64_t> saturation_top_rows(const ReportableClasses& repor
                                                   const tsl::robin_set<std::uint64_t>& unsat_rows);
 
 Classification inconsistent_classification(std::vector<std::string> classes, RowByIri row_by_iri,
-                                           std::uint8_t fragment_kind);
+                                           FragmentKind fragment_kind);
 
 // The taxonomy read straight off the EL saturation: no preparation, no worker
 // threads, no limits. Complete only inside the saturation fragment; the result

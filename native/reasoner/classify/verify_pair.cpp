@@ -4,7 +4,7 @@
 
 #include "common/invariant.h"
 #include "common/switches.h"
-#include "reasoner/classify/kernel_routes.h"
+#include "reasoner/classify/kernel_queries.h"
 #include "reasoner/kernel/snapshot_capture.h"
 
 namespace kelmon::reasoner {
@@ -142,24 +142,26 @@ std::optional<PairVerdict> snapshot_stage(const SnapshotCapture& cap, ClassId su
   }
   const Instant start = Clock::now();
   const std::vector<DlClause> base = class_seed_clauses(capture, sub);
-  const std::uint8_t outcome = switch_flag(SwitchId::SnapshotLazy) ? hyper_test_lazy(base, *snapshot, *refutation)
-                                                                    : hyper_test_eager(base, *snapshot, *refutation);
+  const SnapshotOutcome outcome = switch_flag(SwitchId::SnapshotLazy) ? hyper_test_lazy(base, *snapshot, *refutation)
+                                                                       : hyper_test_eager(base, *snapshot, *refutation);
   capture.test_us.fetch_add(elapsed_us(start), std::memory_order_relaxed);
   stats.snapshot_tests += 1;
   switch (outcome) {
-    case 0:
+    case SnapshotOutcome::Unsat:
       stats.snapshot_unsat += 1;
       return PairVerdict::Subsumed;
-    case 1:
+    case SnapshotOutcome::Sat:
       if (model_trust && switch_flag(SwitchId::HypertableauTrustSat)) {
         stats.snapshot_sat_trusted += 1;
         return PairVerdict::NotSubsumed;
       }
       stats.snapshot_fallthrough += 1;
       return std::nullopt;
-    case 2: stats.snapshot_not_run += 1; return std::nullopt;
-    default: stats.snapshot_fallthrough += 1; return std::nullopt;
+    case SnapshotOutcome::NotRun: stats.snapshot_not_run += 1; return std::nullopt;
+    case SnapshotOutcome::Stalled: break;
   }
+  stats.snapshot_fallthrough += 1;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -170,7 +172,7 @@ namespace {
 // trusts a model of its own run.
 bool trusts_models(const PairQuery& q, bool label_hint, const ClassifyStats& stats) {
   if (!label_hint || !switch_flag(SwitchId::HypertableauTrustSat)) return false;
-  return !switch_flag(SwitchId::ClassifyVerifyRefutations) || stats.fragment_kind != 2;
+  return !switch_flag(SwitchId::ClassifyVerifyRefutations) || stats.fragment_kind != FragmentKind::General;
 }
 
 Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup, bool model_trust,
@@ -178,7 +180,7 @@ Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup
 
   if (snapshot_capture_enabled()) {
     const SnapshotCapture* capture = q.prepared.snapshot.get();
-    if (capture == nullptr || capture->logic_profile != 5) {
+    if (capture == nullptr || capture->logic_profile != completion::LogicProfile::Plain) {
       stats.snapshot_fallthrough += 1;
     } else if (auto answer = snapshot_stage(*capture, sub, sup, model_trust && snapshot_models_trusted(q, sub, sup),
                                             stats)) {

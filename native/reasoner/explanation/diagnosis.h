@@ -12,7 +12,7 @@
 #include "common/reasoner_error.h"
 #include "owl/axiom_set.h"
 #include "owl/model.h"
-#include "reasoner/explanation/kernel_seam.h"
+#include "reasoner/explanation/kernel_interface.h"
 
 namespace kelmon::explain {
 

@@ -9,25 +9,25 @@
 namespace kelmon::explain {
 
 namespace {
-thread_local std::uint8_t tl_mode = 0;
+thread_local OracleMode tl_mode = OracleMode::FullTests;
 std::atomic<std::uint64_t> g_trace_calls{0};
 }  // namespace
 
-std::uint8_t saturation_oracle_mode() { return tl_mode; }
-void set_saturation_oracle_mode(std::uint8_t mode) { tl_mode = mode; }
+OracleMode saturation_oracle_mode() { return tl_mode; }
+void set_saturation_oracle_mode(OracleMode mode) { tl_mode = mode; }
 
 std::uint64_t next_justify_trace_call() { return g_trace_calls.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-std::uint8_t enable_saturation_oracle(EntailmentOracle& oracle, const std::vector<owl::Axiom>& non_logical,
-                                      const std::vector<owl::Axiom>& logical, const JustifyQuery& query) {
+OracleMode enable_saturation_oracle(EntailmentOracle& oracle, const std::vector<owl::Axiom>& non_logical,
+                                    const std::vector<owl::Axiom>& logical, const JustifyQuery& query) {
   if (!switch_flag(SwitchId::JustifySatOracle) || query.kind != QueryKind::Inconsistent)
-    return kOracleModeUnchanged;
+    return OracleMode::Unchanged;
   if (!oracle.saturation_finds_inconsistency(build_subset_ontology(non_logical, logical)))
-    return kOracleModeUnchanged;
+    return OracleMode::Unchanged;
   if (switch_flag(SwitchId::JustifyTrace))
     std::fputs("[justify-trace] saturation oracle ENABLED (full inconsistency is saturation-detected)\n", stderr);
-  const std::uint8_t previous = tl_mode;
-  tl_mode = 1;
+  const OracleMode previous = tl_mode;
+  tl_mode = OracleMode::SaturationOnly;
   return previous;
 }
 

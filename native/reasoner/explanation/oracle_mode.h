@@ -13,32 +13,34 @@
 
 namespace kelmon::explain {
 
-// 0: full consistency tests; 1: ABox saturation alone. 0 at thread start.
-std::uint8_t saturation_oracle_mode();
-void set_saturation_oracle_mode(std::uint8_t mode);
+// How inconsistency tests are answered: by full consistency tests, or by ABox
+// saturation alone. Unchanged is what enable_saturation_oracle returns when it
+// changed nothing; it is never a thread's mode.
+enum class OracleMode : std::uint8_t { FullTests = 0, SaturationOnly = 1, Unchanged = 2 };
 
-// Returned by enable_saturation_oracle when it changed nothing.
-inline constexpr std::uint8_t kOracleModeUnchanged = 2;
+// FullTests at thread start.
+OracleMode saturation_oracle_mode();
+void set_saturation_oracle_mode(OracleMode mode);
 
 // For an Inconsistent query on an ontology that saturation alone finds
 // inconsistent (and unless KELMON_JUSTIFY_SAT_ORACLE is "0"): sets this
-// thread's mode to 1 and returns the previous mode; otherwise returns
-// kOracleModeUnchanged.
-std::uint8_t enable_saturation_oracle(EntailmentOracle& oracle, const std::vector<owl::Axiom>& non_logical,
-                                      const std::vector<owl::Axiom>& logical, const JustifyQuery& query);
+// thread's mode to SaturationOnly and returns the previous mode; otherwise
+// returns Unchanged.
+OracleMode enable_saturation_oracle(EntailmentOracle& oracle, const std::vector<owl::Axiom>& non_logical,
+                                    const std::vector<owl::Axiom>& logical, const JustifyQuery& query);
 
 // Puts the mode back when a search ends, on every way out.
 class OracleModeRestore {
  public:
-  explicit OracleModeRestore(std::uint8_t previous) : previous_(previous) {}
+  explicit OracleModeRestore(OracleMode previous) : previous_(previous) {}
   OracleModeRestore(const OracleModeRestore&) = delete;
   OracleModeRestore& operator=(const OracleModeRestore&) = delete;
   ~OracleModeRestore() {
-    if (previous_ != kOracleModeUnchanged) set_saturation_oracle_mode(previous_);
+    if (previous_ != OracleMode::Unchanged) set_saturation_oracle_mode(previous_);
   }
 
  private:
-  std::uint8_t previous_;
+  OracleMode previous_;
 };
 
 // The process-wide number of the next "[justify-trace]" inconsistency line

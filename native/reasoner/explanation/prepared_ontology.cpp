@@ -27,15 +27,15 @@ PreparedOntology PreparedOntology::prepare(const owl::AxiomSet& axioms) {
   SplitAxioms split = split_logical_axioms(axioms);
   // Conversion records what it cannot represent instead of failing, so the
   // kind always comes from the converted ontology.
-  const std::uint8_t kind = reasoner::fragment_kind(convert_ontology(axioms));
+  const reasoner::FragmentKind kind = reasoner::fragment_kind(convert_ontology(axioms));
   return PreparedOntology{std::move(split.non_logical), std::move(split.logical), kind};
 }
 
-Result<std::vector<std::pair<Justification, std::uint8_t>>> PreparedOntology::find_all_justifications(
+Result<std::vector<std::pair<Justification, reasoner::FragmentKind>>> PreparedOntology::find_all_justifications(
     EntailmentOracle& oracle, const JustifyQuery& query, std::uint64_t max, bool* undecided) const {
   auto found = explain::find_all_justifications(oracle, non_logical, logical, query, max, undecided);
   if (!found) return std::unexpected(found.error());
-  std::vector<std::pair<Justification, std::uint8_t>> paired;
+  std::vector<std::pair<Justification, reasoner::FragmentKind>> paired;
   paired.reserve(found->size());
   for (Justification& j : *found) paired.emplace_back(std::move(j), fragment_kind);
   return paired;

@@ -10,6 +10,7 @@
 #include "common/reasoner_error.h"
 #include "owl/axiom_set.h"
 #include "owl/model.h"
+#include "reasoner/kernel/fragment_kind.h"
 #include "reasoner/explanation/justification_search.h"
 #include "reasoner/explanation/oracle.h"
 #include "reasoner/explanation/query.h"
@@ -30,12 +31,12 @@ SplitAxioms split_logical_axioms(const owl::AxiomSet& axioms);
 struct PreparedOntology {
   std::vector<owl::Axiom> non_logical;
   std::vector<owl::Axiom> logical;
-  std::uint8_t fragment_kind = 2;  // of the whole converted ontology
+  reasoner::FragmentKind fragment_kind = reasoner::FragmentKind::General;  // of the whole converted ontology
 
   static PreparedOntology prepare(const owl::AxiomSet& axioms);
 
   // find_all_justifications over the state's lists, each paired with the fragment kind.
-  Result<std::vector<std::pair<Justification, std::uint8_t>>> find_all_justifications(
+  Result<std::vector<std::pair<Justification, reasoner::FragmentKind>>> find_all_justifications(
       EntailmentOracle& oracle, const JustifyQuery& query, std::uint64_t max, bool* undecided = nullptr) const;
 };
 

@@ -72,7 +72,7 @@ bool SubsetOracle::saturation_finds_inconsistency(const owl::AxiomSet& candidate
 }
 
 Result<bool> SubsetOracle::inconsistency_test(const owl::AxiomSet& candidate) {
-  const bool saturation_only = saturation_oracle_mode() == 1;
+  const bool saturation_only = saturation_oracle_mode() == OracleMode::SaturationOnly;
   if (!switch_flag(SwitchId::JustifyTrace)) {
     if (saturation_only) return saturation_finds_inconsistency(candidate);
     auto consistent = subset_is_consistent(candidate);

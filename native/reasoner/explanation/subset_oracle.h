@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "owl/model.h"
-#include "reasoner/explanation/kernel_seam.h"
+#include "reasoner/explanation/kernel_interface.h"
 #include "reasoner/explanation/oracle.h"
 
 namespace kelmon::explain {

@@ -16,12 +16,6 @@ namespace kelmon::reasoner {
 
 namespace {
 
-bool in_complete_fragment(const InternalOntology& ir) {
-  if (in_saturation_fragment(ir, false)) return true;
-  if (switch_flag(SwitchId::HornShortcircuit) && is_horn(ir, false)) return true;
-  return horn_shortcircuit_applies(ir);
-}
-
 // Atomic domain (or range) classes per named role, in axiom order.
 using RoleClasses = tsl::robin_map<std::uint32_t, std::vector<ClassId>>;
 
@@ -74,7 +68,7 @@ void for_each_told_type(const InternalOntology& ir, Add&& add) {
 
 bool use_saturation_for_realize(const InternalOntology& ir) {
   if (!switch_flag(SwitchId::RealizeSaturation)) return false;
-  if (!in_complete_fragment(ir)) return false;
+  if (!saturation_answers_are_final(ir, true)) return false;
   return assertions_fit_saturation(ir);
 }
 

@@ -56,24 +56,18 @@ std::vector<DefinitionPattern> definition_patterns(const HyperClauseSet& set,
 HyperEngine label_engine(const HyperClauseSet& set, const std::vector<DlClause>& extra, std::vector<DlClause>& all) {
   if (!switch_flag(SwitchId::ClassifyLabelsAmortize)) {
     mark_mode_once(full_rebuild_marked, "# label-amortize: full-rebuild (per-class HyperEngine::new)\n");
-    all = set.clauses;
-    all.insert(all.end(), extra.begin(), extra.end());
     if (!set.seed_subsumers && !set.seed_links && !set.loose_disjoint_pairs) {
+      all = set.clauses;
+      all.insert(all.end(), extra.begin(), extra.end());
       // The only extra clause P → C sits where the reserved probe trigger points.
       HyperEngine e = HyperEngine::new_shared(all, set.probe_id, set.indexes, set.disjoint_pairs);
       if (set.hierarchy_in_index) e.role_hierarchy = set.role_hierarchy;
       return e;
     }
-    HyperEngine e(all, set.probe_id);
-    if (set.hierarchy_in_index) e = HyperEngine::with_role_hierarchy(std::move(e), set.role_hierarchy);
-    return e;
+    return probe_engine(set, extra, false, all);
   }
   mark_mode_once(engaged_marked, "# label-amortize: engaged (per-class ClauseIndexes delta)\n");
-  HyperEngine e = HyperEngine::new_shared(set.clauses, set.probe_id, set.indexes, set.disjoint_pairs);
-  // Before the extra clauses, so that their index expands role triggers too.
-  if (set.hierarchy_in_index) e.role_hierarchy = set.role_hierarchy;
-  e.set_extra_clauses(extra);
-  return e;
+  return probe_engine(set, extra, true, all);
 }
 
 ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
@@ -127,7 +121,7 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
     std::sort(sat.proven.begin(), sat.proven.end());
   }
   if (switch_flag(SwitchId::ClassifyBackfold) && deterministic && !set.definition_entries.empty())
-    sat.backfold = engine.matching_definitions(0, definition_patterns(set, sat.label));
+    sat.matched_definitions = engine.matching_definitions(0, definition_patterns(set, sat.label));
   return sat;
 }
 

@@ -17,7 +17,7 @@
 namespace kelmon::reasoner {
 
 struct LabelSat {
-  std::vector<std::uint32_t> backfold;   // defined classes whose definition the root satisfies
+  std::vector<std::uint32_t> matched_definitions;  // defined classes whose definition the root satisfies
   tsl::robin_set<std::uint32_t> label;   // the root's label, the probe id included
   // The run never branched, so every label follows from the class alone: the
   // label is then exactly the class's subsumers, not just a bound on them.

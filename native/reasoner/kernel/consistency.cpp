@@ -14,14 +14,12 @@
 #include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
+#include "reasoner/kernel/tracing.h"
 #include "reasoner/kernel/wedge_order.h"
 
 namespace kelmon::reasoner {
 
 namespace {
-
-// KELMON_TRACE set to any value, "0" and the empty value included.
-bool trace_on() { return switch_text(SwitchId::Trace).has_value(); }
 
 // ms milliseconds, capped far in the future instead of overflowing.
 Clock::duration capped_ms(std::uint64_t ms) {
@@ -92,12 +90,12 @@ std::optional<std::uint64_t> inconsistency_budget_ms() {
 
 Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
   if (abox_saturation_clash(ir, std::nullopt)) {
-    if (trace_on()) std::fputs("abox_saturation: inconsistent\n", stderr);
+    if (tracing_on()) std::fputs("abox_saturation: inconsistent\n", stderr);
     return KernelAnswer{false, true, false, true};
   }
   // A one-element model settles it in one pass over the axioms (GALEN).
   if (everything_model_holds(ir) || nothing_model_holds(ir)) {
-    if (trace_on()) std::fputs("consistency: one-element model — consistent\n", stderr);
+    if (tracing_on()) std::fputs("consistency: one-element model — consistent\n", stderr);
     return KernelAnswer{true, false, false, true};
   }
   auto prepared = prepare_without_deadline(std::move(ir), std::nullopt);
@@ -107,10 +105,10 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
   const PreparedReasoner& p = **prepared;
 
   if (const std::optional<AboxClash>& clash = p.abox_clash()) {
-    if (trace_on()) std::fprintf(stderr, "abox_check: inconsistent — %s\n", debug_text(*clash).c_str());
+    if (tracing_on()) std::fprintf(stderr, "abox_check: inconsistent — %s\n", debug_text(*clash).c_str());
     return KernelAnswer{false, false, false, true};
   }
-  const bool trace = trace_on();
+  const bool trace = tracing_on();
   const Deadline deadline = earlier(in_ms(consistency_fallback_ms()), request);
 
   const std::optional<WedgeClauseSet>& wedge = p.wedge;
@@ -162,7 +160,7 @@ ConsistencyVerdict wedge_run_precheck(const InternalOntology& ir) {
   HyperEngine engine = build_wedge_engine(wedge);
   switch (engine.run(256, deadline)) {
     case HyperOutcome::Unsat:
-      if (trace_on()) std::fputs("classify: KB inconsistent (wedge Unsat)\n", stderr);
+      if (tracing_on()) std::fputs("classify: KB inconsistent (wedge Unsat)\n", stderr);
       return ConsistencyVerdict::Inconsistent;
     // A model proves consistency only when the clause set says everything.
     case HyperOutcome::Sat: return model_trusted(wedge, engine) ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Unknown;

@@ -6,23 +6,6 @@
 
 namespace kelmon::reasoner {
 
-namespace {
-
-std::vector<std::uint64_t> id_schedule() {
-  std::optional<std::string> text = switch_text(SwitchId::TableauIdSchedule);
-  if (!text) return kDefaultIdSchedule;
-  U64ListReader reader{*text};
-  std::vector<std::uint64_t> schedule;
-  while (auto depth = parse_u64_list_next(reader)) {
-    if (!schedule.empty() && *depth <= schedule.back()) return kDefaultIdSchedule;
-    schedule.push_back(*depth);
-  }
-  if (reader.error || schedule.empty() || schedule.back() < 256) return kDefaultIdSchedule;
-  return schedule;
-}
-
-}  // namespace
-
 std::optional<std::uint64_t> parse_u64_list_next(U64ListReader& reader) {
   if (reader.at_end) return std::nullopt;
   const std::size_t comma = reader.rest.find(',');
@@ -41,13 +24,29 @@ std::optional<std::uint64_t> parse_u64_list_next(U64ListReader& reader) {
   return value;
 }
 
+std::vector<std::uint64_t> parse_deepening_schedule(const std::optional<std::string>& text,
+                                                    const std::vector<std::uint64_t>& fallback) {
+  if (!text) return fallback;
+  U64ListReader reader{*text};
+  std::vector<std::uint64_t> schedule;
+  while (auto depth = parse_u64_list_next(reader)) {
+    if (!schedule.empty() && *depth <= schedule.back()) return fallback;
+    schedule.push_back(*depth);
+  }
+  if (reader.error || schedule.empty() || schedule.back() < 256) return fallback;
+  return schedule;
+}
+
+std::uint64_t ms_to_us_saturating(std::uint64_t ms) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  return ms > kMax / 1000 ? kMax : ms * 1000;
+}
+
 DeepeningSettings deepening_settings() {
   DeepeningSettings s;
-  s.schedule = id_schedule();
+  s.schedule = parse_deepening_schedule(switch_text(SwitchId::TableauIdSchedule), kDefaultIdSchedule);
   s.shallow_ms = switch_number(SwitchId::TableauIdShallowMs);
-  const std::uint64_t waste_ms = switch_number(SwitchId::TableauIdShallowWasteMs);
-  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  s.waste_threshold_us = waste_ms > kMax / 1000 ? kMax : waste_ms * 1000;
+  s.waste_threshold_us = ms_to_us_saturating(switch_number(SwitchId::TableauIdShallowWasteMs));
   return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,15 @@ struct U64ListReader {
 // The next element (trimmed, decimal, optional "+"), or none at the end or
 // after an element that does not parse (which sets the error mark).
 std::optional<std::uint64_t> parse_u64_list_next(U64ListReader& reader);
+
+// A schedule of growing depths or budgets read from a switch's text: a
+// strictly increasing list ending at 256 or more, else `fallback` (also when
+// the switch is unset).
+std::vector<std::uint64_t> parse_deepening_schedule(const std::optional<std::string>& text,
+                                                    const std::vector<std::uint64_t>& fallback);
+
+// Milliseconds as microseconds, saturating.
+std::uint64_t ms_to_us_saturating(std::uint64_t ms);
 
 inline const std::vector<std::uint64_t> kDefaultIdSchedule{8, 32, 256};
 

@@ -383,10 +383,16 @@ bool horn_shortcircuit_applies(const InternalOntology& ir) {
   return is_horn(ir, true);
 }
 
-std::uint8_t fragment_kind(const InternalOntology& ir) {
-  if (in_saturation_fragment(ir, false)) return 0;
+FragmentKind fragment_kind(const InternalOntology& ir) {
+  if (in_saturation_fragment(ir, false)) return FragmentKind::Saturation;
   DlClauseSet clauses = clausify(ir);
-  return (clauses.disjunctive > 0 || clauses.skipped > 0) ? 2 : 1;
+  return (clauses.disjunctive > 0 || clauses.skipped > 0) ? FragmentKind::General : FragmentKind::Horn;
+}
+
+bool saturation_answers_are_final(const InternalOntology& ir, bool assertions_shortcut) {
+  if (in_saturation_fragment(ir, false)) return true;
+  if (switch_flag(SwitchId::HornShortcircuit) && is_horn(ir, false)) return true;
+  return assertions_shortcut && horn_shortcircuit_applies(ir);
 }
 
 }  // namespace kelmon::reasoner

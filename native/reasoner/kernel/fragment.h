@@ -8,6 +8,7 @@
 #include <tsl/robin_set.h>
 
 #include "core/ir.h"
+#include "reasoner/kernel/fragment_kind.h"
 #include "reasoner/kernel/ontology_scans.h"
 
 namespace kelmon::reasoner {
@@ -21,11 +22,15 @@ bool horn_shortcircuit_applies(const InternalOntology& ir);
 // Assertions that the ABox-aware saturation reads as they are meant: its
 // clash check then decides their consistency with a Horn TBox.
 bool assertions_fit_saturation(const InternalOntology& ir);
-// 0: inside the saturation fragment; 1: Horn clauses; 2: disjunctive or skipped axioms.
-std::uint8_t fragment_kind(const InternalOntology& ir);
+// Where the ontology lies: in the saturation fragment, Horn, or beyond.
+FragmentKind fragment_kind(const InternalOntology& ir);
 // Chains feeding chains whose super-roles reach a range: outside what saturation decides.
 bool has_unsupported_feature(const InternalOntology& ir);
 // Roles that take part in class-level reasoning (absent when KELMON_FRAGMENT_BARE_DECL is "0").
 std::optional<tsl::robin_set<std::uint32_t>> used_roles(const InternalOntology& ir);
+// Saturation's answers are final: the ontology is in its fragment, or Horn
+// (KELMON_HORN_SHORTCIRCUIT), or, with `assertions_shortcut`, a Horn TBox
+// whose assertions fit saturation (horn_shortcircuit_applies).
+bool saturation_answers_are_final(const InternalOntology& ir, bool assertions_shortcut);
 
 }  // namespace kelmon::reasoner

@@ -9,6 +9,7 @@
 #include "reasoner/kernel/internal/clause_translation.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/role_tables.h"
+#include "reasoner/kernel/tracing.h"
 
 namespace kelmon::reasoner {
 
@@ -160,7 +161,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> value_type_disjoint_pairs(
   }
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-  if (switch_text(SwitchId::Trace))  // set to any value
+  if (tracing_on())
     std::fprintf(stderr, "VALUE_TYPE_DISJOINT: %zu pairs from %zu functional roles\n", pairs.size(), by_role.size());
   return pairs;
 }

@@ -61,14 +61,35 @@ void apply_engine_knobs(HyperEngine& engine) {
   engine.adaptive_budget = switch_flag(SwitchId::AdaptiveBudget);
 }
 
-void configure_probe_engine(const HyperClauseSet& set, HyperEngine& engine, bool individuals) {
-  engine.nominal_range = set.nominals;
-  engine.data_roles = set.data_roles;
-  if (individuals) engine.add_individual_nodes(set.individuals);
+void configure_engine(HyperEngine& engine, const EngineInputs& in) {
+  engine.nominal_range = in.nominals;
+  engine.data_roles = in.data_roles;
+  // Individual nodes before the switches, as new_with_abox adds the wedge's.
+  if (in.individuals != nullptr) engine.add_individual_nodes(*in.individuals);
   apply_engine_knobs(engine);
+  if (in.lookahead) engine.lookahead = in.lookahead;
+}
+
+void configure_probe_engine(const HyperClauseSet& set, HyperEngine& engine, bool individuals) {
+  configure_engine(engine, {set.nominals, set.data_roles, set.lookahead, individuals ? &set.individuals : nullptr});
   if (set.tautology_pairs) engine.skip_disjunctions = *set.tautology_pairs;
   if (set.seed_subsumers) engine.implied_subsumers = *set.seed_subsumers;
-  if (set.lookahead) engine.lookahead = set.lookahead;
+}
+
+HyperEngine probe_engine(const HyperClauseSet& set, const std::vector<DlClause>& extra, bool shared_index,
+                         std::vector<DlClause>& all) {
+  if (shared_index) {
+    HyperEngine e = HyperEngine::new_shared(set.clauses, set.probe_id, set.indexes, set.disjoint_pairs);
+    // Before the extra clauses, so that their index expands role triggers too.
+    if (set.hierarchy_in_index) e.role_hierarchy = set.role_hierarchy;
+    e.set_extra_clauses(extra);
+    return e;
+  }
+  all = set.clauses;
+  all.insert(all.end(), extra.begin(), extra.end());
+  HyperEngine e(all, set.probe_id);
+  if (set.hierarchy_in_index) e = HyperEngine::with_role_hierarchy(std::move(e), set.role_hierarchy);
+  return e;
 }
 
 namespace {
@@ -107,20 +128,7 @@ HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra
                    std::uint64_t budget, Deadline deadline, std::vector<std::uint32_t>* model_root) {
   // The engine borrows its clause lists; both live until the run ends.
   std::vector<DlClause> all;
-  HyperEngine engine = [&] {
-    if (set.amortized) {
-      HyperEngine e = HyperEngine::new_shared(set.clauses, set.probe_id, set.indexes, set.disjoint_pairs);
-      // Before the extra clauses, so that their index expands role triggers too.
-      if (set.hierarchy_in_index) e.role_hierarchy = set.role_hierarchy;
-      e.set_extra_clauses(extra);
-      return e;
-    }
-    all = set.clauses;
-    all.insert(all.end(), extra.begin(), extra.end());
-    HyperEngine e(all, set.probe_id);
-    if (set.hierarchy_in_index) e = HyperEngine::with_role_hierarchy(std::move(e), set.role_hierarchy);
-    return e;
-  }();
+  HyperEngine engine = probe_engine(set, extra, set.amortized, all);
   configure_probe_engine(set, engine, individuals);
   if (on_when_set(SwitchId::ShadowDepProbe)) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
   return finish_probe(set, engine, budget, deadline, model_root);
@@ -140,9 +148,9 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   // A caller with hardly more time than the last cut attempt had would be cut too.
   const Clock::duration cut = set.individuals_model_cut;
   if (deadline && cut != Clock::duration::zero() && *deadline - start <= 2 * cut) return nullptr;
-  HyperEngine e = HyperEngine::new_shared(set.clauses, set.probe_id, set.indexes, set.disjoint_pairs);
-  if (set.hierarchy_in_index) e.role_hierarchy = set.role_hierarchy;
-  e.set_extra_clauses({});
+  static const std::vector<DlClause> kNoExtra;
+  std::vector<DlClause> unused;
+  HyperEngine e = probe_engine(set, kNoExtra, true, unused);
   // The probe root stays, empty, at node 0: a run from a copy puts P there.
   e.clear_root();
   configure_probe_engine(set, e, true);
@@ -212,16 +220,7 @@ HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t s
 
 std::vector<std::uint64_t> hyper_id_schedule() {
   static const std::vector<std::uint64_t> kDefault{8, 32, 128, 512};
-  const std::optional<std::string> text = switch_text(SwitchId::IdSchedule);
-  if (!text) return kDefault;
-  std::vector<std::uint64_t> schedule;
-  U64ListReader reader{*text};
-  while (auto budget = parse_u64_list_next(reader)) {
-    if (!schedule.empty() && *budget <= schedule.back()) return kDefault;
-    schedule.push_back(*budget);
-  }
-  if (reader.error || schedule.empty() || schedule.back() < 256) return kDefault;
-  return schedule;
+  return parse_deepening_schedule(switch_text(SwitchId::IdSchedule), kDefault);
 }
 
 HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, Deadline deadline,
@@ -249,8 +248,7 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
     }
     shallow = start + budget_time;
   }
-  const std::uint64_t waste_ms = switch_number(SwitchId::IdShallowWasteMs);
-  const std::uint64_t threshold = waste_ms > kU64Max / 1000 ? kU64Max : waste_ms * 1000;
+  const std::uint64_t threshold = ms_to_us_saturating(switch_number(SwitchId::IdShallowWasteMs));
   const bool skipped = threshold != 0 && set.shallow_waste_us.load() >= threshold;
 
   std::size_t i = skipped ? last : 0;
@@ -282,13 +280,8 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
 HyperEngine build_wedge_engine(const WedgeClauseSet& set) {
   HyperEngine engine = HyperEngine::new_with_abox(set.clauses, set.abox);
   engine = HyperEngine::with_role_hierarchy(std::move(engine), set.role_hierarchy);
-  engine.data_roles = set.data_roles;
-  engine.nominal_range = {true, set.class_count, set.individual_count};
-  apply_engine_knobs(engine);
-  if (set.lookahead) engine.lookahead = set.lookahead;
+  configure_engine(engine, {{true, set.class_count, set.individual_count}, set.data_roles, set.lookahead, nullptr});
   return engine;
 }
-
-std::uint64_t hyper_trust_sat_min_ms() { return switch_number(SwitchId::HyperTrustSatMinMs); }
 
 }  // namespace kelmon::reasoner

@@ -33,10 +33,28 @@ std::vector<DlClause> probe_seed_clauses(const HyperClauseSet& set, std::uint32_
 // The engine switches shared by every hypertableau run of the kernel.
 void apply_engine_knobs(HyperEngine& engine);
 
-// What the clause set says of every probe engine over it: nominals, data roles,
-// the engine switches and the set's pruning hints; with `individuals`, a node
-// for each individual first.
+// What every engine over one of the kernel's clause sets takes from it.
+struct EngineInputs {
+  NominalRange nominals;
+  std::shared_ptr<const std::vector<bool>> data_roles;
+  std::shared_ptr<const sat::LookaheadEngine> lookahead;
+  const AboxSeed* individuals = nullptr;  // when set: a node for each individual first
+};
+
+// The inputs and the engine switches: the one place an engine is set up from a clause set.
+void configure_engine(HyperEngine& engine, const EngineInputs& in);
+
+// What the clause set says of every probe engine over it: configure_engine,
+// then the set's pruning hints; with `individuals`, a node for each
+// individual first.
 void configure_probe_engine(const HyperClauseSet& set, HyperEngine& engine, bool individuals);
+
+// A probe engine over the set's clauses and `extra`, with the role hierarchy
+// when the set's index expects it; not yet configured. With `shared_index`
+// it reuses the set's index and borrows `extra`; otherwise `all` receives
+// both lists and the engine borrows it. What it borrows must outlive it.
+HyperEngine probe_engine(const HyperClauseSet& set, const std::vector<DlClause>& extra, bool shared_index,
+                         std::vector<DlClause>& all);
 
 // The model of the individuals alone: a graph with a node for every
 // individual, run to a model of the set's clauses once per set (under the
@@ -77,8 +95,5 @@ std::vector<std::uint64_t> hyper_id_schedule();
 // The engine over the asserted individuals, ready to run. It borrows the
 // set's clauses: the set must outlive it.
 HyperEngine build_wedge_engine(const WedgeClauseSet& set);
-
-// KELMON_HYPER_TRUST_SAT_MIN_MS, read once per process; 0 when unset or invalid.
-std::uint64_t hyper_trust_sat_min_ms();
 
 }  // namespace kelmon::reasoner

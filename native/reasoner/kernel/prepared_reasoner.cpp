@@ -48,7 +48,7 @@ std::vector<std::pair<ConceptId, ConceptId>> collect_complement_pairs(ConceptPoo
 // Inverse roles in a concept, a role axiom or an assertion. Erring towards true
 // only costs the tableau blocking power; erring towards false costs soundness.
 bool uses_inverse_roles(const InternalOntology& ir) {
-  if (completion::logic_profile(ir) == 0) return true;
+  if (completion::logic_profile(ir) == completion::LogicProfile::InverseRoles) return true;
   auto inverse = [](const Role& r) { return !r.is_named(); };
   for (const Axiom& axiom : ir.axioms) {
     bool found = std::visit(Overload{

@@ -38,7 +38,7 @@ std::array<std::uint64_t, 2> count_class_profiles(const InternalOntology& ir) {
   const std::size_t n = ir.vocabulary.classes.size();
   invariant(n <= std::numeric_limits<std::uint32_t>::max(), "class count fits in u32");
   std::array<std::uint64_t, 2> counts{};
-  for (std::uint32_t c = 0; c < n; ++c) ++counts[completion::logic_profile_of_class(ClassId{c}, ir) == 5 ? 0 : 1];
+  for (std::uint32_t c = 0; c < n; ++c) ++counts[completion::logic_profile_of_class(ClassId{c}, ir) == completion::LogicProfile::Plain ? 0 : 1];
   return counts;
 }
 

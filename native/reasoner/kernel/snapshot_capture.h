@@ -13,6 +13,7 @@
 #include <oneapi/tbb/concurrent_hash_map.h>
 
 #include "core/ir.h"
+#include "tableau/completion/logic_profile.h"
 #include "tableau/hyper/hyper.h"
 
 namespace kelmon::reasoner {
@@ -27,7 +28,7 @@ struct SnapshotCapture {
   std::atomic<std::uint64_t> test_us{0};   // spent in snapshot tests
   // Above every class id of a concept or existential atom, and at least the class count.
   std::uint32_t id_bound = 0;
-  std::uint8_t logic_profile = 5;
+  completion::LogicProfile logic_profile = completion::LogicProfile::Plain;
 };
 
 // KELMON_SNAPSHOT_CAPTURE is "1", "on", "yes" or "true".

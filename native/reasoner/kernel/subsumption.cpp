@@ -12,7 +12,6 @@
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/test_concepts.h"
-#include "saturation/proof_store.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
@@ -49,7 +48,7 @@ ConceptId concept_of(ConceptPool& pool, const ClassRef& c) {
   return pool.intern(Atomic{c.id});
 }
 
-sat::ElResult saturate(const InternalOntology& ir) { return sat::el_saturate(ir, switch_flag(SwitchId::Proof)).first; }
+sat::ElResult saturate(const InternalOntology& ir) { return sat::el_saturate_from_env(ir); }
 
 bool saturation_inconsistent(const sat::ElResult& r) { return r.top_is_bottom || r.inconsistent; }
 

@@ -25,9 +25,6 @@ constexpr std::uint64_t kDeepSearchDepth = 1'000'000;
 // With a deadline the clock ends a long search; the depth bound only stops a
 // runaway recursion (its stack lives on fresh segments past the thread's own).
 constexpr std::uint64_t kBoundedSearchDepth = 200'000;
-constexpr std::uint8_t kAbandonEngaged = 0;
-constexpr std::uint8_t kAbandoned = 1;
-constexpr std::uint8_t kAbandonOff = 2;
 
 bool anywhere_blocking_for(const TableauTestRequest& request) {
   if (request.anywhere_blocking) return *request.anywhere_blocking;
@@ -113,16 +110,16 @@ SearchOutcome deadline_search(TableauContext& ctx, Instant deadline, TableauIdSt
     ctx.depth0_cuts = 0;
     ctx.trials = 0;
     ctx.definite = 0;
-    ctx.abandon_state = kAbandonEngaged;
+    ctx.abandon_state = completion::EarlyAbandon::On;
   }
   SearchOutcome outcome = switch_flag(SwitchId::TableauIterativeDeepening)
                               ? run_tableau_iterative(ctx, deadline, stats)
                               : completion::search(ctx, kBoundedSearchDepth);
-  if (ctx.abandon_state != kAbandonOff && switch_flag(SwitchId::TableauEaStats))
+  if (ctx.abandon_state != completion::EarlyAbandon::Off && switch_flag(SwitchId::TableauEaStats))
     std::fprintf(stderr, "# ea probe trials=%llu definite=%llu depth0=%llu max_stall_run=%llu abandoned=%d\n",
                  static_cast<unsigned long long>(ctx.trials), static_cast<unsigned long long>(ctx.definite),
                  static_cast<unsigned long long>(ctx.depth0_cuts), static_cast<unsigned long long>(ctx.max_stall_run),
-                 ctx.abandon_state == kAbandoned ? 1 : 0);
+                 ctx.abandon_state == completion::EarlyAbandon::Abandoned ? 1 : 0);
   return outcome;
 }
 
@@ -135,7 +132,7 @@ TestAnswer answer_of(const SearchOutcome& outcome, const TableauContext& ctx) {
   }
   // Out of time, abandoned, or at the depth or pass bound: undecided, not a
   // fault. A passed deadline counts even if the flag was not set on the way.
-  if (ctx.abandon_state == kAbandoned || ctx.timed_out || ctx.bound_hit || expired(ctx.deadline))
+  if (ctx.abandon_state == completion::EarlyAbandon::Abandoned || ctx.timed_out || ctx.bound_hit || expired(ctx.deadline))
     return std::optional<bool>();
   return std::unexpected(ReasonerError(NoVerdict{}));
 }
@@ -239,7 +236,7 @@ std::optional<TestAnswer> test_from_base(const PreparedReasoner& r, const AboxBa
   ctx.deadline = request.deadline;
   ctx.timed_out = false;
   ctx.bound_hit = false;
-  ctx.abandon_state = kAbandonOff;
+  ctx.abandon_state = completion::EarlyAbandon::Off;
   const NodeId test_node = ctx.add_trailed_node(std::nullopt, std::nullopt);
   ctx.add_label(test_node, test_concept, completion::DepSet{});
   const SearchOutcome outcome = run_search(ctx, request.deadline, r.id_stats, request.deep_stack);

@@ -37,6 +37,10 @@ struct GlobalRecordIndex {
   tsl::robin_map<std::uint32_t, std::vector<RoleId>> reverse_supers;
 };
 
+// Early abandonment of a search that keeps cutting at depth 0: counting cuts
+// (On), given up (Abandoned), or not asked for (Off).
+enum class EarlyAbandon : std::uint8_t { On = 0, Abandoned = 1, Off = 2 };
+
 class TableauContext {
  public:
   // Borrows the pool, the absorbed TBox and the role hierarchy for its whole life;
@@ -58,7 +62,7 @@ class TableauContext {
   std::uint64_t depth0_cuts = 0;
   std::uint64_t trials = 0;
   std::uint64_t definite = 0;
-  std::uint8_t abandon_state = 2;  // 0 on, 1 abandoned, 2 off
+  EarlyAbandon abandon_state = EarlyAbandon::Off;
   ConceptPool* pool;
   tsl::robin_set<std::pair<RoleId, RoleId>, RolePairHash> inverse_pair_set;
   // Row S holds, ascending, every R with S⁻ ⊑ R through an inverse pair and the

@@ -11,11 +11,11 @@ constexpr std::uint32_t kInverse = 1u;
 constexpr std::uint32_t kNominal = 1u << 8;
 constexpr std::uint32_t kNumber = 1u << 16;
 
-std::uint8_t code_of(std::uint32_t flags) {
-  if (flags & kInverse) return 0;
-  if (flags & kNominal) return 1;
-  if (flags & kNumber) return 2;
-  return 5;
+LogicProfile code_of(std::uint32_t flags) {
+  if (flags & kInverse) return LogicProfile::InverseRoles;
+  if (flags & kNominal) return LogicProfile::Nominals;
+  if (flags & kNumber) return LogicProfile::NumberRestrictions;
+  return LogicProfile::Plain;
 }
 
 // Depth-first over the concept_id and its parts, each id once; `visit` returns
@@ -83,8 +83,8 @@ std::uint32_t concept_profile_flags(ConceptId concept_id, const InternalOntology
   return flags;
 }
 
-std::uint8_t logic_profile(const InternalOntology& ontology) {
-  if (ontology.axioms.empty()) return 5;
+LogicProfile logic_profile(const InternalOntology& ontology) {
+  if (ontology.axioms.empty()) return LogicProfile::Plain;
   std::uint32_t flags = 0;
   for (const Axiom& axiom : ontology.axioms) {
     if (std::holds_alternative<InverseObjectProperties>(axiom)) flags |= kInverse;
@@ -93,8 +93,8 @@ std::uint8_t logic_profile(const InternalOntology& ontology) {
   return code_of(flags);
 }
 
-std::uint8_t logic_profile_of_class(ClassId cls, const InternalOntology& ontology) {
-  if (ontology.axioms.empty()) return 5;
+LogicProfile logic_profile_of_class(ClassId cls, const InternalOntology& ontology) {
+  if (ontology.axioms.empty()) return LogicProfile::Plain;
   std::uint32_t flags = 0;
   for (const Axiom& axiom : ontology.axioms) {
     const std::vector<ConceptId> concepts = axiom_concepts(axiom);

@@ -270,13 +270,13 @@ SearchOutcome run_options(TableauContext& ctx, std::uint64_t depth, std::uint32_
         }
         break;
     }
-    if (ctx.abandon_state != 2) {
+    if (ctx.abandon_state != EarlyAbandon::Off) {
       ++ctx.trials;
       if (r.tag != SearchOutcome::Tag::NoVerdict) {
         ++ctx.definite;
         ctx.stall_run = 0;
       }
-      if (go_on && ctx.abandon_state == 1) decision = SearchOutcome::no_verdict();
+      if (go_on && ctx.abandon_state == EarlyAbandon::Abandoned) decision = SearchOutcome::no_verdict();
     }
   }
   ctx.branch_stack.pop_back();
@@ -415,11 +415,11 @@ SearchOutcome branch(TableauContext& ctx, std::uint64_t depth, NodeId node, cons
 
 SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
   if (depth == 0) {
-    if (ctx.abandon_state != 2) {
+    if (ctx.abandon_state != EarlyAbandon::Off) {
       ++ctx.stall_run;
       ++ctx.depth0_cuts;
       ctx.max_stall_run = std::max(ctx.max_stall_run, ctx.stall_run);
-      if (ctx.abandon_limit - 1 < ctx.depth0_cuts) ctx.abandon_state = 1;
+      if (ctx.abandon_limit - 1 < ctx.depth0_cuts) ctx.abandon_state = EarlyAbandon::Abandoned;
     }
     ctx.bound_hit = true;
     trace_cut();
@@ -429,7 +429,7 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     trace_cut();
     return SearchOutcome::no_verdict();
   }
-  if (ctx.abandon_state == 1) {
+  if (ctx.abandon_state == EarlyAbandon::Abandoned) {
     trace_cut();
     return SearchOutcome::no_verdict();
   }

@@ -97,7 +97,7 @@ struct HyperSnapshot {
   std::vector<SnapshotNode> nodes;
   std::vector<std::vector<HyperEdge>> edges;  // targets are positions in nodes
   std::uint32_t root_concept = 0;
-  std::uint8_t status = 0;
+  bool finished = false;  // a model found by a run that made no choices
 };
 
 struct DefinitionEdge {
@@ -314,19 +314,14 @@ class HyperEngine {
   Deadline deadline;
   LevelMask clash_deps;
   std::span<const DlClause> clauses;
-  std::span<const DlClause> extra_clauses;
   std::optional<PackedPairSet> skip_disjunctions;  // pack_pair(A, B)
   std::optional<PackedPairMap<std::vector<std::uint32_t>>> parent_role_buckets;
   NodeStore nodes;
-  ClauseIndexes delta_index{false};
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> delta_disjoint;
   std::vector<WorkItem> queue;
   std::vector<std::uint32_t> parent_of;
   // (node, earlier representative) for each merge under an open branch point.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> parent_changes;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> distinct_pairs;
-  std::optional<std::vector<std::vector<std::uint32_t>>> snapshot_labels;
-  tsl::robin_set<std::uint32_t> trigger_concepts;
   std::shared_ptr<const DisjointPairs> disjoint;
   std::shared_ptr<const ClauseIndexes> index;
   std::uint64_t budget = 0;
@@ -334,18 +329,12 @@ class HyperEngine {
   // A bound on work, unlike a deadline, ends a run at the same point on a
   // busy machine as on an idle one.
   std::uint64_t work_limit = 0;
-  std::uint64_t work_done = 0;
   // The most nodes a run may hold (KELMON_HYPER_MAX_NODES; 0 is no limit),
   // set at each run; past it, or past the process's memory budget, the run
   // stops undecided.
   std::uint64_t node_limit = 0;
-  std::uint64_t match_steps = 0;
-  std::uint64_t adaptive_branches_mark = 0;
-  std::uint64_t adaptive_restores_mark = 0;
   std::shared_ptr<const sat::LookaheadEngine> lookahead;
   NominalRange nominal_range;
-  // The nominals an ABox seed put on its individuals' nodes: {first + i} on node i.
-  NominalRange seeded_nominals;
   std::uint32_t level = 0;
   // The level of the run's first branch point; the ones below belong to the
   // run that built the graph this one started from.
@@ -356,22 +345,15 @@ class HyperEngine {
   bool double_blocking = false;
   bool incremental_fixpoint = false;
   bool reseed_verify = false;
-  bool verifying = false;
   bool semantic_branching = false;
   bool precise_card_deps = false;
-  bool at_most_probe = false;
   bool fixpoint_deadline = false;
   bool match_deadline = false;
   bool inverse_func_merge = false;
   bool head_present_skip = false;
   bool mrv = false;
   bool adaptive_budget = false;
-  bool shadow_probe = false;
   bool match_timed_out = false;
-  // Merges this run that carried a tree node's own subtree over to a node
-  // naming an individual; past a bound the run stops undecided (see merge).
-  std::uint32_t adopted_subtrees = 0;
-  bool adoption_bound_hit = false;
   // Some clause uses an inverse role: blocking then compares labels for
   // equality, node and parent alike, since a blocked node's predecessors
   // can still be constrained through it.
@@ -387,7 +369,6 @@ class HyperEngine {
     LevelMask mask;
   };
   std::vector<PendingGeneration> pending_generation;
-  bool defer_generation = false;
   // By class id: classes that every instance of it belongs to in every model
   // (saturation subsumers; borrowed). A node gets them with the class, not
   // only once successors built for them send them back, so its labels are
@@ -400,6 +381,26 @@ class HyperEngine {
 
  private:
   HyperEngine() = default;
+  // State that only the engine itself reads or writes.
+  std::span<const DlClause> extra_clauses;
+  ClauseIndexes delta_index{false};
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> delta_disjoint;
+  std::optional<std::vector<std::vector<std::uint32_t>>> snapshot_labels;
+  tsl::robin_set<std::uint32_t> trigger_concepts;
+  std::uint64_t work_done = 0;
+  std::uint64_t match_steps = 0;
+  std::uint64_t adaptive_branches_mark = 0;
+  std::uint64_t adaptive_restores_mark = 0;
+  // The nominals an ABox seed put on its individuals' nodes: {first + i} on node i.
+  NominalRange seeded_nominals;
+  bool verifying = false;
+  bool at_most_probe = false;
+  bool shadow_probe = false;
+  // Merges this run that carried a tree node's own subtree over to a node
+  // naming an individual; past a bound the run stops undecided (see merge).
+  std::uint32_t adopted_subtrees = 0;
+  bool adoption_bound_hit = false;
+  bool defer_generation = false;
   // Merges f into e, as the branch points see it.
   void set_parent(std::uint32_t f, std::uint32_t e);
   // Closes every branch point past the first `open`, keeping what changed under them.
@@ -514,11 +515,14 @@ class HyperEngine {
   bool run_decided() const { return stats_.branches == 0 && stats_.forced_disjuncts == 0 && !inherited_choices; }
 };
 
-// One-shot tests of extra clauses on a cached model: 0 Unsat, 1 Sat,
-// 2 not run (the snapshot is not a finished model), 3 Stalled.
-std::uint8_t hyper_test_lazy(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                             std::vector<DlClause> extra);
-std::uint8_t hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                              std::vector<DlClause> extra);
+// What a one-shot test of extra clauses on a cached model found. NotRun: the
+// snapshot is not a finished model.
+enum class SnapshotOutcome : std::uint8_t { Unsat = 0, Sat = 1, NotRun = 2, Stalled = 3 };
+
+// One-shot tests of extra clauses on a cached model.
+SnapshotOutcome hyper_test_lazy(std::span<const DlClause> base, const HyperSnapshot& snapshot,
+                                std::vector<DlClause> extra);
+SnapshotOutcome hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
+                                 std::vector<DlClause> extra);
 
 }  // namespace kelmon

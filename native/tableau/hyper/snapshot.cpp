@@ -125,7 +125,7 @@ std::optional<HyperSnapshot> HyperEngine::snapshot_root(std::uint32_t concept_) 
   invariant(position[root] != kUnmapped, "root mapped");
   HyperSnapshot snap;
   snap.root_concept = concept_;
-  snap.status = 5;
+  snap.finished = true;
   for (std::uint32_t id : kept) {
     const HyperNode& n = nodes[id];
     snap.nodes.push_back({n.node_deps, n.labels, n.labels});
@@ -200,9 +200,9 @@ std::vector<std::uint32_t> HyperEngine::matching_definitions(std::uint32_t node,
 
 namespace {
 
-std::uint8_t one_shot(std::span<const DlClause> base, const HyperSnapshot& snapshot, std::vector<DlClause> extra,
-                      bool lazy) {
-  if (snapshot.status != 5) return 2;
+SnapshotOutcome one_shot(std::span<const DlClause> base, const HyperSnapshot& snapshot, std::vector<DlClause> extra,
+                         bool lazy) {
+  if (!snapshot.finished) return SnapshotOutcome::NotRun;
   tsl::robin_set<std::uint32_t> triggers;
   if (lazy)
     for (const DlClause& c : extra)
@@ -213,22 +213,22 @@ std::uint8_t one_shot(std::span<const DlClause> base, const HyperSnapshot& snaps
   HyperEngine engine = lazy ? HyperEngine::from_snapshot_lazy(all, snapshot, std::move(triggers))
                             : HyperEngine::from_snapshot(all, snapshot);
   switch (engine.run(256, std::nullopt)) {
-    case HyperOutcome::Unsat: return 0;
-    case HyperOutcome::Sat: return 1;
-    case HyperOutcome::Stalled: return 3;
+    case HyperOutcome::Unsat: return SnapshotOutcome::Unsat;
+    case HyperOutcome::Sat: return SnapshotOutcome::Sat;
+    case HyperOutcome::Stalled: return SnapshotOutcome::Stalled;
   }
-  return 3;
+  return SnapshotOutcome::Stalled;
 }
 
 }  // namespace
 
-std::uint8_t hyper_test_lazy(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                             std::vector<DlClause> extra) {
+SnapshotOutcome hyper_test_lazy(std::span<const DlClause> base, const HyperSnapshot& snapshot,
+                                std::vector<DlClause> extra) {
   return one_shot(base, snapshot, std::move(extra), true);
 }
 
-std::uint8_t hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                              std::vector<DlClause> extra) {
+SnapshotOutcome hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
+                                 std::vector<DlClause> extra) {
   return one_shot(base, snapshot, std::move(extra), false);
 }
 

@@ -118,7 +118,7 @@ TEST(SubsumerStoreTest, LongRowsAnswerLikeShortOnes) {
 TEST(ClassificationTest, InconsistentResultMakesEveryClassUnsatisfiable) {
   std::vector<std::string> classes = {"C", "A", "B"};
   tsl::robin_map<std::string, std::uint64_t> rows = {{"C", 0}, {"A", 1}, {"B", 2}};
-  Classification c = inconsistent_classification(classes, rows, 0);
+  Classification c = inconsistent_classification(classes, rows, FragmentKind::Saturation);
   EXPECT_EQ(c.unsatisfiable(), (Views{"A", "B", "C"}));
   EXPECT_EQ(c.equivalent_classes("A"), (Views{"C", "A", "B"}));
   EXPECT_EQ(c.direct_subsumers("A"), Views{});
@@ -165,7 +165,7 @@ TEST(ClassifyStatsTest, MergeAddsCountersAndRunsPerClass) {
   EXPECT_EQ(a.undecided_pairs, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 2}, {3, 4}}));
   EXPECT_EQ(a.label_ms, 0u);  // timings are the run's own
   EXPECT_EQ(a.class_test_shortcut, 0u);
-  EXPECT_EQ(ClassifyStats{}.fragment_kind, 2);
+  EXPECT_EQ(ClassifyStats{}.fragment_kind, FragmentKind::General);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "common/scoped_switch.h"
 #include "core/convert/convert_support.h"
-#include "reasoner/classify/kernel_routes.h"
+#include "reasoner/classify/kernel_queries.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -58,7 +58,7 @@ TEST_P(LabelModes, LabelsHoldTheEntailedClassesAndTheProbe) {
   for (const char* c : {"A", "B", "D"}) EXPECT_TRUE(set.contains(x.id(c).v)) << c;
   EXPECT_FALSE(set.contains(x.id("C").v));
   EXPECT_TRUE(set.contains(x.prepared->hyper_set()->probe_id));
-  EXPECT_EQ(std::get<LabelSat>(a).backfold, std::vector<std::uint32_t>{x.id("D").v});
+  EXPECT_EQ(std::get<LabelSat>(a).matched_definitions, std::vector<std::uint32_t>{x.id("D").v});
   EXPECT_TRUE(std::holds_alternative<LabelUnsat>(x.label("V")));
 }
 
@@ -80,16 +80,16 @@ TEST(ClassLabel, FullRebuildAndEngagedGiveTheSameLabel) {
   }
 }
 
-TEST(ClassLabel, BackfoldIsEmptyWhenSwitchedOffOrWhenTheRunBranched) {
+TEST(ClassLabel, MatchedDefinitionsAreEmptyWhenSwitchedOffOrWhenTheRunBranched) {
   {
     ScopedSwitch off(SwitchId::ClassifyBackfold, "0");
     Labelled x(kDefinition);
-    EXPECT_TRUE(std::get<LabelSat>(x.label("A")).backfold.empty());
+    EXPECT_TRUE(std::get<LabelSat>(x.label("A")).matched_definitions.empty());
   }
   Labelled x(kBranching);
   const ClassLabel a = x.label("A");
   ASSERT_TRUE(std::holds_alternative<LabelSat>(a));
-  EXPECT_TRUE(std::get<LabelSat>(a).backfold.empty());
+  EXPECT_TRUE(std::get<LabelSat>(a).matched_definitions.empty());
 }
 
 struct EntailedCase {

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "common/scoped_switch.h"
-#include "reasoner/classify/preamble.h"
+#include "reasoner/classify/precheck.h"
 #include "reasoner/classify/reportable_rows.h"
 #include "core/convert/convert.h"
 #include "owl/load.h"
@@ -94,7 +94,7 @@ TEST(ClassifyMain, AFragmentOntologyIsAnsweredBySaturationWithItsTimings) {
   ASSERT_TRUE(c.has_value());
   EXPECT_TRUE(c->complete());
   EXPECT_TRUE(c->is_subclass("http://x/A", "http://x/B"));
-  EXPECT_EQ(c->stats_ref().fragment_kind, 0);
+  EXPECT_EQ(c->stats_ref().fragment_kind, FragmentKind::Saturation);
   EXPECT_EQ(c->stats_ref().class_test_shortcut + c->stats_ref().class_test_tableau, 0u);
 }
 

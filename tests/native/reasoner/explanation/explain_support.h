@@ -71,7 +71,7 @@ class SetOracle : public EntailmentOracle {
   std::uint64_t fail_at = 0;  // the call that answers NoVerdict (0: none)
   std::uint64_t saturation_calls = 0;
   bool saturation_inconsistent = false;
-  std::vector<std::uint8_t> modes;
+  std::vector<OracleMode> modes;
   std::vector<std::size_t> sizes;
   // An error the candidate provokes, checked before the entailment.
   std::function<std::optional<ReasonerError>(const owl::AxiomSet&, const JustifyQuery&)> check;

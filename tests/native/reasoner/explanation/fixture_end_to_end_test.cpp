@@ -132,7 +132,7 @@ TEST_F(Fixture, InconsistencyIsJustifiedBySaturationAloneWhenSaturationSeesIt) {
                             "DisjointClasses(:Meat :Vegetable)", "ClassAssertion(:Impossible :i)"});
   EXPECT_EQ(kernel.count("check_consistency"), 0u);
   EXPECT_GT(kernel.count("abox_saturation_inconsistent"), 1u);
-  EXPECT_EQ(saturation_oracle_mode(), 0);
+  EXPECT_EQ(saturation_oracle_mode(), OracleMode::FullTests);
 }
 
 }  // namespace

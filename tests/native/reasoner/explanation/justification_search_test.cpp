@@ -155,19 +155,19 @@ TEST(JustificationSearchTests, SaturationModeHoldsDuringAnInconsistencySearchAnd
   const auto logical = axioms({"ClassAssertion(:A :a)", "ClassAssertion(:B :a)"});
   SetOracle oracle{{logical}};
   oracle.saturation_inconsistent = true;
-  ASSERT_EQ(saturation_oracle_mode(), 0);
+  ASSERT_EQ(saturation_oracle_mode(), OracleMode::FullTests);
   auto all = find_all_justifications(oracle, {}, logical, kInconsistent, 10);
   ASSERT_TRUE(all.has_value());
   EXPECT_EQ(all->size(), 1u);
   EXPECT_EQ(oracle.saturation_calls, 1u);
-  for (auto m : oracle.modes) EXPECT_EQ(m, 1);
-  EXPECT_EQ(saturation_oracle_mode(), 0);
+  for (auto m : oracle.modes) EXPECT_EQ(m, OracleMode::SaturationOnly);
+  EXPECT_EQ(saturation_oracle_mode(), OracleMode::FullTests);
 
   SetOracle failing{{logical}};
   failing.saturation_inconsistent = true;
   failing.fail_at = 2;
   EXPECT_FALSE(find_justification(failing, {}, logical, kInconsistent).has_value());
-  EXPECT_EQ(saturation_oracle_mode(), 0);  // also after an error
+  EXPECT_EQ(saturation_oracle_mode(), OracleMode::FullTests);  // also after an error
 }
 
 TEST(JustificationSearchTests, SaturationModeNeedsAnInconsistencyQueryAndTheSwitch) {
@@ -182,23 +182,23 @@ TEST(JustificationSearchTests, SaturationModeNeedsAnInconsistencyQueryAndTheSwit
   }
   ASSERT_TRUE(find_justification(oracle, {}, logical, kAZ).has_value());
   EXPECT_EQ(oracle.saturation_calls, 0u);
-  for (auto m : oracle.modes) EXPECT_EQ(m, 0);
+  for (auto m : oracle.modes) EXPECT_EQ(m, OracleMode::FullTests);
   ::testing::internal::CaptureStderr();
   ASSERT_TRUE(find_justification(oracle, {}, logical, kInconsistent).has_value());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "[justify-trace] saturation oracle ENABLED (full inconsistency is saturation-detected)\n");
-  EXPECT_EQ(oracle.modes.back(), 1);
-  EXPECT_EQ(saturation_oracle_mode(), 0);
+  EXPECT_EQ(oracle.modes.back(), OracleMode::SaturationOnly);
+  EXPECT_EQ(saturation_oracle_mode(), OracleMode::FullTests);
 }
 
 TEST(JustificationSearchTests, PreviousModeIsWhatComesBack) {
   const auto logical = axioms({"ClassAssertion(:A :a)"});
   SetOracle oracle{{logical}};
   oracle.saturation_inconsistent = true;
-  set_saturation_oracle_mode(1);
+  set_saturation_oracle_mode(OracleMode::SaturationOnly);
   ASSERT_TRUE(find_justification(oracle, {}, logical, kInconsistent).has_value());
-  EXPECT_EQ(saturation_oracle_mode(), 1);
-  set_saturation_oracle_mode(0);
+  EXPECT_EQ(saturation_oracle_mode(), OracleMode::SaturationOnly);
+  set_saturation_oracle_mode(OracleMode::FullTests);
 }
 
 // The kernel's behaviour for names a candidate does not know.

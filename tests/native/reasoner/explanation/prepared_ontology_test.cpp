@@ -40,11 +40,11 @@ TEST(PreparedOntologyTests, SplitSendsDeclarationsAndAnnotationsAsideAndRulesToT
 
 TEST(PreparedOntologyTests, PrepareKeepsTheSplitAndTheFragmentKind) {
   const PreparedOntology el = PreparedOntology::prepare(load_ofn("SubClassOf(:A :B)").axioms);
-  EXPECT_EQ(el.fragment_kind, 0);
+  EXPECT_EQ(el.fragment_kind, reasoner::FragmentKind::Saturation);
   EXPECT_EQ(el.logical.size(), 1u);
   const PreparedOntology disjunctive =
       PreparedOntology::prepare(load_ofn("SubClassOf(:A ObjectUnionOf(:B :C))").axioms);
-  EXPECT_EQ(disjunctive.fragment_kind, 2);
+  EXPECT_EQ(disjunctive.fragment_kind, reasoner::FragmentKind::General);
 }
 
 TEST(PreparedOntologyTests, JustificationsCarryTheFragmentKind) {

@@ -25,7 +25,7 @@ void expect_repairs(const std::vector<std::vector<owl::Axiom>>& got,
   }
 }
 
-PreparedOntology prepared(std::vector<owl::Axiom> logical) { return PreparedOntology{{}, std::move(logical), 2}; }
+PreparedOntology prepared(std::vector<owl::Axiom> logical) { return PreparedOntology{{}, std::move(logical), reasoner::FragmentKind::General}; }
 
 TEST(RepairTests, SmallestHittingSetFirstAndEveryConfirmedOneKept) {
   // Justifications {a, b} and {b, c}: minimal hitting sets {b} and {a, c}.

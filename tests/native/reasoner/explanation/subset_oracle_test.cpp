@@ -286,7 +286,7 @@ TEST(OracleTests, BuiltKernelJustifiesAnAboxClashBySaturationAlone) {
   ASSERT_TRUE(all.has_value());
   ASSERT_EQ(all->size(), 1u);
   EXPECT_EQ((*all)[0].size(), 3u);
-  EXPECT_EQ(saturation_oracle_mode(), 0);
+  EXPECT_EQ(saturation_oracle_mode(), OracleMode::FullTests);
   // Without a clash the full consistency test answers: nothing to justify.
   std::vector<owl::Axiom> no_clash;
   for (const auto& a : load_ofn("ClassAssertion(:A :a) DisjointClasses(:A :B)").axioms) no_clash.push_back(a.axiom);
@@ -299,9 +299,9 @@ TEST(OracleTests, SaturationModeAnswersInconsistencyFromAboxSaturationOnly) {
   ScopedSwitch trace{SwitchId::JustifyTrace, std::nullopt};
   TestKernel kernel;
   SubsetOracle oracle(kernel);
-  set_saturation_oracle_mode(1);
+  set_saturation_oracle_mode(OracleMode::SaturationOnly);
   auto answer = oracle.entails(load_ofn("ClassAssertion(:A :a) SubClassOf(:A owl:Nothing)").axioms, JustifyQuery{});
-  set_saturation_oracle_mode(0);
+  set_saturation_oracle_mode(OracleMode::FullTests);
   ASSERT_TRUE(answer.has_value());
   EXPECT_TRUE(*answer);
   EXPECT_EQ(kernel.count("abox_saturation_inconsistent"), 1u);
@@ -321,9 +321,9 @@ TEST(OracleTests, TraceLineNumbersEveryInconsistencyTest) {
   ScopedSwitch trace{SwitchId::JustifyTrace, "1"};
   ::testing::internal::CaptureStderr();
   ASSERT_TRUE(oracle.entails(candidate, JustifyQuery{}).has_value());
-  set_saturation_oracle_mode(1);
+  set_saturation_oracle_mode(OracleMode::SaturationOnly);
   ASSERT_TRUE(oracle.entails(load_ofn("ClassAssertion(:A :a)").axioms, JustifyQuery{}).has_value());
-  set_saturation_oracle_mode(0);
+  set_saturation_oracle_mode(OracleMode::FullTests);
   const std::string err = ::testing::internal::GetCapturedStderr();
   std::smatch m;
   const std::regex line(
@@ -371,7 +371,7 @@ TEST(OracleTests, UndeclaredNamesThroughTheConvertingOracle) {
   ASSERT_TRUE(all.has_value());
   ASSERT_EQ(all->size(), 1u);
   EXPECT_EQ((*all)[0].size(), 2u);
-  auto repairs = find_repairs(oracle, PreparedOntology{{}, chain, 0}, ac, 10);
+  auto repairs = find_repairs(oracle, PreparedOntology{{}, chain, reasoner::FragmentKind::Saturation}, ac, 10);
   ASSERT_TRUE(repairs.has_value());
   ASSERT_EQ(repairs->repairs.size(), 2u);
   EXPECT_EQ(repairs->repairs[0].size(), 1u);

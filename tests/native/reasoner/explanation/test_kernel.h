@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "reasoner/classify/taxonomy.h"
-#include "reasoner/explanation/kernel_seam.h"
+#include "reasoner/explanation/kernel_interface.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::explain::testing {

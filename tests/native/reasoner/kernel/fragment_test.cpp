@@ -15,7 +15,7 @@ struct FragmentCase {
   const char* body;  // functional-syntax axioms
   bool fragment;     // in_saturation_fragment(ir, false)
   bool horn;         // is_horn(ir, false)
-  int kind;          // fragment_kind
+  FragmentKind kind;  // fragment_kind
 };
 
 class FragmentTests : public ::testing::TestWithParam<FragmentCase> {};
@@ -30,22 +30,25 @@ TEST_P(FragmentTests, ClassifyEachOntology) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FragmentTests,
     ::testing::Values(
-        FragmentCase{"empty", "", true, true, 0},
+        FragmentCase{"empty", "", true, true, FragmentKind::Saturation},
         FragmentCase{"el", "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :C))) TransitiveObjectProperty(:r)",
-                     true, true, 0},
-        FragmentCase{"bottom_sup", "SubClassOf(:A owl:Nothing)", true, true, 0},
+                     true, true, FragmentKind::Saturation},
+        FragmentCase{"bottom_sup", "SubClassOf(:A owl:Nothing)", true, true, FragmentKind::Saturation},
         FragmentCase{"conjunction_to_bottom", "DisjointClasses(:A :B) SubClassOf(:C ObjectIntersectionOf(:A :B))", true,
-                     true, 0},
-        FragmentCase{"equivalent_to_bottom", "EquivalentClasses(:A owl:Nothing) SubClassOf(:B :A)", true, false, 0},
+                     true, FragmentKind::Saturation},
+        FragmentCase{"equivalent_to_bottom", "EquivalentClasses(:A owl:Nothing) SubClassOf(:B :A)", true, false,
+                     FragmentKind::Saturation},
         FragmentCase{"functional", "FunctionalObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(:r :B))", false,
-                     true, 1},
-        FragmentCase{"union", "SubClassOf(:A ObjectUnionOf(:B :C))", false, false, 2},
-        FragmentCase{"inverse_some", "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) :B))", false, false, 1},
-        FragmentCase{"assertion", "ClassAssertion(:A :a)", false, false, 1},
-        FragmentCase{"bare_inverse", "InverseObjectProperties(:p :q) SubClassOf(:A :B)", true, true, 0},
+                     true, FragmentKind::Horn},
+        FragmentCase{"union", "SubClassOf(:A ObjectUnionOf(:B :C))", false, false, FragmentKind::General},
+        FragmentCase{"inverse_some", "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) :B))", false, false,
+                     FragmentKind::Horn},
+        FragmentCase{"assertion", "ClassAssertion(:A :a)", false, false, FragmentKind::Horn},
+        FragmentCase{"bare_inverse", "InverseObjectProperties(:p :q) SubClassOf(:A :B)", true, true,
+                     FragmentKind::Saturation},
         FragmentCase{"used_inverse", "InverseObjectProperties(:p :q) SubClassOf(:A ObjectSomeValuesFrom(:p :B))", false,
-                     false, 1},
-        FragmentCase{"disjoint_union", "DisjointUnion(:A :B :C)", false, false, 2}),
+                     false, FragmentKind::Horn},
+        FragmentCase{"disjoint_union", "DisjointUnion(:A :B :C)", false, false, FragmentKind::General}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FragmentTests, ConjunctionToBottomIsNotHornWithAFunctionalRole) {

@@ -318,7 +318,7 @@ TEST(PreparedReasonerTest, SnapshotCaptureOnlyWhenSwitchedOn) {
     ASSERT_NE(p->snapshot, nullptr);
     EXPECT_FALSE(p->snapshot->clauses.empty());
     EXPECT_GE(p->snapshot->id_bound, p->vocabulary.classes.size());
-    EXPECT_EQ(p->snapshot->logic_profile, 2) << "number restrictions";
+    EXPECT_EQ(p->snapshot->logic_profile, completion::LogicProfile::NumberRestrictions);
     // A, B and D stay plain; C's axiom has a number restriction.
     EXPECT_EQ(p->profile_counts, (std::array<std::uint64_t, 2>{3, 1}));
   }

@@ -30,8 +30,8 @@ TEST_P(SnapshotRoles, AModelOfASubClassRefutesNoEntailedSuperClass) {
   std::optional<HyperSnapshot> snapshot = engine.snapshot_root(t);
   ASSERT_TRUE(snapshot.has_value());
   const std::vector<DlClause> refutation{{{concept_atom(t, 0), concept_atom(class_id(ir, "C").v, 0)}, {}}};
-  EXPECT_EQ(hyper_test_eager(clauses, *snapshot, refutation), 0);
-  EXPECT_EQ(hyper_test_lazy(clauses, *snapshot, refutation), 0);
+  EXPECT_EQ(hyper_test_eager(clauses, *snapshot, refutation), SnapshotOutcome::Unsat);
+  EXPECT_EQ(hyper_test_lazy(clauses, *snapshot, refutation), SnapshotOutcome::Unsat);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -73,7 +73,7 @@ IndividualId Kb::individual(std::string_view local) const {
 std::unique_ptr<TableauContext> Kb::context(bool anywhere) {
   auto ctx = std::make_unique<TableauContext>(pool, &tbox, &hierarchy);
   ctx->set_anywhere_blocking(anywhere);
-  ctx->inverse_roles = profile == 0;
+  ctx->inverse_roles = profile == LogicProfile::InverseRoles;
   for (std::uint32_t c = 0; c < ir.vocabulary.classes.size(); ++c) {
     const auto name = ir.vocabulary.classes.name(ClassId{c});
     if (auto v = decode_dkey_value(name)) ctx->data_ranges.emplace(ClassId{c}, std::move(*v));

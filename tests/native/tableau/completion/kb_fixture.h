@@ -37,7 +37,7 @@ class Kb {
   ConceptPool pool;  // ir's pool plus what absorption interned
   AbsorbedTbox tbox;
   RoleHierarchy hierarchy;
-  std::uint8_t profile = 5;
+  LogicProfile profile = LogicProfile::Plain;
 
  private:
   void prepare();

@@ -9,10 +9,15 @@ namespace {
 struct ProfileCase {
   const char* name;
   const char* body;
-  int ontology;
+  LogicProfile ontology;
   const char* cls;
-  int class_code;
+  LogicProfile class_code;
 };
+
+constexpr LogicProfile kInverse = LogicProfile::InverseRoles;
+constexpr LogicProfile kNominals = LogicProfile::Nominals;
+constexpr LogicProfile kNumbers = LogicProfile::NumberRestrictions;
+constexpr LogicProfile kPlain = LogicProfile::Plain;
 
 class Profile : public ::testing::TestWithParam<ProfileCase> {};
 
@@ -26,21 +31,23 @@ TEST_P(Profile, codes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Profile,
     ::testing::Values(
-        ProfileCase{"declarations_only", "Declaration(Class(:A))", 5, "A", 5},
+        ProfileCase{"declarations_only", "Declaration(Class(:A))", kPlain, "A", kPlain},
         ProfileCase{"inverse_axiom_counts_for_the_ontology_only",
-                    "InverseObjectProperties(:R :S) SubClassOf(:A :B)", 0, "A", 5},
-        ProfileCase{"self_over_inverse", "SubClassOf(:A ObjectHasSelf(ObjectInverseOf(:R)))", 0, "A", 0},
-        ProfileCase{"self_over_named", "SubClassOf(:A ObjectHasSelf(:R))", 5, "A", 5},
+                    "InverseObjectProperties(:R :S) SubClassOf(:A :B)", kInverse, "A", kPlain},
+        ProfileCase{"self_over_inverse", "SubClassOf(:A ObjectHasSelf(ObjectInverseOf(:R)))", kInverse, "A", kInverse},
+        ProfileCase{"self_over_named", "SubClassOf(:A ObjectHasSelf(:R))", kPlain, "A", kPlain},
         ProfileCase{"definitions_are_not_followed",
-                    "SubClassOf(:A :B) SubClassOf(:B ObjectMaxCardinality(1 :R :C))", 2, "A", 5},
+                    "SubClassOf(:A :B) SubClassOf(:B ObjectMaxCardinality(1 :R :C))", kNumbers, "A", kPlain},
         ProfileCase{"filler_mention_counts",
-                    "SubClassOf(:B ObjectSomeValuesFrom(:R ObjectIntersectionOf(:A ObjectOneOf(:o))))", 1, "A", 1},
+                    "SubClassOf(:B ObjectSomeValuesFrom(:R ObjectIntersectionOf(:A ObjectOneOf(:o))))", kNominals, "A",
+                    kNominals},
         ProfileCase{"precedence",
                     "SubClassOf(:A ObjectIntersectionOf(ObjectOneOf(:o) ObjectMaxCardinality(1 :R :C) "
                     "ObjectSomeValuesFrom(ObjectInverseOf(:S) :C)))",
-                    0, "A", 0},
+                    kInverse, "A", kInverse},
         ProfileCase{"nominal_over_number",
-                    "SubClassOf(:A ObjectIntersectionOf(ObjectOneOf(:o) ObjectMaxCardinality(1 :R :C)))", 1, "A", 1}),
+                    "SubClassOf(:A ObjectIntersectionOf(ObjectOneOf(:o) ObjectMaxCardinality(1 :R :C)))", kNominals, "A",
+                    kNominals}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileFlags, packing) {
@@ -49,12 +56,12 @@ TEST(ProfileFlags, packing) {
   const ConceptId m = o.concepts.intern(Max{1, a, Role::inverse_of(RoleId{0})});
   EXPECT_EQ(concept_profile_flags(m, o), (1u << 16) | 1u);
   EXPECT_EQ(concept_profile_flags(o.concepts.intern(Nominal{IndividualId{0}}), o), 1u << 8);
-  EXPECT_EQ(logic_profile(o), 5);
+  EXPECT_EQ(logic_profile(o), LogicProfile::Plain);
   // At-least 0 still counts as a number restriction.
   const ConceptId min0 = o.concepts.intern(Min{0, a, Role::named(RoleId{0})});
   o.axioms.push_back(SubClassOf{a, min0});
-  EXPECT_EQ(logic_profile(o), 2);
-  EXPECT_EQ(logic_profile_of_class(ClassId{0}, o), 2);
+  EXPECT_EQ(logic_profile(o), LogicProfile::NumberRestrictions);
+  EXPECT_EQ(logic_profile_of_class(ClassId{0}, o), LogicProfile::NumberRestrictions);
 }
 
 }  // namespace

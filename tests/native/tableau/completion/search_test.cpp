@@ -87,7 +87,7 @@ TEST(Search, a_merged_node_grows_no_successors) {
 TEST(Search, depth_zero_is_no_verdict_without_saturation_and_counts_a_cut) {
   Kb kb("SubClassOf(:A owl:Nothing)");
   auto ctx = kb.context_for(kb.atom("A"), false);
-  ctx->abandon_state = 0;
+  ctx->abandon_state = EarlyAbandon::On;
   ctx->abandon_limit = 10;
   EXPECT_EQ(search(*ctx, 0).tag, Tag::NoVerdict);
   EXPECT_EQ(ctx->depth0_cuts, 1u);
@@ -166,10 +166,10 @@ TEST(Search, no_verdict_option_with_clashing_others_is_no_verdict) {
 TEST(Search, early_abandon_stops_every_later_search) {
   Kb kb(many_independent_disjunctions(6));
   auto ctx = kb.context_for(kb.atom("A"), false);
-  ctx->abandon_state = 0;
+  ctx->abandon_state = EarlyAbandon::On;
   ctx->abandon_limit = 1;
   EXPECT_EQ(search(*ctx, 2).tag, Tag::NoVerdict);
-  EXPECT_EQ(ctx->abandon_state, 1);
+  EXPECT_EQ(ctx->abandon_state, EarlyAbandon::Abandoned);
   const auto branches = ctx->branch_counter;
   EXPECT_EQ(search(*ctx, 100).tag, Tag::NoVerdict);
   EXPECT_EQ(ctx->branch_counter, branches);
@@ -178,10 +178,10 @@ TEST(Search, early_abandon_stops_every_later_search) {
 TEST(Search, abandon_limit_zero_never_triggers) {
   Kb kb(many_independent_disjunctions(3));
   auto ctx = kb.context_for(kb.atom("A"), false);
-  ctx->abandon_state = 0;
+  ctx->abandon_state = EarlyAbandon::On;
   ctx->abandon_limit = 0;
   for (int i = 0; i < 5; ++i) search(*ctx, 0);
-  EXPECT_EQ(ctx->abandon_state, 0);
+  EXPECT_EQ(ctx->abandon_state, EarlyAbandon::On);
   EXPECT_EQ(search(*ctx, 100).tag, Tag::Clash);
 }
 

@@ -92,7 +92,7 @@ TEST(Fixpoint, TimedOutMatcherStallsEveryLaterFixpoint) {
 TEST(Fixpoint, LazySnapshotLabelsAreNotQueuedUnlessTriggers) {
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0)}}, {{ca(2, 0)}, {ca(3, 0)}}};
   HyperSnapshot snap;
-  snap.status = 5;
+  snap.finished = true;
   snap.nodes = {{LevelMask{}, {0, 2}, {0, 2}}};
   snap.edges = {{}};
   tsl::robin_set<std::uint32_t> triggers{2};

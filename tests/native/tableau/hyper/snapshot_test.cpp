@@ -84,7 +84,7 @@ TEST(Snapshot, MergedNodesBecomeOneAndEdgesPointAtIt) {
   ASSERT_EQ(e.nodes.size(), 3u);
   auto snap = e.snapshot_root(0);
   ASSERT_TRUE(snap.has_value());
-  EXPECT_EQ(snap->status, 5);
+  EXPECT_TRUE(snap->finished);
   ASSERT_EQ(snap->nodes.size(), 2u);
   EXPECT_EQ(snap->nodes[1].labels, (std::vector<std::uint32_t>{1, 2}));
   EXPECT_EQ(snap->nodes[1].seed_labels, snap->nodes[1].labels);
@@ -96,7 +96,7 @@ TEST(Snapshot, MergedNodesBecomeOneAndEdgesPointAtIt) {
 TEST(Snapshot, FromSnapshotReproducesNodesLabelsAndEdges) {
   HyperSnapshot snap;
   snap.root_concept = 0;
-  snap.status = 5;
+  snap.finished = true;
   snap.nodes = {{LevelMask::of_level(2), {0, 3}, {0, 3}}, {LevelMask{}, {4}, {4}}};
   snap.edges = {{{0, 1, 1}}, {}};
   std::vector<DlClause> clauses;
@@ -113,10 +113,10 @@ TEST(Snapshot, FromSnapshotReproducesNodesLabelsAndEdges) {
 
 TEST(OneShot, SnapshotThatIsNotAModelIsNotRun) {
   HyperSnapshot snap;
-  snap.status = 4;
+  snap.finished = false;
   std::vector<DlClause> base;
-  EXPECT_EQ(hyper_test_lazy(base, snap, {{{ca(0, 0)}, {}}}), 2);
-  EXPECT_EQ(hyper_test_eager(base, snap, {{{ca(0, 0)}, {}}}), 2);
+  EXPECT_EQ(hyper_test_lazy(base, snap, {{{ca(0, 0)}, {}}}), SnapshotOutcome::NotRun);
+  EXPECT_EQ(hyper_test_eager(base, snap, {{{ca(0, 0)}, {}}}), SnapshotOutcome::NotRun);
 }
 
 // A ⊑ B, B ⊑ ∃r.C: the cached model of A answers A ⊑ B (B(x) → ⊥ closes it)
@@ -131,23 +131,23 @@ TEST(OneShot, ExtraClausesOnACachedModel) {
   auto snap = e.snapshot_root(t.id("A"));
   ASSERT_TRUE(snap.has_value());
   for (auto test : {&hyper_test_lazy, &hyper_test_eager}) {
-    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("B"), 0)}, {}}}), 0);
-    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("D"), 0)}, {}}}), 1);
+    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("B"), 0)}, {}}}), SnapshotOutcome::Unsat);
+    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("D"), 0)}, {}}}), SnapshotOutcome::Sat);
     // A successor-side trigger: C at the r-successor.
-    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("C"), 0)}, {}}}), 0);
+    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("C"), 0)}, {}}}), SnapshotOutcome::Unsat);
   }
 }
 
 TEST(OneShot, LazyTestRefiresOnlyTriggerConcepts) {
   HyperSnapshot snap;
-  snap.status = 5;
+  snap.finished = true;
   snap.nodes = {{LevelMask{}, {0}, {0}}};
   snap.edges = {{}};
   // Base: 0 → 1. The snapshot says node 0 already went through its clauses,
   // so the lazy run does not re-fire the base clause at 0.
   std::vector<DlClause> base{{{ca(0, 0)}, {ca(1, 0)}}};
-  EXPECT_EQ(hyper_test_lazy(base, snap, {{{ca(1, 0)}, {}}}), 1);
-  EXPECT_EQ(hyper_test_eager(base, snap, {{{ca(1, 0)}, {}}}), 0);
+  EXPECT_EQ(hyper_test_lazy(base, snap, {{{ca(1, 0)}, {}}}), SnapshotOutcome::Sat);
+  EXPECT_EQ(hyper_test_eager(base, snap, {{{ca(1, 0)}, {}}}), SnapshotOutcome::Unsat);
 }
 
 TEST(ShadowProbe, OffChangesOnlyTheSwitch) {

@@ -9,7 +9,7 @@
 
 #include "core/ir.h"
 #include "reasoner/classify/classification.h"
-#include "reasoner/classify/kernel_routes.h"
+#include "reasoner/classify/kernel_queries.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/consistency.h"
@@ -17,7 +17,7 @@
 
 namespace kelmon::reasoner {
 
-struct PreambleOutcome {
+struct PrecheckOutcome {
   std::optional<Classification> answer;  // inconsistent, or the taxonomy from saturation
   ConsistencyVerdict precheck = ConsistencyVerdict::Unknown;  // Unknown also when skipped
   // The pre-check has a wedge run to make, left to the caller (see
@@ -26,7 +26,7 @@ struct PreambleOutcome {
   bool wedge_pending = false;
 };
 
-PreambleOutcome classification_preamble(const InternalOntology& ir, const ReportableClasses& reportable,
+PrecheckOutcome classification_precheck(const InternalOntology& ir, const ReportableClasses& reportable,
                                         const RowByIri& row_by_iri, const sat::ElResult& saturation);
 
 // The pre-check's wedge run on a thread of its own, so that the full
@@ -51,8 +51,5 @@ class PendingPrecheck {
   std::uint64_t run_ms_ = 0;
   std::future<std::pair<ConsistencyVerdict, std::uint64_t>> pending_;
 };
-
-// KELMON_TRACE set to any value.
-bool classify_tracing();
 
 }  // namespace kelmon::reasoner

@@ -1,4 +1,4 @@
-#include "reasoner/classify/kernel_routes.h"
+#include "reasoner/classify/kernel_queries.h"
 
 #include "common/switches.h"
 

@@ -1,4 +1,4 @@
-#include "reasoner/explanation/kernel_seam.h"
+#include "reasoner/explanation/kernel_interface.h"
 
 #include <optional>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "reasoner/classify/preamble.h"
+#include "reasoner/classify/precheck.h"
 
 #include <chrono>
 #include <cstdio>
@@ -10,29 +10,18 @@
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/tracing.h"
 
 namespace kelmon::reasoner {
 
-bool classify_tracing() { return switch_text(SwitchId::Trace).has_value(); }
-
-namespace {
-
-bool shortcut_applies(const InternalOntology& ir) {
-  if (in_saturation_fragment(ir, false)) return true;
-  if (switch_flag(SwitchId::HornShortcircuit) && is_horn(ir, false)) return true;
-  return switch_flag(SwitchId::ClassifyTboxFragment) && horn_shortcircuit_applies(ir);
-}
-
-}  // namespace
-
-PreambleOutcome classification_preamble(const InternalOntology& ir, const ReportableClasses& reportable,
+PrecheckOutcome classification_precheck(const InternalOntology& ir, const ReportableClasses& reportable,
                                         const RowByIri& row_by_iri, const sat::ElResult& saturation) {
-  PreambleOutcome out;
+  PrecheckOutcome out;
   auto inconsistent = [&] {
     out.answer = inconsistent_classification(reportable.iris, row_by_iri, fragment_kind(ir));
     return std::move(out);
   };
-  const bool shortcut = shortcut_applies(ir);
+  const bool shortcut = saturation_answers_are_final(ir, switch_flag(SwitchId::ClassifyTboxFragment));
   if (switch_flag(SwitchId::ClassifyInconsistency)) {
     out.precheck = saturation_inconsistency_precheck(ir, saturation.top_is_bottom, saturation.inconsistent);
     if (out.precheck != ConsistencyVerdict::Inconsistent && !shortcut) {
@@ -41,7 +30,7 @@ PreambleOutcome classification_preamble(const InternalOntology& ir, const Report
     }
     if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = wedge_run_precheck(ir);
     if (out.precheck == ConsistencyVerdict::Inconsistent) {
-      if (classify_tracing()) std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
+      if (tracing_on()) std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
       return inconsistent();
     }
   }
@@ -55,7 +44,7 @@ PreambleOutcome classification_preamble(const InternalOntology& ir, const Report
   if (switch_flag(SwitchId::AboxCheck) && has_assertion(ir.axioms)) {
     AboxCheckData data = build_abox_check_input(ir);
     if (auto clash = abox_check(data.input(saturation))) {
-      if (classify_tracing())
+      if (tracing_on())
         std::fprintf(stderr, "abox_check: inconsistent \u2014 %s\n", debug_text(*clash).c_str());
       return inconsistent();
     }
@@ -81,7 +70,7 @@ void PendingPrecheck::start(const InternalOntology& ir) {
 ConsistencyVerdict PendingPrecheck::verdict() {
   if (pending_.valid()) {
     std::tie(settled_, run_ms_) = pending_.get();
-    if (settled_ == ConsistencyVerdict::Inconsistent && classify_tracing())
+    if (settled_ == ConsistencyVerdict::Inconsistent && tracing_on())
       std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
   }
   return settled_;
