@@ -225,9 +225,12 @@ def test_a_call_its_global_bound_cuts_short_is_flagged_and_keeps_only_proven_ent
         unsat = set(kelmon.classify(path).unsatisfiable)
         assert set(cut) == {p for p in told if not unsat & set(p)}
     elif name == "different_individuals":
+        # Individuals the facts put in two classes told disjoint differ without a test too.
         told = told_pairs(path, "DifferentIndividuals")
         assert len(told) > 100
-        assert set(cut) == told
+        assert told <= set(cut)
+        for a, b in sorted(set(cut) - told)[:: max(1, len(set(cut) - told) // 4)]:
+            assert native.class_expression_satisfiable(path, f"{{<{a}>}} and {{<{b}>}}")[0] is False
     elif name == "same_individuals":
         told = told_pairs(path, "SameIndividual")
         assert len(told) > 10

@@ -16,16 +16,26 @@ namespace {
 // only refer to concepts interned before them.
 class OnePoint {
  public:
-  OnePoint(const InternalOntology& ir, bool full) : ir_(ir), full_(full), truth_(ir.concepts.size()) {
-    for (std::size_t i = 0; i < truth_.size(); ++i) truth_[i] = eval(ir.concepts.get(ConceptId{static_cast<std::uint32_t>(i)}));
+  OnePoint(const InternalOntology& ir, bool full) : full_(full), truth_(ir.concepts.size()) {
+    for (std::size_t i = 0; i < truth_.size(); ++i) {
+      next_ = i;
+      truth_[i] = eval(ir.concepts.get(ConceptId{static_cast<std::uint32_t>(i)}));
+    }
   }
+
+  // A concept that referred to one not yet evaluated: nothing may be concluded.
+  bool sound() const { return sound_; }
+  void done_evaluating() { next_ = truth_.size(); }
 
   bool holds(const Axiom& axiom) const {
     return std::visit([&](const auto& a) { return holds_axiom(a); }, axiom);
   }
 
  private:
-  bool at(ConceptId c) const { return truth_[c.v]; }
+  bool at(ConceptId c) const {
+    if (c.v >= next_) sound_ = false;
+    return c.v < truth_.size() && truth_[c.v];
+  }
 
   bool eval(const Concept& c) const {
     return std::visit(
@@ -72,10 +82,8 @@ class OnePoint {
   // inverses, transitivity, symmetry and functionality hold either way.
   bool holds_axiom(const SubObjectPropertyOf&) const { return true; }
   bool holds_axiom(const EquivalentObjectProperties&) const { return true; }
-  bool holds_axiom(const DisjointObjectProperties& a) const {
-    if (!full_) return true;
-    return std::all_of(a.roles.begin(), a.roles.end(), [&](Role r) { return r.id == a.roles[0].id; });
-  }
+  // Two full roles (even one role named twice) share the pair (d, d).
+  bool holds_axiom(const DisjointObjectProperties& a) const { return !full_ || a.roles.size() < 2; }
   bool holds_axiom(const InverseObjectProperties&) const { return true; }
   bool holds_axiom(const ObjectPropertyDomain& a) const { return !full_ || at(a.domain); }
   bool holds_axiom(const ObjectPropertyRange& a) const { return !full_ || at(a.range); }
@@ -90,17 +98,16 @@ class OnePoint {
   bool holds_axiom(const ObjectPropertyAssertion&) const { return full_; }
   bool holds_axiom(const NegativeObjectPropertyAssertion&) const { return !full_; }
   bool holds_axiom(const SameIndividual&) const { return true; }
-  bool holds_axiom(const DifferentIndividuals& a) const {
-    return std::all_of(a.individuals.begin(), a.individuals.end(),
-                       [&](IndividualId i) { return i == a.individuals[0]; });
-  }
+  // Every individual names the one element; an individual named twice differs from itself.
+  bool holds_axiom(const DifferentIndividuals& a) const { return a.individuals.size() < 2; }
   bool holds_axiom(const DeclareClass&) const { return true; }
   bool holds_axiom(const DeclareObjectProperty&) const { return true; }
   bool holds_axiom(const DeclareNamedIndividual&) const { return true; }
 
-  const InternalOntology& ir_;
   bool full_;
   std::vector<bool> truth_;
+  std::size_t next_ = 0;  // the concept being evaluated; axioms see them all
+  mutable bool sound_ = true;
 };
 
 // Data values are not the element, and the universal and the empty property
@@ -123,8 +130,10 @@ bool judged_here(const InternalOntology& ir) {
 
 bool model_holds(const InternalOntology& ir, bool full) {
   if (!judged_here(ir)) return false;
-  const OnePoint point(ir, full);
-  return std::all_of(ir.axioms.begin(), ir.axioms.end(), [&](const Axiom& a) { return point.holds(a); });
+  OnePoint point(ir, full);
+  point.done_evaluating();
+  return point.sound() &&
+         std::all_of(ir.axioms.begin(), ir.axioms.end(), [&](const Axiom& a) { return point.holds(a); });
 }
 
 }  // namespace

@@ -2,14 +2,39 @@
 #include <cstdint>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "common/packed_pair.h"
 #include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/pairs/internal/pair_setup.h"
 #include "reasoner/pairs/named_individuals.h"
 #include "reasoner/pairs/pair_services.h"
+#include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
+
+namespace {
+
+// Per individual id, the classes saturating the facts with the TBox puts it
+// in (empty where it puts none, or when it finds a clash the gate missed).
+std::vector<std::vector<ClassId>> saturated_types(const InternalOntology& ir) {
+  std::vector<std::vector<ClassId>> types(ir.vocabulary.individuals.size());
+  if (!has_assertion(ir.axioms)) return types;
+  const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+  if (abox.result.top_is_bottom || abox.result.inconsistent) return types;
+  const std::size_t classes = ir.vocabulary.classes.size();
+  std::vector<std::uint32_t> row;
+  for (const auto& [individual, id] : abox.individual_ids) {
+    if (abox.result.unsat.test(id)) return std::vector<std::vector<ClassId>>(types.size());
+    abox.result.subsumers.row_into(id, row);
+    for (std::uint32_t c : row)
+      if (c < classes && individual < types.size()) types[individual].push_back(ClassId{c});
+  }
+  return types;
+}
+
+}  // namespace
 
 Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
   const Deadline service = pair_service_deadline(bounds);
@@ -27,6 +52,7 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
     }
   }
 
+  const std::vector<std::vector<ClassId>> types = saturated_types(gated->ir);
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir));
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
@@ -34,7 +60,14 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   PairAnswer answer;
   auto decided = decide_pairs(
       named_individuals(prepared.vocabulary),
-      [&](IndividualId a, IndividualId b) { return told_different.contains(pack_unordered_pair(a.v, b.v)); },
+      // Told different, or in two classes told disjoint: no test is needed.
+      [&](IndividualId a, IndividualId b) {
+        if (told_different.contains(pack_unordered_pair(a.v, b.v))) return true;
+        for (ClassId x : types[a.v])
+          for (ClassId y : types[b.v])
+            if (prepared.told.are_disjoint(x, y)) return true;
+        return false;
+      },
       [](IndividualId, IndividualId) { return false; },
       [&](IndividualId a, IndividualId b, Deadline deadline) { return prepared.individuals_different(a, b, deadline); },
       service, bounds, answer);
