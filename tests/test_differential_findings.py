@@ -106,6 +106,10 @@ ANSWER_CASES = [
     ("data-min-domain-abox.ofn", True, [], [], [("owl:Thing", "A")], [("a", "A")]),
     ("data-min-domain-tbox.ofn", True, ["B", "E"], [("C", "A")], [("A", "C")], []),
     ("data-min-domain-inconsistent.ofn", False, [], [], [], []),
+    # Integers are decimals: a count over decimals meets integer values, and the
+    # decimal -1 is an integer; 1 and 1.0 are one value.
+    ("data-decimal-count-integer-value.ofn", True, [], [], [("owl:Thing", "B")], [("a", "B")]),
+    ("data-decimal-count-integers.ofn", True, ["A"], [("E", "D"), ("G", "F"), ("C", "D")], [("C", "F")], []),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.

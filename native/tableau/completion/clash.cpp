@@ -265,6 +265,46 @@ std::optional<DepSet> bounded_at_least_clash(const std::vector<DataRoleGroup>& g
   return std::nullopt;
 }
 
+// The family checks count an at-most's values against the at-least of its own
+// family only; here an at-most over a key meets the at-least of every family of
+// its role whose values all lie in that key (integers within decimals). At-least
+// values of pairwise disjoint keys are distinct, so their counts add up.
+std::optional<DepSet> cross_family_at_most_clash(const std::vector<DataRoleGroup>& groups,
+                                                 const std::vector<DepSet>& label_deps) {
+  for (const DataRoleGroup& host : groups) {
+    for (const GatheredItem& most : host.items) {
+      if (most.kind != Gather::AtMost || most.value == nullptr || most.position == SIZE_MAX) continue;
+      const DKeyValue* const most_key[] = {most.value};
+      std::vector<const GatheredItem*> taken;
+      std::uint64_t sum = 0;
+      DepSet deps = label_deps[most.position];
+      bool other_family = false;
+      for (const DataRoleGroup& g : groups) {
+        if (g.role != host.role) continue;
+        for (const GatheredItem& least : g.items) {
+          if (least.kind != Gather::AtLeast || least.count == 0 || least.value == nullptr ||
+              least.position == SIZE_MAX)
+            continue;
+          // Within the key: certainly no value of the at-least lies outside it.
+          const DKeyValue* const inside[] = {least.value};
+          if (!fewer_key_values(inside, most_key, 1)) continue;
+          const bool disjoint = std::all_of(taken.begin(), taken.end(), [&](const GatheredItem* t) {
+            const DKeyValue* const both[] = {least.value, t->value};
+            return key_witness(both, {}) == KeyWitness::None;
+          });
+          if (!disjoint) continue;
+          taken.push_back(&least);
+          other_family = other_family || g.family_rank != host.family_rank;
+          sum += least.count;
+          deps.join(label_deps[least.position]);
+        }
+      }
+      if (other_family && sum > most.count) return deps;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<DepSet> TableauContext::clash(NodeId id) const {
@@ -322,6 +362,10 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
       }
       continue;
     }
+    // ≤0 R.K is ∀R.¬K: it bounds R's values of every family, integers against
+    // decimals included, where the family groups below meet their own only.
+    if (label->kind == Gather::AtMost && label->count == 0)
+      bounds.push_back({label->role.id, value, /*negated=*/true, n.label_deps[i]});
     const std::uint32_t rank = family_rank(*value);
     const GatheredItem item{label->kind, value, label->count, i};
     const RoleId role = label->role.id;
@@ -399,6 +443,7 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
     }
   }
   if (auto d = bounded_at_least_clash(groups, bounds, n.label_deps)) return d;
+  if (auto d = cross_family_at_most_clash(groups, n.label_deps)) return d;
   for (const TopCount& t : top_at_least) {
     std::vector<const DKeyValue*> inside, outside;
     DepSet deps = n.label_deps[t.position];
