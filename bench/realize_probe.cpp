@@ -45,7 +45,7 @@ int realize_file(const InternalOntology& ir) {
     const HyperOutcome outcome = engine.run(256, std::nullopt);
     std::printf("model of the assertions: %s, work %llu of %llu, %.0f ms\n",
                 outcome == HyperOutcome::Sat ? "found" : outcome == HyperOutcome::Unsat ? "none" : "stalled",
-                static_cast<unsigned long long>(engine.work_done), static_cast<unsigned long long>(engine.work_limit),
+                static_cast<unsigned long long>(engine.work_spent()), static_cast<unsigned long long>(engine.work_limit),
                 ms_since(model_start));
   }
   return 0;

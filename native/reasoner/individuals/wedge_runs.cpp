@@ -45,7 +45,7 @@ class PairSettler {
     if (first.run(kBudget, std::nullopt) == HyperOutcome::Sat && model_trusted(wedge_, first)) refute_missing(first);
     spend(first);
     // A group run that takes much more work than finding a model is likely to thrash.
-    group_work_ = std::max(4 * first.work_done, kGroupWorkFloor);
+    group_work_ = std::max(4 * first.work_spent(), kGroupWorkFloor);
     std::vector<std::vector<std::uint32_t>> groups(1);
     for (std::uint32_t k = 0; k < open_.size(); ++k) groups[0].push_back(k);
     while (!groups.empty() && work_left_ > 0) {
@@ -66,7 +66,7 @@ class PairSettler {
   // About what a model of a small ABox takes: below it a group has no room to close.
   static constexpr std::uint64_t kGroupWorkFloor = 100'000;
 
-  void spend(const HyperEngine& engine) { work_left_ -= std::min(work_left_, engine.work_done); }
+  void spend(const HyperEngine& engine) { work_left_ -= std::min(work_left_, engine.work_spent()); }
 
   enum class State : std::uint8_t { Open, Refuted, Entailed, Stuck };
 

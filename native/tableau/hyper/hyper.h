@@ -329,6 +329,8 @@ class HyperEngine {
   // A bound on work, unlike a deadline, ends a run at the same point on a
   // busy machine as on an idle one.
   std::uint64_t work_limit = 0;
+  // Items handled so far, counted against work_limit.
+  std::uint64_t work_spent() const { return work_done; }
   // The most nodes a run may hold (KELMON_HYPER_MAX_NODES; 0 is no limit),
   // set at each run; past it, or past the process's memory budget, the run
   // stops undecided.
