@@ -190,9 +190,13 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
     }
     return;
   }
+  const bool centred = std::any_of(clause.body.begin(), clause.body.end(), [](const ClauseAtom& atom) {
+    return atom.atom_kind() == ClauseAtomKind::ConceptAtom && atom.b == 0;
+  });
   for (const ClauseAtom& atom : clause.body) {
     if (atom.atom_kind() == ClauseAtomKind::ConceptAtom) {
       (atom.b == 0 ? centre_concept_triggers : other_concept_triggers).add(atom.a, id);
+      if (atom.b != 0 && !centred) other_concept_triggers_uncentred.add(atom.a, id);
       continue;
     }
     if (atom.atom_kind() != ClauseAtomKind::RoleAtom) continue;

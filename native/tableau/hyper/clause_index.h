@@ -98,6 +98,7 @@ struct ClauseIndexes {
   explicit ClauseIndexes(bool dense = true)
       : centre_concept_triggers(dense),
         other_concept_triggers(dense),
+        other_concept_triggers_uncentred(dense),
         role_triggers(dense),
         role_triggers_off_centre(dense),
         role_triggers_centre_reverse(dense),
@@ -115,6 +116,10 @@ struct ClauseIndexes {
   std::vector<BodyCompilation> compiled;
   TriggerLists centre_concept_triggers;
   TriggerLists other_concept_triggers;
+  // The part of other_concept_triggers whose clauses hold no class at the
+  // centre: a whole-graph pass matches the others whole from the centre's own
+  // labels, so only these need a neighbour's label to fire them.
+  TriggerLists other_concept_triggers_uncentred;
   TriggerLists role_triggers;
   TriggerLists role_triggers_off_centre;
   TriggerLists role_triggers_centre_reverse;

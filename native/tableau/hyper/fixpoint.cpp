@@ -218,11 +218,18 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       }
       if (!fire_both(index->centre_concept_triggers, delta_index.centre_concept_triggers, t, o))
         return HyperOutcome::Unsat;
-      if (index->other_concept_triggers.any(t) || delta_index.other_concept_triggers.any(t)) {
+      // A whole-graph pass that requeued every label matches a body with a
+      // class at its centre from that label; firing it from each neighbour's
+      // labels as well only repeated the match (most of a GALEN label run).
+      const bool whole_pass = verifying && !snapshot_labels;
+      const TriggerLists& base_other =
+          whole_pass ? index->other_concept_triggers_uncentred : index->other_concept_triggers;
+      const TriggerLists& delta_other =
+          whole_pass ? delta_index.other_concept_triggers_uncentred : delta_index.other_concept_triggers;
+      if (base_other.any(t) || delta_other.any(t)) {
         const FactPin pin = FactPin::label(t, inverse_func_merge ? find(o) : o);
         for (std::uint32_t s : in_sources(o))
-          if (!fire_both(index->other_concept_triggers, delta_index.other_concept_triggers, t, s, pin))
-            return HyperOutcome::Unsat;
+          if (!fire_both(base_other, delta_other, t, s, pin)) return HyperOutcome::Unsat;
       }
       return HyperOutcome::Sat;
     }

@@ -98,6 +98,7 @@ TEST(ClauseIndexes, HornClausesAreFiledByTriggerShape) {
       {{}, {ca(5, 0)}},                            // 4: empty body
       {{}, {ca(5, 0), ca(6, 0)}},                  // 5: disjunctive, empty body
       {{ca(9, 0), ca(1, 0)}, {ca(5, 0), ca(6, 0)}},  // 6: disjunctive with centre concept 9
+      {{ra(0, 1, 9), ca(10, 1)}, {ca(4, 0)}},      // 7: a class only off the centre
   };
   for (bool dense : {true, false}) {
     ClauseIndexes idx(dense);
@@ -110,6 +111,10 @@ TEST(ClauseIndexes, HornClausesAreFiledByTriggerShape) {
     auto ids = [](std::span<const std::uint64_t> s) { return Ids(s.begin(), s.end()); };
     EXPECT_EQ(ids(idx.centre_concept_triggers.get(1)), (Ids{0, 1})) << dense;
     EXPECT_EQ(ids(idx.other_concept_triggers.get(3)), (Ids{1}));
+    EXPECT_EQ(ids(idx.other_concept_triggers.get(10)), (Ids{7}));
+    // A whole-graph pass fires clause 1 from its centre's label 1, clause 7 only from 10.
+    EXPECT_TRUE(idx.other_concept_triggers_uncentred.get(3).empty());
+    EXPECT_EQ(ids(idx.other_concept_triggers_uncentred.get(10)), (Ids{7}));
     EXPECT_EQ(ids(idx.role_triggers.get(7)), (Ids{1, 2, 3}));
     EXPECT_EQ(ids(idx.role_triggers_centre_plain.get(7)), (Ids{1, 3}));
     EXPECT_EQ(ids(idx.role_triggers_centre_reverse.get(7)), (Ids{2}));
