@@ -131,11 +131,11 @@ void bound_wedge_run_by_work(HyperEngine& engine, const WedgeClauseSet& wedge) {
   engine.work_limit = kWorkFloor + kWorkPerIndividual * std::uint64_t{wedge.individual_count};
 }
 
-std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge) {
+std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge, Deadline deadline) {
   HyperEngine engine = build_wedge_engine(wedge);
   bound_wedge_run_by_work(engine, wedge);
   // With no branching allowed the run stops at its first choice; every label it has by then rests on none.
-  engine.run(0, std::nullopt);
+  engine.run(0, deadline);
   std::vector<std::vector<std::uint32_t>> out(wedge.individual_count);
   for (std::uint32_t i = 0; i < wedge.individual_count; ++i)
     if (auto labels = engine.labels_of(i)) out[i] = std::move(*labels);

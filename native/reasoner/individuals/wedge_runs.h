@@ -25,8 +25,9 @@ Deadline wedge_witness_deadline();
 void bound_wedge_run_by_work(HyperEngine& engine, const WedgeClauseSet& wedge);
 
 // The labels of every individual (by IndividualId) that a wedge run derives
-// before its first choice: each is entailed. Bounded by work.
-std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge);
+// before its first choice: each is entailed. Bounded by work and by the
+// deadline; what a run cut short has derived is entailed all the same.
+std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge, Deadline deadline);
 
 // An individual (IndividualId) and a class (ClassId) it may belong to.
 struct OpenPair {
