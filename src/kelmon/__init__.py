@@ -116,8 +116,8 @@ _WHY_FLAGGED = {
         "dropped": _DROPPED,
     }),
     "realize": ("realize", {
-        "bound": "an instance test or the classification behind it ran out of time (750 ms each test, 60 s "
-        "the call) or hit a search bound; a type may be missing or not the most specific",
+        "bound": "an instance test ran out of time or hit a search bound, or the classification behind it was "
+        "cut short (750 ms each test, 60 s the call); a type may be missing or not the most specific",
         "dropped": _DROPPED,
     }),
     "justify_all": ("justify_all", {
