@@ -104,11 +104,12 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
   }
   auto setup = tableau_setup(ir);
   if (!setup) return std::unexpected(std::move(setup.error()));
+  const Deadline call = individuals::realize_call_deadline(setup->timeout_ms);
   const std::vector<std::vector<ClassId>> told = individuals::told_type_table(ir);
   out.timed_out = setup->consistency_undecided;
   // One model of the whole ABox answers most individuals at once, as it does
   // for realization; without it each test would run over the whole ABox.
-  auto model = build_pseudo_model(*setup->prepared);
+  auto model = build_pseudo_model(*setup->prepared, call);
   if (!model) return std::unexpected(std::move(model.error()));
   for (std::uint32_t i = 0; i < n; ++i) {
     const PseudoLabel* label = model->has_value() && i < (*model)->size() ? &(**model)[i] : nullptr;
@@ -117,7 +118,7 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
       if (!iri.starts_with(kAnonIndividualPrefix)) out.instances.emplace_back(iri);
       continue;
     }
-    const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms);
+    const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms, call);
     auto answer = individuals::test_instance_told(told[i], setup->saturation, *setup->prepared, *cls, IndividualId{i},
                                                   deadline, label != nullptr ? &label->possible : nullptr);
     if (!answer) return std::unexpected(std::move(answer.error()));

@@ -114,6 +114,8 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
                                           Deadline deadline, const CandidateSet* candidates) {
   if (told_entails(told, saturation, cls)) return InstanceAnswer{true, false};
   if (candidates != nullptr && !candidates->contains(cls.v)) return InstanceAnswer{false, false};
+  // Past the call's bound no engine is built: building one over a large ABox alone takes time.
+  if (expired(deadline)) return InstanceAnswer{false, true};
   // The hypertableau over the asserted individuals settles most tests at once
   // that the tableau's search cannot finish in time.
   if (prepared.wedge) {
@@ -137,6 +139,16 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
 Deadline instance_test_deadline(std::optional<std::uint64_t> timeout_ms) {
   if (!timeout_ms) return std::nullopt;
   return deadline_after(Clock::now(), timeout_from_ms(timeout_ms));
+}
+
+Deadline realize_call_deadline(std::optional<std::uint64_t> timeout_ms) {
+  const std::uint64_t ms = switch_number(SwitchId::RealizeDeadlineMs);
+  if (!timeout_ms || ms == 0) return std::nullopt;
+  return deadline_after(Clock::now(), timeout_from_ms(ms));
+}
+
+Deadline instance_test_deadline(std::optional<std::uint64_t> timeout_ms, Deadline call) {
+  return earlier(instance_test_deadline(timeout_ms), call);
 }
 
 }  // namespace individuals

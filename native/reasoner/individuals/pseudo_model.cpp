@@ -6,13 +6,13 @@
 
 namespace kelmon::reasoner {
 
-Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& prepared) {
+Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& prepared, Deadline deadline) {
   if (!switch_flag(SwitchId::PseudoModel)) return std::nullopt;
   if (!prepared.wedge) return std::nullopt;
   const WedgeClauseSet& wedge = *prepared.wedge;
   HyperEngine engine = build_wedge_engine(wedge);
   bound_wedge_run_by_work(engine, wedge);
-  switch (engine.run(256, std::nullopt)) {
+  switch (engine.run(256, deadline)) {
     case HyperOutcome::Sat: break;
     case HyperOutcome::Unsat: return std::unexpected(ReasonerError(Inconsistent{}));
     case HyperOutcome::Stalled: return std::nullopt;

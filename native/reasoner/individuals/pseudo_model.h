@@ -21,12 +21,13 @@ struct PseudoLabel {
 // Indexed by IndividualId.
 using PseudoModel = std::vector<PseudoLabel>;
 
-// One wedge run (budget 256, bounded by work that grows with the ABox, not
-// by time) over the prepared reasoner's wedge clause set. None when KELMON_PSEUDO_MODEL
+// One wedge run (budget 256, bounded by work that grows with the ABox, and by
+// the caller's deadline: a work item may cost as much as the individuals a
+// transitive role joins) over the prepared reasoner's wedge clause set. None when KELMON_PSEUDO_MODEL
 // is off, there is no wedge clause set (no assertion, or the wedge is off),
 // the run finds no model, or the clause set leaves something out (its model
 // need not be one of the ontology). A run that closes proves the ontology
 // inconsistent: Inconsistent.
-Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& prepared);
+Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& prepared, Deadline deadline);
 
 }  // namespace kelmon::reasoner

@@ -103,6 +103,7 @@ struct TableauShared {
   const std::vector<std::vector<ClassId>>& told;
   const std::optional<PseudoModel>& pseudo_model;
   std::optional<std::uint64_t> timeout_ms;
+  Deadline call;  // the bound of the whole call
   const StopFlag& stop;
 };
 
@@ -116,7 +117,7 @@ void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, Pse
   if (std::all_of(model.begin(), model.end(), [](const PseudoLabel& l) { return l.possible.size() == l.certain.size(); }))
     return;
   const WedgeClauseSet& wedge = *s.prepared.wedge;
-  const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(wedge);
+  const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(wedge, s.call);
   // Sound on every ontology: a class the saturation puts on an individual is entailed.
   const sat::AboxElResult abox = sat::el_saturate_abox(ir);
   static const std::vector<ClassId> kNone;
@@ -134,7 +135,7 @@ void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, Pse
         open.push_back({i, cls.v});
     }
   }
-  const SettledPairs settled = settle_open_pairs(wedge, open);
+  const SettledPairs settled = settle_open_pairs(wedge, open, s.call);
   for (const OpenPair& p : open) model[p.individual].possible.erase(p.cls);
   for (const OpenPair& p : settled.entailed) {
     model[p.individual].possible.insert(p.cls);
@@ -157,7 +158,7 @@ Result<TaskResult> realize_individual_task(const TableauShared& s, std::uint32_t
       out.positives.emplace_back(iri);
       continue;
     }
-    const Deadline deadline = individuals::instance_test_deadline(s.timeout_ms);
+    const Deadline deadline = individuals::instance_test_deadline(s.timeout_ms, s.call);
     auto answer = individuals::test_instance_told(told, s.saturation, s.prepared, cls, IndividualId{i}, deadline,
                                                   candidate_set);
     if (!answer) return std::unexpected(std::move(answer.error()));
@@ -168,9 +169,9 @@ Result<TaskResult> realize_individual_task(const TableauShared& s, std::uint32_t
   return out;
 }
 
-Result<Realization> realize_by_tableau(const InternalOntology& ir) {
-  const std::optional<std::uint64_t> timeout_ms = realize_pair_timeout_ms();
-  auto classified = classify_internal(ir, timeout_from_ms(timeout_ms), std::nullopt);
+Result<Realization> realize_by_tableau(const InternalOntology& ir, std::optional<std::uint64_t> timeout_ms,
+                                       Deadline call) {
+  auto classified = classify_internal(ir, timeout_from_ms(timeout_ms), call);
   if (!classified) return std::unexpected(std::move(classified.error()));
   const Classification& classification = *classified;
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
@@ -186,7 +187,7 @@ Result<Realization> realize_by_tableau(const InternalOntology& ir) {
   const sat::ElResult saturation = sat::el_saturate_from_env(ir);
   auto prepared = prepare_without_deadline(ir, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
-  auto pseudo_model = build_pseudo_model(**prepared);
+  auto pseudo_model = build_pseudo_model(**prepared, call);
   if (!pseudo_model) return std::unexpected(std::move(pseudo_model.error()));
   const std::vector<std::vector<ClassId>> told = individuals::told_type_table(ir);
 
@@ -196,7 +197,7 @@ Result<Realization> realize_by_tableau(const InternalOntology& ir) {
   std::vector<std::optional<TaskResult>> results(n);
   StopFlag stop;
   const TableauShared shared{ir, saturation, **prepared, classification, candidates, told, *pseudo_model,
-                             timeout_ms, stop};
+                             timeout_ms, call, stop};
   if (pseudo_model->has_value()) refine_pseudo_model(ir, shared, **pseudo_model);
   auto error = parallel_first_error(
       n, stop, [&](std::size_t i) { return realize_individual_task(shared, static_cast<std::uint32_t>(i)); },
@@ -204,6 +205,9 @@ Result<Realization> realize_by_tableau(const InternalOntology& ir) {
   if (error) return std::unexpected(std::move(*error));
 
   Realization out;
+  // Classes the classification left unsatisfiable or unordered by a bound
+  // change both lists: a type may be missing, or not the most specific.
+  out.any_timed_out = classification.stats_ref().timed_out_pairs != 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::string_view iri = individuals.name(IndividualId{i});
     if (is_anonymous(iri)) continue;
@@ -248,7 +252,10 @@ std::vector<std::string> most_specific_filter(const std::vector<std::string>& ty
 }
 
 Result<Realization> realize_internal(const InternalOntology& ir) {
-  if (saturate_abox(ir, std::nullopt).inconsistent) return inconsistent();
+  const std::optional<std::uint64_t> timeout_ms = realize_pair_timeout_ms();
+  const Deadline call = individuals::realize_call_deadline(timeout_ms);
+  // A saturation the bound cuts finds no clash; the tests still answer.
+  if (saturate_abox(ir, call).inconsistent) return inconsistent();
   if (inconsistent_tbox(ir)) return inconsistent();
   // Without individuals the answer is empty; all that is left to know is
   // whether the ontology is consistent, which classification would only learn
@@ -261,7 +268,7 @@ Result<Realization> realize_internal(const InternalOntology& ir) {
     out.any_timed_out = !consistent->decided;
     return out;
   }
-  return use_saturation_for_realize(ir) ? realize_by_saturation(ir) : realize_by_tableau(ir);
+  return use_saturation_for_realize(ir) ? realize_by_saturation(ir) : realize_by_tableau(ir, timeout_ms, call);
 }
 
 }  // namespace kelmon::reasoner

@@ -31,8 +31,8 @@ WedgeClauseSet reversed_disjunctions(const WedgeClauseSet& wedge) {
 
 class PairSettler {
  public:
-  PairSettler(const WedgeClauseSet& wedge, std::vector<OpenPair> open)
-      : wedge_(wedge), open_(std::move(open)), state_(open_.size(), State::Open) {
+  PairSettler(const WedgeClauseSet& wedge, std::vector<OpenPair> open, Deadline call)
+      : wedge_(wedge), open_(std::move(open)), state_(open_.size(), State::Open), call_(call) {
     std::sort(open_.begin(), open_.end());
   }
 
@@ -42,13 +42,13 @@ class PairSettler {
     // The whole settling gets what one run may use: work, not time, so that
     // the pairs left open are the same whatever the machine's load.
     work_left_ = first.work_limit;
-    if (first.run(kBudget, std::nullopt) == HyperOutcome::Sat && model_trusted(wedge_, first)) refute_missing(first);
+    if (first.run(kBudget, call_) == HyperOutcome::Sat && model_trusted(wedge_, first)) refute_missing(first);
     spend(first);
     // A group run that takes much more work than finding a model is likely to thrash.
     group_work_ = std::max(4 * first.work_spent(), kGroupWorkFloor);
     std::vector<std::vector<std::uint32_t>> groups(1);
     for (std::uint32_t k = 0; k < open_.size(); ++k) groups[0].push_back(k);
-    while (!groups.empty() && work_left_ > 0) {
+    while (!groups.empty() && work_left_ > 0 && !expired(call_)) {
       std::vector<std::uint32_t> group = std::move(groups.back());
       groups.pop_back();
       std::erase_if(group, [&](std::uint32_t k) { return state_[k] != State::Open; });
@@ -92,7 +92,7 @@ class PairSettler {
     engine.set_extra_clauses(extra);
     const bool single = group.size() == 1;
     engine.work_limit = std::min(work_left_, single ? work_left_ : group_work_);
-    const HyperOutcome outcome = engine.run(kBudget, std::nullopt);
+    const HyperOutcome outcome = engine.run(kBudget, call_);
     spend(engine);
     if (outcome == HyperOutcome::Sat) {
       // A model whose data values do not fit its keys is no model: it refutes nothing.
@@ -117,6 +117,8 @@ class PairSettler {
   std::vector<State> state_;
   std::uint64_t work_left_ = 0;
   std::uint64_t group_work_ = 0;
+  // The bound of the whole call: past it the pairs still open stay open.
+  Deadline call_;
 };
 
 }  // namespace
@@ -127,21 +129,21 @@ void bound_wedge_run_by_work(HyperEngine& engine, const WedgeClauseSet& wedge) {
   engine.work_limit = kWorkFloor + kWorkPerIndividual * std::uint64_t{wedge.individual_count};
 }
 
-std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge) {
+std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge, Deadline deadline) {
   HyperEngine engine = build_wedge_engine(wedge);
   bound_wedge_run_by_work(engine, wedge);
   // With no branching allowed the run stops at its first choice; every label it has by then rests on none.
-  engine.run(0, std::nullopt);
+  engine.run(0, deadline);
   std::vector<std::vector<std::uint32_t>> out(wedge.individual_count);
   for (std::uint32_t i = 0; i < wedge.individual_count; ++i)
     if (auto labels = engine.labels_of(i)) out[i] = std::move(*labels);
   return out;
 }
 
-SettledPairs settle_open_pairs(const WedgeClauseSet& wedge, std::vector<OpenPair> open) {
+SettledPairs settle_open_pairs(const WedgeClauseSet& wedge, std::vector<OpenPair> open, Deadline call) {
   if (open.empty()) return {};
   const WedgeClauseSet reversed = reversed_disjunctions(wedge);
-  return PairSettler(reversed, std::move(open)).run();
+  return PairSettler(reversed, std::move(open), call).run();
 }
 
 std::optional<bool> wedge_instance_test(const WedgeClauseSet& wedge, std::uint32_t individual, std::uint32_t cls,

@@ -21,8 +21,9 @@ namespace kelmon::reasoner {
 void bound_wedge_run_by_work(HyperEngine& engine, const WedgeClauseSet& wedge);
 
 // The labels of every individual (by IndividualId) that a wedge run derives
-// before its first choice: each is entailed. Bounded by work.
-std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge);
+// before its first choice: each is entailed. Bounded by work and by the
+// deadline; what a run cut short has derived is entailed all the same.
+std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge, Deadline deadline);
 
 // An individual (IndividualId) and a class (ClassId) it may belong to.
 struct OpenPair {
@@ -44,8 +45,8 @@ struct SettledPairs {
 // single pair and splits a group in two, as does a group run that outlasts a
 // few model runs. All runs together are bounded by the work of one
 // bounded run (bound_wedge_run_by_work), so the same pairs are left open
-// however loaded the machine is.
-SettledPairs settle_open_pairs(const WedgeClauseSet& wedge, std::vector<OpenPair> open);
+// however loaded the machine is; the call's own bound `call` also ends them.
+SettledPairs settle_open_pairs(const WedgeClauseSet& wedge, std::vector<OpenPair> open, Deadline call);
 
 // Is the individual in the class? A run that keeps it out closes: yes; an
 // exact set's run finds a model: no; none when the run stalls. Without a

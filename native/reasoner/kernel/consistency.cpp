@@ -62,6 +62,13 @@ void prepare_wedge_for_verdict(const Vocabulary& vocabulary, WedgeClauseSet& wed
   order_individuals_for_search(vocabulary, wedge);
 }
 
+// What is left of a deadline: none for none, zero once it has passed.
+Timeout time_left(Deadline deadline) {
+  if (!deadline) return std::nullopt;
+  const Instant now = Clock::now();
+  return *deadline > now ? *deadline - now : Clock::duration::zero();
+}
+
 Deadline deadline_for(std::optional<std::uint64_t> ms) {
   if (!ms) return std::nullopt;
   return in_ms(*ms);
@@ -89,7 +96,8 @@ std::optional<std::uint64_t> inconsistency_budget_ms() {
 }
 
 Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
-  if (abox_saturation_clash(ir, std::nullopt)) {
+  // Cut short, the saturation only finds no clash; the engines below still decide.
+  if (abox_saturation_clash(ir, time_left(earlier(in_ms(consistency_fallback_ms()), request)))) {
     if (tracing_on()) std::fputs("abox_saturation: inconsistent\n", stderr);
     return KernelAnswer{false, true, false, true};
   }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "common/packed_pair.h"
 #include "tableau/completion/internal/pending.h"
 #include "tableau/completion/rules.h"
 
@@ -130,15 +131,25 @@ bool apply_role_chain_rule(TableauContext& ctx, NodeId x) {
   if (ctx.role_chains.empty() || ctx.is_blocked(x)) return false;
   // Keyed by (implied role, target): different paths to one target give one edge.
   std::map<std::tuple<std::uint32_t, std::uint32_t, NodeId>, DepSet> collected;
+  // x's own edges as (role, target's representative), read once: where
+  // transitive roles join the individuals a scan per chain instance is cubic.
+  std::optional<PackedPairSet> out_of_x;
+  const auto x_has_edge = [&](RoleId role, NodeId z) {
+    if (!out_of_x) {
+      out_of_x.emplace();
+      for (const Edge& e : ctx.node(x).edges) out_of_x->insert(pack_pair(e.role.v, ctx.representative(e.node)));
+    }
+    return out_of_x->contains(pack_pair(role.v, z));
+  };
   for (const RoleChain& chain : ctx.role_chains) {
     for (const NeighbourEntry& first : neighbours_over_role(ctx, x, chain.first)) {
       if (ctx.deadline_passed()) return false;
       const NodeId y = ctx.representative(first.node);
+      // The clock is read once per first link: a read per pair costs more than the pair.
       for (const NeighbourEntry& second : neighbours_over_role(ctx, y, chain.second)) {
-        if (ctx.deadline_passed()) return false;
         const NodeId z = ctx.representative(second.node);
         const Role s = chain.implied;
-        const bool exists = s.inverse == 0 ? has_edge_to(ctx, x, s.id, z) : has_edge_to(ctx, z, s.id, x);
+        const bool exists = s.inverse == 0 ? x_has_edge(s.id, z) : has_edge_to(ctx, z, s.id, x);
         if (exists) continue;
         collected[{s.inverse, s.id.v, z}].join(DepSet::union_of(first.deps, second.deps));
       }

@@ -8,6 +8,9 @@ namespace kelmon {
 
 namespace {
 
+// Groups up to this long are scanned; longer ones are looked up.
+constexpr std::size_t kScanMax = 24;
+
 bool before(const EdgeRoleIndex::Group& g, const HyperEdge& e) {
   return g.dir != e.dir ? g.dir < e.dir : g.role < e.role;
 }
@@ -23,8 +26,15 @@ const std::vector<EdgeRoleIndex::Group>& EdgeRoleIndex::groups(std::span<const H
   for (; seen_ < edges.size(); ++seen_) {
     const HyperEdge& e = edges[seen_];
     auto it = std::lower_bound(groups_.begin(), groups_.end(), e, before);
-    if (it == groups_.end() || it->dir != e.dir || it->role != e.role) it = groups_.insert(it, Group{e.dir, e.role, {}});
-    it->positions.push_back(static_cast<std::uint32_t>(seen_));
+    if (it == groups_.end() || it->dir != e.dir || it->role != e.role)
+      it = groups_.insert(it, Group{e.dir, e.role, {}, {}});
+    const auto p = static_cast<std::uint32_t>(seen_);
+    it->positions.push_back(p);
+    if (!it->first_by_node.empty()) {
+      it->first_by_node.emplace(e.node, p);
+    } else if (it->positions.size() > kScanMax) {
+      for (std::uint32_t q : it->positions) it->first_by_node.emplace(edges[q].node, q);
+    }
   }
   return groups_;
 }
@@ -37,9 +47,14 @@ const EdgeRoleIndex::Group* EdgeRoleIndex::group_of(std::span<const HyperEdge> e
 }
 
 std::int64_t EdgeRoleIndex::position_of(std::span<const HyperEdge> edges, const HyperEdge& edge) const {
-  if (const Group* g = group_of(edges, edge.dir, edge.role))
-    for (std::uint32_t p : g->positions)
-      if (edges[p].node == edge.node) return p;
+  const Group* g = group_of(edges, edge.dir, edge.role);
+  if (g == nullptr) return -1;
+  if (!g->first_by_node.empty()) {
+    const auto it = g->first_by_node.find(edge.node);
+    return it == g->first_by_node.end() ? -1 : std::int64_t{it->second};
+  }
+  for (std::uint32_t p : g->positions)
+    if (edges[p].node == edge.node) return p;
   return -1;
 }
 

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include <tsl/robin_map.h>
+
 namespace kelmon {
 
 // In a node's out_edges `node` is the target, in its in_edges the source.
@@ -31,6 +33,10 @@ class EdgeRoleIndex {
     std::uint32_t dir = 0;
     std::uint32_t role = 0;
     std::vector<std::uint32_t> positions;  // ascending
+    // Once the group is long, the first position of each far end: among the
+    // individuals a transitive role joins every node to every other, and a
+    // scan per new edge would make the graph's growth cubic.
+    tsl::robin_map<std::uint32_t, std::uint32_t> first_by_node;
   };
 
   const std::vector<Group>& groups(std::span<const HyperEdge> edges) const;

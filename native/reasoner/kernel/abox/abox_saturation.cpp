@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -57,6 +58,7 @@ class Saturator {
     functional_named_.assign(ir.vocabulary.roles.size(), 0);
     for (Role f : rules_.functional)
       if (f.is_named()) functional_named_[f.id.v] = 1;
+    has_chains_ = !rules_.chain2_rules.empty() || !rules_.chain3_rules.empty();
     if (trace_) mark_watched();
   }
 
@@ -113,6 +115,7 @@ class Saturator {
     const AboxEdge e = r.is_named() ? AboxEdge{r.id, s, o} : AboxEdge{r.id, o, s};
     if (!edge_set_.insert(e).second) return false;
     edge_queue_.push_back(e);
+    if (has_chains_) chain_delta_.push_back(e);
     return true;
   }
 
@@ -268,8 +271,12 @@ class Saturator {
 
   std::vector<RoleId> partner_roles() const {
     std::vector<RoleId> out;
-    for (const auto& rule : rules_.chain2_rules) out.push_back(rule[1].id);
+    for (const auto& rule : rules_.chain2_rules) {
+      out.push_back(rule[0].id);
+      out.push_back(rule[1].id);
+    }
     for (const auto& rule : rules_.chain3_rules) {
+      out.push_back(rule[0].id);
       out.push_back(rule[1].id);
       out.push_back(rule[2].id);
     }
@@ -297,35 +304,72 @@ class Saturator {
     for (; it != slice.end() && key(*it) == ind; ++it) visit(inverse ? it->subject : it->object);
   }
 
+  // Where one step over r leads from `ind`: forward the objects of r(ind, ·),
+  // backward the starts x of r(x, ind), both read with r's direction.
+  template <class Visit>
+  void step(Role r, IndividualId ind, bool backward, Visit&& visit) const {
+    for_partners(r.id, ind, r.is_named() == backward, visit);
+  }
+  static std::pair<IndividualId, IndividualId> ends(Role r, const AboxEdge& e) {
+    return r.is_named() ? std::pair{e.subject, e.object} : std::pair{e.object, e.subject};
+  }
+
+  // Semi-naive: every chain instance whose edges were all in the previous
+  // snapshot was drawn then, so each round joins only through the edges
+  // added since (`delta`), one chain position at a time. Joining all edges
+  // with all again in every round is cubic on the cliques a transitive
+  // symmetric role makes.
   bool chain_step(bool& changed) {
-    if (rules_.chain2_rules.empty() && rules_.chain3_rules.empty()) return true;
+    if (!has_chains_) return true;
     take_snapshot();
+    std::vector<AboxEdge> delta = std::move(chain_delta_);
+    chain_delta_.clear();
+    std::sort(delta.begin(), delta.end());  // by role first
+    const auto delta_of = [&](RoleId r) {
+      const auto lo = std::lower_bound(delta.begin(), delta.end(), AboxEdge{r, IndividualId{0}, IndividualId{0}});
+      auto hi = lo;
+      while (hi != delta.end() && hi->role == r) ++hi;
+      return std::span<const AboxEdge>(lo, hi);
+    };
+    const auto fire = [&](Role s, IndividualId from, IndividualId to, std::uint64_t& fires) {
+      if (insert_edge(s, from, to)) {
+        ++fires;
+        changed = true;
+      }
+    };
     // Partners are visited in the snapshot, which insert_edge never changes.
     for (const auto& [r1, r2, s] : rules_.chain2_rules) {
-      for (const AboxEdge& e : role_slice(snapshot_, r1.id)) {
+      for (const AboxEdge& e : delta_of(r1.id)) {
         if (!tick()) return false;
-        const IndividualId start = r1.is_named() ? e.subject : e.object;
-        const IndividualId mid = r1.is_named() ? e.object : e.subject;
-        for_partners(r2.id, mid, !r2.is_named(), [&](IndividualId t) {
-          if (insert_edge(s, start, t)) {
-            ++out_.chain2_fires;
-            changed = true;
-          }
-        });
+        const auto [start, mid] = ends(r1, e);
+        step(r2, mid, false, [&](IndividualId t) { fire(s, start, t, out_.chain2_fires); });
+      }
+      for (const AboxEdge& e : delta_of(r2.id)) {
+        if (!tick()) return false;
+        const auto [mid, end] = ends(r2, e);
+        step(r1, mid, true, [&](IndividualId start) { fire(s, start, end, out_.chain2_fires); });
       }
     }
     for (const auto& [r1, r2, r3, s] : rules_.chain3_rules) {
-      for (const AboxEdge& e : role_slice(snapshot_, r1.id)) {
+      for (const AboxEdge& e : delta_of(r1.id)) {
         if (!tick()) return false;
-        const IndividualId start = r1.is_named() ? e.subject : e.object;
-        const IndividualId mid = r1.is_named() ? e.object : e.subject;
-        for_partners(r2.id, mid, !r2.is_named(), [&](IndividualId t1) {
-          for_partners(r3.id, t1, !r3.is_named(), [&](IndividualId t2) {
-            if (insert_edge(s, start, t2)) {
-              ++out_.chain3_fires;
-              changed = true;
-            }
-          });
+        const auto [start, m1] = ends(r1, e);
+        step(r2, m1, false, [&](IndividualId m2) {
+          step(r3, m2, false, [&](IndividualId end) { fire(s, start, end, out_.chain3_fires); });
+        });
+      }
+      for (const AboxEdge& e : delta_of(r2.id)) {
+        if (!tick()) return false;
+        const auto [m1, m2] = ends(r2, e);
+        step(r1, m1, true, [&](IndividualId start) {
+          step(r3, m2, false, [&](IndividualId end) { fire(s, start, end, out_.chain3_fires); });
+        });
+      }
+      for (const AboxEdge& e : delta_of(r3.id)) {
+        if (!tick()) return false;
+        const auto [m2, end] = ends(r3, e);
+        step(r2, m2, true, [&](IndividualId m1) {
+          step(r1, m1, true, [&](IndividualId start) { fire(s, start, end, out_.chain3_fires); });
         });
       }
     }
@@ -544,6 +588,9 @@ class Saturator {
   std::vector<AboxEdge> by_object_;
   std::vector<AboxEdge> scratch_;
   std::vector<AboxEdge> functional_edges_;
+  bool has_chains_ = false;
+  // Edges added since the last chain step took its snapshot.
+  std::vector<AboxEdge> chain_delta_;
 
   std::uint32_t work_ = 0;
   AboxSaturation out_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <tuple>
@@ -13,6 +14,9 @@
 #include "owl/load.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/individuals/instance_retrieval.h"
+#include "reasoner/individuals/internal/told_types.h"
+#include "reasoner/kernel/prepared_reasoner.h"
+#include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -168,6 +172,57 @@ TEST(Realize, TimeoutSwitch) {
   for (const auto& [value, expected] : cases) {
     ScopedEnv e("KELMON_REALIZE_PAIR_TIMEOUT_MS", value);
     EXPECT_EQ(realize_pair_timeout_ms(), expected) << (value ? value : "unset");
+  }
+}
+
+// Past its deadline a test builds no engine: a told type still answers, a
+// class the pseudo model rules out is still no type, and anything else is
+// undecided and says so.
+TEST(Realize, ATestPastItsDeadlineIsUndecidedAndFlagged) {
+  const InternalOntology ir = ontology(
+      "SubClassOf(:A :B) SubClassOf(owl:Thing ObjectUnionOf(:C :D)) ClassAssertion(:A :a) "
+      "ClassAssertion(ObjectComplementOf(:D) :a)");
+  const sat::ElResult saturation = sat::el_saturate_from_env(ir);
+  auto prepared = prepare_without_deadline(ir, std::nullopt);
+  ASSERT_TRUE(prepared);
+  const IndividualId a = ir.vocabulary.individuals.get("http://x/a")->id;
+  const auto cls = [&](const char* name) { return ir.vocabulary.classes.get(std::string("http://x/") + name)->id; };
+  const std::vector<std::vector<ClassId>> told = individuals::told_type_table(ir);
+  const Deadline past = Clock::now() - std::chrono::seconds(1);
+  struct Case {
+    const char* cls;
+    bool with_candidates;
+    bool is_instance;
+    bool timed_out;
+  };
+  const CandidateSet candidates{cls("A").v, cls("B").v};
+  for (const Case& c : {Case{"B", false, true, false}, Case{"C", false, false, true}, Case{"C", true, false, false},
+                        Case{"D", false, false, true}}) {
+    auto answer = individuals::test_instance_told(told[a.v], saturation, **prepared, cls(c.cls), a, past,
+                                                  c.with_candidates ? &candidates : nullptr);
+    ASSERT_TRUE(answer) << c.cls;
+    EXPECT_EQ(answer->is_instance, c.is_instance) << c.cls;
+    EXPECT_EQ(answer->timed_out, c.timed_out) << c.cls;
+  }
+  // Without the deadline the same test decides: C holds of a by the case split.
+  auto decided = individuals::test_instance_told(told[a.v], saturation, **prepared, cls("C"), a, std::nullopt, nullptr);
+  ASSERT_TRUE(decided);
+  EXPECT_TRUE(decided->is_instance);
+  EXPECT_FALSE(decided->timed_out);
+}
+
+// The call's bound exists only while the tests are bounded and the switch is not 0.
+TEST(Realize, CallDeadlineSwitch) {
+  struct Case {
+    const char* value;
+    std::optional<std::uint64_t> test_timeout;
+    bool bounded;
+  };
+  for (const Case& c : {Case{nullptr, 750, true}, Case{"0", 750, false}, Case{"5000", 750, true},
+                        Case{nullptr, std::nullopt, false}, Case{"5000", std::nullopt, false}}) {
+    ScopedEnv e("KELMON_REALIZE_DEADLINE_MS", c.value);
+    EXPECT_EQ(individuals::realize_call_deadline(c.test_timeout).has_value(), c.bounded)
+        << (c.value ? c.value : "unset") << " " << c.test_timeout.value_or(0);
   }
 }
 

@@ -53,7 +53,7 @@ TEST_P(SettleOpenPairs, DecidesEveryPair) {
   for (const std::string& p : c.entailed) entailed.push_back(pair_of(ir, p));
   std::sort(entailed.begin(), entailed.end());
   for (int run = 0; run < 2; ++run) {
-    SettledPairs settled = settle_open_pairs(wedge, open);
+    SettledPairs settled = settle_open_pairs(wedge, open, std::nullopt);
     std::sort(settled.entailed.begin(), settled.entailed.end());
     EXPECT_EQ(settled.entailed, entailed) << "run " << run;
     EXPECT_TRUE(settled.open.empty()) << "run " << run;

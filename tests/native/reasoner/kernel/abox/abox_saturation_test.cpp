@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/scoped_switch.h"
@@ -239,6 +241,56 @@ TEST(SaturateAbox, LongTransitiveChainIsClosed) {
   auto s = saturate_abox(ir, std::nullopt);
   EXPECT_EQ(s.edges.size(), std::size_t(n + 1) * n / 2);
   EXPECT_EQ(s.chain2_fires, s.edges.size() - n);
+}
+
+// Chains whose derived edges feed every position of another chain, over
+// random assertions: the edges must be the closure a plain fixpoint draws,
+// whichever round each edge first appears in.
+TEST(SaturateAbox, RecursiveChainsReachTheFixpointOfThePlainRules) {
+  using Edge = std::tuple<std::string, int, int>;
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    for (int mode = 0; mode < 2; ++mode) {
+      ScopedSwitch chain_brute(SwitchId::AboxChainBrute, mode == 1 ? std::optional<std::string>("1") : std::nullopt);
+      ChainFixture f;
+      f.add(TransitiveRole{f.r("r")});
+      f.add(SubObjectPropertyOf{Single{f.r("p")}, f.r("r")});
+      f.chain({"r", "q"}, "q");       // left-recursive: q grows through r
+      f.chain({"p", "q", "t"}, "t");  // right-recursive through the third link
+      std::set<Edge> expected;
+      const char* roles[] = {"p", "q", "t", "r"};
+      std::uniform_int_distribution<int> pick_role(0, 3), pick_node(0, 9);
+      for (int k = 0; k < 14; ++k) {
+        const std::string role = roles[pick_role(rng)];
+        const int a = pick_node(rng), b = pick_node(rng);
+        f.assert_edge(role.c_str(), ("i" + std::to_string(a)).c_str(), ("i" + std::to_string(b)).c_str());
+        expected.insert({role, a, b});
+      }
+      for (bool grew = true; grew;) {
+        grew = false;
+        const std::set<Edge> now = expected;
+        auto add = [&](const char* role, int a, int b) { grew = expected.insert({role, a, b}).second || grew; };
+        for (const auto& [r1, a, b] : now) {
+          if (r1 == "p") add("r", a, b);
+          for (const auto& [r2, c, d] : now) {
+            if (b != c) continue;
+            if (r1 == "r" && r2 == "r") add("r", a, d);
+            if (r1 == "r" && r2 == "q") add("q", a, d);
+            if (r1 == "p" && r2 == "q")
+              for (const auto& [r3, e, g] : now)
+                if (r3 == "t" && e == d) add("t", a, g);
+          }
+        }
+      }
+      std::vector<std::string> want;
+      for (const auto& [role, a, b] : expected)
+        want.push_back(role + "(i" + std::to_string(a) + ",i" + std::to_string(b) + ")");
+      std::sort(want.begin(), want.end());
+      auto s = saturate_abox(f.ir, std::nullopt);
+      ASSERT_FALSE(s.abandoned);
+      EXPECT_EQ(f.edges_of(s), want) << "round " << round << " mode " << mode;
+    }
+  }
 }
 
 TEST(SaturateAbox, ManAndWomanTogetherAreCountedButChangeNothing) {
