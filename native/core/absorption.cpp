@@ -39,6 +39,21 @@ std::optional<Role> no_successor_role(const ConceptPool& pool, ConceptId d) {
   return std::nullopt;
 }
 
+struct Qualified {
+  Role role;
+  ClassId cls;
+};
+
+// ¬∃r.A written as ∀r.¬A: the role and A, if the disjunct is one.
+std::optional<Qualified> no_successor_in(const ConceptPool& pool, ConceptId d) {
+  const All* a = std::get_if<All>(&pool.get(d));
+  if (a == nullptr) return std::nullopt;
+  const Not* n = std::get_if<Not>(&pool.get(a->filler));
+  if (n == nullptr) return std::nullopt;
+  if (const Atomic* c = std::get_if<Atomic>(&pool.get(n->operand))) return Qualified{a->role, c->cls};
+  return std::nullopt;
+}
+
 struct NominalEdge {
   Role role;
   IndividualId individual;
@@ -97,6 +112,14 @@ void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& t
       } else if (const Nominal* o = std::get_if<Nominal>(&operand)) {
         IndividualId individual = o->individual;
         tbox.nominal_pairs.push_back({individual, union_without(pool, disjuncts, i)});
+        absorbed = true;
+      }
+    }
+    // ∃r.A ⊑ C is A ⊑ ∀r⁻.C: fired on nodes carrying A instead of a union on every node.
+    for (std::size_t i = 0; i < disjuncts.size() && !absorbed && switch_flag(SwitchId::RoleAbsorption); ++i) {
+      if (std::optional<Qualified> q = no_successor_in(pool, disjuncts[i])) {
+        ConceptId rest = union_without(pool, disjuncts, i);
+        tbox.unfold_pairs.push_back({q->cls, pool.intern(All{rest, inverse_role(q->role)})});
         absorbed = true;
       }
     }

@@ -1,6 +1,7 @@
 // TBox absorption for the completion-graph tableau. Every class axiom is read
 // as the global constraint ⊤ ⊑ ¬C ⊔ D; where that union holds a negated class
-// or nominal it becomes a rule fired only on nodes carrying that name, value
+// or nominal it becomes a rule fired only on nodes carrying that name (failing
+// that, a disjunct ∀r.¬A a rule on A over r⁻: ∃r.A ⊑ C is A ⊑ ∀r⁻.C), value
 // restrictions become edge rules, and only the rest stays global.
 #pragma once
 

@@ -169,6 +169,11 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
 
   // No clock from here on: the rest is linear in the ontology.
   r->absorbed = absorb_tbox(nnf_axioms(ir.axioms, ir.concepts), ir.concepts);
+  // A rule that hands a predecessor something because of a class of its
+  // successor is an inverse role at work: a blocked node then needs a blocker
+  // with its own label, not a larger one.
+  r->inverse_roles = r->inverse_roles || std::any_of(r->absorbed.all_records.begin(), r->absorbed.all_records.end(),
+                                                     [](const RoleRule& rule) { return rule.guard() && rule.role.inverse; });
   ir.concepts.intern(Bottom{});
   r->complement_pairs = collect_complement_pairs(ir.concepts);
   r->abox = collect_abox_facts(ir);
