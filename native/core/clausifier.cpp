@@ -125,11 +125,20 @@ void Clausifier::run_head_tasks(std::vector<HeadTask>& tasks) {
     const std::uint32_t v = t.var;
     const Concept& c = pool.get(t.concept_id);
     auto emit = [&](std::vector<ClauseAtom> head_atoms) { clauses.push_back({std::move(t.body), std::move(head_atoms)}); };
-    // A number restriction: nothing for a data-value key filler; a fresh
-    // class names a complex filler, defined before the clause is made.
+    // A number restriction; a fresh class names a complex filler, defined
+    // before the clause is made. Over a data-value key filler only ≥1 (what ∃
+    // asks) and ≤n (merges of value nodes, whose values a model check keeps
+    // outside the key where a node lacks it) are translated: ≥2 would need
+    // values told apart, which no clause says.
     auto number = [&](bool at_least, std::uint32_t n, ConceptId filler, Role r) {
       const Concept& f = pool.get(filler);
-      if (const Atomic* a = std::get_if<Atomic>(&f); a != nullptr && is_dkey_class(a->cls)) return;
+      if (const Atomic* a = std::get_if<Atomic>(&f); a != nullptr && is_dkey_class(a->cls)) {
+        if (!key_counts) return;
+        if (at_least && n >= 2) {
+          skips.record("key-at-least");
+          return;
+        }
+      }
       const Role role = canonical_role(r);
       std::optional<std::uint32_t> cls;
       std::size_t mark = tasks.size();

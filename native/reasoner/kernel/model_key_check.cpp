@@ -16,6 +16,12 @@ bool concept_of_key(const ClauseAtom& atom, const ModelKeyCheck& check) {
   return atom.atom_kind() == ClauseAtomKind::ConceptAtom && check.keys.contains(atom.a);
 }
 
+// ≤n R.K with K a data-value key class by the flags.
+bool at_most_over(const ClauseAtom& atom, const std::vector<bool>& key_flags) {
+  return atom.atom_kind() == ClauseAtomKind::AtMostAtom && atom.flag == 1 && atom.filler < key_flags.size() &&
+         key_flags[atom.filler];
+}
+
 // A clause of key atoms at one variable that holds whatever the value.
 bool valid_key_clause(const DlClause& clause, const ModelKeyCheck& check) {
   std::vector<const DKeyValue*> inside, outside;
@@ -43,11 +49,16 @@ bool keyless_value_fits(const ModelKeyCheck& check, const std::vector<std::uint3
 std::shared_ptr<const ModelKeyCheck> build_model_key_check(const InternalOntology& ir,
                                                            std::span<const DlClause> clauses) {
   const bool keyless_nodes = has_key_required_outside(ir);
-  if (!keyless_nodes && !has_value_excluded_among_keys(ir)) return nullptr;
+  const std::vector<bool> flags = dkey_class_flags(ir);
+  std::vector<std::uint32_t> counted;
+  for (const DlClause& clause : clauses)
+    for (const ClauseAtom& atom : clause.head)
+      if (at_most_over(atom, flags)) counted.push_back(atom.filler);
+  if (!keyless_nodes && counted.empty() && !has_value_excluded_among_keys(ir)) return nullptr;
   auto check = std::make_shared<ModelKeyCheck>();
   check->keyless_nodes = keyless_nodes;
+  check->keyless_value_nodes = !counted.empty();
   const auto& names = ir.vocabulary.classes.names();
-  const std::vector<bool> flags = dkey_class_flags(ir);
   for (std::size_t i = 0; i < flags.size(); ++i) {
     if (!flags[i]) continue;
     if (auto value = decode_dkey_value(*names[i])) check->keys.emplace(static_cast<std::uint32_t>(i), std::move(*value));
@@ -58,12 +69,20 @@ std::shared_ptr<const ModelKeyCheck> build_model_key_check(const InternalOntolog
     for (const ClauseAtom& atom : clause.body)
       if (concept_of_key(atom, *check)) check->tested.push_back(atom.a);
   }
+  // A value node that lacks K is not counted by ≤n R.K: its value must lie outside K.
+  for (std::uint32_t k : counted) {
+    if (check->keys.contains(k)) check->tested.push_back(k);
+    else check->unchecked_count = true;
+  }
   std::sort(check->tested.begin(), check->tested.end());
   check->tested.erase(std::unique(check->tested.begin(), check->tested.end()), check->tested.end());
   return check;
 }
 
 bool model_values_fit(const ModelKeyCheck& check, const HyperEngine& engine) {
+  if (check.unchecked_count) return false;
+  // An engine that cannot tell value nodes apart has every keyless node checked.
+  const bool value_nodes_known = engine.data_roles != nullptr;
   std::vector<const DKeyValue*> inside, outside;
   for (std::uint32_t i = 0; i < engine.nodes.size(); ++i) {
     if (engine.find(i) != i) continue;
@@ -74,7 +93,9 @@ bool model_values_fit(const ModelKeyCheck& check, const HyperEngine& engine) {
     inside.clear();
     for (std::uint32_t c : labels)
       if (auto it = check.keys.find(c); it != check.keys.end()) inside.push_back(&it->second);
-    if (inside.empty() && !check.keyless_nodes) continue;
+    const bool keyless_checked =
+        check.keyless_nodes || (check.keyless_value_nodes && (!value_nodes_known || engine.is_data_value_node(i)));
+    if (inside.empty() && !keyless_checked) continue;
     outside.clear();
     for (std::uint32_t c : check.tested)
       if (!std::binary_search(labels.begin(), labels.end(), c)) outside.push_back(&check.keys.at(c));

@@ -129,9 +129,13 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
   r->dkeys = collect_dkeys(ir.vocabulary);
   r->data_roles = ir.data_roles;
   const ConceptPool& pool = ir.concepts;
+  // Where the clauses translate ≥1 and ≤n over keys, only the counts they
+  // leave out make a class's label doubtful.
   if (!r->dkeys.empty())
-    r->key_card_classes = classes_whose_definition(
-        ir, [&](ConceptId c) { return mentions_key_cardinality(pool, c, r->dkeys); });
+    r->key_card_classes = switch_flag(SwitchId::KeyCountClauses)
+                              ? classes_counting_key_values(ir, r->dkeys)
+                              : classes_whose_definition(
+                                    ir, [&](ConceptId c) { return mentions_key_cardinality(pool, c, r->dkeys); });
   {
     NominalBounds nominal_bound = collect_nominal_bounds(ir);
     if (!nominal_bound.empty())
