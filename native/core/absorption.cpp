@@ -39,6 +39,25 @@ std::optional<Role> no_successor_role(const ConceptPool& pool, ConceptId d) {
   return std::nullopt;
 }
 
+bool is_name(const ConceptPool& pool, ConceptId c) {
+  const Concept& x = pool.get(c);
+  return std::holds_alternative<Atomic>(x) || std::holds_alternative<Nominal>(x);
+}
+
+// (A ⊔ B) ⊓ R with no name among the conjuncts: the union's position, when
+// all its members are names, so that each (A ⊓ R, B ⊓ R) is guarded by one.
+std::optional<std::size_t> union_of_names_in(const ConceptPool& pool, const And& a) {
+  std::optional<std::size_t> at;
+  for (std::size_t i = 0; i < a.members.size(); ++i) {
+    if (is_name(pool, a.members[i])) return std::nullopt;
+    const Or* u = std::get_if<Or>(&pool.get(a.members[i]));
+    if (!at && u != nullptr &&
+        std::all_of(u->members.begin(), u->members.end(), [&](ConceptId m) { return is_name(pool, m); }))
+      at = i;
+  }
+  return at;
+}
+
 struct Qualified {
   Role role;
   ClassId cls;
@@ -96,6 +115,19 @@ void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& t
     if (const Or* u = std::get_if<Or>(&pool.get(c))) {
       for (auto it = u->members.rbegin(); it != u->members.rend(); ++it) pending.push_back(*it);
       continue;
+    }
+    // (A ⊔ B) ⊓ R ⊑ D is A ⊓ R ⊑ D and B ⊓ R ⊑ D, each guarded by its name.
+    if (const And* a = std::get_if<And>(&pool.get(c)); a != nullptr && switch_flag(SwitchId::RoleAbsorption)) {
+      if (std::optional<std::size_t> at = union_of_names_in(pool, *a)) {
+        const std::vector<ConceptId> conjuncts = a->members;
+        const std::vector<ConceptId> names = std::get<Or>(pool.get(conjuncts[*at])).members;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+          std::vector<ConceptId> part = conjuncts;
+          part[*at] = *it;
+          pending.push_back(pool.mk_and(std::move(part)));
+        }
+        continue;
+      }
     }
     ConceptId m = pool.mk_or({negation_nnf(pool, c), sup});
     std::span<const ConceptId> disjuncts = disjuncts_of(pool, m);

@@ -151,11 +151,11 @@ bool has_key_number_restriction(const InternalOntology& ir) {
   // values boolean). Only at-least counts of two or more can need more values than the
   // keys allow: ≥1 R.⊤ asks what ∃R.⊤ asks, and an at-most over every value never
   // needs a value.
-  // With the translation of ≥1 and ≤n over keys, ≥2 over a key is what it
-  // leaves out, and records as a skip where the concept holds.
-  const bool translated = switch_flag(SwitchId::KeyCountClauses);
+  // With KELMON_KEY_COUNT_CLAUSES every count over data values is translated,
+  // and the model check refuses a run that told values apart.
+  if (switch_flag(SwitchId::KeyCountClauses)) return false;
   auto counts_values = [&](const Min& m) {
-    if (key_filler(m.filler)) return !translated || m.n >= 2;
+    if (key_filler(m.filler)) return true;
     if (m.n < 2 || !std::holds_alternative<Top>(pool.get(m.filler))) return false;
     if (!data_roles) data_roles = key_roles(ir, key_filler);
     return data_roles->contains(m.role.id.v);
@@ -163,7 +163,7 @@ bool has_key_number_restriction(const InternalOntology& ir) {
   for (std::size_t i = 0; i < pool.size(); ++i) {
     const Concept& c = pool.get(ConceptId{static_cast<std::uint32_t>(i)});
     if (const auto* m = std::get_if<Min>(&c); m != nullptr && counts_values(*m)) return true;
-    if (const auto* m = std::get_if<Max>(&c); m != nullptr && !translated && key_filler(m->filler)) return true;
+    if (const auto* m = std::get_if<Max>(&c); m != nullptr && key_filler(m->filler)) return true;
   }
   return false;
 }

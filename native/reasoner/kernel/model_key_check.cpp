@@ -22,6 +22,27 @@ bool at_most_over(const ClauseAtom& atom, const std::vector<bool>& key_flags) {
          key_flags[atom.filler];
 }
 
+bool data_role(const Role& r, const std::vector<bool>& data_roles) {
+  return r.id.v < data_roles.size() && data_roles[r.id.v];
+}
+
+// ≥n R.C with n ≥ 2 over a data role: n values told apart.
+bool values_apart(const ClauseAtom& atom, const std::vector<bool>& data_roles) {
+  return atom.atom_kind() == ClauseAtomKind::AtLeastAtom && atom.a >= 2 && data_role(atom.role, data_roles);
+}
+
+// A concept that asks, or whose negation asks, for two values of a data role:
+// clauses made for one test (negated definitions) may hold the count.
+bool pool_counts_values_apart(const InternalOntology& ir) {
+  const ConceptPool& pool = ir.concepts;
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    const Concept& c = pool.get(ConceptId{static_cast<std::uint32_t>(i)});
+    if (const auto* m = std::get_if<Min>(&c); m != nullptr && m->n >= 2 && data_role(m->role, ir.data_roles)) return true;
+    if (const auto* m = std::get_if<Max>(&c); m != nullptr && m->n >= 1 && data_role(m->role, ir.data_roles)) return true;
+  }
+  return false;
+}
+
 // A clause of key atoms at one variable that holds whatever the value.
 bool valid_key_clause(const DlClause& clause, const ModelKeyCheck& check) {
   std::vector<const DKeyValue*> inside, outside;
@@ -51,10 +72,14 @@ std::shared_ptr<const ModelKeyCheck> build_model_key_check(const InternalOntolog
   const bool keyless_nodes = has_key_required_outside(ir);
   const std::vector<bool> flags = dkey_class_flags(ir);
   std::vector<std::uint32_t> counted;
+  bool apart = false;
   for (const DlClause& clause : clauses)
-    for (const ClauseAtom& atom : clause.head)
+    for (const ClauseAtom& atom : clause.head) {
       if (at_most_over(atom, flags)) counted.push_back(atom.filler);
-  if (!keyless_nodes && counted.empty() && !has_value_excluded_among_keys(ir)) return nullptr;
+      apart = apart || values_apart(atom, ir.data_roles);
+    }
+  apart = apart || pool_counts_values_apart(ir);
+  if (!keyless_nodes && counted.empty() && !apart && !has_value_excluded_among_keys(ir)) return nullptr;
   auto check = std::make_shared<ModelKeyCheck>();
   check->keyless_nodes = keyless_nodes;
   check->keyless_value_nodes = !counted.empty();
@@ -80,7 +105,8 @@ std::shared_ptr<const ModelKeyCheck> build_model_key_check(const InternalOntolog
 }
 
 bool model_values_fit(const ModelKeyCheck& check, const HyperEngine& engine) {
-  if (check.unchecked_count) return false;
+  // Values told apart are not searched: such a model is not taken.
+  if (check.unchecked_count || engine.values_counted_apart) return false;
   // An engine that cannot tell value nodes apart has every keyless node checked.
   const bool value_nodes_known = engine.data_roles != nullptr;
   std::vector<const DKeyValue*> inside, outside;

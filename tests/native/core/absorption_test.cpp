@@ -139,6 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
               },
               {{"D -> Or(All(r Not(A)) B)"}, {}, {}, {"Or(All(r Or(Not(A) Not(C))) B)"},
                {"Or(All(r Or(Not(A) Not(C))) B)"}}),
+        // (A ⊔ B) ⊓ ∃r.C ⊑ D: one rule per name instead of a union on every node.
+        shape("union_of_names_in_a_conjunction_splits",
+              [](IrFixture& f) {
+                f.sub(f.and_({f.or_({f.A("A"), f.A("B")}), f.some(f.r("r"), f.A("C"))}), f.A("D"));
+              },
+              {{"A -> Or(All(r Not(C)) D)", "B -> Or(All(r Not(C)) D)"}, {}, {}, {}, {}}),
         shape("universal_consequence_becomes_guarded_record",
               [](IrFixture& f) { f.sub(f.A("A"), f.all(f.r("r"), f.A("B"))); }, {{}, {}, {"A: r B"}, {}, {}}),
         shape("range_becomes_unguarded_record",
