@@ -97,10 +97,6 @@ bool extra_at_probe(const HyperClauseSet& set, const std::vector<DlClause>& extr
   });
 }
 
-// The individuals' model has as many choices as their disjunctions; only the
-// deadline bounds it.
-constexpr std::uint64_t kIndividualsDepth = std::uint64_t{1} << 20;
-
 // One run over the set and the extra clauses; with `individuals`, the graph
 // starts with a node for each individual.
 HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra, bool individuals,
@@ -287,6 +283,17 @@ HyperEngine build_wedge_engine(const WedgeClauseSet& set) {
   apply_engine_knobs(engine);
   if (set.lookahead) engine.lookahead = set.lookahead;
   return engine;
+}
+
+HyperOutcome run_wedge_engine(HyperEngine& engine, const WedgeClauseSet& set, Deadline deadline) {
+  constexpr std::uint64_t kCap = 256;
+  const HyperOutcome outcome = engine.run(kCap, deadline);
+  const HyperStats stats = engine.stats();
+  // Only the cap stopped it: every branch it left was cut, none closed.
+  if (outcome != HyperOutcome::Stalled || stats.closed_branches != 0 || stats.max_depth < kCap || expired(deadline))
+    return outcome;
+  engine = build_wedge_engine(set);
+  return engine.run(kIndividualsDepth, deadline);
 }
 
 std::uint64_t hyper_trust_sat_min_ms() { return switch_number(SwitchId::HyperTrustSatMinMs); }

@@ -43,6 +43,7 @@ struct HyperStats {
   std::uint64_t reseed_repairs = 0;
   std::uint64_t disjunct_branches = 0;
   std::uint64_t merge_branches = 0;
+  std::uint64_t closed_branches = 0;  // branches whose search ended in a clash
   std::uint64_t restores = 0;
   std::uint64_t clause_fires = 0;
   std::uint64_t checkpoints = 0;
