@@ -105,7 +105,8 @@ void absorb_global_entries(AbsorbedTbox& tbox, Convert convert) {
 
 }  // namespace
 
-void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox) {
+void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox,
+                const std::vector<bool>& data_roles) {
   // A union on the left is split member by member; members that are unions
   // again are split in turn, in order, without recursion.
   std::vector<ConceptId> pending{sub};
@@ -149,7 +150,9 @@ void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& t
     }
     // ∃r.A ⊑ C is A ⊑ ∀r⁻.C: fired on nodes carrying A instead of a union on every node.
     for (std::size_t i = 0; i < disjuncts.size() && !absorbed && switch_flag(SwitchId::RoleAbsorption); ++i) {
-      if (std::optional<Qualified> q = no_successor_in(pool, disjuncts[i])) {
+      std::optional<Qualified> q = no_successor_in(pool, disjuncts[i]);
+      if (q && q->role.id.v < data_roles.size() && data_roles[q->role.id.v]) q.reset();
+      if (q) {
         ConceptId rest = union_without(pool, disjuncts, i);
         tbox.unfold_pairs.push_back({q->cls, pool.intern(All{rest, inverse_role(q->role)})});
         absorbed = true;
@@ -159,22 +162,22 @@ void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& t
   }
 }
 
-AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool) {
+AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool, const std::vector<bool>& data_roles) {
   AbsorbedTbox tbox;
   auto disjoint_pairs = [&](const std::vector<ConceptId>& members) {
     for (std::size_t i = 0; i < members.size(); ++i) {
       for (std::size_t j = i + 1; j < members.size(); ++j) {
-        absorb_gci(members[i], negation_nnf(pool, members[j]), pool, tbox);
+        absorb_gci(members[i], negation_nnf(pool, members[j]), pool, tbox, data_roles);
       }
     }
   };
   for (const Axiom& axiom : axioms) {
     std::visit(Overload{
-                   [&](const SubClassOf& a) { absorb_gci(a.sub, a.sup, pool, tbox); },
+                   [&](const SubClassOf& a) { absorb_gci(a.sub, a.sup, pool, tbox, data_roles); },
                    [&](const EquivalentClasses& a) {
                      for (std::size_t i = 0; i < a.members.size(); ++i) {
                        for (std::size_t j = 0; j < a.members.size(); ++j) {
-                         if (i != j) absorb_gci(a.members[i], a.members[j], pool, tbox);
+                         if (i != j) absorb_gci(a.members[i], a.members[j], pool, tbox, data_roles);
                        }
                      }
                    },
@@ -182,12 +185,12 @@ AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool) {
                    [&](const DisjointUnion& a) {
                      ConceptId whole = pool.intern(Atomic{a.cls});
                      ConceptId parts = pool.mk_or(a.parts);
-                     absorb_gci(whole, parts, pool, tbox);
-                     absorb_gci(parts, whole, pool, tbox);
+                     absorb_gci(whole, parts, pool, tbox, data_roles);
+                     absorb_gci(parts, whole, pool, tbox, data_roles);
                      disjoint_pairs(a.parts);
                    },
                    [&](const ObjectPropertyDomain& a) {
-                     absorb_gci(pool.intern(Some{pool.intern(Top{}), a.role}), a.domain, pool, tbox);
+                     absorb_gci(pool.intern(Some{pool.intern(Top{}), a.role}), a.domain, pool, tbox, data_roles);
                    },
                    [&](const ObjectPropertyRange& a) { tbox.global_concepts.push_back(pool.intern(All{a.range, a.role})); },
                    [](const auto&) {},

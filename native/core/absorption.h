@@ -98,10 +98,14 @@ struct AbsorbedTbox {
 
 // Absorbs the class axioms of the list (the kernel passes the negation normal
 // form copy); the pool gains the concepts absorption builds.
-AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool);
+// data_roles (by role id) marks the roles of data properties, whose values the
+// tableau keeps as labels of their subject: ∃r.A ⊑ C over them stays global.
+AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool,
+                         const std::vector<bool>& data_roles = {});
 
 // Absorbs the one GCI sub ⊑ sup into the lists of tbox (no maps are touched).
-void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox);
+void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox,
+                const std::vector<bool>& data_roles = {});
 
 // The second stage, once all axioms are in: value restrictions become records,
 // global GCIs over ¬∃r.⊤ and ¬∃r.{o} become records and nominal rules

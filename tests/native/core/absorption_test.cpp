@@ -63,7 +63,7 @@ AbsorbedText text_of(const InternalOntology& ir, const AbsorbedTbox& t) {
 
 AbsorbedTbox absorb(IrFixture& f) {
   std::vector<Axiom> nnf = nnf_axioms(f.ir);
-  return absorb_tbox(nnf, f.ir.concepts);
+  return absorb_tbox(nnf, f.ir.concepts, f.ir.data_roles);
 }
 
 struct ShapeCase {
@@ -131,6 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
         shape("existential_over_inverse_becomes_record_on_the_role",
               [](IrFixture& f) { f.sub(f.some(f.inv("r"), f.A("A")), f.or_({f.A("B"), f.A("C")})); },
               {{}, {}, {"A: r Or(B C)"}, {}, {}}),
+        // The tableau keeps a data role's values as labels of their subject: no node carries A.
+        shape("existential_over_a_data_role_stays_global",
+              [](IrFixture& f) {
+                f.ir.mark_data_role(f.r("d").id);
+                f.sub(f.some(f.r("d"), f.A("A")), f.bot());
+              },
+              {{}, {}, {"*: d Not(A)"}, {}, {}}),
         // A named conjunct still guards the rule; a complex filler stays global.
         shape("role_absorption_only_where_no_name_guards",
               [](IrFixture& f) {
