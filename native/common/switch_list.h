@@ -38,6 +38,10 @@ KELMON_SWITCH(DkeyMergingGate, "KELMON_DKEY_MERGING_GATE", OnUnlessZero, 0, Use,
               "Only role groups with a bounded role put key fillers in buckets; 0 every group")
 KELMON_SWITCH(DomainAbsorption, "KELMON_DOMAIN_ABSORPTION", OnUnlessZero, 0, Use, Heuristic,
               "Absorbs a global axiom over every r-predecessor into a rule on the inverse role; 0 keeps it global")
+KELMON_SWITCH(RoleAbsorption, "KELMON_ROLE_ABSORPTION", OnUnlessZero, 0, Use, Heuristic,
+              "Absorbs ∃r.A ⊑ C into a rule on A over the inverse of r; 0 keeps it a global union")
+KELMON_SWITCH(KeyCountClauses, "KELMON_KEY_COUNT_CLAUSES", OnUnlessZero, 0, Use, Heuristic,
+              "Counts over data values become clauses whose models have their values checked; 0 leaves them out")
 KELMON_SWITCH(NominalExistsAbsorption, "KELMON_NOMINAL_EXISTS_ABSORPTION", OnUnlessZero, 0, Use, Heuristic,
               "Absorbs a global axiom over every node with an r-edge to a nominal into that nominal; 0 keeps it")
 KELMON_SWITCH(NegToBotGci, "KELMON_NEG_TO_BOT_GCI", OnUnlessZero, 0, Use, Heuristic,

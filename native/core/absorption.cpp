@@ -39,6 +39,40 @@ std::optional<Role> no_successor_role(const ConceptPool& pool, ConceptId d) {
   return std::nullopt;
 }
 
+bool is_name(const ConceptPool& pool, ConceptId c) {
+  const Concept& x = pool.get(c);
+  return std::holds_alternative<Atomic>(x) || std::holds_alternative<Nominal>(x);
+}
+
+// (A ⊔ B) ⊓ R with no name among the conjuncts: the union's position, when
+// all its members are names, so that each (A ⊓ R, B ⊓ R) is guarded by one.
+std::optional<std::size_t> union_of_names_in(const ConceptPool& pool, const And& a) {
+  std::optional<std::size_t> at;
+  for (std::size_t i = 0; i < a.members.size(); ++i) {
+    if (is_name(pool, a.members[i])) return std::nullopt;
+    const Or* u = std::get_if<Or>(&pool.get(a.members[i]));
+    if (!at && u != nullptr &&
+        std::all_of(u->members.begin(), u->members.end(), [&](ConceptId m) { return is_name(pool, m); }))
+      at = i;
+  }
+  return at;
+}
+
+struct Qualified {
+  Role role;
+  ClassId cls;
+};
+
+// ¬∃r.A written as ∀r.¬A: the role and A, if the disjunct is one.
+std::optional<Qualified> no_successor_in(const ConceptPool& pool, ConceptId d) {
+  const All* a = std::get_if<All>(&pool.get(d));
+  if (a == nullptr) return std::nullopt;
+  const Not* n = std::get_if<Not>(&pool.get(a->filler));
+  if (n == nullptr) return std::nullopt;
+  if (const Atomic* c = std::get_if<Atomic>(&pool.get(n->operand))) return Qualified{a->role, c->cls};
+  return std::nullopt;
+}
+
 struct NominalEdge {
   Role role;
   IndividualId individual;
@@ -71,7 +105,8 @@ void absorb_global_entries(AbsorbedTbox& tbox, Convert convert) {
 
 }  // namespace
 
-void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox) {
+void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox,
+                const std::vector<bool>& data_roles) {
   // A union on the left is split member by member; members that are unions
   // again are split in turn, in order, without recursion.
   std::vector<ConceptId> pending{sub};
@@ -81,6 +116,19 @@ void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& t
     if (const Or* u = std::get_if<Or>(&pool.get(c))) {
       for (auto it = u->members.rbegin(); it != u->members.rend(); ++it) pending.push_back(*it);
       continue;
+    }
+    // (A ⊔ B) ⊓ R ⊑ D is A ⊓ R ⊑ D and B ⊓ R ⊑ D, each guarded by its name.
+    if (const And* a = std::get_if<And>(&pool.get(c)); a != nullptr && switch_flag(SwitchId::RoleAbsorption)) {
+      if (std::optional<std::size_t> at = union_of_names_in(pool, *a)) {
+        const std::vector<ConceptId> conjuncts = a->members;
+        const std::vector<ConceptId> names = std::get<Or>(pool.get(conjuncts[*at])).members;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+          std::vector<ConceptId> part = conjuncts;
+          part[*at] = *it;
+          pending.push_back(pool.mk_and(std::move(part)));
+        }
+        continue;
+      }
     }
     ConceptId m = pool.mk_or({negation_nnf(pool, c), sup});
     std::span<const ConceptId> disjuncts = disjuncts_of(pool, m);
@@ -100,26 +148,36 @@ void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& t
         absorbed = true;
       }
     }
+    // ∃r.A ⊑ C is A ⊑ ∀r⁻.C: fired on nodes carrying A instead of a union on every node.
+    for (std::size_t i = 0; i < disjuncts.size() && !absorbed && switch_flag(SwitchId::RoleAbsorption); ++i) {
+      std::optional<Qualified> q = no_successor_in(pool, disjuncts[i]);
+      if (q && q->role.id.v < data_roles.size() && data_roles[q->role.id.v]) q.reset();
+      if (q) {
+        ConceptId rest = union_without(pool, disjuncts, i);
+        tbox.unfold_pairs.push_back({q->cls, pool.intern(All{rest, inverse_role(q->role)})});
+        absorbed = true;
+      }
+    }
     if (!absorbed) tbox.global_concepts.push_back(m);
   }
 }
 
-AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool) {
+AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool, const std::vector<bool>& data_roles) {
   AbsorbedTbox tbox;
   auto disjoint_pairs = [&](const std::vector<ConceptId>& members) {
     for (std::size_t i = 0; i < members.size(); ++i) {
       for (std::size_t j = i + 1; j < members.size(); ++j) {
-        absorb_gci(members[i], negation_nnf(pool, members[j]), pool, tbox);
+        absorb_gci(members[i], negation_nnf(pool, members[j]), pool, tbox, data_roles);
       }
     }
   };
   for (const Axiom& axiom : axioms) {
     std::visit(Overload{
-                   [&](const SubClassOf& a) { absorb_gci(a.sub, a.sup, pool, tbox); },
+                   [&](const SubClassOf& a) { absorb_gci(a.sub, a.sup, pool, tbox, data_roles); },
                    [&](const EquivalentClasses& a) {
                      for (std::size_t i = 0; i < a.members.size(); ++i) {
                        for (std::size_t j = 0; j < a.members.size(); ++j) {
-                         if (i != j) absorb_gci(a.members[i], a.members[j], pool, tbox);
+                         if (i != j) absorb_gci(a.members[i], a.members[j], pool, tbox, data_roles);
                        }
                      }
                    },
@@ -127,12 +185,12 @@ AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool) {
                    [&](const DisjointUnion& a) {
                      ConceptId whole = pool.intern(Atomic{a.cls});
                      ConceptId parts = pool.mk_or(a.parts);
-                     absorb_gci(whole, parts, pool, tbox);
-                     absorb_gci(parts, whole, pool, tbox);
+                     absorb_gci(whole, parts, pool, tbox, data_roles);
+                     absorb_gci(parts, whole, pool, tbox, data_roles);
                      disjoint_pairs(a.parts);
                    },
                    [&](const ObjectPropertyDomain& a) {
-                     absorb_gci(pool.intern(Some{pool.intern(Top{}), a.role}), a.domain, pool, tbox);
+                     absorb_gci(pool.intern(Some{pool.intern(Top{}), a.role}), a.domain, pool, tbox, data_roles);
                    },
                    [&](const ObjectPropertyRange& a) { tbox.global_concepts.push_back(pool.intern(All{a.range, a.role})); },
                    [](const auto&) {},

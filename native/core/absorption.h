@@ -1,6 +1,7 @@
 // TBox absorption for the completion-graph tableau. Every class axiom is read
 // as the global constraint ⊤ ⊑ ¬C ⊔ D; where that union holds a negated class
-// or nominal it becomes a rule fired only on nodes carrying that name, value
+// or nominal it becomes a rule fired only on nodes carrying that name (failing
+// that, a disjunct ∀r.¬A a rule on A over r⁻: ∃r.A ⊑ C is A ⊑ ∀r⁻.C), value
 // restrictions become edge rules, and only the rest stays global.
 #pragma once
 
@@ -97,10 +98,14 @@ struct AbsorbedTbox {
 
 // Absorbs the class axioms of the list (the kernel passes the negation normal
 // form copy); the pool gains the concepts absorption builds.
-AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool);
+// data_roles (by role id) marks the roles of data properties, whose values the
+// tableau keeps as labels of their subject: ∃r.A ⊑ C over them stays global.
+AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool,
+                         const std::vector<bool>& data_roles = {});
 
 // Absorbs the one GCI sub ⊑ sup into the lists of tbox (no maps are touched).
-void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox);
+void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox,
+                const std::vector<bool>& data_roles = {});
 
 // The second stage, once all axioms are in: value restrictions become records,
 // global GCIs over ¬∃r.⊤ and ¬∃r.{o} become records and nominal rules

@@ -125,11 +125,14 @@ void Clausifier::run_head_tasks(std::vector<HeadTask>& tasks) {
     const std::uint32_t v = t.var;
     const Concept& c = pool.get(t.concept_id);
     auto emit = [&](std::vector<ClauseAtom> head_atoms) { clauses.push_back({std::move(t.body), std::move(head_atoms)}); };
-    // A number restriction: nothing for a data-value key filler; a fresh
-    // class names a complex filler, defined before the clause is made.
+    // A number restriction; a fresh class names a complex filler, defined
+    // before the clause is made. Over a data-value key filler the atoms need
+    // the models checked (value nodes that lack a counted key lie outside it,
+    // nodes counted apart hold different values), so they are made only with
+    // key_counts.
     auto number = [&](bool at_least, std::uint32_t n, ConceptId filler, Role r) {
       const Concept& f = pool.get(filler);
-      if (const Atomic* a = std::get_if<Atomic>(&f); a != nullptr && is_dkey_class(a->cls)) return;
+      if (const Atomic* a = std::get_if<Atomic>(&f); a != nullptr && is_dkey_class(a->cls) && !key_counts) return;
       const Role role = canonical_role(r);
       std::optional<std::uint32_t> cls;
       std::size_t mark = tasks.size();
@@ -330,6 +333,22 @@ std::optional<BodyAlternatives> Clausifier::body(ConceptId concept_id, std::uint
         f.var = y;
         break;
       }
+      case ConceptKind::Min: {
+        // ≥1 R.C asks what ∃R.C asks (and ≥0 nothing): (=1 R.C) ⊓ … ⊑ D then
+        // fires where an R-successor in C is, not as a union on every node.
+        const Min& m = std::get<Min>(c);
+        if (m.n > 1) return std::nullopt;
+        if (m.n == 0) {
+          result = BodyAlternatives{std::move(f.prefix)};
+          frames.pop_back();
+          break;
+        }
+        std::uint32_t y = fresh_var();
+        f.prefix.push_back(role_atom(f.var, y, canonical_role(m.role)));
+        f.id = m.filler;
+        f.var = y;
+        break;
+      }
       case ConceptKind::And:
       case ConceptKind::Or: {
         // An And starts from its prefix and multiplies by each member; an Or
@@ -349,7 +368,7 @@ std::optional<BodyAlternatives> Clausifier::body(ConceptId concept_id, std::uint
         break;
       }
       default:
-        // Bottom, Self, Not, All, Min, Max: no body form, so neither has any
+        // Bottom, Self, Not, All, Max, Min of two or more: no body form, so neither has any
         // concept containing them.
         return std::nullopt;
     }

@@ -35,6 +35,9 @@ class Clausifier {
   std::uint32_t class_count = 0;
   std::uint32_t next_var = 1;
   bool card_disjuncts = true;
+  // Number restrictions over a data-value key filler become atoms (otherwise
+  // they are left out, and the caller must know).
+  bool key_counts = true;
 
   // The role as atoms write it: the second member of an inverse pair stands
   // for the inverse of the first.

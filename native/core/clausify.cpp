@@ -157,6 +157,7 @@ DlClauseSet clausify(const InternalOntology& ontology) {
     if (names[i]->starts_with(dkey_prefix)) cl.dkey_classes[i] = true;
   }
   cl.card_disjuncts = switch_flag(SwitchId::CardDisjunctAtoms);
+  cl.key_counts = switch_flag(SwitchId::KeyCountClauses);
 
   for (const Axiom& axiom : axioms) translate(cl, axiom);
   return count_clauses(std::move(cl.clauses), cl.skips.total);

@@ -4,6 +4,7 @@
 
 #include <tsl/robin_set.h>
 
+#include "common/switches.h"
 #include "core/data/dkey_encode.h"
 #include "core/data/dkey_value.h"
 
@@ -150,6 +151,9 @@ bool has_key_number_restriction(const InternalOntology& ir) {
   // values boolean). Only at-least counts of two or more can need more values than the
   // keys allow: ≥1 R.⊤ asks what ∃R.⊤ asks, and an at-most over every value never
   // needs a value.
+  // With KELMON_KEY_COUNT_CLAUSES every count over data values is translated,
+  // and the model check refuses a run that told values apart.
+  if (switch_flag(SwitchId::KeyCountClauses)) return false;
   auto counts_values = [&](const Min& m) {
     if (key_filler(m.filler)) return true;
     if (m.n < 2 || !std::holds_alternative<Top>(pool.get(m.filler))) return false;

@@ -127,7 +127,7 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
   }
 
   HyperEngine engine = build_wedge_engine(*wedge);
-  switch (engine.run(256, deadline)) {
+  switch (run_wedge_engine(engine, *wedge, deadline)) {
     case HyperOutcome::Sat:
       if (model_trusted(*wedge, engine)) {
         if (trace) std::fputs("consistency: wedge Sat — consistent (trusted)\n", stderr);
@@ -166,7 +166,7 @@ ConsistencyVerdict wedge_run_precheck(const InternalOntology& ir) {
   WedgeClauseSet wedge = build_wedge_clause_set(ir);
   prepare_wedge_for_verdict(ir.vocabulary, wedge);
   HyperEngine engine = build_wedge_engine(wedge);
-  switch (engine.run(256, deadline)) {
+  switch (run_wedge_engine(engine, wedge, deadline)) {
     case HyperOutcome::Unsat:
       if (tracing_on()) std::fputs("classify: KB inconsistent (wedge Unsat)\n", stderr);
       return ConsistencyVerdict::Inconsistent;
@@ -192,7 +192,7 @@ ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeou
 ConsistencyVerdict consistency_engines_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request) {
   if (const std::optional<WedgeClauseSet>& wedge = prepared.wedge) {
     HyperEngine engine = build_wedge_engine(*wedge);
-    switch (engine.run(256, test_deadline(request, per_run))) {
+    switch (run_wedge_engine(engine, *wedge, test_deadline(request, per_run))) {
       case HyperOutcome::Sat:
         if (model_trusted(*wedge, engine)) return ConsistencyVerdict::Consistent;
         break;

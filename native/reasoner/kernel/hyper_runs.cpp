@@ -118,10 +118,6 @@ bool extra_at_probe(const HyperClauseSet& set, const std::vector<DlClause>& extr
   });
 }
 
-// The individuals' model has as many choices as their disjunctions; only the
-// deadline bounds it.
-constexpr std::uint64_t kIndividualsDepth = std::uint64_t{1} << 20;
-
 // One run over the set and the extra clauses; with `individuals`, the graph
 // starts with a node for each individual.
 HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra, bool individuals,
@@ -282,6 +278,17 @@ HyperEngine build_wedge_engine(const WedgeClauseSet& set) {
   engine = HyperEngine::with_role_hierarchy(std::move(engine), set.role_hierarchy);
   configure_engine(engine, {{true, set.class_count, set.individual_count}, set.data_roles, set.lookahead, nullptr});
   return engine;
+}
+
+HyperOutcome run_wedge_engine(HyperEngine& engine, const WedgeClauseSet& set, Deadline deadline) {
+  constexpr std::uint64_t kCap = 256;
+  const HyperOutcome outcome = engine.run(kCap, deadline);
+  const HyperStats stats = engine.stats();
+  // Only the cap stopped it: every branch it left was cut, none closed.
+  if (outcome != HyperOutcome::Stalled || stats.closed_branches != 0 || stats.max_depth < kCap || expired(deadline))
+    return outcome;
+  engine = build_wedge_engine(set);
+  return engine.run(kIndividualsDepth, deadline);
 }
 
 }  // namespace kelmon::reasoner

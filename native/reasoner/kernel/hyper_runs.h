@@ -96,4 +96,13 @@ std::vector<std::uint64_t> hyper_id_schedule();
 // set's clauses: the set must outlive it.
 HyperEngine build_wedge_engine(const WedgeClauseSet& set);
 
+// A model of many individuals may need a choice for each: the depth of its
+// runs is bounded by their deadline only.
+inline constexpr std::uint64_t kIndividualsDepth = std::uint64_t{1} << 20;
+
+// Runs the engine with the usual cap of 256 nested choices; a run the cap
+// stopped before any branch closed is run again from the start with
+// kIndividualsDepth (the engine is rebuilt from the set).
+HyperOutcome run_wedge_engine(HyperEngine& engine, const WedgeClauseSet& set, Deadline deadline);
+
 }  // namespace kelmon::reasoner

@@ -28,17 +28,24 @@ struct ModelKeyCheck {
   std::vector<std::uint32_t> undecoded;
   // Nodes without a key must hold a value too (a value is required outside a key).
   bool keyless_nodes = false;
+  // Data-value nodes without a key must hold a value outside the tested keys
+  // (an at-most over a key does not count a node that lacks it).
+  bool keyless_value_nodes = false;
+  // Some counted key has no decoded value: no model can be checked.
+  bool unchecked_count = false;
 };
 
 // The check, when the ontology excludes a value from a key while three or more
-// keys, or integer and decimal keys, are in use, or requires a value outside a
-// key; null otherwise (pairwise key axioms then say everything). Clauses with key atoms only that are valid for
+// keys, or integer and decimal keys, are in use, requires a value outside a
+// key, or a clause counts at most n values in a key or at least two values of
+// a data role; null otherwise (pairwise key axioms then say everything). Clauses with key atoms only that are valid for
 // every value (the key axioms) test nothing.
 std::shared_ptr<const ModelKeyCheck> build_model_key_check(const InternalOntology& ir,
                                                            std::span<const DlClause> clauses);
 
-// Every node of the engine's model whose label holds a key (with
-// `keyless_nodes`, every node) has a value inside its keys and outside the
+// The run met no at-least of two or more over a data role, and every node of
+// the engine's model whose label holds a key (with
+// `keyless_nodes`, every node; with `keyless_value_nodes`, every data-value node) has a value inside its keys and outside the
 // tested keys its label lacks. A node without a key is given a string, so it
 // fits when no tested key it lacks holds strings and it carries no undecoded key.
 bool model_values_fit(const ModelKeyCheck& check, const HyperEngine& engine);

@@ -92,6 +92,60 @@ bool mentions_key_cardinality(const ConceptPool& pool, ConceptId concept_id, con
   return mentions_cardinality_over(pool, concept_id, dkeys);
 }
 
+bool counts_key_values(const ConceptPool& pool, ConceptId concept_id, bool positive, const DKeyMap& dkeys) {
+  if (dkeys.empty()) return false;
+  auto key = [&](ConceptId filler) {
+    const auto* a = std::get_if<Atomic>(&pool.get(filler));
+    return a != nullptr && dkeys.contains(a->cls);
+  };
+  // Explicit stack of (concept, polarity); Not and the filler of a Max flip it.
+  std::vector<std::pair<ConceptId, bool>> stack{{concept_id, positive}};
+  tsl::robin_set<std::uint64_t> seen;
+  while (!stack.empty()) {
+    const auto [id, pos] = stack.back();
+    stack.pop_back();
+    if (!seen.insert((std::uint64_t{id.v} << 1) | std::uint64_t{pos}).second) continue;
+    const Concept& c = pool.get(id);
+    if (const auto* m = std::get_if<Min>(&c); m != nullptr && key(m->filler) && pos && m->n >= 2) return true;
+    if (const auto* m = std::get_if<Max>(&c); m != nullptr && key(m->filler) && !pos && m->n >= 1) return true;
+    std::visit(Overload{
+                   [&](const Not& x) { stack.emplace_back(x.operand, !pos); },
+                   [&](const Some& x) { stack.emplace_back(x.filler, pos); },
+                   [&](const All& x) { stack.emplace_back(x.filler, pos); },
+                   [&](const Min& x) { stack.emplace_back(x.filler, pos); },
+                   [&](const Max& x) { stack.emplace_back(x.filler, !pos); },
+                   [&](const And& x) {
+                     for (ConceptId m : x.members) stack.emplace_back(m, pos);
+                   },
+                   [&](const Or& x) {
+                     for (ConceptId m : x.members) stack.emplace_back(m, pos);
+                   },
+                   [](const auto&) {},
+               },
+               c);
+  }
+  return false;
+}
+
+ClassSet classes_counting_key_values(const InternalOntology& ir, const DKeyMap& dkeys) {
+  ClassSet out;
+  const ConceptPool& pool = ir.concepts;
+  for (const Axiom& axiom : ir.axioms) {
+    if (const auto* s = std::get_if<SubClassOf>(&axiom)) {
+      if (const auto* a = std::get_if<Atomic>(&pool.get(s->sub)); a != nullptr && counts_key_values(pool, s->sup, true, dkeys))
+        out.insert(a->cls);
+    } else if (const auto* e = std::get_if<EquivalentClasses>(&axiom)) {
+      const bool any = std::any_of(e->members.begin(), e->members.end(), [&](ConceptId m) {
+        return counts_key_values(pool, m, true, dkeys) || counts_key_values(pool, m, false, dkeys);
+      });
+      if (!any) continue;
+      for (ConceptId m : e->members)
+        if (const auto* a = std::get_if<Atomic>(&pool.get(m))) out.insert(a->cls);
+    }
+  }
+  return out;
+}
+
 bool mentions_bounded_cardinality(const ConceptPool& pool, ConceptId concept_id, const NominalBounds& nominal_bound) {
   return mentions_cardinality_over(pool, concept_id, nominal_bound);
 }

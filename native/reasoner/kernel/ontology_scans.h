@@ -29,6 +29,10 @@ bool has_assertion(const std::vector<Axiom>& axioms);
 bool mentions_nominal(ConceptId concept_id, const ConceptPool& pool);
 // A Min or Max whose filler is an atomic data-value key class.
 bool mentions_key_cardinality(const ConceptPool& pool, ConceptId concept_id, const DKeyMap& dkeys);
+// Two or more values in a data-value key asked for where the concept holds
+// (positive) or where its negation does: ≥n R.K with n ≥ 2 reached with the
+// concept's polarity, ≤n R.K with n ≥ 1 reached against it.
+bool counts_key_values(const ConceptPool& pool, ConceptId concept_id, bool positive, const DKeyMap& dkeys);
 // A Min or Max whose filler is an atomic class with a nominal bound.
 bool mentions_bounded_cardinality(const ConceptPool& pool, ConceptId concept_id, const NominalBounds& nominal_bound);
 // A Min or Max whose filler is not Top, Bottom or atomic.
@@ -58,6 +62,11 @@ ClassSet classes_whose_definition(const InternalOntology& ir, Test&& test) {
   }
   return out;
 }
+
+// Atomic A of every SubClassOf(A, C) where C counts key values, and every
+// atomic member of an EquivalentClasses list where some member counts them
+// with either polarity.
+ClassSet classes_counting_key_values(const InternalOntology& ir, const DKeyMap& dkeys);
 
 // The class -> bound map of classes told to be a nominal or a union of nominals.
 NominalBounds collect_nominal_bounds(const InternalOntology& ir);

@@ -129,9 +129,13 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
   r->dkeys = collect_dkeys(ir.vocabulary);
   r->data_roles = ir.data_roles;
   const ConceptPool& pool = ir.concepts;
+  // Where the clauses translate ≥1 and ≤n over keys, only the counts they
+  // leave out make a class's label doubtful.
   if (!r->dkeys.empty())
-    r->key_card_classes = classes_whose_definition(
-        ir, [&](ConceptId c) { return mentions_key_cardinality(pool, c, r->dkeys); });
+    r->key_card_classes = switch_flag(SwitchId::KeyCountClauses)
+                              ? classes_counting_key_values(ir, r->dkeys)
+                              : classes_whose_definition(
+                                    ir, [&](ConceptId c) { return mentions_key_cardinality(pool, c, r->dkeys); });
   {
     NominalBounds nominal_bound = collect_nominal_bounds(ir);
     if (!nominal_bound.empty())
@@ -168,7 +172,12 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
   if (checkpoint()) return aborted();
 
   // No clock from here on: the rest is linear in the ontology.
-  r->absorbed = absorb_tbox(nnf_axioms(ir.axioms, ir.concepts), ir.concepts);
+  r->absorbed = absorb_tbox(nnf_axioms(ir.axioms, ir.concepts), ir.concepts, ir.data_roles);
+  // A rule that hands a predecessor something because of a class of its
+  // successor is an inverse role at work: a blocked node then needs a blocker
+  // with its own label, not a larger one.
+  r->inverse_roles = r->inverse_roles || std::any_of(r->absorbed.all_records.begin(), r->absorbed.all_records.end(),
+                                                     [](const RoleRule& rule) { return rule.guard() && rule.role.inverse; });
   ir.concepts.intern(Bottom{});
   r->complement_pairs = collect_complement_pairs(ir.concepts);
   r->abox = collect_abox_facts(ir);

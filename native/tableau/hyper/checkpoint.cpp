@@ -27,6 +27,7 @@ Checkpoint HyperEngine::checkpoint() {
   cp.parent_changes = parent_changes.size();
   cp.distinct_pairs = distinct_pairs.size();
   cp.blocked_waiting = blocked_waiting;
+  cp.values_counted_apart = values_counted_apart;
   if (incremental_fixpoint) cp.queue = queue;
   if (check_restores)
     cp.check = std::make_shared<const RestoreCheck>(RestoreCheck{
@@ -55,6 +56,7 @@ void HyperEngine::restore(Checkpoint cp) {
     }
   }
   blocked_waiting = std::move(cp.blocked_waiting);
+  values_counted_apart = cp.values_counted_apart;
   pending_generation.clear();
   ++graph_version;
   if (incremental_fixpoint) queue = std::move(cp.queue);

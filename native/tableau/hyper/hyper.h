@@ -43,6 +43,7 @@ struct HyperStats {
   std::uint64_t reseed_repairs = 0;
   std::uint64_t disjunct_branches = 0;
   std::uint64_t merge_branches = 0;
+  std::uint64_t closed_branches = 0;  // branches whose search ended in a clash
   std::uint64_t restores = 0;
   std::uint64_t clause_fires = 0;
   std::uint64_t checkpoints = 0;
@@ -153,6 +154,7 @@ struct Checkpoint {
   std::vector<WorkItem> queue;
   std::vector<std::uint32_t> blocked_waiting;
   std::shared_ptr<const RestoreCheck> check;
+  bool values_counted_apart = false;
 };
 
 #ifdef NDEBUG
@@ -306,6 +308,10 @@ class HyperEngine {
   // data value, not an element of the object domain, so the clauses about
   // every element (empty bodies) do not fire at it.
   std::shared_ptr<const std::vector<bool>> data_roles;
+  // An at-least of two or more over a data role (any role, without
+  // data_roles) was met on the current branch: its value nodes must hold
+  // different values, which no clause says, so such a model is not taken.
+  bool values_counted_apart = false;
   bool is_data_value_node(std::uint32_t node) const {
     if (!data_roles) return false;
     const HyperNode& n = nodes[node];

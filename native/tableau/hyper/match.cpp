@@ -338,6 +338,8 @@ ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x
       // Over an inverse role the new nodes are predecessors, as for an existential.
       const auto v = node_of(atom.b, x, binding);
       if (!v || atom.a == 0) return ApplyResult::NothingNew;
+      if (atom.a >= 2 && (!data_roles || (atom.role.id.v < data_roles->size() && (*data_roles)[atom.role.id.v])))
+        values_counted_apart = true;
       const std::uint32_t r = find(*v);
       const CardRecord record{atom.role.inverse, atom.role.id.v, atom.flag, atom.filler, atom.a};
       if (successors(r, record.dir, record.role, record.qualified, record.concept_).size() >= record.n ||

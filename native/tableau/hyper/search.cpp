@@ -365,6 +365,7 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
       stalled = true;
       continue;
     }
+    ++stats_.closed_branches;
     const LevelMask k = clash_deps;
     restore(std::move(cp));
     if (!k.overflow && !k.has_level(i)) {
@@ -446,6 +447,7 @@ HyperOutcome HyperEngine::resume_kept(KeptFrame& frame) {
       stalled = true;
       continue;
     }
+    ++stats_.closed_branches;
     const LevelMask k2 = clash_deps;
     restore(std::move(cp));
     if (!k2.overflow && !k2.has_level(i)) {
@@ -575,6 +577,7 @@ HyperEngine::Partition HyperEngine::partition_search(std::uint32_t x, const std:
     HyperOutcome r = HyperOutcome::Unsat;
     if (!clash) r = guarded_solve(depth_left - 1);
     if (r == HyperOutcome::Sat) return Partition::Sat;
+    if (r == HyperOutcome::Unsat) ++stats_.closed_branches;
     if (r == HyperOutcome::Unsat && at_most_probe) acc |= clash_deps;
     if (r == HyperOutcome::Stalled) stalled = true;
     restore(std::move(cp));

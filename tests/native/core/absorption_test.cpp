@@ -63,7 +63,7 @@ AbsorbedText text_of(const InternalOntology& ir, const AbsorbedTbox& t) {
 
 AbsorbedTbox absorb(IrFixture& f) {
   std::vector<Axiom> nnf = nnf_axioms(f.ir);
-  return absorb_tbox(nnf, f.ir.concepts);
+  return absorb_tbox(nnf, f.ir.concepts, f.ir.data_roles);
 }
 
 struct ShapeCase {
@@ -72,6 +72,7 @@ struct ShapeCase {
   AbsorbedText expected;
   std::optional<std::string> domain_switch = std::nullopt;
   std::optional<std::string> nominal_switch = std::nullopt;
+  std::optional<std::string> role_switch = std::nullopt;
 };
 
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
@@ -82,6 +83,7 @@ TEST_P(AbsorbShapeTest, AbsorbsIntoTheExpectedLists) {
   const ShapeCase& c = GetParam();
   ScopedSwitch domain(SwitchId::DomainAbsorption, c.domain_switch);
   ScopedSwitch nominal(SwitchId::NominalExistsAbsorption, c.nominal_switch);
+  ScopedSwitch role(SwitchId::RoleAbsorption, c.role_switch);
   IrFixture f;
   c.build(f);
   AbsorbedTbox t = absorb(f);
@@ -116,9 +118,40 @@ INSTANTIATE_TEST_SUITE_P(
               {{"B -> Or(C Not(A))"}, {}, {}, {}, {}}),
         shape("union_subclass_splits", [](IrFixture& f) { f.sub(f.or_({f.A("A"), f.A("B")}), f.A("C")); },
               {{"A -> C", "B -> C"}, {}, {}, {}, {}}),
-        shape("existential_subclass_goes_global",
+        ShapeCase{"existential_subclass_goes_global_when_switched_off",
+                  [](IrFixture& f) { f.sub(f.some(f.r("r"), f.A("A")), f.A("B")); },
+                  {{}, {}, {}, {"Or(All(r Not(A)) B)"}, {"Or(All(r Not(A)) B)"}},
+                  std::nullopt,
+                  std::nullopt,
+                  "0"},
+        // ∃r.A ⊑ B is A ⊑ ∀r⁻.B: a record on A, no union on every node.
+        shape("existential_subclass_becomes_inverse_record_on_filler",
               [](IrFixture& f) { f.sub(f.some(f.r("r"), f.A("A")), f.A("B")); },
-              {{}, {}, {}, {"Or(All(r Not(A)) B)"}, {"Or(All(r Not(A)) B)"}}),
+              {{}, {}, {"A: inv(r) B"}, {}, {}}),
+        shape("existential_over_inverse_becomes_record_on_the_role",
+              [](IrFixture& f) { f.sub(f.some(f.inv("r"), f.A("A")), f.or_({f.A("B"), f.A("C")})); },
+              {{}, {}, {"A: r Or(B C)"}, {}, {}}),
+        // The tableau keeps a data role's values as labels of their subject: no node carries A.
+        shape("existential_over_a_data_role_stays_global",
+              [](IrFixture& f) {
+                f.ir.mark_data_role(f.r("d").id);
+                f.sub(f.some(f.r("d"), f.A("A")), f.bot());
+              },
+              {{}, {}, {"*: d Not(A)"}, {}, {}}),
+        // A named conjunct still guards the rule; a complex filler stays global.
+        shape("role_absorption_only_where_no_name_guards",
+              [](IrFixture& f) {
+                f.sub(f.and_({f.A("D"), f.some(f.r("r"), f.A("A"))}), f.A("B"));
+                f.sub(f.some(f.r("r"), f.and_({f.A("A"), f.A("C")})), f.A("B"));
+              },
+              {{"D -> Or(All(r Not(A)) B)"}, {}, {}, {"Or(All(r Or(Not(A) Not(C))) B)"},
+               {"Or(All(r Or(Not(A) Not(C))) B)"}}),
+        // (A ⊔ B) ⊓ ∃r.C ⊑ D: one rule per name instead of a union on every node.
+        shape("union_of_names_in_a_conjunction_splits",
+              [](IrFixture& f) {
+                f.sub(f.and_({f.or_({f.A("A"), f.A("B")}), f.some(f.r("r"), f.A("C"))}), f.A("D"));
+              },
+              {{"A -> Or(All(r Not(C)) D)", "B -> Or(All(r Not(C)) D)"}, {}, {}, {}, {}}),
         shape("universal_consequence_becomes_guarded_record",
               [](IrFixture& f) { f.sub(f.A("A"), f.all(f.r("r"), f.A("B"))); }, {{}, {}, {"A: r B"}, {}, {}}),
         shape("range_becomes_unguarded_record",

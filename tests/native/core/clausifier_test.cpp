@@ -201,6 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
                   return Pair{f.and_({a, b1, b2}), d};
                 },
                 {"X0(0), B(0) -> F", "A(0) -> D(0) | some(r,X0)(0) | >=2 s.T(0)"}},
+        // =1 s.B ⊓ A ⊑ D: the at-least-one is a body, the at-most moves to the head.
+        GciCase{"at_least_one_is_a_body_at_most_moves_to_the_head",
+                [](IrFixture& f) {
+                  ConceptId a = f.A("A"), d = f.A("D");
+                  return Pair{f.and_({a, f.min(1, f.r("s"), f.A("B")), f.max(1, f.r("s"), f.A("B"))}), d};
+                },
+                {"A(0), s(0,1), B(1) -> D(0) | >=2 s.B(0)"}},
+        GciCase{"at_least_zero_is_an_empty_body",
+                [](IrFixture& f) { return Pair{f.min(0, f.r("s"), f.A("B")), f.A("D")}; }, {"-> D(0)"}},
+        GciCase{"at_least_two_is_no_body",
+                [](IrFixture& f) {
+                  ConceptId d = f.A("D");
+                  return Pair{f.min(2, f.r("s"), f.A("B")), d};
+                },
+                {"-> D(0) | <=1 s.B(0)"}},
         GciCase{"sixty_five_alternatives_are_not_a_body",
                 [](IrFixture& f) { return Pair{product_of_unions(f, 3, 5), f.A("D")}; },
                 {},

@@ -40,6 +40,7 @@ struct OntologyCase {
   Strings clauses;
   Counters counters;
   std::optional<std::string> card_switch = std::nullopt;
+  std::optional<std::string> key_count_switch = std::nullopt;
 };
 
 void PrintTo(const OntologyCase& c, std::ostream* os) { *os << c.name; }
@@ -49,6 +50,7 @@ class ClausifyTest : public ::testing::TestWithParam<OntologyCase> {};
 TEST_P(ClausifyTest, ClausesAndCounters) {
   const OntologyCase& c = GetParam();
   ScopedSwitch env(SwitchId::CardDisjunctAtoms, c.card_switch);
+  ScopedSwitch key_counts(SwitchId::KeyCountClauses, c.key_count_switch);
   IrFixture f;
   c.build(f);
   sort_axioms(f.ir.axioms);
@@ -172,20 +174,41 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"A(0) -> some(r,B)(0)", "A(0) -> >=2 r.B(0)", "B(0) -> A(0) | some(r,A)(0)"},
                      {3, 2, 1, 0, 2, 0}},
-        OntologyCase{"data_key_filler_makes_no_clause",
+        OntologyCase{"data_key_filler_makes_no_clause_when_switched_off",
                      [](IrFixture& f) {
                        f.sub(f.A("A"), f.min(1, f.r("p"), f.A(kKey)));
                        f.sub(f.A("A"), f.some(f.r("p"), f.A(kKey)));
                      },
                      {"A(0) -> some(p," + kKey + ")(0)"},
-                     {1, 1, 0, 0, 1, 0}},
-        OntologyCase{"data_key_number_disjunct_left_unconstrained",
+                     {1, 1, 0, 0, 1, 0},
+                     std::nullopt,
+                     "0"},
+        OntologyCase{"data_key_number_disjunct_left_unconstrained_when_switched_off",
                      [](IrFixture& f) {
                        ConceptId a = f.A("A"), b = f.A("B");
                        f.sub(a, f.or_({b, f.max(2, f.r("p"), f.A(kKey))}));
                      },
                      {"A(0) -> B(0) | X0(0)"},
-                     {1, 0, 1, 0, 0, 0}},
+                     {1, 0, 1, 0, 0, 0},
+                     std::nullopt,
+                     "0"},
+        // Counts over data values become number atoms; the models' values are checked apart.
+        OntologyCase{"data_key_filler_makes_number_atoms",
+                     [](IrFixture& f) {
+                       f.sub(f.A("A"), f.min(1, f.r("p"), f.A(kKey)));
+                       f.sub(f.A("A"), f.some(f.r("p"), f.A(kKey)));
+                       f.sub(f.A("B"), f.min(2, f.r("p"), f.A(kKey)));
+                     },
+                     {"A(0) -> >=1 p." + kKey + "(0)", "A(0) -> some(p," + kKey + ")(0)",
+                      "B(0) -> >=2 p." + kKey + "(0)"},
+                     {3, 3, 0, 0, 1, 0}},
+        OntologyCase{"data_key_number_disjunct_named_and_defined",
+                     [](IrFixture& f) {
+                       ConceptId a = f.A("A"), b = f.A("B");
+                       f.sub(a, f.or_({b, f.max(2, f.r("p"), f.A(kKey))}));
+                     },
+                     {"X0(0) -> <=2 p." + kKey + "(0)", "A(0) -> B(0) | X0(0)"},
+                     {2, 1, 1, 0, 0, 0}},
         card_case("card_disjuncts_on_when_unset", std::nullopt, true),
         card_case("card_disjuncts_off_for_empty", "", false),
         card_case("card_disjuncts_off_for_zero", "0", false),

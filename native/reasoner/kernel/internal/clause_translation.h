@@ -26,8 +26,10 @@ void append_role_clauses(const InternalOntology& ir, std::vector<DlClause>& clau
 // or equivalence of one direction, R(x,y) → R(y,x) per symmetric role.
 void append_hierarchy_clauses(const InternalOntology& ir, std::vector<DlClause>& clauses);
 
-// A Min or Max of the pool whose filler is a data-value key class (the
-// translation has no clause for those).
+// With KELMON_KEY_COUNT_CLAUSES off, a number restriction over data values
+// that the translation has no clause for: a Min or Max over a data-value key
+// class, or a Min of two or more over every value of a role that keys
+// restrict. With it on, none (the model check covers what clauses cannot say).
 bool has_key_number_restriction(const InternalOntology& ir);
 
 // Data-value semantics no pairwise key axiom carries and no model check

@@ -167,7 +167,8 @@ TEST(ClassLabel, NoClauseSetMeansNoVerdict) {
 }
 
 TEST(ClassLabel, AModelOfInexactClausesIsNoVerdictButAClosedRunStillCounts) {
-  // A number restriction over a data-value key: the clauses leave it out.
+  // A number restriction over a data-value key: with the switch off the clauses leave it out.
+  ScopedSwitch counts(SwitchId::KeyCountClauses, "0");
   Labelled x(
       "SubClassOf(:A DataMaxCardinality(1 :d xsd:integer)) SubClassOf(:V ObjectSomeValuesFrom(:r :C)) "
       "SubClassOf(:V ObjectAllValuesFrom(:r :E)) DisjointClasses(:C :E)");
@@ -177,6 +178,19 @@ TEST(ClassLabel, AModelOfInexactClausesIsNoVerdictButAClosedRunStillCounts) {
   // A hypertableau model of such clauses is no answer for a pair either.
   EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("A"), x.id("C"), std::nullopt), HyperVerdict::NotRun);
   EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("V"), x.id("A"), std::nullopt), HyperVerdict::Closed);
+}
+
+TEST(ClassLabel, CountsOverDataValuesAreClausesButValuesToldApartGiveNoModel) {
+  // At most one integer is a clause and its models are models; two integers need
+  // two different values, which no clause says.
+  Labelled x(
+      "SubClassOf(:A DataMaxCardinality(1 :d xsd:integer)) SubClassOf(:B DataMinCardinality(2 :d xsd:integer)) "
+      "Declaration(Class(:C))");
+  ASSERT_TRUE(x.prepared->hyper_set()->sat_exact);
+  EXPECT_TRUE(std::holds_alternative<LabelSat>(x.label("A")));
+  EXPECT_TRUE(std::holds_alternative<LabelNoVerdict>(x.label("B")));
+  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("A"), x.id("C"), std::nullopt), HyperVerdict::Model);
+  EXPECT_EQ(hyper_pair_verdict(*x.prepared, x.id("B"), x.id("C"), std::nullopt), HyperVerdict::NotRun);
 }
 
 TEST(ClassLabel, NodesOfOneNominalAreOneElement) {

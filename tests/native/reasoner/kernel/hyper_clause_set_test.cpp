@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "common/scoped_switch.h"
 #include "core/convert/convert_support.h"
@@ -148,11 +150,13 @@ struct ExactCase {
   const char* body;
   bool hyper_exact;
   bool wedge_exact;
+  std::optional<std::string> key_counts = std::nullopt;
 };
 
 class Exactness : public ::testing::TestWithParam<ExactCase> {};
 
 TEST_P(Exactness, ModelsAreTrustedOnlyFromCompleteTranslations) {
+  ScopedSwitch counts(SwitchId::KeyCountClauses, GetParam().key_counts);
   auto ir = convert_ofn(GetParam().body);
   EXPECT_EQ(build_hyper_clause_set(ir)->sat_exact, GetParam().hyper_exact);
   EXPECT_EQ(build_wedge_clause_set(ir).exact, GetParam().wedge_exact);
@@ -163,9 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExactCase{"PlainTbox", "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) ClassAssertion(:A :a)", true, true},
         ExactCase{"NominalInTbox", "SubClassOf(:A ObjectHasValue(:r :b))", true, true},
+        ExactCase{"NumberOverDataKeyLeftOut",
+                  "SubClassOf(:A DataMinCardinality(2 :d xsd:integer)) DataPropertyAssertion(:d :a \"1\"^^xsd:integer)",
+                  false, false, "0"},
+        // Translated; a model that tells values apart is refused by the model check.
         ExactCase{"NumberOverDataKey",
                   "SubClassOf(:A DataMinCardinality(2 :d xsd:integer)) DataPropertyAssertion(:d :a \"1\"^^xsd:integer)",
-                  false, false},
+                  true, true},
         ExactCase{"RoleHierarchyInIndex", "SubObjectPropertyOf(:s :r) SubClassOf(:A ObjectSomeValuesFrom(:s :B))",
                   true, true},
         ExactCase{"RoleCharacteristicsBecomeClauses",
