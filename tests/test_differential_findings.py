@@ -110,6 +110,9 @@ ANSWER_CASES = [
     # decimal -1 is an integer; 1 and 1.0 are one value.
     ("data-decimal-count-integer-value.ofn", True, [], [], [("owl:Thing", "B")], [("a", "B")]),
     ("data-decimal-count-integers.ofn", True, ["A"], [("E", "D"), ("G", "F"), ("C", "D")], [("C", "F")], []),
+    # Only a has a value of the functional u (its domain is {a}), and that value is 5:
+    # nothing has the value "b", so C (no value "b") holds everywhere.
+    ("data-functional-nominal-domain-top.ofn", True, [], [("owl:Thing", "C")], [], [("a", "C")]),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.
