@@ -113,6 +113,8 @@ ANSWER_CASES = [
     # Only a has a value of the functional u (its domain is {a}), and that value is 5:
     # nothing has the value "b", so C (no value "b") holds everywhere.
     ("data-functional-nominal-domain-top.ofn", True, [], [("owl:Thing", "C")], [], [("a", "C")]),
+    # The decimal 2 is an integer: with the integer 5 that is two integer values.
+    ("data-count-integer-in-decimal-range.ofn", True, ["C"], [], [], []),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.
