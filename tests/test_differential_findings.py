@@ -192,8 +192,10 @@ def test_data_values_do_not_take_part_in_object_merges():
         assert not kelmon.classify(path).inconsistent
 
 
-@pytest.mark.xfail(strict=True, reason="open: C is refuted though a one-element model exists (seed 10059)")
-def test_disjoint_data_properties_beside_one_element():
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau", "realize-tableau"])
+def test_disjoint_data_properties_beside_one_element(set_switch, route):
+    for switch, value in route.items():
+        set_switch(switch, value)
     # Thing == {d}; d has v-value 2 (decimal) and may have u-value 0: u and v are disjoint
     # as sets of pairs, and (d, 0) and (d, 2) differ. C == u value 0 is satisfiable.
     path = path_of("data-disjoint-roles-one-element.ofn")

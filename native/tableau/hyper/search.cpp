@@ -181,6 +181,9 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
       for (std::uint32_t pos : fired) {
         const DisjunctiveRecord& rec = idx->disjunctive[pos];
         const DlClause& c = clause(rec.clause);
+        // A data value is no element: a disjunction about every element
+        // (empty body) does not hold at it, as in the fixpoint.
+        if (c.body.empty() && is_data_value_node(node)) continue;
         const bool put_off = skipped_by_set(c);
         if (put_off && (deferred || best)) continue;
         if (mrv && best && c.head.size() >= best_weight) continue;
