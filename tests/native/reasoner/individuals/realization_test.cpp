@@ -17,18 +17,12 @@
 #include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/saturation.h"
+#include "test_ontology.h"
 
 namespace kelmon::reasoner {
 namespace {
 
-InternalOntology ontology(std::string_view axioms) {
-  auto loaded = owl::parse_ontology_text(
-      "Prefix(:=<http://x/>) Prefix(owl:=<http://www.w3.org/2002/07/owl#>) Ontology(<http://x/o> " +
-          std::string(axioms) + ")",
-      "ofn");
-  EXPECT_TRUE(loaded) << loaded.error();
-  return loaded ? convert_ontology(loaded->axioms) : InternalOntology{};
-}
+using test_support::ontology;
 
 std::string short_names(const std::vector<std::string>& iris) {
   std::string out;

@@ -10,18 +10,12 @@
 #include "core/convert/convert.h"
 #include "owl/load.h"
 #include "reasoner/kernel/hyper_clause_set.h"
+#include "test_ontology.h"
 
 namespace kelmon::reasoner {
 namespace {
 
-InternalOntology ontology(std::string_view axioms) {
-  auto loaded = owl::parse_ontology_text(
-      "Prefix(:=<http://x/>) Prefix(owl:=<http://www.w3.org/2002/07/owl#>) Ontology(<http://x/o> " +
-          std::string(axioms) + ")",
-      "ofn");
-  EXPECT_TRUE(loaded) << loaded.error();
-  return loaded ? convert_ontology(loaded->axioms) : InternalOntology{};
-}
+using test_support::ontology;
 
 struct SettleCase {
   const char* name;
