@@ -115,6 +115,19 @@ ANSWER_CASES = [
     ("data-functional-nominal-domain-top.ofn", True, [], [("owl:Thing", "C")], [], [("a", "C")]),
     # The decimal 2 is an integer: with the integer 5 that is two integer values.
     ("data-count-integer-in-decimal-range.ofn", True, ["C"], [], [], []),
+    # No number compares with NaN, so a range bounded by NaN is empty: every element takes
+    # the other side of the union, a p-successor, and so lies in B, disjoint from E.
+    ("data-nan-bound-empty.ofn", True, ["E", "G"], [("owl:Thing", "B")], [], [("a", "B")]),
+    # -0 and +0 are two values that compare equal: [-0, -0] holds both, so two values fit
+    # and three do not; a one-of of -0 alone holds one.
+    ("data-signed-zero-range-count.ofn", True, ["F", "H"], [], [("owl:Thing", "G"), ("G", "F")], [("a", "G")]),
+    # The top data property relates every element to every value: its domain holds
+    # everywhere. With domain {a} there is one element, a, so p(a, a) from A clashes.
+    ("topdata-domain-nominal.ofn", True, ["A", "F"], [], [("owl:Thing", "C")], []),
+    ("topdata-domain-class.ofn", True, [], [("owl:Thing", "C"), ("A", "D"), ("owl:Thing", "D")], [("C", "A")],
+     [("b", "C"), ("b", "D")]),
+    # Exactly zero successors in owl:Nothing holds of every element.
+    ("exact-zero-of-nothing.ofn", True, [], [("owl:Thing", "D"), ("E", "D")], [("D", "E")], [("b", "D")]),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.
