@@ -3,7 +3,12 @@ single question should cost no more than the bulk call. Also the calls on an ont
 without individuals that have nothing to find there (realize, materialize, diagnose)
 beside its classification.
 
-Run: build/venv/bin/python bench/single_vs_bulk.py
+Run: build/venv/bin/python bench/single_vs_bulk.py [--corpus]
+With --corpus, every corpus ontology (one syntax each) instead of the fixed rows:
+is_class_satisfiable and is_subclass_of beside classify, and instances_of,
+is_instance_of and class_expression_instances beside realize, about names picked
+from the answers themselves (the middle class in IRI order and its first direct
+subsumer; the middle individual in IRI order and its first most specific type).
 """
 
 import os
@@ -21,7 +26,47 @@ def run(call):
     return timed([sys.executable, "-c", f"import kelmon; r = {call}"], LIMIT)
 
 
-def main():
+# One syntax per ontology of the corpus.
+CORPUS_FILES = ["DUL.rdf", "bfo-core.ofn", "family.omn", "food.owx", "galen.owx", "go-basic.ofn", "koala.omn",
+                "lubm-univ-bench.owx", "lubm-university0.rdf", "mecheng.rdf", "pizza.ofn", "primer.owx",
+                "roberts-family.owx", "sio.rdf", "wine.rdf"]
+THING = "http://www.w3.org/2002/07/owl#Thing"
+
+
+def picked_names(path):
+    """(class, its first direct subsumer, individual, its first most specific type or None)."""
+    import kelmon  # the harness's own answers only pick the names; they are not timed
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        taxonomy = kelmon.classify(path)
+        named = sorted(c for c in taxonomy.classes if c != THING)
+        cls = named[len(named) // 2]
+        sup = (sorted(taxonomy.direct_subsumers(cls)) or [THING])[0]
+        types = kelmon.realize(path)
+    individual = sorted(types)[len(types) // 2] if types else None
+    kind = (sorted(types[individual]) or [None])[0] if individual else None
+    return cls, sup, individual, kind
+
+
+def corpus_rows():
+    """(ontology, single call, its code, bulk call, its code) over the corpus."""
+    for name in CORPUS_FILES:
+        path = os.path.join(CORPUS, name)
+        cls, sup, individual, kind = picked_names(path)
+        classify = f"kelmon.classify({path!r})"
+        realize = f"kelmon.realize({path!r})"
+        yield name, "is_class_satisfiable", f"kelmon.is_class_satisfiable({path!r}, {cls!r})", "classify", classify
+        yield name, "is_subclass_of", f"kelmon.is_subclass_of({path!r}, {cls!r}, {sup!r})", "classify", classify
+        if kind is None or kind == THING:
+            continue
+        yield name, "instances_of", f"kelmon.instances_of({path!r}, {kind!r})", "realize", realize
+        yield name, "is_instance_of", f"kelmon.is_instance_of({path!r}, {kind!r}, {individual!r})", "realize", realize
+        yield (name, "class_expression_instances", f"kelmon.class_expression_instances({path!r}, {'<' + kind + '>'!r})",
+               "realize", realize)
+
+
+def fixed_rows():
     lubm = os.path.join(CORPUS, "lubm-university0.rdf")
     wine = os.path.join(CORPUS, "wine.rdf")
     galen = os.path.join(CORPUS, "galen.owx")
@@ -41,10 +86,18 @@ def main():
          f"kelmon.is_subclass_of({wine!r}, {WINE + 'Burgundy'!r}, {WINE + 'Beaujolais'!r})",
          "classify", f"kelmon.classify({wine!r})"),
     ]
+    return rows
+
+
+def main():
+    rows = corpus_rows() if "--corpus" in sys.argv[1:] else fixed_rows()
+    bulk_seconds = {}
     lines = ["| ontology | single call | s | bulk call | s | ratio |", "| --- | --- | --- | --- | --- | --- |"]
     for name, single, single_code, bulk, bulk_code in rows:
         s, s_ok = run(single_code)
-        b, b_ok = run(bulk_code)
+        if bulk_code not in bulk_seconds:
+            bulk_seconds[bulk_code] = run(bulk_code)
+        b, b_ok = bulk_seconds[bulk_code]
         mark = lambda t, ok: f"{t:.2f}" + ("" if ok else " (failed/limit)")  # noqa: E731
         lines.append(f"| {name} | {single} | {mark(s, s_ok)} | {bulk} | {mark(b, b_ok)} | {s / b:.2f} |")
         print(lines[-1], flush=True)

@@ -49,6 +49,34 @@ def set_switch(monkeypatch):
     return set_
 
 
+# The time bounds that calls without bound arguments read from switches, lifted for
+# every test: an answer must not depend on how fast or how loaded the machine is.
+# The node limits of the engines stay, so a test that cannot be decided still ends;
+# a test of a time bound sets its switch itself (set_switch overrides these).
+# A consistency test has no "no bound" value (0 is no time): 2^40 ms is 35 years.
+CLOCK_FREE_SWITCHES = {
+    "KELMON_REALIZE_PAIR_TIMEOUT_MS": "0",
+    "KELMON_REALIZE_DEADLINE_MS": "0",
+    "KELMON_JUSTIFY_ORACLE_MS": "0",
+    "KELMON_CONSISTENCY_FALLBACK_MS": str(1 << 40),
+}
+
+
+@pytest.fixture(autouse=True)
+def clock_free_bounds(monkeypatch):
+    for name, value in CLOCK_FREE_SWITCHES.items():
+        monkeypatch.setenv(name, value)
+
+
+@pytest.fixture
+def shipped_bounds(monkeypatch):
+    """The time bounds a user gets, for tests that accept an undecided answer (they
+    skip it) and only check that no answer is wrong: unbounded, a hard case would
+    wait out the test's own time limit for the same skip."""
+    for name in CLOCK_FREE_SWITCHES:
+        monkeypatch.delenv(name, raising=False)
+
+
 @pytest.fixture
 def write_document(tmp_path):
     """write_document(body, name="o.ofn") writes a functional-syntax document over the prefix : = <http://x/>

@@ -13,6 +13,8 @@ from conformance_cases import dl_cases
 # Each case runs in a child process: an unbounded test that does not finish in
 # this time counts as undecided (no answer, so no wrong one).
 CASE_SECONDS = 60
+# Undecided cases are skipped, so these run under the bounds a user gets.
+pytestmark = pytest.mark.usefixtures("shipped_bounds")
 
 # Cases answered wrongly today, with the fault behind them (each is strict:
 # the entry must go once the answer comes right).

@@ -19,6 +19,8 @@ from conformance_cases import dl_cases
 # Each case runs in a child process: a search that does not finish in this time
 # counts as undecided (no answer, so no wrong one).
 CASE_SECONDS = 30
+# Undecided cases are skipped, so these run under the bounds a user gets.
+pytestmark = pytest.mark.usefixtures("shipped_bounds")
 
 OWL = "http://www.w3.org/2002/07/owl#"
 XSD = "http://www.w3.org/2001/XMLSchema#"

@@ -99,3 +99,73 @@ def test_invariant_failure_inside_a_reader_is_an_internal_failure_not_a_parse_er
     assert not isinstance(info.value, native.ParseError)
     assert str(info.value) == "reader fault set by a test"
     assert classify().is_subclass("http://x/A", "http://x/B")
+
+
+# What a user gets wrong, and the exception that says so. Each case is one call on a
+# small ontology with the class A, the individual a and the object property r.
+USER_DOCUMENT = "Declaration(Class(:A)) ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :a)"
+X = "http://x/"
+THING = "http://www.w3.org/2002/07/owl#Thing"
+BOUNDED = ["classify", "disjoint_classes", "same_individuals", "different_individuals", "object_property_values"]
+USER_ERRORS = [
+    *[pytest.param(lambda p, n=n, b=b: getattr(kelmon, n)(p, **{b: -1}), ValueError,
+                   f"argument '{b}' must not be negative, got -1", id=f"negative-{b}-{n}")
+      for n in BOUNDED for b in ("per_pair_timeout_ms", "global_deadline_ms")],
+    pytest.param(lambda p: kelmon.is_instance_of(p, X + "A", X + "nobody"), kelmon.UnknownIndividualError,
+                 f"{X}nobody$", id="unknown-individual-is_instance_of"),
+    pytest.param(lambda p: kelmon.is_instance_of(p, X + "Nope", X + "a"), kelmon.UnknownClassError,
+                 f"^{X}Nope$", id="unknown-class-is_instance_of"),
+    pytest.param(lambda p: kelmon.is_class_satisfiable(p, X + "Nope"), kelmon.UnknownClassError,
+                 f"^{X}Nope$", id="unknown-class-is_class_satisfiable"),
+    pytest.param(lambda p: kelmon.is_subclass_of(p, X + "A", X + "Nope"), kelmon.UnknownClassError,
+                 f"^{X}Nope$", id="unknown-class-is_subclass_of"),
+    pytest.param(lambda p: kelmon.classify(p).direct_subsumers(X + "a"), kelmon.UnknownClassError,
+                 f"^{X}a$", id="individual-as-class-in-a-classification"),
+    pytest.param(lambda p: kelmon.class_expression_instances(p, "Nope"), ValueError,
+                 "unknown name 'Nope'", id="unknown-name-in-a-class-expression"),
+    # The instance kind takes the individual first: the other order names a class that is not one.
+    *[pytest.param(lambda p, f=f: getattr(kelmon, f)(p, ["instance", X + "A", X + "a"]), kelmon.UnknownClassError,
+                   f"^{X}a$", id=f"instance-query-in-is_instance_of-order-{f}") for f in ("justify", "justify_all",
+                                                                                           "repair")],
+]
+
+
+@pytest.mark.parametrize("call, error, message", USER_ERRORS)
+def test_a_mistake_raises_the_exception_that_names_it(write_document, call, error, message):
+    with pytest.raises(error, match=message) as raised:
+        call(write_document(USER_DOCUMENT))
+    assert type(raised.value) is error or error is ValueError
+
+
+# Every function that reads a document raises FileNotFoundError for a missing one,
+# given otherwise valid arguments.
+MISSING_FILE_CALLS = {
+    "justify": (["unsat", X + "A"],), "justify_all": (["unsat", X + "A"],), "repair": (["unsat", X + "A"],),
+    "is_class_satisfiable": (X + "A",), "is_subclass_of": (X + "A", X + "A"), "instances_of": (X + "A",),
+    "is_instance_of": (X + "A", X + "a"), "class_expression_satisfiable": ("A",),
+    "class_expression_entailed_subclass": ("A", "A"), "class_expression_instances": ("A",),
+}
+PATH_FUNCTIONS = sorted(n for n in native.__all__ if callable(getattr(native, n)) and not isinstance(
+    getattr(native, n), type) and "path" in (getattr(native, n).__text_signature__ or "").split(",")[0])
+
+
+@pytest.mark.parametrize("name", PATH_FUNCTIONS)
+def test_a_missing_file_is_file_not_found_for_every_reader(tmp_path, name):
+    missing = str(tmp_path / "missing.ofn")
+    with pytest.raises(FileNotFoundError) as raised:
+        getattr(kelmon, name)(missing, *MISSING_FILE_CALLS.get(name, ()))
+    assert not isinstance(raised.value, native.KelmonError)
+    assert "missing.ofn" in str(raised.value)
+
+
+def test_owl_thing_is_a_class_wherever_a_class_is_asked_for(write_document):
+    path = write_document(USER_DOCUMENT)
+    assert kelmon.is_class_satisfiable(path, THING) is True
+    assert kelmon.is_subclass_of(path, X + "A", THING) is True
+    assert kelmon.is_subclass_of(path, THING, X + "A") is False
+    assert kelmon.instances_of(path, THING) == [X + "a"]
+    assert kelmon.is_instance_of(path, THING, X + "a") is True
+    assert kelmon.class_expression_instances(path, "owl:Thing") == [X + "a"]
+    assert kelmon.classify(path).is_subclass(X + "A", THING)
+    # Entailed by the declarations alone: one empty justification.
+    assert kelmon.justify_all(path, ["instance", X + "a", THING]) == [[]]

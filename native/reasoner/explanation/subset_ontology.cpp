@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/convert/convert.h"
 #include "owl/vocabulary.h"
 #include "reasoner/explanation/locality.h"
 #include "reasoner/explanation/signature.h"
@@ -46,11 +47,17 @@ std::vector<owl::Axiom> search_background(const std::vector<owl::Axiom>& non_log
   Signature used;
   for (const owl::Axiom& a : logical) add_module_names(a, used);
   auto is_used = [&](std::string_view name) { return used.contains(owl::Iri(name)); };
+  // An instance query names an individual and a class: each must be one in the
+  // ontology, or the names given the other way round would be declared here and
+  // the query would quietly answer "not entailed" instead of naming the unknown one.
+  std::optional<InternalOntology> kinds;
+  if (individual) kinds = convert_ontology(build_subset_ontology(non_logical, logical));
   for (std::string_view c : classes) {
     if (c == owl::vocab::kOwlThing || c == owl::vocab::kOwlNothing || !is_used(c)) continue;
+    if (kinds && !kinds->vocabulary.classes.get(c)) continue;
     background.emplace_back(owl::DeclareClass{owl::Class{owl::Iri(c)}});
   }
-  if (individual && is_used(*individual))
+  if (individual && is_used(*individual) && kinds->vocabulary.individuals.get(*individual))
     background.emplace_back(owl::DeclareNamedIndividual{owl::NamedIndividual{owl::Iri(*individual)}});
   return background;
 }

@@ -46,18 +46,20 @@ Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology
                                                        const owl::ClassExpression& ce) {
   auto axioms = with_probes(loaded, {{kCeProbe, &ce}});
   if (!axioms) return std::unexpected(std::move(axioms.error()));
-  // The satisfiability test says whether dropped axioms or a bound may have cut
-  // the probe short; the test consumes its IR.
-  auto tested = probe_satisfiable(*axioms);
-  if (!tested) return std::unexpected(std::move(tested.error()));
-  auto found = instances_of_internal(convert_ontology(*axioms), kCeProbe);
+  // The instance tests decide each individual themselves (an unsatisfiable
+  // expression has none) and flag what a bound cut; a separate satisfiability
+  // test of the expression would only cost time, as much as the retrieval
+  // itself on a hard TBox.
+  InternalOntology ir = convert_ontology(*axioms);
+  const bool dropped = !ir.dropped.empty();
+  auto found = instances_of_internal(ir, kCeProbe);
   if (!found) return std::unexpected(std::move(found.error()));
   std::vector<std::string> individuals = std::move(found->instances);
   std::erase_if(individuals, [](const std::string& iri) { return iri.starts_with(kCeProbePrefix); });
   std::sort(individuals.begin(), individuals.end());
   individuals.erase(std::unique(individuals.begin(), individuals.end()), individuals.end());
   // An instance test its bound stopped may have left an instance out.
-  return ExpressionInstances{std::move(individuals), tested->incomplete || found->timed_out};
+  return ExpressionInstances{std::move(individuals), dropped || found->timed_out};
 }
 
 }  // namespace kelmon::reasoner

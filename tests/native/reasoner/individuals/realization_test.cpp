@@ -77,6 +77,8 @@ class RealizeBothRoutes : public ::testing::TestWithParam<std::tuple<RealizeCase
 
 TEST_P(RealizeBothRoutes, GivesTheMostSpecificTypes) {
   const auto& [c, saturation, pseudo] = GetParam();
+  // Unbounded tests: the answer may not depend on the machine's speed.
+  ScopedEnv t("KELMON_REALIZE_PAIR_TIMEOUT_MS", "0");
   ScopedEnv s("KELMON_REALIZE_SATURATION", saturation);
   ScopedEnv p("KELMON_PSEUDO_MODEL", pseudo);
   const InternalOntology ir = ontology(c.axioms);
@@ -265,6 +267,7 @@ TEST(Realize, MostSpecificFilterKeepsEquivalentsAndUnknowns) {
 }
 
 TEST(InstanceRetrieval, ListsInstancesInIndividualOrder) {
+  ScopedEnv t("KELMON_REALIZE_PAIR_TIMEOUT_MS", "0");
   for (const char* saturation : {static_cast<const char*>(nullptr), "0"}) {
     ScopedEnv s("KELMON_REALIZE_SATURATION", saturation);
     InternalOntology ir = ontology("SubClassOf(:A :B) ClassAssertion(:A :z) ClassAssertion(:C :b) "
