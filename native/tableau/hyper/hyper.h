@@ -475,6 +475,7 @@ class HyperEngine {
   std::vector<std::uint32_t> focus_nodes();
   std::vector<std::uint32_t> focus_marks_;
   std::vector<std::uint32_t> disjunctive_scratch_;
+  std::vector<std::uint32_t> transitive_scratch_;  // far ends read by close_transitive
   std::uint32_t focus_stamp_ = 0;
   bool skipped_by_set(const DlClause& clause) const;
   // The run holds more nodes than node_limit, or the process is over its memory budget.

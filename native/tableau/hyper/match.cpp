@@ -7,6 +7,7 @@
 namespace kelmon {
 
 using hyper_internal::append_role_neighbours;
+using hyper_internal::for_each_role_edge_any_order;
 using hyper_internal::for_each_role_edge;
 using hyper_internal::for_each_role_neighbour;
 
@@ -266,12 +267,16 @@ ApplyResult HyperEngine::add_role_edge(std::uint32_t source, std::uint32_t targe
 
 void HyperEngine::close_transitive(std::uint32_t dir, std::uint32_t role, std::uint32_t t, std::uint32_t u) {
   const HyperEdge edge{dir, role, u};
+  // The far ends are copied out before any edge is added, which may move the
+  // lists walked. Repeats stay in: add_role_edge finds an edge present by its
+  // index, cheaper than sorting the far ends of every new edge of a clique.
   auto far_ends = [&](std::uint32_t node, std::uint32_t want_dir, std::uint32_t r) {
-    std::vector<std::uint32_t> out;
-    append_role_neighbours(*this, node, want_dir, r, out);
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
+    transitive_scratch_.clear();
+    const HyperNode& n = nodes[node];
+    auto take = [&](std::uint32_t far) { transitive_scratch_.push_back(far); };
+    for_each_role_edge_any_order(*this, n.out_edges, n.out_index, want_dir, r, false, take);
+    for_each_role_edge_any_order(*this, n.in_edges, n.in_index, want_dir, r, true, take);
+    return std::span<const std::uint32_t>(transitive_scratch_);
   };
   for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
     for (std::uint64_t tr : idx->transitive_roles.get(role)) {

@@ -16,6 +16,7 @@
 #include "core/axiom.h"
 #include "reasoner/kernel/abox/abox_hash.h"
 #include "reasoner/kernel/abox/abox_rules.h"
+#include "reasoner/kernel/abox/transitive_closure.h"
 #include "reasoner/kernel/ontology_scans.h"
 
 namespace kelmon::reasoner {
@@ -314,6 +315,8 @@ class Saturator {
     return r.is_named() ? std::pair{e.subject, e.object} : std::pair{e.object, e.subject};
   }
 
+  static bool is_transitivity(Role r1, Role r2, Role s) { return r1 == s && r2 == s; }
+
   // Semi-naive: every chain instance whose edges were all in the previous
   // snapshot was drawn then, so each round joins only through the edges
   // added since (`delta`), one chain position at a time. Joining all edges
@@ -337,8 +340,24 @@ class Saturator {
         changed = true;
       }
     };
+    // A transitive role is closed whole, each pair of its closure made once:
+    // the join below would make every edge of a clique (a symmetric
+    // transitive role over related individuals) again for each member.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (const auto& [r1, r2, s] : rules_.chain2_rules) {
+      if (!is_transitivity(r1, r2, s) || delta_of(s.id).empty()) continue;
+      pairs.clear();
+      for (const AboxEdge& e : role_slice(snapshot_, s.id)) pairs.emplace_back(e.subject.v, e.object.v);
+      const bool in_time = abox::for_each_transitive_pair(
+          pairs, static_cast<std::uint32_t>(type_list_.size()), [&](std::uint32_t x, std::uint32_t y) {
+            fire(Role::named(s.id), IndividualId{x}, IndividualId{y}, out_.chain2_fires);
+            return tick();
+          });
+      if (!in_time) return false;
+    }
     // Partners are visited in the snapshot, which insert_edge never changes.
     for (const auto& [r1, r2, s] : rules_.chain2_rules) {
+      if (is_transitivity(r1, r2, s)) continue;
       for (const AboxEdge& e : delta_of(r1.id)) {
         if (!tick()) return false;
         const auto [start, mid] = ends(r1, e);

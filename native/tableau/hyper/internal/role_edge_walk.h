@@ -65,6 +65,38 @@ bool for_each_role_edge(const HyperEngine& engine, std::span<const HyperEdge> ed
   return true;
 }
 
+// Calls f(far end) for each edge of the list that matches (dir, role), group
+// by group, in no set order: for callers to whom the order is immaterial,
+// sparing for_each_role_edge's merge and sort of the groups' positions, which
+// costs more than the walk on the many-role edges of a large clique.
+template <typename F>
+void for_each_role_edge_any_order(const HyperEngine& engine, std::span<const HyperEdge> edges,
+                                  const EdgeRoleIndex& index, std::uint32_t dir, std::uint32_t role, bool backwards,
+                                  F&& f) {
+  auto visit = [&](const EdgeRoleIndex::Group* g) {
+    if (g == nullptr) return;
+    for (std::uint32_t p : g->positions) {
+      const std::uint32_t far = edges[p].node;
+      f(engine.inverse_func_merge ? engine.find(far) : far);
+    }
+  };
+  const std::vector<EdgeRoleIndex::Group>& groups = index.groups(edges);
+  const RoleHierarchy* h = engine.role_hierarchy.get();
+  const std::uint32_t along = backwards ? 1 - dir : dir;
+  if (h == nullptr) {
+    visit(index.group_of(edges, along, role));
+  } else if (role < h->role_count() &&
+             h->sub_roles(RoleId{role}).size() + h->reverse_sub_roles(RoleId{role}).size() < groups.size()) {
+    visit(index.group_of(edges, along, role));
+    for (RoleId sub : h->sub_roles(RoleId{role}))
+      if (sub.v != role) visit(index.group_of(edges, along, sub.v));
+    for (RoleId sub : h->reverse_sub_roles(RoleId{role})) visit(index.group_of(edges, 1 - along, sub.v));
+  } else {
+    for (const EdgeRoleIndex::Group& g : groups)
+      if (engine.edge_matches(dir, role, HyperEdge{g.dir, g.role, 0}, backwards)) visit(&g);
+  }
+}
+
 // Out-edges of `node` first, then its in-edges walked backwards.
 template <typename F>
 bool for_each_role_neighbour(const HyperEngine& engine, std::uint32_t node, std::uint32_t dir, std::uint32_t role,

@@ -66,6 +66,21 @@ const SatCase kSatCases[] = {
      {"r(a,o)"}, {}},
     {"transitive", "TransitiveObjectProperty(:r) ObjectPropertyAssertion(:r :a :b) ObjectPropertyAssertion(:r :b :c)",
      false, {"r(a,b)", "r(a,c)", "r(b,c)"}, {}},
+    // A symmetric transitive role makes a clique of everyone linked, loops included.
+    {"symmetric_transitive_clique",
+     "SymmetricObjectProperty(:r) TransitiveObjectProperty(:r) ObjectPropertyAssertion(:r :a :b) "
+     "ObjectPropertyAssertion(:r :c :b) ObjectPropertyAssertion(:r :d :e)",
+     false,
+     {"r(a,a)", "r(a,b)", "r(a,c)", "r(b,a)", "r(b,b)", "r(b,c)", "r(c,a)", "r(c,b)", "r(c,c)", "r(d,d)", "r(d,e)",
+      "r(e,d)", "r(e,e)"},
+     {}},
+    // Edges of a sub-role reach the transitive super-role's closure, not the sub-role's.
+    {"transitive_super_role_closes_sub_role_edges",
+     "TransitiveObjectProperty(:t) SubObjectPropertyOf(:p :t) ObjectPropertyAssertion(:p :a :b) "
+     "ObjectPropertyAssertion(:p :b :c) ObjectPropertyAssertion(:t :c :a)",
+     false,
+     {"p(a,b)", "p(b,c)", "t(a,a)", "t(a,b)", "t(a,c)", "t(b,a)", "t(b,b)", "t(b,c)", "t(c,a)", "t(c,b)", "t(c,c)"},
+     {}},
     {"two_link_chain",
      "SubObjectPropertyOf(ObjectPropertyChain(:p :q) :s) ObjectPropertyAssertion(:p :a :b) ObjectPropertyAssertion(:q :b :c)",
      false, {"p(a,b)", "q(b,c)", "s(a,c)"}, {}},
