@@ -64,19 +64,23 @@ void HyperEngine::reseed() {
   }
 }
 
-std::vector<std::uint32_t> HyperEngine::in_sources(std::uint32_t node) {
+std::vector<std::uint32_t> HyperEngine::in_sources(std::uint32_t node, bool with_targets) {
   std::vector<std::uint32_t> out;
   if (source_marks_.size() < nodes.size()) source_marks_.resize(nodes.size(), 0);
   if (++source_stamp_ == 0) {
     std::fill(source_marks_.begin(), source_marks_.end(), 0);
     source_stamp_ = 1;
   }
-  for (const HyperEdge& e : nodes[node].in_edges) {
-    const std::uint32_t s = inverse_func_merge ? find(e.node) : e.node;
-    if (source_marks_[s] == source_stamp_) continue;
-    source_marks_[s] = source_stamp_;
-    out.push_back(s);
-  }
+  auto take = [&](std::span<const HyperEdge> edges) {
+    for (const HyperEdge& e : edges) {
+      const std::uint32_t s = inverse_func_merge ? find(e.node) : e.node;
+      if (source_marks_[s] == source_stamp_) continue;
+      source_marks_[s] = source_stamp_;
+      out.push_back(s);
+    }
+  };
+  take(nodes[node].in_edges);
+  if (with_targets) take(nodes[node].out_edges);
   return out;
 }
 
@@ -228,7 +232,11 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
           whole_pass ? delta_index.other_concept_triggers_uncentred : delta_index.other_concept_triggers;
       if (base_other.any(t) || delta_other.any(t)) {
         const FactPin pin = FactPin::label(t, inverse_func_merge ? find(o) : o);
-        for (std::uint32_t s : in_sources(o))
+        // A body walks its role atoms either way along an edge, so the class
+        // may complete a match centred at either end of any edge of o: at a
+        // child as well as at the parent. The whole-graph pass reaches the
+        // children through their edges instead.
+        for (std::uint32_t s : in_sources(o, !whole_pass))
           if (!fire_both(base_other, delta_other, t, s, pin)) return HyperOutcome::Unsat;
       }
       return HyperOutcome::Sat;

@@ -270,7 +270,8 @@ class HyperEngine {
   // The sources of node's in-edges (their classes under functional
   // merging), each once, in the order of the edges: a clause fired at a
   // source for one of its edges has seen every other edge from it too.
-  std::vector<std::uint32_t> in_sources(std::uint32_t node);
+  // `with_targets` adds the targets of its out-edges after them.
+  std::vector<std::uint32_t> in_sources(std::uint32_t node, bool with_targets = false);
   bool edge_matches(std::uint32_t req_dir, std::uint32_t req_role, const HyperEdge& edge, bool backwards) const {
     const bool dir_ok = backwards ? edge.dir != req_dir : edge.dir == req_dir;
     if (edge.role == req_role && dir_ok) return true;

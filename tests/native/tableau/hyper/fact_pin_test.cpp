@@ -79,6 +79,45 @@ INSTANTIATE_TEST_SUITE_P(
         NeighbourLabelCase{"NeedsBoth", {{{ra(0, 1, 1), ca(7, 1), ca(8, 1)}, {ca(9, 0)}}}, {{{1, 7}, {3, 8}}}, false}),
     [](const ::testing::TestParamInfo<NeighbourLabelCase>& info) { return info.param.name; });
 
+// A label arriving at the root completes bodies centred at its children,
+// which reach the root back over their in-edge: the clause fires at each
+// child, not only at the root's own predecessors (it has none). `kids_with`:
+// the classes the children 0..4 hold before; `labelled`: which end with 9.
+struct ParentLabelCase {
+  const char* name;
+  std::vector<DlClause> clauses;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> kids_with;
+  std::vector<bool> labelled;
+};
+
+class ParentLabel : public ::testing::TestWithParam<ParentLabelCase> {};
+
+TEST_P(ParentLabel, FiresAtTheChildren) {
+  const ParentLabelCase& c = GetParam();
+  std::vector<std::uint32_t> kids;
+  HyperEngine e = star(c.clauses, kids);
+  for (const auto& [kid, cls] : c.kids_with) e.add_label(kids[kid], cls, LevelMask{});
+  ASSERT_EQ(e.fixpoint(), HyperOutcome::Sat);
+  e.add_label(0, 7, LevelMask{});
+  ASSERT_EQ(e.fixpoint(), HyperOutcome::Sat);
+  for (std::size_t i = 0; i < kids.size(); ++i) EXPECT_EQ(e.nodes[kids[i]].has_label(9), c.labelled[i]) << "child " << i;
+  EXPECT_FALSE(e.nodes[0].has_label(9));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FactPin, ParentLabel,
+    ::testing::Values(
+        ParentLabelCase{"EveryChild", {{{ra(0, 1, 1, true), ca(7, 1)}, {ca(9, 0)}}}, {}, {true, true, true, true, true}},
+        // A class at the child's centre too: only the children that hold it.
+        ParentLabelCase{"CentredAtTheChild",
+                        {{{ca(6, 0), ra(0, 1, 1, true), ca(7, 1)}, {ca(9, 0)}}},
+                        {{1, 6}, {4, 6}},
+                        {false, true, false, false, true}},
+        ParentLabelCase{"OtherRole", {{{ra(0, 1, 2, true), ca(7, 1)}, {ca(9, 0)}}}, {}, {false, false, false, false, false}},
+        // Walked forwards the atom needs an edge from the child to the root: none.
+        ParentLabelCase{"ForwardAtom", {{{ra(0, 1, 1), ca(7, 1)}, {ca(9, 0)}}}, {}, {false, false, false, false, false}}),
+    [](const ::testing::TestParamInfo<ParentLabelCase>& info) { return info.param.name; });
+
 // A new edge from the root fires the clauses over its role; `labelled`: the
 // node that must end with class 9 (a child index, or 5 for the root, 6 for
 // the new edge's target).
