@@ -154,6 +154,21 @@ std::vector<std::uint32_t> HyperEngine::focus_nodes() {
   return out;
 }
 
+bool HyperEngine::centre_head_holds(std::uint64_t clause_id, std::uint32_t node) {
+  // A class atom at the centre holds for every binding of the body alike:
+  // when one holds, no match of the body can leave the clause open, and
+  // enumerating the matches (one allocation each) is skipped.
+  static const Binding kNoBinding;
+  const DlClause& c = clause(clause_id);
+  for (std::size_t p = 0; p < c.head.size(); ++p) {
+    const ClauseAtom& atom = c.head[p];
+    if (atom.b == 0 && atom.atom_kind() == ClauseAtomKind::ConceptAtom &&
+        head_atom_holds(clause_id, p, node, kNoBinding))
+      return true;
+  }
+  return false;
+}
+
 std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::vector<std::uint32_t>* only) {
   std::optional<Candidate> best;
   std::size_t best_weight = 0;
@@ -187,19 +202,16 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
         const bool put_off = skipped_by_set(c);
         if (put_off && (deferred || best)) continue;
         if (mrv && best && c.head.size() >= best_weight) continue;
-        for (Binding& b : match_clause(rec.clause, node)) {
-          bool holds = false;
-          for (std::size_t p = 0; p < c.head.size() && !holds; ++p) holds = head_atom_holds(rec.clause, p, node, b);
-          if (holds) continue;
-          if (put_off) {
-            deferred = Candidate{rec.clause, node, std::move(b)};
-            break;
-          }
-          if (!mrv) return Candidate{rec.clause, node, std::move(b)};
-          best = Candidate{rec.clause, node, std::move(b)};
-          best_weight = c.head.size();
-          break;
+        if (centre_head_holds(rec.clause, node)) continue;
+        std::optional<Binding> open = open_match(rec.clause, node);
+        if (!open) continue;
+        if (put_off) {
+          deferred = Candidate{rec.clause, node, std::move(*open)};
+          continue;
         }
+        if (!mrv) return Candidate{rec.clause, node, std::move(*open)};
+        best = Candidate{rec.clause, node, std::move(*open)};
+        best_weight = c.head.size();
       }
     }
   }
