@@ -529,6 +529,7 @@ bool HyperEngine::at_most_clash(const std::vector<std::uint32_t>* only) {
     if (parent_of[node] != node) continue;
     for (const CardRecord& rec : nodes[node].at_most) {
       if (rec.n == 1 && inverse_func_merge) continue;
+      if (!more_edges_than(node, rec.dir, rec.role, rec.n)) continue;
       const std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
       if (s.size() <= rec.n) continue;
       if (greedy_card_clash(node, s, rec.n)) return true;
@@ -549,9 +550,13 @@ std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
   for (std::size_t ni = 0; ni < count; ++ni) {
     const auto node = only != nullptr ? (*only)[ni] : static_cast<std::uint32_t>(ni);
     if (parent_of[node] != node) continue;
-    const std::vector<CardRecord> records = nodes[node].at_most;
-    for (const CardRecord& rec : records) {
+    // By index, each record copied: merge_search changes the nodes, but it
+    // is the last thing done here; copying the whole list cost an allocation
+    // per node at every step.
+    for (std::size_t k = 0; k < nodes[node].at_most.size(); ++k) {
+      const CardRecord rec = nodes[node].at_most[k];
       if (rec.n == 1 && inverse_func_merge) continue;
+      if (!more_edges_than(node, rec.dir, rec.role, rec.n)) continue;
       const std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
       if (s.size() <= rec.n) continue;
       if (greedy_card_clash(node, s, rec.n)) return HyperOutcome::Unsat;
