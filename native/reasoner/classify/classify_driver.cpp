@@ -403,6 +403,21 @@ Result<Classification> classify_internal(const InternalOntology& ir, Timeout per
   auto result = classify_main(ir, per_pair_timeout, deadline, unsat_only);
   if (!result) return result;
   result->stats_mut().dropped_axioms = ir.dropped;
+  if (tracing_on()) {
+    const ClassifyStats& st = result->stats_ref();
+    std::fprintf(stderr,
+                 "classify: ms saturation %llu precheck %llu unsat %llu labels %llu search %llu sweep %llu; "
+                 "tableau decided %llu, undecided %llu\n",
+                 static_cast<unsigned long long>(st.saturation_ms), static_cast<unsigned long long>(st.precheck_ms),
+                 static_cast<unsigned long long>(st.unsat_ms), static_cast<unsigned long long>(st.label_ms),
+                 static_cast<unsigned long long>(st.search_ms), static_cast<unsigned long long>(st.sweep_ms),
+                 static_cast<unsigned long long>(st.tableau_decided),
+                 static_cast<unsigned long long>(st.timed_out_pairs));
+    const std::vector<std::string>& names = result->classes();
+    for (const auto& [r, c] : result->stats_ref().undecided_pairs)
+      if (r < names.size() && c < names.size())
+        std::fprintf(stderr, "classify: undecided %s \u2291 %s\n", names[r].c_str(), names[c].c_str());
+  }
   return result;
 }
 

@@ -290,6 +290,9 @@ class HyperEngine {
   bool labels_disjoint(std::uint32_t x, std::uint32_t y) const;
   std::vector<std::uint32_t> successors(std::uint32_t node, std::uint32_t dir, std::uint32_t role,
                                         std::uint32_t qualified, std::uint32_t concept_) const;
+  // Whether x has more than n edges over `role` in `dir`: edges bound the
+  // distinct successors from above, so false means successors(...) has at most n.
+  bool more_edges_than(std::uint32_t x, std::uint32_t dir, std::uint32_t role, std::uint32_t n) const;
   bool enforce_functional(std::uint32_t node, const CardRecord& record);  // false on a clash
   std::vector<CardRecord> edge_functional_restrictions(std::uint32_t node, std::uint32_t dir,
                                                        std::uint32_t role) const;
@@ -444,6 +447,13 @@ class HyperEngine {
   void match_plain(std::uint32_t x, const DlClause& clause, std::vector<bool>& used, Binding& binding,
                    std::vector<Binding>& out);
   bool count_match_step();
+  // No head atom of the clause holds at `node` under `binding`.
+  bool heads_open(std::uint64_t clause_id, std::uint32_t node, const Binding& binding);
+  // The first match of the clause's body at `node` (in match_clause's order)
+  // under which no head atom holds, found without listing every match.
+  std::optional<Binding> open_match(std::uint64_t clause_id, std::uint32_t node);
+  bool open_match_compiled(std::uint64_t clause_id, std::uint32_t node, std::uint32_t x, const CompiledBody& body,
+                           std::size_t step, Binding& binding, std::optional<Binding>& found);
   std::optional<std::uint32_t> node_of(std::uint32_t var, std::uint32_t centre, const Binding& binding) const;
   bool role_atom_holds(std::uint32_t dir, std::uint32_t role, std::uint32_t p, std::uint32_t q) const;
   std::uint32_t create_successor(std::uint32_t parent, std::uint32_t dir, std::uint32_t role, const LevelMask& mask);
@@ -470,6 +480,8 @@ class HyperEngine {
   };
   // With `only`: among those nodes alone, and no disjunction put off.
   std::optional<Candidate> select_candidate(const std::vector<std::uint32_t>* only = nullptr);
+  // Whether a head atom that does not depend on the body's binding (a class at the centre) holds at `node`.
+  bool centre_head_holds(std::uint64_t clause_id, std::uint32_t node);
   // After a copy of a model (nodes.tracking()): the nodes changed since and
   // their neighbours, ascending. Only they can have lost what the model had;
   // the search looks there first and at the whole graph once they hold.

@@ -181,6 +181,69 @@ std::vector<Binding> HyperEngine::match_clause(std::uint64_t clause_id, std::uin
   return out;
 }
 
+bool HyperEngine::heads_open(std::uint64_t clause_id, std::uint32_t node, const Binding& binding) {
+  const std::size_t n = clause(clause_id).head.size();
+  for (std::size_t p = 0; p < n; ++p)
+    if (head_atom_holds(clause_id, p, node, binding)) return false;
+  return true;
+}
+
+bool HyperEngine::open_match_compiled(std::uint64_t clause_id, std::uint32_t node, std::uint32_t x,
+                                      const CompiledBody& body, std::size_t step, Binding& binding,
+                                      std::optional<Binding>& found) {
+  if (step == body.binding_order.size()) {
+    for (std::size_t i = 0; i < body.other_concepts.size(); ++i) {
+      const auto at = node_of(body.other_concepts[i].var, x, binding);
+      if (!at || !nodes[*at].has_label(body.other_concepts[i].cls)) return true;
+    }
+    for (std::size_t i = 0; i < body.checks.size(); ++i) {
+      const BodyRoleAtom& a = body.role_atoms[body.checks[i]];
+      const auto p = node_of(a.x, x, binding);
+      const auto q = node_of(a.y, x, binding);
+      if (!p || !q || !role_atom_holds(a.dir, a.role, *p, *q)) return true;
+    }
+    if (!heads_open(clause_id, node, binding)) return true;
+    Binding sorted = binding;
+    std::sort(sorted.begin(), sorted.end());
+    found = std::move(sorted);
+    return false;
+  }
+  const BodyRoleAtom& a = body.role_atoms[body.binding_order[step]];
+  const auto p = node_of(a.x, x, binding);
+  if (!p) return true;
+  bool go_on = true;
+  // Read-only walk: nothing below changes the graph, so the edges are
+  // visited in place instead of being copied out first.
+  for_each_role_neighbour(*this, *p, a.dir, a.role, [&](std::uint32_t candidate) {
+    if (!count_match_step()) {
+      go_on = false;
+      return false;
+    }
+    binding.emplace_back(a.y, candidate);
+    go_on = open_match_compiled(clause_id, node, x, body, step + 1, binding, found);
+    binding.pop_back();
+    return go_on;
+  });
+  return go_on;
+}
+
+std::optional<Binding> HyperEngine::open_match(std::uint64_t clause_id, std::uint32_t node) {
+  std::optional<Binding> found;
+  const BodyCompilation& compiled = compilation(clause_id);
+  if (!compiled.body) {
+    for (Binding& b : match_clause(clause_id, node))
+      if (heads_open(clause_id, node, b)) return std::move(b);
+    return found;
+  }
+  const std::uint32_t centre = inverse_func_merge ? find(node) : node;
+  const CompiledBody& body = *compiled.body;
+  for (std::size_t i = 0; i < body.centre_concepts.size(); ++i)
+    if (!nodes[centre].has_label(body.centre_concepts[i])) return found;
+  Binding binding;
+  open_match_compiled(clause_id, node, centre, body, 0, binding, found);
+  return found;
+}
+
 LevelMask HyperEngine::body_deps(std::uint64_t clause_id, std::uint32_t centre, const Binding& binding) const {
   LevelMask m = nodes[centre].node_deps;
   for (const auto& [var, node] : binding) m |= nodes[node].node_deps;

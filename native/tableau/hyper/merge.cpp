@@ -182,6 +182,11 @@ std::vector<std::uint32_t> HyperEngine::successors(std::uint32_t x, std::uint32_
   return out;
 }
 
+bool HyperEngine::more_edges_than(std::uint32_t x, std::uint32_t dir, std::uint32_t role, std::uint32_t n) const {
+  std::uint64_t seen = 0;
+  return !hyper_internal::for_each_role_neighbour(*this, x, dir, role, [&](std::uint32_t) { return ++seen <= n; });
+}
+
 bool HyperEngine::enforce_functional(std::uint32_t x, const CardRecord& record) {
   if (!inverse_func_merge) return true;
   const std::uint32_t r = find(x);

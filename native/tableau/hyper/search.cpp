@@ -154,6 +154,21 @@ std::vector<std::uint32_t> HyperEngine::focus_nodes() {
   return out;
 }
 
+bool HyperEngine::centre_head_holds(std::uint64_t clause_id, std::uint32_t node) {
+  // A class atom at the centre holds for every binding of the body alike:
+  // when one holds, no match of the body can leave the clause open, and
+  // enumerating the matches (one allocation each) is skipped.
+  static const Binding kNoBinding;
+  const DlClause& c = clause(clause_id);
+  for (std::size_t p = 0; p < c.head.size(); ++p) {
+    const ClauseAtom& atom = c.head[p];
+    if (atom.b == 0 && atom.atom_kind() == ClauseAtomKind::ConceptAtom &&
+        head_atom_holds(clause_id, p, node, kNoBinding))
+      return true;
+  }
+  return false;
+}
+
 std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::vector<std::uint32_t>* only) {
   std::optional<Candidate> best;
   std::size_t best_weight = 0;
@@ -187,19 +202,16 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
         const bool put_off = skipped_by_set(c);
         if (put_off && (deferred || best)) continue;
         if (mrv && best && c.head.size() >= best_weight) continue;
-        for (Binding& b : match_clause(rec.clause, node)) {
-          bool holds = false;
-          for (std::size_t p = 0; p < c.head.size() && !holds; ++p) holds = head_atom_holds(rec.clause, p, node, b);
-          if (holds) continue;
-          if (put_off) {
-            deferred = Candidate{rec.clause, node, std::move(b)};
-            break;
-          }
-          if (!mrv) return Candidate{rec.clause, node, std::move(b)};
-          best = Candidate{rec.clause, node, std::move(b)};
-          best_weight = c.head.size();
-          break;
+        if (centre_head_holds(rec.clause, node)) continue;
+        std::optional<Binding> open = open_match(rec.clause, node);
+        if (!open) continue;
+        if (put_off) {
+          deferred = Candidate{rec.clause, node, std::move(*open)};
+          continue;
         }
+        if (!mrv) return Candidate{rec.clause, node, std::move(*open)};
+        best = Candidate{rec.clause, node, std::move(*open)};
+        best_weight = c.head.size();
       }
     }
   }
@@ -517,6 +529,7 @@ bool HyperEngine::at_most_clash(const std::vector<std::uint32_t>* only) {
     if (parent_of[node] != node) continue;
     for (const CardRecord& rec : nodes[node].at_most) {
       if (rec.n == 1 && inverse_func_merge) continue;
+      if (!more_edges_than(node, rec.dir, rec.role, rec.n)) continue;
       const std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
       if (s.size() <= rec.n) continue;
       if (greedy_card_clash(node, s, rec.n)) return true;
@@ -537,9 +550,13 @@ std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
   for (std::size_t ni = 0; ni < count; ++ni) {
     const auto node = only != nullptr ? (*only)[ni] : static_cast<std::uint32_t>(ni);
     if (parent_of[node] != node) continue;
-    const std::vector<CardRecord> records = nodes[node].at_most;
-    for (const CardRecord& rec : records) {
+    // By index, each record copied: merge_search changes the nodes, but it
+    // is the last thing done here; copying the whole list cost an allocation
+    // per node at every step.
+    for (std::size_t k = 0; k < nodes[node].at_most.size(); ++k) {
+      const CardRecord rec = nodes[node].at_most[k];
       if (rec.n == 1 && inverse_func_merge) continue;
+      if (!more_edges_than(node, rec.dir, rec.role, rec.n)) continue;
       const std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
       if (s.size() <= rec.n) continue;
       if (greedy_card_clash(node, s, rec.n)) return HyperOutcome::Unsat;
