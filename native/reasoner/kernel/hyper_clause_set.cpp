@@ -19,11 +19,7 @@ constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 
 std::uint32_t capped_u32(std::uint64_t v) { return static_cast<std::uint32_t>(std::min(v, kU32Max)); }
 
-// KELMON_SAT_LOOKAHEAD: on when set to anything but "0" or the empty value.
-bool lookahead_wanted() {
-  auto v = switch_text(SwitchId::SatLookahead);
-  return v && !v->empty() && *v != "0";
-}
+bool lookahead_wanted() { return switch_flag(SwitchId::SatLookahead); }
 
 std::shared_ptr<const sat::LookaheadEngine> lookahead_for(const InternalOntology& copy) {
   if (!lookahead_wanted()) return nullptr;

@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::uint64_t kU64Max = std::numeric_limits<std::uint64_t>::max();
 
-// On when set to anything but "0" or the empty value; unset is off.
-bool on_when_set(SwitchId id) {
-  auto v = switch_text(id);
-  return v && !v->empty() && *v != "0";
-}
-
 std::vector<DlClause> subsumption_extra_clauses(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup) {
   const std::uint32_t p = set.probe_id;
   std::vector<DlClause> extra = probe_seed_clauses(set, sub);
@@ -54,7 +48,7 @@ std::vector<DlClause> probe_seed_clauses(const HyperClauseSet& set, std::uint32_
 
 void apply_engine_knobs(HyperEngine& engine) {
   engine.incremental_fixpoint = switch_flag(SwitchId::HyperIncrementalFixpoint);
-  engine.semantic_branching = on_when_set(SwitchId::SemanticBranching);
+  engine.semantic_branching = switch_flag(SwitchId::SemanticBranching);
   if (switch_flag(SwitchId::HyperDoubleBlock)) engine.enable_double_blocking();
   engine.precise_card_deps = switch_flag(SwitchId::PreciseCardDeps);
   engine.mrv = switch_flag(SwitchId::MrvOrdering);
@@ -126,7 +120,7 @@ HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra
   std::vector<DlClause> all;
   HyperEngine engine = probe_engine(set, extra, set.amortized, all);
   configure_probe_engine(set, engine, individuals);
-  if (on_when_set(SwitchId::ShadowDepProbe)) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
+  if (switch_flag(SwitchId::ShadowDepProbe)) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
   return finish_probe(set, engine, budget, deadline, model_root);
 }
 
@@ -136,7 +130,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   // Only the shared index keeps every clause but the probe's out of the
   // extra list; the shadow probe rebuilds its engine.
   if (!set.has_nominals || !set.amortized || !set.nominals.enabled || set.nominals.count == 0 ||
-      on_when_set(SwitchId::ShadowDepProbe))
+      switch_flag(SwitchId::ShadowDepProbe))
     return nullptr;
   const std::lock_guard<std::mutex> lock(set.individuals_model_mutex);
   if (set.individuals_model_settled) return set.individuals_model;

@@ -13,11 +13,7 @@ namespace kelmon::reasoner {
 
 namespace {
 
-// KELMON_LAZY_ABOX_SATURATION: on when set to anything but "0" or the empty value.
-bool lazy_abox_saturation() {
-  auto v = switch_text(SwitchId::LazyAboxSaturation);
-  return v && !v->empty() && *v != "0";
-}
+bool lazy_abox_saturation() { return switch_flag(SwitchId::LazyAboxSaturation); }
 
 // Every Max filler and every plain member (atomic, nominal, self or negation)
 // of a union: the concepts the tableau branches on and needs the complement of.
