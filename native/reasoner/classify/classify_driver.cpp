@@ -9,7 +9,7 @@
 #include "core/convert/convert.h"
 #include "reasoner/classify/class_unsat_test.h"
 #include "reasoner/classify/consistency_probe.h"
-#include "reasoner/classify/eli_probe.h"
+#include "reasoner/kernel/eli_probe.h"
 #include "reasoner/classify/kernel_queries.h"
 #include "reasoner/classify/label_cache.h"
 #include "reasoner/classify/pair_phases.h"
