@@ -13,6 +13,7 @@
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/consistency.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
@@ -26,7 +27,7 @@ struct PrecheckOutcome {
   bool wedge_pending = false;
 };
 
-PrecheckOutcome classification_precheck(const InternalOntology& ir, const ReportableClasses& reportable,
+PrecheckOutcome classification_precheck(const OntologyProfile& profile, const ReportableClasses& reportable,
                                         const RowByIri& row_by_iri, const sat::ElResult& saturation);
 
 // The pre-check's wedge run on a thread of its own, so that the full
