@@ -11,7 +11,7 @@
 #include "core/convert/convert.h"
 #include "owl/load.h"
 #include "reasoner/individuals/realization.h"
-#include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/tableau_test.h"

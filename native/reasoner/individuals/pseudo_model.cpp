@@ -1,7 +1,7 @@
 #include "reasoner/individuals/pseudo_model.h"
 
 #include "common/switches.h"
-#include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/hyper_runs.h"
 
 namespace kelmon::reasoner {

@@ -15,7 +15,7 @@
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
 #include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/individuals/pseudo_model.h"
-#include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"

@@ -15,7 +15,7 @@
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/tracing.h"
-#include "reasoner/kernel/wedge_order.h"
+#include "reasoner/kernel/kb_order.h"
 
 namespace kelmon::reasoner {
 

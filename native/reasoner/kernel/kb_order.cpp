@@ -1,4 +1,4 @@
-#include "reasoner/kernel/wedge_order.h"
+#include "reasoner/kernel/kb_order.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/individuals/kb_runs.h"
 
 #include <gtest/gtest.h>
 
