@@ -151,7 +151,7 @@ KELMON_SWITCH(AboxCheck, "KELMON_ABOX_CHECK", OnUnlessZeroOrEmpty, 0, Use, Heuri
 // --- reasoning kernel: hypertableau runs, consistency, subsumption
 KELMON_SWITCH(Hypertableau, "KELMON_HYPERTABLEAU", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Class and pair tests try the hypertableau first; 0 or empty leaves them to the tableau")
-KELMON_SWITCH(WedgeConsistency, "KELMON_WEDGE_CONSISTENCY", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
+KELMON_SWITCH(KbConsistency, "KELMON_WEDGE_CONSISTENCY", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Consistency of the assertions is tested by a hypertableau run; 0 or empty by the tableau")
 KELMON_SWITCH(SatSeed, "KELMON_SAT_SEED", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Hypertableau runs start from the subsumers and links saturation found; 0 or empty from nothing")
@@ -195,7 +195,7 @@ KELMON_SWITCH(ClassifyConsistencyProbeMs, "KELMON_CLASSIFY_CONSISTENCY_PROBE_MS"
               "Time in ms of each consistency probe that classification runs")
 KELMON_SWITCH(ClassifyProbeMinFracPermille, "KELMON_CLASSIFY_PROBE_MIN_FRAC_PERMILLE", Number, 2, Use, Tuning,
               "Share of unsatisfiable classes (permille) from which the consistency probe runs")
-KELMON_SWITCH(ClassifyWedgeInconsistency, "KELMON_CLASSIFY_WEDGE_INCONSISTENCY", OnUnlessZero, 0, Use,
+KELMON_SWITCH(ClassifyKbInconsistency, "KELMON_CLASSIFY_WEDGE_INCONSISTENCY", OnUnlessZero, 0, Use,
               Heuristic, "Classification tests the assertions' consistency by hypertableau first; 0 does not")
 KELMON_SWITCH(ClassifyConsistencyProbe, "KELMON_CLASSIFY_CONSISTENCY_PROBE", OnUnlessZero, 0, Use, Heuristic,
               "Classification probes consistency when unsatisfiable classes suggest it; 0 does not")

@@ -385,16 +385,16 @@ Result<Classification> classify_main(const OntologyProfile& profile, Timeout per
   const ConsistencyVerdict precheck = pre.precheck;
   if (pre.answer) return early_answer(std::move(*pre.answer), elapsed_ms(t_pre));
 
-  PendingPrecheck wedge(precheck);
-  if (pre.wedge_pending) wedge.start(ir);
+  PendingPrecheck kb_run(precheck);
+  if (pre.kb_run_pending) kb_run.start(ir);
   const FullInput in{profile, reportable, row_by_iri, saturation, per_pair_timeout, deadline, prep_deadline, start,
                      saturation_ms, elapsed_ms(t_pre), unsat_only};
-  auto result = classify_full(in, wedge);
+  auto result = classify_full(in, kb_run);
   // Whatever the classification found, a knowledge base the pre-check
   // proves inconsistent gets the inconsistent answer, as when it ran first.
-  if (wedge.verdict() == ConsistencyVerdict::Inconsistent)
-    return early_answer(inconsistent_result(profile.fragment()), in.precheck_ms + wedge.run_ms());
-  if (result) result->stats_mut().precheck_ms += wedge.run_ms();
+  if (kb_run.verdict() == ConsistencyVerdict::Inconsistent)
+    return early_answer(inconsistent_result(profile.fragment()), in.precheck_ms + kb_run.run_ms());
+  if (result) result->stats_mut().precheck_ms += kb_run.run_ms();
   return result;
 }
 

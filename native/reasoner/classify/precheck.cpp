@@ -25,10 +25,10 @@ PrecheckOutcome classification_precheck(const OntologyProfile& profile, const Re
   if (switch_flag(SwitchId::ClassifyInconsistency)) {
     out.precheck = saturation_inconsistency_precheck(ir, saturation.top_is_bottom, saturation.inconsistent);
     if (out.precheck != ConsistencyVerdict::Inconsistent && !shortcut) {
-      out.wedge_pending = wedge_precheck_runs(ir);
+      out.kb_run_pending = kb_precheck_runs(ir);
       return out;
     }
-    if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = wedge_run_precheck(ir);
+    if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = kb_run_precheck(ir);
     if (out.precheck == ConsistencyVerdict::Inconsistent) {
       if (tracing_on()) std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
       return inconsistent();
@@ -56,7 +56,7 @@ PrecheckOutcome classification_precheck(const OntologyProfile& profile, const Re
 void PendingPrecheck::start(const InternalOntology& ir) {
   auto run = [&ir] {
     const Instant t = Clock::now();
-    const ConsistencyVerdict v = wedge_run_precheck(ir);
+    const ConsistencyVerdict v = kb_run_precheck(ir);
     return std::pair{v, elapsed_ms(t)};
   };
   try {

@@ -394,8 +394,8 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
   return set;
 }
 
-WedgeClauseSet build_wedge_clause_set(const InternalOntology& ir) {
-  WedgeClauseSet set;
+KbClauseSet build_kb_clause_set(const InternalOntology& ir) {
+  KbClauseSet set;
   InternalOntology copy = ir;
   // Role assertions and equalities go into the seed graph instead.
   add_assertions_as_nominal_axioms(copy, false);
@@ -430,7 +430,7 @@ bool model_trusted(const HyperClauseSet& set, const HyperEngine& engine) {
          model_covers_individuals(set, engine);
 }
 
-bool model_trusted(const WedgeClauseSet& set, const HyperEngine& engine) {
+bool model_trusted(const KbClauseSet& set, const HyperEngine& engine) {
   return set.exact && (!set.key_check || model_values_fit(*set.key_check, engine));
 }
 

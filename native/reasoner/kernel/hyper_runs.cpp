@@ -58,7 +58,7 @@ void apply_engine_knobs(HyperEngine& engine) {
 void configure_engine(HyperEngine& engine, const EngineInputs& in) {
   engine.nominal_range = in.nominals;
   engine.data_roles = in.data_roles;
-  // Individual nodes before the switches, as new_with_abox adds the wedge's.
+  // Individual nodes before the switches, as new_with_abox adds the KB run's.
   if (in.individuals != nullptr) engine.add_individual_nodes(*in.individuals);
   apply_engine_knobs(engine);
   if (in.lookahead) engine.lookahead = in.lookahead;
@@ -267,21 +267,21 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
   return verdict_of(run);
 }
 
-HyperEngine build_wedge_engine(const WedgeClauseSet& set) {
+HyperEngine build_kb_engine(const KbClauseSet& set) {
   HyperEngine engine = HyperEngine::new_with_abox(set.clauses, set.abox);
   engine = HyperEngine::with_role_hierarchy(std::move(engine), set.role_hierarchy);
   configure_engine(engine, {{true, set.class_count, set.individual_count}, set.data_roles, set.lookahead, nullptr});
   return engine;
 }
 
-HyperOutcome run_wedge_engine(HyperEngine& engine, const WedgeClauseSet& set, Deadline deadline) {
+HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline deadline) {
   constexpr std::uint64_t kCap = 256;
   const HyperOutcome outcome = engine.run(kCap, deadline);
   const HyperStats stats = engine.stats();
   // Only the cap stopped it: every branch it left was cut, none closed.
   if (outcome != HyperOutcome::Stalled || stats.closed_branches != 0 || stats.max_depth < kCap || expired(deadline))
     return outcome;
-  engine = build_wedge_engine(set);
+  engine = build_kb_engine(set);
   return engine.run(kIndividualsDepth, deadline);
 }
 

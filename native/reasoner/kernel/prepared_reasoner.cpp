@@ -149,7 +149,7 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
     if (hyper_build == HyperBuild::Now) r->hyper_set();
   }
   if (checkpoint()) return aborted();
-  if (switch_flag(SwitchId::WedgeConsistency) && assertions) r->wedge = build_wedge_clause_set(ir);
+  if (switch_flag(SwitchId::KbConsistency) && assertions) r->kb_clauses = build_kb_clause_set(ir);
 
   if (snapshot_capture_enabled()) {
     r->snapshot = build_snapshot_capture(ir);
