@@ -44,18 +44,18 @@ void bench_file(const std::string& file, int rounds) {
   }
   const InternalOntology ir = convert_ontology(loaded->axioms);
   const sat::ElResult saturation = sat::el_saturate(ir, false).first;
-  bool hyper = false, wedge = false;
+  bool hyper = false, kb_clauses = false;
   const double prepare = best_ms(rounds, [&] {
     auto r = reasoner::prepare_without_deadline(ir, saturation);
     hyper = r && (*r)->hyper_source != nullptr;
-    wedge = r && (*r)->wedge.has_value();
+    kb_clauses = r && (*r)->kb_clauses.has_value();
   });
   const double hyper_ms = best_ms(rounds, [&] { (void)reasoner::build_hyper_clause_set(ir); });
-  const double wedge_ms = wedge ? best_ms(rounds, [&] { (void)reasoner::build_wedge_clause_set(ir); }) : 0.0;
+  const double kb_ms = kb_clauses ? best_ms(rounds, [&] { (void)reasoner::build_kb_clause_set(ir); }) : 0.0;
   std::printf("%s: %zu axioms; prepare %.1f ms (hyper set %s, wedge set %s); hyper set alone %.1f ms (%.0f%%), "
               "wedge set alone %.1f ms; peak %ld MiB\n",
-              file.c_str(), ir.axioms.size(), prepare, hyper ? "built" : "off", wedge ? "built" : "none", hyper_ms,
-              prepare > 0 ? 100.0 * hyper_ms / prepare : 0.0, wedge_ms, bench::peak_rss_kb() / 1024);
+              file.c_str(), ir.axioms.size(), prepare, hyper ? "built" : "off", kb_clauses ? "built" : "none", hyper_ms,
+              prepare > 0 ? 100.0 * hyper_ms / prepare : 0.0, kb_ms, bench::peak_rss_kb() / 1024);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // realize on one ontology file, timed, with the route it took and the work the
 // model of the assertions needed against its bound (realize_probe FILE), or one instance
 // question three ways (realize_probe FILE CLASS_IRI INDIVIDUAL_IRI [TIMEOUT_MS]):
-// the wedge run that keeps the individual out of the class, the tableau test
+// the KB run that keeps the individual out of the class, the tableau test
 // alone, each timed, and what test_instance answers.
 #include <chrono>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "core/convert/convert.h"
 #include "owl/load.h"
 #include "reasoner/individuals/realization.h"
-#include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/tableau_test.h"
@@ -38,9 +38,9 @@ int realize_file(const InternalOntology& ir) {
   // The model run again alone: its work and bound say how far the route is
   // from switching to a test per individual as the ABox grows.
   auto prepared = prepare_without_deadline(ir, std::nullopt);
-  if (prepared && (*prepared)->wedge) {
-    HyperEngine engine = build_wedge_engine(*(*prepared)->wedge);
-    bound_wedge_run_by_work(engine, *(*prepared)->wedge);
+  if (prepared && (*prepared)->kb_clauses) {
+    HyperEngine engine = build_kb_engine(*(*prepared)->kb_clauses);
+    bound_kb_run_by_work(engine, *(*prepared)->kb_clauses);
     const auto model_start = Clock::now();
     const HyperOutcome outcome = engine.run(256, std::nullopt);
     std::printf("model of the assertions: %s, work %llu of %llu, %.0f ms\n",
@@ -78,10 +78,10 @@ int main(int argc, char** argv) {
   };
   auto prepared = prepare_without_deadline(ir, std::nullopt);
   if (!prepared) return 1;
-  if ((*prepared)->wedge) {
+  if ((*prepared)->kb_clauses) {
     const auto t = Clock::now();
     const std::optional<bool> w =
-        wedge_instance_test(*(*prepared)->wedge, individual->id.v, cls->id.v, deadline().value_or(Clock::now() + std::chrono::seconds(10)));
+        kb_instance_test(*(*prepared)->kb_clauses, individual->id.v, cls->id.v, deadline().value_or(Clock::now() + std::chrono::seconds(10)));
     std::printf("wedge: %s after %.1f ms\n", !w ? "stalled" : *w ? "instance" : "not an instance", ms_since(t));
   }
   const auto t = Clock::now();

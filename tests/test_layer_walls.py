@@ -40,8 +40,8 @@ def test_the_checkout_keeps_its_walls():
          "kernel/consistency.h includes reasoner/classify/classify_stats.h of a higher floor of native/reasoner"),
         ("native/reasoner/classify/run.cpp", '#include "reasoner/explanation/query.h"\n',
          "classify/run.cpp includes reasoner/explanation/query.h of a higher floor of native/reasoner"),
-        ("tests/native/reasoner/pairs/run_test.cpp", '#include "reasoner/explanation/query.h"\n',
-         "pairs/run_test.cpp includes reasoner/explanation/query.h of a higher floor of native/reasoner"),
+        ("tests/native/reasoner/entailed_pairs/run_test.cpp", '#include "reasoner/explanation/query.h"\n',
+         "entailed_pairs/run_test.cpp includes reasoner/explanation/query.h of a higher floor of native/reasoner"),
     ],
 )
 def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, text, message):
@@ -60,8 +60,8 @@ def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, tex
         ("native/python/py.h", "#include <Python.h>\n"),
         ("native/owl/reader.cpp", '// #include "core/ir.h" stays a comment\n'),
         ("native/reasoner/explanation/run.cpp",
-         '#include "reasoner/kernel/fragment.h"\n#include "reasoner/classify/taxonomy.h"\n#include "reasoner/pairs/x.h"\n'),
-        ("native/reasoner/individuals/run.cpp", '#include "reasoner/pairs/x.h"\n#include "reasoner/properties/y.h"\n'),
+         '#include "reasoner/kernel/fragment.h"\n#include "reasoner/classify/taxonomy.h"\n#include "reasoner/entailed_pairs/x.h"\n'),
+        ("native/reasoner/individuals/run.cpp", '#include "reasoner/entailed_pairs/x.h"\n#include "reasoner/properties/y.h"\n'),
     ],
 )
 def test_includes_of_the_same_or_lower_layers_pass(tmp_path, relative, text):

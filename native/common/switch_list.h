@@ -94,7 +94,7 @@ KELMON_SWITCH(HeadPresentSkip, "KELMON_HEAD_PRESENT_SKIP", OnUnlessZero, 0, Use,
               "A clause whose one head class the node already holds is not matched; 0 matches it")
 KELMON_SWITCH(ReseedProbe, "KELMON_RESEED_PROBE", WhenSet, 0, Use, Diagnostic,
               "Set: reports to stderr each fixpoint the reseed check had to repair")
-KELMON_SWITCH(AtMostExhaustProbe, "KELMON_AT_MOST_EXHAUST_PROBE", Text, 0, Use, Diagnostic,
+KELMON_SWITCH(AtMostExhaustProbe, "KELMON_AT_MOST_EXHAUST_PROBE", WhenSetNotZero, 0, Use, Diagnostic,
               "Any value but empty or 0 prints at-most exhaustion statistics of hypertableau runs")
 KELMON_SWITCH(WideBodyVars, "KELMON_WIDE_BODY_VARS", OnlyForOne, 0, Process, Tuning,
               "1 compiles clause bodies of up to 16 variables instead of 8")
@@ -114,7 +114,7 @@ KELMON_SWITCH(RoleClosureProbe, "KELMON_ROLE_CLOSURE_PROBE", OnlyForOne, 0, Use,
               "1 prints the role closure size and whether the hierarchy is indexed")
 KELMON_SWITCH(ClassifyTboxOnly, "KELMON_CLASSIFY_TBOX_ONLY", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Class tests may leave out assertions that cannot touch the TBox; 0 or empty keeps them")
-KELMON_SWITCH(LazyAboxSaturation, "KELMON_LAZY_ABOX_SATURATION", Text, 0, Use, Heuristic,
+KELMON_SWITCH(LazyAboxSaturation, "KELMON_LAZY_ABOX_SATURATION", WhenSetNotZero, 0, Use, Heuristic,
               "Any value but empty or 0 skips the eager saturation of an ontology without assertions")
 KELMON_SWITCH(TableauIdStats, "KELMON_TABLEAU_ID_STATS", OnlyForOne, 0, Use, Diagnostic,
               "1 prints the tableau deepening statistics when a prepared reasoner ends")
@@ -151,7 +151,7 @@ KELMON_SWITCH(AboxCheck, "KELMON_ABOX_CHECK", OnUnlessZeroOrEmpty, 0, Use, Heuri
 // --- reasoning kernel: hypertableau runs, consistency, subsumption
 KELMON_SWITCH(Hypertableau, "KELMON_HYPERTABLEAU", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Class and pair tests try the hypertableau first; 0 or empty leaves them to the tableau")
-KELMON_SWITCH(WedgeConsistency, "KELMON_WEDGE_CONSISTENCY", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
+KELMON_SWITCH(KbConsistency, "KELMON_WEDGE_CONSISTENCY", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Consistency of the assertions is tested by a hypertableau run; 0 or empty by the tableau")
 KELMON_SWITCH(SatSeed, "KELMON_SAT_SEED", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Hypertableau runs start from the subsumers and links saturation found; 0 or empty from nothing")
@@ -163,13 +163,13 @@ KELMON_SWITCH(ClassifyAmortizeIdx, "KELMON_CLASSIFY_AMORTIZE_IDX", OnUnlessZeroO
               "Hypertableau runs share one clause index; 0 or empty builds one per run")
 KELMON_SWITCH(ClassifyRoleHierarchy, "KELMON_CLASSIFY_ROLE_HIERARCHY", OnUnlessZero, 0, Use, Heuristic,
               "The clause index holds the role hierarchy when it is small enough; 0 never")
-KELMON_SWITCH(SatLookahead, "KELMON_SAT_LOOKAHEAD", Text, 0, Use, Heuristic,
+KELMON_SWITCH(SatLookahead, "KELMON_SAT_LOOKAHEAD", WhenSetNotZero, 0, Use, Heuristic,
               "Any value but empty or 0 gives hypertableau runs a saturation look-ahead")
 KELMON_SWITCH(IdStats, "KELMON_ID_STATS", OnlyForOne, 0, Use, Diagnostic,
               "1 prints the hypertableau deepening statistics when a clause set ends")
 KELMON_SWITCH(HyperIncrementalFixpoint, "KELMON_HYPER_INCREMENTAL_FIXPOINT", OnUnlessZeroOrEmpty, 0, Use,
               Heuristic, "Hypertableau backtracking keeps the fixpoint queue; 0 or empty rebuilds it")
-KELMON_SWITCH(SemanticBranching, "KELMON_SEMANTIC_BRANCHING", Text, 0, Use, Heuristic,
+KELMON_SWITCH(SemanticBranching, "KELMON_SEMANTIC_BRANCHING", WhenSetNotZero, 0, Use, Heuristic,
               "Any value but empty or 0 adds the negation of a failed disjunct in later branches")
 KELMON_SWITCH(HyperDoubleBlock, "KELMON_HYPER_DOUBLE_BLOCK", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Hypertableau runs use double blocking; 0 or empty single blocking")
@@ -179,7 +179,7 @@ KELMON_SWITCH(MrvOrdering, "KELMON_MRV_ORDERING", OnUnlessZeroOrEmpty, 0, Use, H
               "Hypertableau branches first on the clause with the fewest head atoms; 0 or empty in order")
 KELMON_SWITCH(AdaptiveBudget, "KELMON_ADAPTIVE_BUDGET", OnUnlessZero, 0, Use, Heuristic,
               "A hypertableau run that keeps backtracking at its depth cap stalls early; 0 runs on")
-KELMON_SWITCH(ShadowDepProbe, "KELMON_SHADOW_DEP_PROBE", Text, 0, Use, Diagnostic,
+KELMON_SWITCH(ShadowDepProbe, "KELMON_SHADOW_DEP_PROBE", WhenSetNotZero, 0, Use, Diagnostic,
               "Any value but empty or 0 runs probes with a shadow record of branch dependencies")
 KELMON_SWITCH(IterativeDeepening, "KELMON_ITERATIVE_DEEPENING", OnUnlessZero, 0, Use, Heuristic,
               "Hypertableau pair tests run by iterative deepening; 0 runs one fixed-depth run")
@@ -195,7 +195,7 @@ KELMON_SWITCH(ClassifyConsistencyProbeMs, "KELMON_CLASSIFY_CONSISTENCY_PROBE_MS"
               "Time in ms of each consistency probe that classification runs")
 KELMON_SWITCH(ClassifyProbeMinFracPermille, "KELMON_CLASSIFY_PROBE_MIN_FRAC_PERMILLE", Number, 2, Use, Tuning,
               "Share of unsatisfiable classes (permille) from which the consistency probe runs")
-KELMON_SWITCH(ClassifyWedgeInconsistency, "KELMON_CLASSIFY_WEDGE_INCONSISTENCY", OnUnlessZero, 0, Use,
+KELMON_SWITCH(ClassifyKbInconsistency, "KELMON_CLASSIFY_WEDGE_INCONSISTENCY", OnUnlessZero, 0, Use,
               Heuristic, "Classification tests the assertions' consistency by hypertableau first; 0 does not")
 KELMON_SWITCH(ClassifyConsistencyProbe, "KELMON_CLASSIFY_CONSISTENCY_PROBE", OnUnlessZero, 0, Use, Heuristic,
               "Classification probes consistency when unsatisfiable classes suggest it; 0 does not")
@@ -207,7 +207,7 @@ KELMON_SWITCH(ClassifyDenseMax, "KELMON_CLASSIFY_DENSE_MAX", Number, 60000, Use,
               "Most classes for which subsumers are kept in a dense bit matrix")
 KELMON_SWITCH(FastDirectSubsumers, "KELMON_FAST_DIRECT_SUBSUMERS", OnUnlessZero, 0, Use, Heuristic,
               "Direct subsumers are read by the fast method; 0 by the plain one")
-KELMON_SWITCH(TraceRss, "KELMON_TRACE_RSS", Text, 0, Process, Diagnostic,
+KELMON_SWITCH(TraceRss, "KELMON_TRACE_RSS", WhenSetNotZero, 0, Process, Diagnostic,
               "Any value but empty or 0 traces resident memory during classification")
 KELMON_SWITCH(TraceRssEvery, "KELMON_TRACE_RSS_EVERY", Number, 100, Process, Diagnostic,
               "Classes between two resident memory trace lines (0: 100)")
@@ -225,7 +225,7 @@ KELMON_SWITCH(EarlyInconsistencyProbe, "KELMON_EARLY_INCONSISTENCY_PROBE", OnlyF
               "1 probes consistency right after the labels when a quarter of them have no verdict")
 KELMON_SWITCH(ClassifyLabelsAmortize, "KELMON_CLASSIFY_LABELS_AMORTIZE", OnUnlessZero, 0, Use, Heuristic,
               "Label runs share the prepared clause index; 0 builds an engine for each class")
-KELMON_SWITCH(LabelAmortizeMark, "KELMON_LABEL_AMORTIZE_MARK", Text, 0, Use, Diagnostic,
+KELMON_SWITCH(LabelAmortizeMark, "KELMON_LABEL_AMORTIZE_MARK", WhenSetNotZero, 0, Use, Diagnostic,
               "Any value but empty or 0 prints once which label engine mode ran")
 KELMON_SWITCH(ClassifyBackfold, "KELMON_CLASSIFY_BACKFOLD", OnUnlessZero, 0, Use, Heuristic,
               "Definitions a deterministic label matches give subsumers back to the class; 0 does not")
@@ -257,9 +257,9 @@ KELMON_SWITCH(SnapshotLazy, "KELMON_SNAPSHOT_LAZY", OnUnlessZeroOrEmpty, 0, Use,
               "Snapshot pair tests run lazily on the cached model; 0 or empty eagerly")
 KELMON_SWITCH(HypertableauTrustSat, "KELMON_HYPERTABLEAU_TRUST_SAT", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "A hypertableau model refutes a pair; 0 or empty sends the pair to the tableau")
-KELMON_SWITCH(BoundStallTail, "KELMON_BOUND_STALL_TAIL", Text, 0, Use, Heuristic,
+KELMON_SWITCH(BoundStallTail, "KELMON_BOUND_STALL_TAIL", WhenSetNotZero, 0, Use, Heuristic,
               "Any value but empty or 0 gives stalled pairs to the tableau only while that pays off")
-KELMON_SWITCH(BoundDivergedTail, "KELMON_BOUND_DIVERGED_TAIL", Text, 0, Use, Heuristic,
+KELMON_SWITCH(BoundDivergedTail, "KELMON_BOUND_DIVERGED_TAIL", WhenSetNotZero, 0, Use, Heuristic,
               "Any value but empty or 0 leaves pairs whose run diverged undecided instead of trying the tableau")
 KELMON_SWITCH(ClassifyInconsistencyMs, "KELMON_CLASSIFY_INCONSISTENCY_MS", Number, 0, Use, Tuning,
               "Time in ms of the inconsistency pre-check (0: none; unset: 3 s or 12 s by ABox size)")

@@ -16,6 +16,7 @@ bool switch_rule_on(SwitchRule rule, std::optional<std::string_view> v) {
     case SwitchRule::OnlyForOne: return v && *v == "1";
     case SwitchRule::WhenSet: return v.has_value();
     case SwitchRule::ForYes: return v && (*v == "1" || *v == "on" || *v == "yes" || *v == "true");
+    case SwitchRule::WhenSetNotZero: return v && !v->empty() && *v != "0";
     default: break;
   }
   invariant_failure("switch read as a flag has a flag rule");

@@ -25,6 +25,7 @@ enum class SwitchRule : std::uint8_t {
   OnlyForOne,           // on only for exactly "1"
   WhenSet,              // on when set to any value, the empty one included
   ForYes,               // on for "1", "on", "yes" or "true"
+  WhenSetNotZero,       // on when set to anything but "0" or empty (unset means off)
   Number,               // decimal with optional "+"; invalid or unset gives the default
   NumberTrimmed,        // the same after trimming ASCII white space
   Text,                 // raw text; the reading site states its own rule
@@ -53,7 +54,7 @@ struct SwitchInfo {
 std::span<const SwitchInfo> switch_table();
 const SwitchInfo& switch_info(SwitchId id);
 
-// A flag switch (rules OnUnlessZero .. ForYes).
+// A flag switch (rules OnUnlessZero .. WhenSetNotZero).
 bool switch_flag(SwitchId id);
 // A number switch: its value, or the table's default when unset or invalid.
 std::uint64_t switch_number(SwitchId id);
@@ -63,7 +64,7 @@ std::optional<std::uint64_t> switch_number_if_set(SwitchId id);
 // text seen at the first read.
 std::optional<std::string> switch_text(SwitchId id);
 
-// Whether a flag rule (OnUnlessZero .. ForYes) holds for a raw value
+// Whether a flag rule (OnUnlessZero .. WhenSetNotZero) holds for a raw value
 // (nullopt: unset). The one place where the flag rules are written.
 bool switch_rule_on(SwitchRule rule, std::optional<std::string_view> value);
 

@@ -3,7 +3,7 @@
 #include "python/builders.h"
 #include "python/implementations.h"
 #include "python/path_call.h"
-#include "reasoner/pairs/pair_services.h"
+#include "reasoner/entailed_pairs/pair_services.h"
 
 namespace kelmon::py {
 

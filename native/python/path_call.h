@@ -14,7 +14,7 @@
 #include "python/errors.h"
 #include "python/loading.h"
 #include "python/py.h"
-#include "reasoner/pairs/pair_services.h"
+#include "reasoner/entailed_pairs/pair_services.h"
 
 namespace kelmon::py {
 

@@ -9,7 +9,6 @@
 #include "core/convert/convert.h"
 #include "reasoner/classify/class_unsat_test.h"
 #include "reasoner/classify/consistency_probe.h"
-#include "reasoner/classify/eli_probe.h"
 #include "reasoner/classify/kernel_queries.h"
 #include "reasoner/classify/label_cache.h"
 #include "reasoner/classify/pair_phases.h"
@@ -19,6 +18,7 @@
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
@@ -84,7 +84,7 @@ void close_unsat_rows(const ReportableClasses& reportable, const sat::ElResult& 
 // the facts too); the facts are added only when the TBox names individuals,
 // since without nominals a consistent ABox cannot force ⊤ ⊑ c. A test that
 // does not end leaves the classification incomplete.
-tsl::robin_set<std::uint64_t> top_rows_of(const InternalOntology& ir, const PreparedReasoner& prepared,
+tsl::robin_set<std::uint64_t> top_rows_of(const OntologyProfile& profile, const PreparedReasoner& prepared,
                                           const ReportableClasses& reportable, const sat::ElResult& saturation,
                                           const SubsumerStore& store, const tsl::robin_set<std::uint64_t>& unsat_rows,
                                           Deadline deadline, ClassifyStats& stats) {
@@ -107,7 +107,7 @@ tsl::robin_set<std::uint64_t> top_rows_of(const InternalOntology& ir, const Prep
   // Few classes lie above all others (none or one, a root), and with the facts
   // a test redoes much of a consistency check: it gets the request's deadline,
   // not one pair's bound.
-  const bool nominals = tbox_mentions_nominal(ir);
+  const bool nominals = profile.tbox_mentions_nominal();
   for (std::uint64_t c : candidates) {
     const ClassId cls = reportable.ids[c];
     TableauAnswer answer = tableau_top_subsumer_test(prepared, cls, false, deadline);
@@ -146,7 +146,7 @@ Classification trace_prep_deadline_expired(const ReportableClasses& reportable, 
 namespace {
 
 struct FullInput {
-  const InternalOntology& ir;
+  const OntologyProfile& profile;
   const ReportableClasses& reportable;
   const RowByIri& row_by_iri;
   const sat::ElResult& saturation;
@@ -162,7 +162,7 @@ struct FullInput {
 // The classification after the pre-check: prepared reasoner, labels, per-class
 // tests, pair phases and the subsumer store.
 Result<Classification> classify_full(const FullInput& in, PendingPrecheck& precheck) {
-  const InternalOntology& ir = in.ir;
+  const InternalOntology& ir = in.profile.ontology();
   const ReportableClasses& reportable = in.reportable;
   const sat::ElResult& saturation = in.saturation;
   const Timeout per_pair_timeout = in.per_pair_timeout;
@@ -182,10 +182,10 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   trace_rss("after_prepared");
   // A pre-check that has proved inconsistency by a phase boundary ends the
   // work: the caller answers inconsistent whatever this returns.
-  if (precheck.proved_inconsistent()) return inconsistent_result(fragment_kind(ir));
+  if (precheck.proved_inconsistent()) return inconsistent_result(in.profile.fragment());
   if (const auto& clash = prepared.abox_clash()) {
     report_clash(*clash);
-    return inconsistent_result(fragment_kind(ir));
+    return inconsistent_result(in.profile.fragment());
   }
 
   // Every tableau test that carries the facts starts from one model of them,
@@ -197,7 +197,7 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   }
 
   ClassifyStats stats;
-  stats.fragment_kind = fragment_kind(ir);
+  stats.fragment_kind = in.profile.fragment();
   stats.saturation_ms = in.saturation_ms;
   stats.precheck_ms = in.precheck_ms;
   stats.prepare_ms = elapsed_ms(t_prep);
@@ -237,7 +237,7 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
   // inconsistent ABox; when the pre-check could not rule one out, ask once.
   // With no named class, no per-class test can find owl:Thing unsatisfiable
   // either, so the same single question settles consistency.
-  const bool untested = !one_point_model && ((has_assertion(ir.axioms) && prepared.tbox_only) || n == 0);
+  const bool untested = !one_point_model && ((in.profile.has_assertions() && prepared.tbox_only) || n == 0);
   // Asked once with the request's bounds: settled, or already flagged unsettled.
   bool consistency_asked = false;
   if (untested && precheck.verdict() == ConsistencyVerdict::Unknown) {
@@ -320,7 +320,7 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
       break;
   }
   tsl::robin_set<std::uint64_t> top_rows =
-      top_rows_of(ir, prepared, reportable, saturation, store, unsat_rows, deadline, stats);
+      top_rows_of(in.profile, prepared, reportable, saturation, store, unsat_rows, deadline, stats);
   Classification result(std::move(store), reportable.iris, std::move(stats), in.row_by_iri, std::move(unsat_rows));
   result.set_top_rows(std::move(top_rows));
   return result;
@@ -328,8 +328,9 @@ Result<Classification> classify_full(const FullInput& in, PendingPrecheck& prech
 
 }  // namespace
 
-Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
+Result<Classification> classify_main(const OntologyProfile& profile, Timeout per_pair_timeout, Deadline deadline,
                                      bool unsat_only) {
+  const InternalOntology& ir = profile.ontology();
   const Instant start = Clock::now();
   trace_rss("entry");
   const ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
@@ -377,30 +378,31 @@ Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pai
   // Asked only for the unsatisfiable classes and consistency: a one-element
   // model in which every class holds answers both without a single test.
   if (unsat_only && everything_model_holds(ir))
-    return early_answer(taxonomy_from_saturation(reportable, saturation, row_by_iri, fragment_kind(ir)), 0);
+    return early_answer(taxonomy_from_saturation(reportable, saturation, row_by_iri, profile.fragment()), 0);
 
   const Instant t_pre = Clock::now();
-  PrecheckOutcome pre = classification_precheck(ir, reportable, row_by_iri, saturation);
+  PrecheckOutcome pre = classification_precheck(profile, reportable, row_by_iri, saturation);
   const ConsistencyVerdict precheck = pre.precheck;
   if (pre.answer) return early_answer(std::move(*pre.answer), elapsed_ms(t_pre));
 
-  PendingPrecheck wedge(precheck);
-  if (pre.wedge_pending) wedge.start(ir);
-  const FullInput in{ir, reportable, row_by_iri, saturation, per_pair_timeout, deadline, prep_deadline, start,
+  PendingPrecheck kb_run(precheck);
+  if (pre.kb_run_pending) kb_run.start(ir);
+  const FullInput in{profile, reportable, row_by_iri, saturation, per_pair_timeout, deadline, prep_deadline, start,
                      saturation_ms, elapsed_ms(t_pre), unsat_only};
-  auto result = classify_full(in, wedge);
+  auto result = classify_full(in, kb_run);
   // Whatever the classification found, a knowledge base the pre-check
   // proves inconsistent gets the inconsistent answer, as when it ran first.
-  if (wedge.verdict() == ConsistencyVerdict::Inconsistent)
-    return early_answer(inconsistent_result(fragment_kind(ir)), in.precheck_ms + wedge.run_ms());
-  if (result) result->stats_mut().precheck_ms += wedge.run_ms();
+  if (kb_run.verdict() == ConsistencyVerdict::Inconsistent)
+    return early_answer(inconsistent_result(profile.fragment()), in.precheck_ms + kb_run.run_ms());
+  if (result) result->stats_mut().precheck_ms += kb_run.run_ms();
   return result;
 }
 
 Result<Classification> classify_internal(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
                                          bool unsat_only) {
-  if (switch_flag(SwitchId::CbEliProbe)) std::fputs(eli_report_line(ir).c_str(), stderr);
-  auto result = classify_main(ir, per_pair_timeout, deadline, unsat_only);
+  const OntologyProfile profile(ir);
+  if (switch_flag(SwitchId::CbEliProbe)) std::fputs(profile.eli_report_line().c_str(), stderr);
+  auto result = classify_main(profile, per_pair_timeout, deadline, unsat_only);
   if (!result) return result;
   result->stats_mut().dropped_axioms = ir.dropped;
   if (tracing_on()) {

@@ -17,6 +17,7 @@
 #include "reasoner/classify/classification.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
@@ -34,7 +35,8 @@ std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration globa
 Result<Classification> classify_internal(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
                                          bool unsat_only = false);
 
-Result<Classification> classify_main(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
+// classify_internal after the ELI report, over the call's profile of the IR.
+Result<Classification> classify_main(const OntologyProfile& profile, Timeout per_pair_timeout, Deadline deadline,
                                      bool unsat_only = false);
 
 // The taxonomy of a saturation the deadline cut short, marked partial and incomplete.

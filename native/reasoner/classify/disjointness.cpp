@@ -9,8 +9,7 @@
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/consistency.h"
-#include "reasoner/kernel/fragment.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 
 namespace kelmon::reasoner {
@@ -42,7 +41,8 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
     return finish(inconsistent_classification(reportable.iris, row_by_iri, kind));
   };
   const sat::ElResult saturation = sat::el_saturate_from_env(ir);
-  PrecheckOutcome pre = classification_precheck(ir, reportable, row_by_iri, saturation);
+  const OntologyProfile profile(ir);
+  PrecheckOutcome pre = classification_precheck(profile, reportable, row_by_iri, saturation);
   if (pre.answer) return finish(std::move(*pre.answer));
   const ConsistencyVerdict precheck = pre.precheck;
 
@@ -50,7 +50,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
   ClassifyStats stats;
-  stats.fragment_kind = fragment_kind(ir);
+  stats.fragment_kind = profile.fragment();
 
   auto pass1 = parallel_map<DisjointnessClassItem>(n, [&](std::size_t row) {
     return disjointness_class_test(row, reportable, saturation, per_pair_timeout, deadline, prepared);
@@ -70,7 +70,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
   // inconsistent ABox; when the pre-check could not rule one out, ask once.
   // Asked once with the request's bounds: settled, or already flagged unsettled.
   bool consistency_asked = false;
-  if (has_assertion(ir.axioms) && prepared.tbox_only && precheck == ConsistencyVerdict::Unknown) {
+  if (profile.has_assertions() && prepared.tbox_only && precheck == ConsistencyVerdict::Unknown) {
     consistency_asked = true;
     switch (consistency_probe_within(prepared, per_pair_timeout, deadline, stats)) {
       case ConsistencyVerdict::Inconsistent: return inconsistent(stats.fragment_kind);

@@ -8,27 +8,27 @@
 
 #include "common/switches.h"
 #include "reasoner/kernel/abox/abox_check.h"
-#include "reasoner/kernel/fragment.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/tracing.h"
 
 namespace kelmon::reasoner {
 
-PrecheckOutcome classification_precheck(const InternalOntology& ir, const ReportableClasses& reportable,
+PrecheckOutcome classification_precheck(const OntologyProfile& profile, const ReportableClasses& reportable,
                                         const RowByIri& row_by_iri, const sat::ElResult& saturation) {
+  const InternalOntology& ir = profile.ontology();
   PrecheckOutcome out;
   auto inconsistent = [&] {
-    out.answer = inconsistent_classification(reportable.iris, row_by_iri, fragment_kind(ir));
+    out.answer = inconsistent_classification(reportable.iris, row_by_iri, profile.fragment());
     return std::move(out);
   };
-  const bool shortcut = saturation_answers_are_final(ir, switch_flag(SwitchId::ClassifyTboxFragment));
+  const bool shortcut = profile.saturation_answers_are_final(switch_flag(SwitchId::ClassifyTboxFragment));
   if (switch_flag(SwitchId::ClassifyInconsistency)) {
     out.precheck = saturation_inconsistency_precheck(ir, saturation.top_is_bottom, saturation.inconsistent);
     if (out.precheck != ConsistencyVerdict::Inconsistent && !shortcut) {
-      out.wedge_pending = wedge_precheck_runs(ir);
+      out.kb_run_pending = kb_precheck_runs(ir);
       return out;
     }
-    if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = wedge_run_precheck(ir);
+    if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = kb_run_precheck(ir);
     if (out.precheck == ConsistencyVerdict::Inconsistent) {
       if (tracing_on()) std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
       return inconsistent();
@@ -39,9 +39,9 @@ PrecheckOutcome classification_precheck(const InternalOntology& ir, const Report
   // below only finds what saturation derives: assertions beyond it (a
   // complement, an at-least over data values) need a model from a complete
   // engine, which the full classification asks for.
-  if (has_assertion(ir.axioms) && out.precheck != ConsistencyVerdict::Consistent && !assertions_fit_saturation(ir))
+  if (profile.has_assertions() && out.precheck != ConsistencyVerdict::Consistent && !profile.assertions_fit_saturation())
     return out;
-  if (switch_flag(SwitchId::AboxCheck) && has_assertion(ir.axioms)) {
+  if (switch_flag(SwitchId::AboxCheck) && profile.has_assertions()) {
     AboxCheckData data = build_abox_check_input(ir);
     if (auto clash = abox_check(data.input(saturation))) {
       if (tracing_on())
@@ -49,14 +49,14 @@ PrecheckOutcome classification_precheck(const InternalOntology& ir, const Report
       return inconsistent();
     }
   }
-  out.answer = taxonomy_from_saturation(reportable, saturation, row_by_iri, fragment_kind(ir));
+  out.answer = taxonomy_from_saturation(reportable, saturation, row_by_iri, profile.fragment());
   return out;
 }
 
 void PendingPrecheck::start(const InternalOntology& ir) {
   auto run = [&ir] {
     const Instant t = Clock::now();
-    const ConsistencyVerdict v = wedge_run_precheck(ir);
+    const ConsistencyVerdict v = kb_run_precheck(ir);
     return std::pair{v, elapsed_ms(t)};
   };
   try {

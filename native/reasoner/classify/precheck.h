@@ -13,6 +13,7 @@
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/consistency.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
@@ -20,16 +21,16 @@ namespace kelmon::reasoner {
 struct PrecheckOutcome {
   std::optional<Classification> answer;  // inconsistent, or the taxonomy from saturation
   ConsistencyVerdict precheck = ConsistencyVerdict::Unknown;  // Unknown also when skipped
-  // The pre-check has a wedge run to make, left to the caller (see
+  // The pre-check has a KB run to make, left to the caller (see
   // PendingPrecheck): no shortcut answers the ontology, so the classification
   // can run beside it.
-  bool wedge_pending = false;
+  bool kb_run_pending = false;
 };
 
-PrecheckOutcome classification_precheck(const InternalOntology& ir, const ReportableClasses& reportable,
+PrecheckOutcome classification_precheck(const OntologyProfile& profile, const ReportableClasses& reportable,
                                         const RowByIri& row_by_iri, const sat::ElResult& saturation);
 
-// The pre-check's wedge run on a thread of its own, so that the full
+// The pre-check's KB run on a thread of its own, so that the full
 // classification, which needs its verdict only to report an inconsistent
 // knowledge base instead, does not wait for it. Destroying a started one
 // waits for the run; `ir` must outlive it.

@@ -7,11 +7,7 @@
 
 namespace kelmon::reasoner {
 
-// Set to a value that is neither empty nor "0"; unset is off.
-bool trace_rss_enabled() {
-  auto v = switch_text(SwitchId::TraceRss);
-  return v && !v->empty() && *v != "0";
-}
+bool trace_rss_enabled() { return switch_flag(SwitchId::TraceRss); }
 
 std::uint64_t trace_rss_every() {
   const std::uint64_t every = switch_number(SwitchId::TraceRssEvery);

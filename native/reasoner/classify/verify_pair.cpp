@@ -34,12 +34,6 @@ PairVerdict record_undecided(const PairQuery& q, ClassId sub, ClassId sup, Class
   return PairVerdict::Undecided;
 }
 
-// Off unless set to something other than "0" or the empty value.
-bool bounding_on(SwitchId id) {
-  const auto v = switch_text(id);
-  return v && !v->empty() && *v != "0";
-}
-
 Result<PairVerdict> tableau_stage(const PairQuery& q, ClassId sub, ClassId sup, TailFlags flags,
                                   ClassifyStats& stats) {
   Deadline stage = test_deadline(q.deadline, q.per_pair_timeout);
@@ -80,7 +74,7 @@ DlClause concept_clause(std::vector<std::uint32_t> body, std::vector<std::uint32
 
 // After 64 tails, a success rate below 1 in 512 leaves every 32nd stalled pair to the tableau.
 bool stalled_pair_gets_tail(const PreparedReasoner& p) {
-  if (!bounding_on(SwitchId::BoundStallTail)) return true;
+  if (!switch_flag(SwitchId::BoundStallTail)) return true;
   auto& counters = const_cast<PreparedReasoner&>(p).stall_counters;
   const std::uint64_t s = counters[0].load(std::memory_order_relaxed);
   const std::uint64_t d = counters[1].load(std::memory_order_relaxed);
@@ -227,7 +221,7 @@ Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup
       flags.tail = true;
       break;
     case HyperVerdict::Diverged:
-      if (bounding_on(SwitchId::BoundDivergedTail)) {
+      if (switch_flag(SwitchId::BoundDivergedTail)) {
         stats.diverged_bounded += 1;
         return record_undecided(q, sub, sup, stats);
       }

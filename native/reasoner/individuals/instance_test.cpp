@@ -8,7 +8,7 @@
 #include "common/overload.h"
 #include "common/switches.h"
 #include "reasoner/individuals/internal/told_types.h"
-#include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/tableau_test.h"
 
@@ -118,8 +118,8 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
   if (expired(deadline)) return InstanceAnswer{false, true};
   // The hypertableau over the asserted individuals settles most tests at once
   // that the tableau's search cannot finish in time.
-  if (prepared.wedge) {
-    if (auto decided = wedge_instance_test(*prepared.wedge, individual.v, cls.v, deadline))
+  if (prepared.kb_clauses) {
+    if (auto decided = kb_instance_test(*prepared.kb_clauses, individual.v, cls.v, deadline))
       return InstanceAnswer{*decided, false};
     if (expired(deadline)) return InstanceAnswer{false, true};
   }

@@ -47,7 +47,7 @@ std::vector<ClassId> told_types(const InternalOntology& ir, IndividualId individ
 
 // Is `individual` an instance of `cls`? A told type whose saturation row holds
 // the class answers yes; a candidate set without the class answers no; then
-// a run of the wedge clause set that keeps the individual out of the class
+// a run of the KB clause set that keeps the individual out of the class
 // (bounded by the deadline, or by work that grows with the ABox without one),
 // and the tableau decides the rest. A test that cannot decide, by the
 // deadline or by a search bound such as the node limit, answers "not an

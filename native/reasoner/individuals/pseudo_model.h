@@ -21,10 +21,10 @@ struct PseudoLabel {
 // Indexed by IndividualId.
 using PseudoModel = std::vector<PseudoLabel>;
 
-// One wedge run (budget 256, bounded by work that grows with the ABox, and by
+// One KB run (budget 256, bounded by work that grows with the ABox, and by
 // the caller's deadline: a work item may cost as much as the individuals a
-// transitive role joins) over the prepared reasoner's wedge clause set. None when KELMON_PSEUDO_MODEL
-// is off, there is no wedge clause set (no assertion, or the wedge is off),
+// transitive role joins) over the prepared reasoner's KB clause set. None when KELMON_PSEUDO_MODEL
+// is off, there is no KB clause set (no assertion, or the KB run is off),
 // the run finds no model, or the clause set leaves something out (its model
 // need not be one of the ontology). A run that closes proves the ontology
 // inconsistent: Inconsistent.

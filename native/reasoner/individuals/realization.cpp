@@ -15,7 +15,7 @@
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
 #include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/individuals/pseudo_model.h"
-#include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
@@ -108,16 +108,16 @@ struct TableauShared {
 };
 
 // Narrows every label of the pseudo model to what is left to test: classes
-// proven by the ABox saturation or by wedge runs join `certain`, classes
-// refuted by further wedge models leave `possible`. Bounded like the pseudo
+// proven by the ABox saturation or by KB run runs join `certain`, classes
+// refuted by further KB run models leave `possible`. Bounded like the pseudo
 // model's own run.
 void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, PseudoModel& model) {
-  if (!s.prepared.wedge) return;
+  if (!s.prepared.kb_clauses) return;
   // A model whose every label rests on no choice leaves nothing to narrow.
   if (std::all_of(model.begin(), model.end(), [](const PseudoLabel& l) { return l.possible.size() == l.certain.size(); }))
     return;
-  const WedgeClauseSet& wedge = *s.prepared.wedge;
-  const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(wedge, s.call);
+  const KbClauseSet& kb_clauses = *s.prepared.kb_clauses;
+  const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(kb_clauses, s.call);
   // Sound on every ontology: a class the saturation puts on an individual is entailed.
   const sat::AboxElResult abox = sat::el_saturate_abox(ir);
   static const std::vector<ClassId> kNone;
@@ -135,7 +135,7 @@ void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, Pse
         open.push_back({i, cls.v});
     }
   }
-  const SettledPairs settled = settle_open_pairs(wedge, open, s.call);
+  const SettledPairs settled = settle_open_pairs(kb_clauses, open, s.call);
   for (const OpenPair& p : open) model[p.individual].possible.erase(p.cls);
   for (const OpenPair& p : settled.entailed) {
     model[p.individual].possible.insert(p.cls);

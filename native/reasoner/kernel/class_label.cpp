@@ -29,8 +29,7 @@ std::atomic<bool> engaged_marked{false};
 
 // Prints the mode line once per process, however many workers get here.
 void mark_mode_once(std::atomic<bool>& flag, const char* line) {
-  const auto v = switch_text(SwitchId::LabelAmortizeMark);
-  if (!v || v->empty() || *v == "0") return;
+  if (!switch_flag(SwitchId::LabelAmortizeMark)) return;
   bool expected = false;
   if (flag.compare_exchange_strong(expected, true)) std::fputs(line, stderr);
 }

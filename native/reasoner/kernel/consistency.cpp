@@ -15,7 +15,7 @@
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/tracing.h"
-#include "reasoner/kernel/wedge_order.h"
+#include "reasoner/kernel/kb_order.h"
 
 namespace kelmon::reasoner {
 
@@ -51,15 +51,15 @@ std::optional<std::uint64_t> precheck_budget_ms(const InternalOntology& ir) {
 // satisfies need no branch, and the individuals may take an order that suits
 // the search. The classes a data-value key stands for keep their clauses:
 // only the key axioms among them say which values exist.
-void prepare_wedge_for_verdict(const Vocabulary& vocabulary, WedgeClauseSet& wedge) {
-  if (!wedge.key_check) {
+void prepare_kb_clauses_for_verdict(const Vocabulary& vocabulary, KbClauseSet& kb_clauses) {
+  if (!kb_clauses.key_check) {
     const std::vector<bool> keys = dkey_class_flags(vocabulary);
     std::vector<std::uint32_t> kept;
-    for (std::uint32_t c = 0; c < wedge.class_count; ++c)
+    for (std::uint32_t c = 0; c < kb_clauses.class_count; ++c)
       if (c >= keys.size() || keys[c]) kept.push_back(c);  // classes the clause set added are kept too
-    drop_extension_satisfied_clauses(wedge.clauses, {wedge.class_count, wedge.individual_count, kept});
+    drop_extension_satisfied_clauses(kb_clauses.clauses, {kb_clauses.class_count, kb_clauses.individual_count, kept});
   }
-  order_individuals_for_search(vocabulary, wedge);
+  order_individuals_for_search(vocabulary, kb_clauses);
 }
 
 // What is left of a deadline: none for none, zero once it has passed.
@@ -74,7 +74,7 @@ Deadline deadline_for(std::optional<std::uint64_t> ms) {
   return in_ms(*ms);
 }
 
-// The stalled-wedge road: a tableau test bounded by the fall-through budget.
+// The road of a stalled KB run: a tableau test bounded by the fall-through budget.
 Result<KernelAnswer> bounded_fall_through(const PreparedReasoner& prepared, bool trace, Deadline request) {
   const std::uint64_t ms = consistency_fallback_ms();
   TestAnswer test = run_tableau_test(prepared, prepared.abox, {}, {}, earlier(in_ms(ms), request));
@@ -108,8 +108,8 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
   }
   auto prepared = prepare_without_deadline(std::move(ir), std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
-  // This reasoner answers this one question: its wedge can be shaped for the verdict.
-  if ((*prepared)->wedge) prepare_wedge_for_verdict((*prepared)->vocabulary, *(*prepared)->wedge);
+  // This reasoner answers this one question: its KB run can be shaped for the verdict.
+  if ((*prepared)->kb_clauses) prepare_kb_clauses_for_verdict((*prepared)->vocabulary, *(*prepared)->kb_clauses);
   const PreparedReasoner& p = **prepared;
 
   if (const std::optional<AboxClash>& clash = p.abox_clash()) {
@@ -119,17 +119,17 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
   const bool trace = tracing_on();
   const Deadline deadline = earlier(in_ms(consistency_fallback_ms()), request);
 
-  const std::optional<WedgeClauseSet>& wedge = p.wedge;
-  if (!wedge) {
+  const std::optional<KbClauseSet>& kb_clauses = p.kb_clauses;
+  if (!kb_clauses) {
     TestAnswer test = run_tableau_test(p, p.abox, {}, {}, request);
     if (!test) return std::unexpected(std::move(test.error()));
     return KernelAnswer{test->value_or(true), false, false, test->has_value()};
   }
 
-  HyperEngine engine = build_wedge_engine(*wedge);
-  switch (run_wedge_engine(engine, *wedge, deadline)) {
+  HyperEngine engine = build_kb_engine(*kb_clauses);
+  switch (run_kb_engine(engine, *kb_clauses, deadline)) {
     case HyperOutcome::Sat:
-      if (model_trusted(*wedge, engine)) {
+      if (model_trusted(*kb_clauses, engine)) {
         if (trace) std::fputs("consistency: wedge Sat — consistent (trusted)\n", stderr);
         return KernelAnswer{true, false, false, true};
       }
@@ -155,31 +155,31 @@ ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir,
   return ConsistencyVerdict::Unknown;
 }
 
-bool wedge_precheck_runs(const InternalOntology& ir) {
-  return switch_flag(SwitchId::ClassifyWedgeInconsistency) && switch_flag(SwitchId::WedgeConsistency) &&
+bool kb_precheck_runs(const InternalOntology& ir) {
+  return switch_flag(SwitchId::ClassifyKbInconsistency) && switch_flag(SwitchId::KbConsistency) &&
          has_assertion(ir.axioms);
 }
 
-ConsistencyVerdict wedge_run_precheck(const InternalOntology& ir) {
-  if (!wedge_precheck_runs(ir)) return ConsistencyVerdict::Unknown;
+ConsistencyVerdict kb_run_precheck(const InternalOntology& ir) {
+  if (!kb_precheck_runs(ir)) return ConsistencyVerdict::Unknown;
   const Deadline deadline = deadline_for(precheck_budget_ms(ir));
-  WedgeClauseSet wedge = build_wedge_clause_set(ir);
-  prepare_wedge_for_verdict(ir.vocabulary, wedge);
-  HyperEngine engine = build_wedge_engine(wedge);
-  switch (run_wedge_engine(engine, wedge, deadline)) {
+  KbClauseSet kb_clauses = build_kb_clause_set(ir);
+  prepare_kb_clauses_for_verdict(ir.vocabulary, kb_clauses);
+  HyperEngine engine = build_kb_engine(kb_clauses);
+  switch (run_kb_engine(engine, kb_clauses, deadline)) {
     case HyperOutcome::Unsat:
       if (tracing_on()) std::fputs("classify: KB inconsistent (wedge Unsat)\n", stderr);
       return ConsistencyVerdict::Inconsistent;
     // A model proves consistency only when the clause set says everything.
-    case HyperOutcome::Sat: return model_trusted(wedge, engine) ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Unknown;
+    case HyperOutcome::Sat: return model_trusted(kb_clauses, engine) ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Unknown;
     case HyperOutcome::Stalled: break;
   }
   return ConsistencyVerdict::Unknown;
 }
 
-ConsistencyVerdict wedge_inconsistency_precheck(const InternalOntology& ir, bool top_is_bottom, bool inconsistent) {
+ConsistencyVerdict kb_inconsistency_precheck(const InternalOntology& ir, bool top_is_bottom, bool inconsistent) {
   const ConsistencyVerdict first = saturation_inconsistency_precheck(ir, top_is_bottom, inconsistent);
-  return first == ConsistencyVerdict::Inconsistent ? first : wedge_run_precheck(ir);
+  return first == ConsistencyVerdict::Inconsistent ? first : kb_run_precheck(ir);
 }
 
 ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request) {
@@ -190,11 +190,11 @@ ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeou
 }
 
 ConsistencyVerdict consistency_engines_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request) {
-  if (const std::optional<WedgeClauseSet>& wedge = prepared.wedge) {
-    HyperEngine engine = build_wedge_engine(*wedge);
-    switch (run_wedge_engine(engine, *wedge, test_deadline(request, per_run))) {
+  if (const std::optional<KbClauseSet>& kb_clauses = prepared.kb_clauses) {
+    HyperEngine engine = build_kb_engine(*kb_clauses);
+    switch (run_kb_engine(engine, *kb_clauses, test_deadline(request, per_run))) {
       case HyperOutcome::Sat:
-        if (model_trusted(*wedge, engine)) return ConsistencyVerdict::Consistent;
+        if (model_trusted(*kb_clauses, engine)) return ConsistencyVerdict::Consistent;
         break;
       case HyperOutcome::Unsat: return ConsistencyVerdict::Inconsistent;
       case HyperOutcome::Stalled: break;

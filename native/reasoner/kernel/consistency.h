@@ -1,6 +1,6 @@
 // Whether the whole knowledge base (TBox and asserted facts) has a model,
 // tried cheapest first: ABox saturation, the ABox clash check, the
-// hypertableau over the asserted individuals (the wedge), and the tableau.
+// hypertableau over the asserted individuals (the KB run), and the tableau.
 // check_consistency answers for is_consistent; the pre-checks serve
 // classification and only ever prove inconsistency.
 #pragma once
@@ -25,18 +25,18 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline deadline = 
 // proofs; Unknown means no engine decided within its bounds.
 enum class ConsistencyVerdict : std::uint8_t { Inconsistent, Consistent, Unknown };
 
-// Inconsistent when the two saturation flags, ABox saturation or the wedge
-// prove it; Consistent only from a model of an exact wedge clause set.
-ConsistencyVerdict wedge_inconsistency_precheck(const InternalOntology& ir, bool top_is_bottom, bool inconsistent);
+// Inconsistent when the two saturation flags, ABox saturation or the KB run
+// prove it; Consistent only from a model of an exact KB clause set.
+ConsistencyVerdict kb_inconsistency_precheck(const InternalOntology& ir, bool top_is_bottom, bool inconsistent);
 // Its two halves: the saturation flags and ABox saturation (Inconsistent or
-// Unknown), then the wedge run, which a caller may run beside other work.
+// Unknown), then the KB run, which a caller may run beside other work.
 ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir, bool top_is_bottom,
                                                      bool inconsistent);
-ConsistencyVerdict wedge_run_precheck(const InternalOntology& ir);
-// Whether wedge_run_precheck runs at all (its switches, and an assertion to check).
-bool wedge_precheck_runs(const InternalOntology& ir);
+ConsistencyVerdict kb_run_precheck(const InternalOntology& ir);
+// Whether kb_run_precheck runs at all (its switches, and an assertion to check).
+bool kb_precheck_runs(const InternalOntology& ir);
 
-// The wedge when prepared, then the tableau on every asserted fact, each run
+// The KB run when prepared, then the tableau on every asserted fact, each run
 // bounded by the earlier of `request` and now + `per_run`. Unknown when
 // neither decides.
 ConsistencyVerdict consistency_engines_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request);

@@ -19,11 +19,7 @@ constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 
 std::uint32_t capped_u32(std::uint64_t v) { return static_cast<std::uint32_t>(std::min(v, kU32Max)); }
 
-// KELMON_SAT_LOOKAHEAD: on when set to anything but "0" or the empty value.
-bool lookahead_wanted() {
-  auto v = switch_text(SwitchId::SatLookahead);
-  return v && !v->empty() && *v != "0";
-}
+bool lookahead_wanted() { return switch_flag(SwitchId::SatLookahead); }
 
 std::shared_ptr<const sat::LookaheadEngine> lookahead_for(const InternalOntology& copy) {
   if (!lookahead_wanted()) return nullptr;
@@ -398,8 +394,8 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
   return set;
 }
 
-WedgeClauseSet build_wedge_clause_set(const InternalOntology& ir) {
-  WedgeClauseSet set;
+KbClauseSet build_kb_clause_set(const InternalOntology& ir) {
+  KbClauseSet set;
   InternalOntology copy = ir;
   // Role assertions and equalities go into the seed graph instead.
   add_assertions_as_nominal_axioms(copy, false);
@@ -434,7 +430,7 @@ bool model_trusted(const HyperClauseSet& set, const HyperEngine& engine) {
          model_covers_individuals(set, engine);
 }
 
-bool model_trusted(const WedgeClauseSet& set, const HyperEngine& engine) {
+bool model_trusted(const KbClauseSet& set, const HyperEngine& engine) {
   return set.exact && (!set.key_check || model_values_fit(*set.key_check, engine));
 }
 

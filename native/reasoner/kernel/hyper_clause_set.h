@@ -1,7 +1,7 @@
 // The DL-clause inputs of the hypertableau, built once per request from a
 // private copy of the ontology and then shared read-only by every engine:
 // HyperClauseSet for class tests (a probe root forced into classes) and
-// WedgeClauseSet for the whole-knowledge-base engine over the asserted
+// KbClauseSet for the whole-knowledge-base engine over the asserted
 // individuals. Only the three shallow counters change after the build.
 #pragma once
 
@@ -90,7 +90,7 @@ struct HyperClauseSet {
   std::shared_ptr<const ModelKeyCheck> key_check;
 };
 
-struct WedgeClauseSet {
+struct KbClauseSet {
   std::vector<DlClause> clauses;
   AboxSeed abox;
   std::shared_ptr<const RoleHierarchy> role_hierarchy;
@@ -118,10 +118,10 @@ bool model_covers_individuals(const HyperClauseSet& set, const HyperEngine& engi
 // the set is exact, the model's data-value nodes have values, and it covers
 // the individuals.
 bool model_trusted(const HyperClauseSet& set, const HyperEngine& engine);
-bool model_trusted(const WedgeClauseSet& set, const HyperEngine& engine);
+bool model_trusted(const KbClauseSet& set, const HyperEngine& engine);
 
 std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy);
-WedgeClauseSet build_wedge_clause_set(const InternalOntology& ir);
+KbClauseSet build_kb_clause_set(const InternalOntology& ir);
 
 // Fresh ids handed out by the clause-set builders, and the complement class
 // Ā of each class A already given one.

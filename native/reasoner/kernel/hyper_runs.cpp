@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::uint64_t kU64Max = std::numeric_limits<std::uint64_t>::max();
 
-// On when set to anything but "0" or the empty value; unset is off.
-bool on_when_set(SwitchId id) {
-  auto v = switch_text(id);
-  return v && !v->empty() && *v != "0";
-}
-
 std::vector<DlClause> subsumption_extra_clauses(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup) {
   const std::uint32_t p = set.probe_id;
   std::vector<DlClause> extra = probe_seed_clauses(set, sub);
@@ -54,7 +48,7 @@ std::vector<DlClause> probe_seed_clauses(const HyperClauseSet& set, std::uint32_
 
 void apply_engine_knobs(HyperEngine& engine) {
   engine.incremental_fixpoint = switch_flag(SwitchId::HyperIncrementalFixpoint);
-  engine.semantic_branching = on_when_set(SwitchId::SemanticBranching);
+  engine.semantic_branching = switch_flag(SwitchId::SemanticBranching);
   if (switch_flag(SwitchId::HyperDoubleBlock)) engine.enable_double_blocking();
   engine.precise_card_deps = switch_flag(SwitchId::PreciseCardDeps);
   engine.mrv = switch_flag(SwitchId::MrvOrdering);
@@ -64,7 +58,7 @@ void apply_engine_knobs(HyperEngine& engine) {
 void configure_engine(HyperEngine& engine, const EngineInputs& in) {
   engine.nominal_range = in.nominals;
   engine.data_roles = in.data_roles;
-  // Individual nodes before the switches, as new_with_abox adds the wedge's.
+  // Individual nodes before the switches, as new_with_abox adds the KB run's.
   if (in.individuals != nullptr) engine.add_individual_nodes(*in.individuals);
   apply_engine_knobs(engine);
   if (in.lookahead) engine.lookahead = in.lookahead;
@@ -126,7 +120,7 @@ HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra
   std::vector<DlClause> all;
   HyperEngine engine = probe_engine(set, extra, set.amortized, all);
   configure_probe_engine(set, engine, individuals);
-  if (on_when_set(SwitchId::ShadowDepProbe)) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
+  if (switch_flag(SwitchId::ShadowDepProbe)) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
   return finish_probe(set, engine, budget, deadline, model_root);
 }
 
@@ -136,7 +130,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   // Only the shared index keeps every clause but the probe's out of the
   // extra list; the shadow probe rebuilds its engine.
   if (!set.has_nominals || !set.amortized || !set.nominals.enabled || set.nominals.count == 0 ||
-      on_when_set(SwitchId::ShadowDepProbe))
+      switch_flag(SwitchId::ShadowDepProbe))
     return nullptr;
   const std::lock_guard<std::mutex> lock(set.individuals_model_mutex);
   if (set.individuals_model_settled) return set.individuals_model;
@@ -273,21 +267,21 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
   return verdict_of(run);
 }
 
-HyperEngine build_wedge_engine(const WedgeClauseSet& set) {
+HyperEngine build_kb_engine(const KbClauseSet& set) {
   HyperEngine engine = HyperEngine::new_with_abox(set.clauses, set.abox);
   engine = HyperEngine::with_role_hierarchy(std::move(engine), set.role_hierarchy);
   configure_engine(engine, {{true, set.class_count, set.individual_count}, set.data_roles, set.lookahead, nullptr});
   return engine;
 }
 
-HyperOutcome run_wedge_engine(HyperEngine& engine, const WedgeClauseSet& set, Deadline deadline) {
+HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline deadline) {
   constexpr std::uint64_t kCap = 256;
   const HyperOutcome outcome = engine.run(kCap, deadline);
   const HyperStats stats = engine.stats();
   // Only the cap stopped it: every branch it left was cut, none closed.
   if (outcome != HyperOutcome::Stalled || stats.closed_branches != 0 || stats.max_depth < kCap || expired(deadline))
     return outcome;
-  engine = build_wedge_engine(set);
+  engine = build_kb_engine(set);
   return engine.run(kIndividualsDepth, deadline);
 }
 

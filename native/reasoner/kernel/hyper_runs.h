@@ -1,7 +1,7 @@
 // Hypertableau runs over the kernel's clause sets: one subsumption run of a
 // probe root forced into sub and out of sup, the same with growing budgets
 // (iterative deepening, shallow passes under a short deadline), and the
-// whole-knowledge-base engine over a wedge clause set.
+// whole-knowledge-base engine over a KB clause set.
 #pragma once
 
 #include <cstdint>
@@ -94,7 +94,7 @@ std::vector<std::uint64_t> hyper_id_schedule();
 
 // The engine over the asserted individuals, ready to run. It borrows the
 // set's clauses: the set must outlive it.
-HyperEngine build_wedge_engine(const WedgeClauseSet& set);
+HyperEngine build_kb_engine(const KbClauseSet& set);
 
 // A model of many individuals may need a choice for each: the depth of its
 // runs is bounded by their deadline only.
@@ -103,6 +103,6 @@ inline constexpr std::uint64_t kIndividualsDepth = std::uint64_t{1} << 20;
 // Runs the engine with the usual cap of 256 nested choices; a run the cap
 // stopped before any branch closed is run again from the start with
 // kIndividualsDepth (the engine is rebuilt from the set).
-HyperOutcome run_wedge_engine(HyperEngine& engine, const WedgeClauseSet& set, Deadline deadline);
+HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline deadline);
 
 }  // namespace kelmon::reasoner

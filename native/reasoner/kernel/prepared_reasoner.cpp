@@ -13,11 +13,7 @@ namespace kelmon::reasoner {
 
 namespace {
 
-// KELMON_LAZY_ABOX_SATURATION: on when set to anything but "0" or the empty value.
-bool lazy_abox_saturation() {
-  auto v = switch_text(SwitchId::LazyAboxSaturation);
-  return v && !v->empty() && *v != "0";
-}
+bool lazy_abox_saturation() { return switch_flag(SwitchId::LazyAboxSaturation); }
 
 // Every Max filler and every plain member (atomic, nominal, self or negation)
 // of a union: the concepts the tableau branches on and needs the complement of.
@@ -153,7 +149,7 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
     if (hyper_build == HyperBuild::Now) r->hyper_set();
   }
   if (checkpoint()) return aborted();
-  if (switch_flag(SwitchId::WedgeConsistency) && assertions) r->wedge = build_wedge_clause_set(ir);
+  if (switch_flag(SwitchId::KbConsistency) && assertions) r->kb_clauses = build_kb_clause_set(ir);
 
   if (snapshot_capture_enabled()) {
     r->snapshot = build_snapshot_capture(ir);

@@ -94,7 +94,7 @@ struct PreparedReasoner {
   // Present only when KELMON_SNAPSHOT_CAPTURE is on.
   std::unique_ptr<SnapshotCapture> snapshot;
   // Present only for an ontology with assertions and KELMON_WEDGE_CONSISTENCY on.
-  std::optional<WedgeClauseSet> wedge;
+  std::optional<KbClauseSet> kb_clauses;
   DKeyMap dkeys;
   std::vector<bool> data_roles;  // by role id, as conversion marked them
   ClassSet key_card_classes;

@@ -14,7 +14,7 @@
 #include "owl/vocabulary.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/prepared_reasoner.h"
-#include "reasoner/properties/simple_tbox.h"
+#include "reasoner/kernel/simple_tbox.h"
 
 namespace kelmon::reasoner {
 

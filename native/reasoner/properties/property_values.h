@@ -12,7 +12,7 @@
 #include "core/ir.h"
 #include "owl/axiom_set.h"
 #include "owl/loaded_ontology.h"
-#include "reasoner/pairs/pair_services.h"
+#include "reasoner/entailed_pairs/pair_services.h"
 
 namespace kelmon::reasoner {
 

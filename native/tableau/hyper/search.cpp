@@ -22,10 +22,7 @@ std::uint64_t hyper_node_limit() {
   return limit;
 }
 
-bool at_most_probe_on() {
-  const auto text = switch_text(SwitchId::AtMostExhaustProbe);
-  return text && !text->empty() && *text != "0";
-}
+bool at_most_probe_on() { return switch_flag(SwitchId::AtMostExhaustProbe); }
 
 }  // namespace
 

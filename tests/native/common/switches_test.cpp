@@ -12,7 +12,7 @@ namespace {
 
 struct SwitchCase {
   std::optional<std::string> value;  // nullopt: unset
-  bool unless_zero, unless_zero_or_empty, only_one, when_set, yes;
+  bool unless_zero, unless_zero_or_empty, only_one, when_set, yes, set_not_zero;
 };
 
 class SwitchKinds : public ::testing::TestWithParam<SwitchCase> {};
@@ -25,19 +25,20 @@ TEST_P(SwitchKinds, EachKindReadsTheValueByItsRule) {
   EXPECT_EQ(switch_rule_on(SwitchRule::OnlyForOne, v), c.only_one);
   EXPECT_EQ(switch_rule_on(SwitchRule::WhenSet, v), c.when_set);
   EXPECT_EQ(switch_rule_on(SwitchRule::ForYes, v), c.yes);
+  EXPECT_EQ(switch_rule_on(SwitchRule::WhenSetNotZero, v), c.set_not_zero);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SwitchKinds,
-                         ::testing::Values(SwitchCase{std::nullopt, true, true, false, false, false},
-                                           SwitchCase{"", true, false, false, true, false},
-                                           SwitchCase{"0", false, false, false, true, false},
-                                           SwitchCase{"1", true, true, true, true, true},
-                                           SwitchCase{" 1", true, true, false, true, false},
-                                           SwitchCase{"00", true, true, false, true, false},
-                                           SwitchCase{"on", true, true, false, true, true},
-                                           SwitchCase{"yes", true, true, false, true, true},
-                                           SwitchCase{"true", true, true, false, true, true},
-                                           SwitchCase{"TRUE", true, true, false, true, false}));
+                         ::testing::Values(SwitchCase{std::nullopt, true, true, false, false, false, false},
+                                           SwitchCase{"", true, false, false, true, false, false},
+                                           SwitchCase{"0", false, false, false, true, false, false},
+                                           SwitchCase{"1", true, true, true, true, true, true},
+                                           SwitchCase{" 1", true, true, false, true, false, true},
+                                           SwitchCase{"00", true, true, false, true, false, true},
+                                           SwitchCase{"on", true, true, false, true, true, true},
+                                           SwitchCase{"yes", true, true, false, true, true, true},
+                                           SwitchCase{"true", true, true, false, true, true, true},
+                                           SwitchCase{"TRUE", true, true, false, true, false, true}));
 
 struct NumberCase {
   const char* text;

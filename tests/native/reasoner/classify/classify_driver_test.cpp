@@ -49,7 +49,7 @@ InternalOntology convert(const char* text) {
   return convert_ontology(loaded->axioms);
 }
 
-// Only the wedge sees the clash: a reaches F and, through the union, E.
+// Only the KB run sees the clash: a reaches F and, through the union, E.
 constexpr const char* kUnionClash =
     "Prefix(:=<http://x/>)\nOntology(<http://x/o>\nSubClassOf(:A ObjectUnionOf(:C :D))\nSubClassOf(:C :E)\n"
     "SubClassOf(:D :E)\nDisjointClasses(:E :F)\nClassAssertion(:A :a)\n%s)\n";
@@ -60,7 +60,7 @@ std::string union_clash(bool clash) {
   return text;
 }
 
-TEST(PendingPrecheck, GivesTheSettledVerdictOrTheWedgeRunsOwn) {
+TEST(PendingPrecheck, GivesTheSettledVerdictOrTheKbRunsOwn) {
   PendingPrecheck idle(ConsistencyVerdict::Unknown);
   EXPECT_FALSE(idle.proved_inconsistent());
   EXPECT_EQ(idle.verdict(), ConsistencyVerdict::Unknown);
@@ -75,7 +75,7 @@ TEST(PendingPrecheck, GivesTheSettledVerdictOrTheWedgeRunsOwn) {
   }
 }
 
-TEST(ClassifyMain, AClashOnlyTheWedgeSeesGivesTheInconsistentAnswerWhileTheClassificationRunsBesideIt) {
+TEST(ClassifyMain, AClashOnlyTheKbSeesGivesTheInconsistentAnswerWhileTheClassificationRunsBesideIt) {
   for (bool clash : {true, false}) {
     InternalOntology ir = convert(union_clash(clash).c_str());
     auto c = classify_internal(ir, std::nullopt, std::nullopt);

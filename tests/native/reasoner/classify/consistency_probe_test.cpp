@@ -44,7 +44,7 @@ class Probe : public ::testing::TestWithParam<ProbeCase> {};
 // Every class has the row of its id; the unsatisfiable rows lie above them all.
 TEST_P(Probe, RunsItsEnginesOnlyWhenTheResultLooksSuspicious) {
   const ProbeCase& c = GetParam();
-  ScopedSwitch wedge(SwitchId::WedgeConsistency, "0");  // the tableau must decide the union clash
+  ScopedSwitch kb_clauses(SwitchId::KbConsistency, "0");  // the tableau must decide the union clash
   const InternalOntology ir = convert_ofn(c.body);
   auto prepared = prepared_from(c.body);
   ASSERT_NE(prepared, nullptr);
@@ -99,7 +99,7 @@ TEST(ProbeShortcut, AnIndividualInAnUnsatisfiableClassNeedsNoEngine) {
 struct WithinCase {
   const char* name;
   const char* body;
-  std::optional<std::string> wedge;
+  std::optional<std::string> kb_clauses;
   bool past_deadline;
   ConsistencyVerdict expected;
 };
@@ -108,7 +108,7 @@ class ProbeWithin : public ::testing::TestWithParam<WithinCase> {};
 
 TEST_P(ProbeWithin, ThreeVerdictsUnderTheRequestBounds) {
   const WithinCase& c = GetParam();
-  ScopedSwitch wedge(SwitchId::WedgeConsistency, c.wedge);
+  ScopedSwitch kb_clauses(SwitchId::KbConsistency, c.kb_clauses);
   auto prepared = prepared_from(c.body);
   ASSERT_NE(prepared, nullptr);
   ClassifyStats stats;

@@ -149,7 +149,7 @@ struct ExactCase {
   const char* name;
   const char* body;
   bool hyper_exact;
-  bool wedge_exact;
+  bool kb_exact;
   std::optional<std::string> key_counts = std::nullopt;
 };
 
@@ -159,7 +159,7 @@ TEST_P(Exactness, ModelsAreTrustedOnlyFromCompleteTranslations) {
   ScopedSwitch counts(SwitchId::KeyCountClauses, GetParam().key_counts);
   auto ir = convert_ofn(GetParam().body);
   EXPECT_EQ(build_hyper_clause_set(ir)->sat_exact, GetParam().hyper_exact);
-  EXPECT_EQ(build_wedge_clause_set(ir).exact, GetParam().wedge_exact);
+  EXPECT_EQ(build_kb_clause_set(ir).exact, GetParam().kb_exact);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +192,7 @@ TEST(Exactness, AValueExcludedAmongThreeKeysChecksEachModelInsteadOfDistrustingA
   EXPECT_TRUE(set->sat_exact);
   ASSERT_TRUE(set->key_check);
   EXPECT_FALSE(set->key_check->tested.empty());
-  EXPECT_TRUE(build_wedge_clause_set(ir).key_check);
+  EXPECT_TRUE(build_kb_clause_set(ir).key_check);
   // Without an excluded value the key axioms say everything.
   EXPECT_FALSE(build_hyper_clause_set(convert_ofn("SubClassOf(:A DataSomeValuesFrom(:p xsd:integer))"))->key_check);
 }
@@ -211,7 +211,7 @@ TEST(Exactness, AValueRequiredOutsideAKeyChecksEveryNodeAndCoversTheKeys) {
   auto ir = convert_ofn(bands);
   auto set = build_hyper_clause_set(ir);
   EXPECT_TRUE(set->sat_exact);
-  EXPECT_TRUE(build_wedge_clause_set(ir).exact);
+  EXPECT_TRUE(build_kb_clause_set(ir).exact);
   ASSERT_TRUE(set->key_check);
   EXPECT_TRUE(set->key_check->keyless_nodes);
   // The range splits into the three bands (the fourth lies inside the third):
@@ -238,11 +238,11 @@ TEST(Exactness, AHierarchyLeftOutOfTheIndexMakesModelsUntrusted) {
   EXPECT_TRUE(build_hyper_clause_set(convert_ofn("SubClassOf(:A ObjectSomeValuesFrom(:s :B))"))->sat_exact);
 }
 
-TEST(WedgeClauseSet, ClassAssertionsBecomeNominalInclusionsAndRolesAreFolded) {
+TEST(KbClauseSet, ClassAssertionsBecomeNominalInclusionsAndRolesAreFolded) {
   auto ir = convert_ofn(
       "InverseObjectProperties(:p :q) ObjectPropertyAssertion(:q :a :b) ClassAssertion(:A :a)"
       "SameIndividual(:a :c) AsymmetricObjectProperty(:p)");
-  WedgeClauseSet set = build_wedge_clause_set(ir);
+  KbClauseSet set = build_kb_clause_set(ir);
   const std::uint32_t k = static_cast<std::uint32_t>(ir.vocabulary.classes.size());
   const std::uint32_t a = kelmon::testing::individual(ir, "http://x/a").v;
   const std::uint32_t b = kelmon::testing::individual(ir, "http://x/b").v;

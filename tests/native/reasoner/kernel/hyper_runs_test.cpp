@@ -205,101 +205,101 @@ INSTANTIATE_TEST_SUITE_P(Cases, HyperSchedule,
                                            ScheduleCase{"8,,512", kDefault}, ScheduleCase{"", kDefault},
                                            ScheduleCase{"8,-1,512", kDefault}));
 
-struct WedgeCase {
+struct KbCase {
   const char* name;
   const char* body;
   HyperOutcome outcome;
 };
 
-class Wedge : public ::testing::TestWithParam<WedgeCase> {};
+class Kb : public ::testing::TestWithParam<KbCase> {};
 
-TEST_P(Wedge, DecidesSmallKnowledgeBases) {
-  WedgeClauseSet set = build_wedge_clause_set(convert_ofn(GetParam().body));
-  HyperEngine engine = build_wedge_engine(set);
+TEST_P(Kb, DecidesSmallKnowledgeBases) {
+  KbClauseSet set = build_kb_clause_set(convert_ofn(GetParam().body));
+  HyperEngine engine = build_kb_engine(set);
   EXPECT_EQ(engine.run(256, std::nullopt), GetParam().outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Wedge,
+    Cases, Kb,
     ::testing::Values(
-        WedgeCase{"Consistent", "SubClassOf(:A :B) ClassAssertion(:A :a)", HyperOutcome::Sat},
-        WedgeCase{"DisjointTypes", "DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)",
+        KbCase{"Consistent", "SubClassOf(:A :B) ClassAssertion(:A :a)", HyperOutcome::Sat},
+        KbCase{"DisjointTypes", "DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)",
                   HyperOutcome::Unsat},
-        WedgeCase{"SameDifferent", "SameIndividual(:a :b) DifferentIndividuals(:a :b)", HyperOutcome::Unsat},
-        WedgeCase{"FunctionalWithoutUniqueNames",
+        KbCase{"SameDifferent", "SameIndividual(:a :b) DifferentIndividuals(:a :b)", HyperOutcome::Unsat},
+        KbCase{"FunctionalWithoutUniqueNames",
                   "FunctionalObjectProperty(:r) ObjectPropertyAssertion(:r :a :b) ObjectPropertyAssertion(:r :a :c)",
                   HyperOutcome::Sat},
-        WedgeCase{"IrreflexiveSelf", "IrreflexiveObjectProperty(:R) ClassAssertion(ObjectHasSelf(:R) :a)",
+        KbCase{"IrreflexiveSelf", "IrreflexiveObjectProperty(:R) ClassAssertion(ObjectHasSelf(:R) :a)",
                   HyperOutcome::Unsat},
-        WedgeCase{"HasValueNegated",
+        KbCase{"HasValueNegated",
                   "ClassAssertion(ObjectHasValue(:R :b) :a) NegativeObjectPropertyAssertion(:R :a :b)",
                   HyperOutcome::Unsat},
-        WedgeCase{"TransitiveNegated",
+        KbCase{"TransitiveNegated",
                   "TransitiveObjectProperty(:R) ObjectPropertyAssertion(:R :a :b) ObjectPropertyAssertion(:R :b :c)"
                   "NegativeObjectPropertyAssertion(:R :a :c)",
                   HyperOutcome::Unsat},
-        WedgeCase{"SymmetricAsymmetric",
+        KbCase{"SymmetricAsymmetric",
                   "SymmetricObjectProperty(:R) AsymmetricObjectProperty(:R) ObjectPropertyAssertion(:R :a :b)",
                   HyperOutcome::Unsat},
-        WedgeCase{"SubRoleIrreflexive",
+        KbCase{"SubRoleIrreflexive",
                   "SubObjectPropertyOf(:S :R) IrreflexiveObjectProperty(:R) ObjectPropertyAssertion(:S :a :a)",
                   HyperOutcome::Unsat},
-        WedgeCase{"AsymmetricLoop", "AsymmetricObjectProperty(:R) ObjectPropertyAssertion(:R :a :a)",
+        KbCase{"AsymmetricLoop", "AsymmetricObjectProperty(:R) ObjectPropertyAssertion(:R :a :a)",
                   HyperOutcome::Unsat},
-        WedgeCase{"InverseFunctional",
+        KbCase{"InverseFunctional",
                   "InverseFunctionalObjectProperty(:R) ObjectPropertyAssertion(:R :a :c)"
                   "ObjectPropertyAssertion(:R :b :c) DifferentIndividuals(:a :b)",
                   HyperOutcome::Unsat},
-        WedgeCase{"DisjointRoles",
+        KbCase{"DisjointRoles",
                   "DisjointObjectProperties(:R :S) ObjectPropertyAssertion(:R :a :b) ObjectPropertyAssertion(:S :a :b)",
                   HyperOutcome::Unsat},
-        WedgeCase{"ReflexiveNegated", "ReflexiveObjectProperty(:R) NegativeObjectPropertyAssertion(:R :a :a)",
+        KbCase{"ReflexiveNegated", "ReflexiveObjectProperty(:R) NegativeObjectPropertyAssertion(:R :a :a)",
                   HyperOutcome::Unsat},
         // s stands for inv(q), so s ⊑ r relates roles of two directions: the s-successor is an r-successor,
         // the at-most merges it with the other one, and ∀q.P reaches back to a.
-        WedgeCase{"InverseSubRoleUnderAtMost",
+        KbCase{"InverseSubRoleUnderAtMost",
                   "InverseObjectProperties(:q :s) SubObjectPropertyOf(:s :r)"
                   "ClassAssertion(ObjectIntersectionOf(ObjectComplementOf(:P) ObjectMaxCardinality(1 :r)"
                   " ObjectSomeValuesFrom(:r ObjectAllValuesFrom(:q :P)) ObjectSomeValuesFrom(:s :P)) :a)",
                   HyperOutcome::Unsat},
-        WedgeCase{"InverseIntoNamedRoleAssertion",
+        KbCase{"InverseIntoNamedRoleAssertion",
                   "SubObjectPropertyOf(ObjectInverseOf(:q) :r) ObjectPropertyAssertion(:q :b :a)"
                   "NegativeObjectPropertyAssertion(:r :a :b)",
                   HyperOutcome::Unsat},
         // Everything has a p-edge to spy, which has at most two p-predecessors, so the three r-successors of
         // a cannot all exist; blocking two of them as copies of the first would hide their edges to spy.
-        WedgeCase{"SpyPointBoundsTheDomain",
+        KbCase{"SpyPointBoundsTheDomain",
                   "InverseObjectProperties(:p :q) SubClassOf(owl:Thing ObjectSomeValuesFrom(:p ObjectOneOf(:spy)))"
                   "ClassAssertion(ObjectMaxCardinality(2 :q) :spy) ClassAssertion(ObjectMinCardinality(3 :r) :a)",
                   HyperOutcome::Unsat},
-        WedgeCase{"SpyPointWithRoomEnough",
+        KbCase{"SpyPointWithRoomEnough",
                   "InverseObjectProperties(:p :q) SubClassOf(owl:Thing ObjectSomeValuesFrom(:p ObjectOneOf(:spy)))"
                   "ClassAssertion(ObjectMaxCardinality(5 :q) :spy) ClassAssertion(ObjectMinCardinality(3 :r) :a)",
                   HyperOutcome::Sat},
         // a = b closes R(a, b) into a loop: a is its own R-predecessor beside c.
-        WedgeCase{"LoopClosedByAMergeCountsAsAPredecessor",
+        KbCase{"LoopClosedByAMergeCountsAsAPredecessor",
                   "ObjectPropertyAssertion(:R :a :b) SameIndividual(:a :b) ObjectPropertyAssertion(:R :c :a)"
                   "DifferentIndividuals(:a :c) ClassAssertion(ObjectMaxCardinality(1 ObjectInverseOf(:R)) :a)",
                   HyperOutcome::Unsat},
-        WedgeCase{"LoopClosedByAMergeCountsAsASuccessor",
+        KbCase{"LoopClosedByAMergeCountsAsASuccessor",
                   "ObjectPropertyAssertion(:R :a :b) SameIndividual(:a :b) ObjectPropertyAssertion(:R :a :c)"
                   "DifferentIndividuals(:a :c) ClassAssertion(ObjectMaxCardinality(1 :R) :a)",
                   HyperOutcome::Unsat},
         // i1 needs three R-predecessors in A0, and A0 holds only i1 and i2.
-        WedgeCase{"AtMostOverAComplexFiller",
+        KbCase{"AtMostOverAComplexFiller",
                   "SubClassOf(:A0 ObjectOneOf(:i1 :i2)) ObjectPropertyAssertion(:R :i0 :i1)"
                   "ClassAssertion(ObjectMaxCardinality(0 :R ObjectMaxCardinality(2 ObjectInverseOf(:R) :A0)) :i0)",
                   HyperOutcome::Unsat},
-        WedgeCase{"InverseEquivalentRoleAssertion",
+        KbCase{"InverseEquivalentRoleAssertion",
                   "EquivalentObjectProperties(ObjectInverseOf(:q) :r) ObjectPropertyAssertion(:r :a :b)"
                   "NegativeObjectPropertyAssertion(:q :b :a)",
                   HyperOutcome::Unsat}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Wedge, KnobsFollowTheirSwitches) {
-  WedgeClauseSet set = build_wedge_clause_set(convert_ofn("ClassAssertion(:A :a)"));
+TEST(Kb, KnobsFollowTheirSwitches) {
+  KbClauseSet set = build_kb_clause_set(convert_ofn("ClassAssertion(:A :a)"));
   {
-    HyperEngine e = build_wedge_engine(set);
+    HyperEngine e = build_kb_engine(set);
     EXPECT_TRUE(e.incremental_fixpoint && e.double_blocking && e.precise_card_deps && e.mrv && e.adaptive_budget);
     EXPECT_FALSE(e.semantic_branching);
     EXPECT_TRUE(e.nominal_range.enabled);
@@ -310,7 +310,7 @@ TEST(Wedge, KnobsFollowTheirSwitches) {
   ScopedSwitch c(SwitchId::HyperDoubleBlock, "0");
   ScopedSwitch d(SwitchId::AdaptiveBudget, "");  // only "0" turns it off
   ScopedSwitch m(SwitchId::MrvOrdering, "0");
-  HyperEngine e = build_wedge_engine(set);
+  HyperEngine e = build_kb_engine(set);
   EXPECT_FALSE(e.incremental_fixpoint || e.double_blocking || e.mrv);
   EXPECT_TRUE(e.semantic_branching && e.adaptive_budget);
 }

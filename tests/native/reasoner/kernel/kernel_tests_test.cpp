@@ -107,7 +107,7 @@ TEST(CheckConsistency, EachEngineAnswersItsShareWithItsFlags) {
   // No assertion: the tableau alone.
   check(check_consistency(convert_ofn("SubClassOf(owl:Thing owl:Nothing)")), {false, false, false});
   check(check_consistency(convert_ofn("SubClassOf(:A :B)")), {true, false, false});
-  // The wedge needs the mended clause set to see this one.
+  // The KB run needs the mended clause set to see this one.
   check(check_consistency(convert_ofn("AsymmetricObjectProperty(:R) ObjectPropertyAssertion(:R :a :a)")),
         {false, false, false});
 }
@@ -115,7 +115,7 @@ TEST(CheckConsistency, EachEngineAnswersItsShareWithItsFlags) {
 TEST(CheckConsistency, TraceLinesNameTheDecidingStep) {
   ScopedSwitch trace(SwitchId::Trace, "0");  // any value, "0" included
   ::testing::internal::CaptureStderr();
-  // B and C disjoint and both asserted leave no one-element model: the wedge decides.
+  // B and C disjoint and both asserted leave no one-element model: the KB run decides.
   check(check_consistency(convert_ofn("SubClassOf(:A :B) ClassAssertion(:A :a) DisjointClasses(:B :C) "
                                       "ClassAssertion(:C :c)")),
         {true, false, false});
@@ -127,7 +127,7 @@ TEST(CheckConsistency, TraceLinesNameTheDecidingStep) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "consistency: one-element model — consistent\n");
 }
 
-TEST(CheckConsistency, AnInexactWedgeModelGoesOnToTheTableau) {
+TEST(CheckConsistency, AnInexactKbModelGoesOnToTheTableau) {
   ScopedSwitch trace(SwitchId::Trace, "yes");
   ::testing::internal::CaptureStderr();
   check(check_consistency(convert_ofn("SubClassOf(:A DataMinCardinality(2 :d xsd:integer)) ClassAssertion(:A :a)")),
@@ -202,8 +202,8 @@ struct PrecheckCase {
   const char* name;
   const char* body;
   bool top_is_bottom;
-  std::optional<std::string> wedge_inconsistency;  // KELMON_CLASSIFY_WEDGE_INCONSISTENCY
-  std::optional<std::string> wedge;                // KELMON_WEDGE_CONSISTENCY
+  std::optional<std::string> kb_inconsistency;  // KELMON_CLASSIFY_WEDGE_INCONSISTENCY
+  std::optional<std::string> kb_clauses;                // KELMON_WEDGE_CONSISTENCY
   ConsistencyVerdict expected;
 };
 
@@ -211,9 +211,9 @@ class Precheck : public ::testing::TestWithParam<PrecheckCase> {};
 
 TEST_P(Precheck, ProvesWhatItCanAndOtherwiseSaysUnknown) {
   const PrecheckCase& c = GetParam();
-  ScopedSwitch a(SwitchId::ClassifyWedgeInconsistency, c.wedge_inconsistency);
-  ScopedSwitch b(SwitchId::WedgeConsistency, c.wedge);
-  EXPECT_EQ(wedge_inconsistency_precheck(convert_ofn(c.body), c.top_is_bottom, false), c.expected);
+  ScopedSwitch a(SwitchId::ClassifyKbInconsistency, c.kb_inconsistency);
+  ScopedSwitch b(SwitchId::KbConsistency, c.kb_clauses);
+  EXPECT_EQ(kb_inconsistency_precheck(convert_ofn(c.body), c.top_is_bottom, false), c.expected);
 }
 
 using V = ConsistencyVerdict;
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrecheckCase{"wedge_empty_is_off", kUnionClash, false, std::nullopt, "", V::Unknown}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CheckConsistency, TheWedgeShapedForTheVerdictStillDecides) {
+TEST(CheckConsistency, TheKbShapedForTheVerdictStillDecides) {
   ScopedSwitch trace(SwitchId::Trace, "0");  // the deciding step's line, without the saturation's counts
   ::testing::internal::CaptureStderr();
   check(check_consistency(convert_ofn(kComplementClash)), {false, false, false});

@@ -258,23 +258,23 @@ TEST(PreparedReasonerTest, ClauseSetStatsLineComesBeforeTheTableauOne) {
 struct ClauseSetCase {
   const char* name;
   std::optional<std::string> hyper;
-  std::optional<std::string> wedge;
+  std::optional<std::string> kb_clauses;
   const char* body;
   bool has_hyper;
-  bool has_wedge;
+  bool has_kb;
 };
 
 class ClauseSets : public ::testing::TestWithParam<ClauseSetCase> {};
 
 TEST_P(ClauseSets, BuiltAsTheirSwitchesAndTheAssertionsSay) {
   ScopedSwitch hyper(SwitchId::Hypertableau, GetParam().hyper);
-  ScopedSwitch wedge(SwitchId::WedgeConsistency, GetParam().wedge);
+  ScopedSwitch kb_clauses(SwitchId::KbConsistency, GetParam().kb_clauses);
   auto p = prepare(convert_ofn(GetParam().body));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->hyper_set() != nullptr, GetParam().has_hyper);
-  EXPECT_EQ(p->wedge.has_value(), GetParam().has_wedge);
-  if (p->wedge) {
-    EXPECT_EQ(p->wedge->individual_count, 1u);
+  EXPECT_EQ(p->kb_clauses.has_value(), GetParam().has_kb);
+  if (p->kb_clauses) {
+    EXPECT_EQ(p->kb_clauses->individual_count, 1u);
   }
 }
 
@@ -301,11 +301,11 @@ TEST(PreparedReasonerTest, ClauseSetsMatchAStandaloneBuild) {
   EXPECT_EQ(p->hyper, nullptr);
   ASSERT_NE(p->hyper_set(), nullptr);
   EXPECT_EQ(p->hyper_set(), p->hyper.get());
-  ASSERT_TRUE(p->wedge.has_value());
+  ASSERT_TRUE(p->kb_clauses.has_value());
   const InternalOntology ir = convert_ofn(body);
   EXPECT_EQ(p->hyper_set()->clauses, build_hyper_clause_set(ir)->clauses);
-  EXPECT_EQ(p->wedge->clauses, build_wedge_clause_set(ir).clauses);
-  EXPECT_EQ(p->wedge->individual_count, 2u);
+  EXPECT_EQ(p->kb_clauses->clauses, build_kb_clause_set(ir).clauses);
+  EXPECT_EQ(p->kb_clauses->individual_count, 2u);
 }
 
 TEST(PreparedReasonerTest, SnapshotCaptureOnlyWhenSwitchedOn) {

@@ -1,4 +1,4 @@
-#include "reasoner/pairs/internal/pair_setup.h"
+#include "reasoner/entailed_pairs/internal/pair_setup.h"
 
 #include <optional>
 

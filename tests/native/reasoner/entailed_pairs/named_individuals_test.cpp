@@ -1,4 +1,4 @@
-#include "reasoner/pairs/named_individuals.h"
+#include "reasoner/entailed_pairs/named_individuals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The order of the asserted individuals in a wedge run. The engine looks for
+// The order of the asserted individuals in a KB run. The engine looks for
 // work node by node in id order, so the order decides which individual's
 // choices come first and how much a clash undoes. Conversion numbers
 // individuals as the converted axioms meet them, and two syntaxes of one
@@ -16,6 +16,6 @@ namespace kelmon::reasoner {
 // The renamed set has a model exactly when the old one has; what a model says
 // of individual i is then said of its new id, so only runs that read the
 // verdict alone may use it.
-void order_individuals_for_search(const Vocabulary& vocabulary, WedgeClauseSet& wedge);
+void order_individuals_for_search(const Vocabulary& vocabulary, KbClauseSet& kb_clauses);
 
 }  // namespace kelmon::reasoner

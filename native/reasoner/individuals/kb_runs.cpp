@@ -1,4 +1,4 @@
-#include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/individuals/kb_runs.h"
 
 #include <algorithm>
 
@@ -11,10 +11,10 @@ namespace {
 constexpr std::uint64_t kBudget = 256;
 
 // {a}(x) ∧ C(x) → ⊥ for every pair (a, C).
-std::vector<DlClause> keep_out_clauses(const WedgeClauseSet& wedge, const std::vector<OpenPair>& pairs) {
+std::vector<DlClause> keep_out_clauses(const KbClauseSet& kb_clauses, const std::vector<OpenPair>& pairs) {
   std::vector<DlClause> out(pairs.size());
   for (std::size_t k = 0; k < pairs.size(); ++k) {
-    out[k].body.push_back(concept_atom(wedge.class_count + pairs[k].individual, 0));
+    out[k].body.push_back(concept_atom(kb_clauses.class_count + pairs[k].individual, 0));
     out[k].body.push_back(concept_atom(pairs[k].cls, 0));
   }
   return out;
@@ -22,8 +22,8 @@ std::vector<DlClause> keep_out_clauses(const WedgeClauseSet& wedge, const std::v
 
 // The same clauses with the disjuncts of every head in reverse order, so a
 // run meets a different model first.
-WedgeClauseSet reversed_disjunctions(const WedgeClauseSet& wedge) {
-  WedgeClauseSet out = wedge;
+KbClauseSet reversed_disjunctions(const KbClauseSet& kb_clauses) {
+  KbClauseSet out = kb_clauses;
   for (DlClause& c : out.clauses)
     if (c.head.size() > 1) std::reverse(c.head.begin(), c.head.end());
   return out;
@@ -31,18 +31,18 @@ WedgeClauseSet reversed_disjunctions(const WedgeClauseSet& wedge) {
 
 class PairSettler {
  public:
-  PairSettler(const WedgeClauseSet& wedge, std::vector<OpenPair> open, Deadline call)
-      : wedge_(wedge), open_(std::move(open)), state_(open_.size(), State::Open), call_(call) {
+  PairSettler(const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call)
+      : kb_clauses_(kb_clauses), open_(std::move(open)), state_(open_.size(), State::Open), call_(call) {
     std::sort(open_.begin(), open_.end());
   }
 
   SettledPairs run() {
-    HyperEngine first = build_wedge_engine(wedge_);
-    bound_wedge_run_by_work(first, wedge_);
+    HyperEngine first = build_kb_engine(kb_clauses_);
+    bound_kb_run_by_work(first, kb_clauses_);
     // The whole settling gets what one run may use: work, not time, so that
     // the pairs left open are the same whatever the machine's load.
     work_left_ = first.work_limit;
-    if (first.run(kBudget, call_) == HyperOutcome::Sat && model_trusted(wedge_, first)) refute_missing(first);
+    if (first.run(kBudget, call_) == HyperOutcome::Sat && model_trusted(kb_clauses_, first)) refute_missing(first);
     spend(first);
     // A group run that takes much more work than finding a model is likely to thrash.
     group_work_ = std::max(4 * first.work_spent(), kGroupWorkFloor);
@@ -87,8 +87,8 @@ class PairSettler {
   void settle_group(std::vector<std::uint32_t> group, std::vector<std::vector<std::uint32_t>>& groups) {
     std::vector<OpenPair> pairs;
     for (std::uint32_t k : group) pairs.push_back(open_[k]);
-    const std::vector<DlClause> extra = keep_out_clauses(wedge_, pairs);
-    HyperEngine engine = build_wedge_engine(wedge_);
+    const std::vector<DlClause> extra = keep_out_clauses(kb_clauses_, pairs);
+    HyperEngine engine = build_kb_engine(kb_clauses_);
     engine.set_extra_clauses(extra);
     const bool single = group.size() == 1;
     engine.work_limit = std::min(work_left_, single ? work_left_ : group_work_);
@@ -96,7 +96,7 @@ class PairSettler {
     spend(engine);
     if (outcome == HyperOutcome::Sat) {
       // A model whose data values do not fit its keys is no model: it refutes nothing.
-      if (model_trusted(wedge_, engine)) refute_missing(engine);
+      if (model_trusted(kb_clauses_, engine)) refute_missing(engine);
       // A model that breaks a keep-out clause would refute nothing of it: trust no more of this group.
       for (std::uint32_t k : group)
         if (state_[k] == State::Open) state_[k] = State::Stuck;
@@ -112,7 +112,7 @@ class PairSettler {
     groups.emplace_back(group.begin(), group.begin() + half);
   }
 
-  const WedgeClauseSet& wedge_;
+  const KbClauseSet& kb_clauses_;
   std::vector<OpenPair> open_;
   std::vector<State> state_;
   std::uint64_t work_left_ = 0;
@@ -123,38 +123,38 @@ class PairSettler {
 
 }  // namespace
 
-void bound_wedge_run_by_work(HyperEngine& engine, const WedgeClauseSet& wedge) {
+void bound_kb_run_by_work(HyperEngine& engine, const KbClauseSet& kb_clauses) {
   constexpr std::uint64_t kWorkFloor = 4'000'000;
   constexpr std::uint64_t kWorkPerIndividual = 4096;
-  engine.work_limit = kWorkFloor + kWorkPerIndividual * std::uint64_t{wedge.individual_count};
+  engine.work_limit = kWorkFloor + kWorkPerIndividual * std::uint64_t{kb_clauses.individual_count};
 }
 
-std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge, Deadline deadline) {
-  HyperEngine engine = build_wedge_engine(wedge);
-  bound_wedge_run_by_work(engine, wedge);
+std::vector<std::vector<std::uint32_t>> deterministic_labels(const KbClauseSet& kb_clauses, Deadline deadline) {
+  HyperEngine engine = build_kb_engine(kb_clauses);
+  bound_kb_run_by_work(engine, kb_clauses);
   // With no branching allowed the run stops at its first choice; every label it has by then rests on none.
   engine.run(0, deadline);
-  std::vector<std::vector<std::uint32_t>> out(wedge.individual_count);
-  for (std::uint32_t i = 0; i < wedge.individual_count; ++i)
+  std::vector<std::vector<std::uint32_t>> out(kb_clauses.individual_count);
+  for (std::uint32_t i = 0; i < kb_clauses.individual_count; ++i)
     if (auto labels = engine.labels_of(i)) out[i] = std::move(*labels);
   return out;
 }
 
-SettledPairs settle_open_pairs(const WedgeClauseSet& wedge, std::vector<OpenPair> open, Deadline call) {
+SettledPairs settle_open_pairs(const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call) {
   if (open.empty()) return {};
-  const WedgeClauseSet reversed = reversed_disjunctions(wedge);
+  const KbClauseSet reversed = reversed_disjunctions(kb_clauses);
   return PairSettler(reversed, std::move(open), call).run();
 }
 
-std::optional<bool> wedge_instance_test(const WedgeClauseSet& wedge, std::uint32_t individual, std::uint32_t cls,
+std::optional<bool> kb_instance_test(const KbClauseSet& kb_clauses, std::uint32_t individual, std::uint32_t cls,
                                         Deadline deadline) {
-  const std::vector<DlClause> extra = keep_out_clauses(wedge, {OpenPair{individual, cls}});
-  HyperEngine engine = build_wedge_engine(wedge);
+  const std::vector<DlClause> extra = keep_out_clauses(kb_clauses, {OpenPair{individual, cls}});
+  HyperEngine engine = build_kb_engine(kb_clauses);
   engine.set_extra_clauses(extra);
-  if (!deadline) bound_wedge_run_by_work(engine, wedge);
+  if (!deadline) bound_kb_run_by_work(engine, kb_clauses);
   switch (engine.run(kBudget, deadline)) {
     case HyperOutcome::Unsat: return true;
-    case HyperOutcome::Sat: return model_trusted(wedge, engine) ? std::optional<bool>(false) : std::nullopt;
+    case HyperOutcome::Sat: return model_trusted(kb_clauses, engine) ? std::optional<bool>(false) : std::nullopt;
     case HyperOutcome::Stalled: return std::nullopt;
   }
   return std::nullopt;

@@ -15,7 +15,7 @@
 #include "owl/loaded_ontology.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/prepared_reasoner.h"
-#include "reasoner/pairs/pair_services.h"
+#include "reasoner/entailed_pairs/pair_services.h"
 
 namespace kelmon::reasoner {
 

@@ -1,4 +1,4 @@
-#include "reasoner/individuals/wedge_runs.h"
+#include "reasoner/individuals/kb_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +40,14 @@ class SettleOpenPairs : public ::testing::TestWithParam<SettleCase> {};
 TEST_P(SettleOpenPairs, DecidesEveryPair) {
   const SettleCase& c = GetParam();
   const InternalOntology ir = ontology(c.axioms);
-  const WedgeClauseSet wedge = build_wedge_clause_set(ir);
-  ASSERT_TRUE(wedge.exact);
+  const KbClauseSet kb_clauses = build_kb_clause_set(ir);
+  ASSERT_TRUE(kb_clauses.exact);
   std::vector<OpenPair> open, entailed;
   for (const std::string& p : c.open) open.push_back(pair_of(ir, p));
   for (const std::string& p : c.entailed) entailed.push_back(pair_of(ir, p));
   std::sort(entailed.begin(), entailed.end());
   for (int run = 0; run < 2; ++run) {
-    SettledPairs settled = settle_open_pairs(wedge, open, std::nullopt);
+    SettledPairs settled = settle_open_pairs(kb_clauses, open, std::nullopt);
     std::sort(settled.entailed.begin(), settled.entailed.end());
     EXPECT_EQ(settled.entailed, entailed) << "run " << run;
     EXPECT_TRUE(settled.open.empty()) << "run " << run;
@@ -79,15 +79,15 @@ const SettleCase kSettleCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SettleOpenPairs, ::testing::ValuesIn(kSettleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Without a deadline a wedge instance test is bounded by work, and still decides.
-TEST(WedgeInstanceTest, DecidesWithoutADeadline) {
+// Without a deadline a KB run instance test is bounded by work, and still decides.
+TEST(KbInstanceTest, DecidesWithoutADeadline) {
   const InternalOntology ir = ontology(
       "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) ClassAssertion(:A :a) "
       "Declaration(Class(:E))");
-  const WedgeClauseSet wedge = build_wedge_clause_set(ir);
+  const KbClauseSet kb_clauses = build_kb_clause_set(ir);
   const OpenPair d = pair_of(ir, "a:D"), e = pair_of(ir, "a:E");
-  EXPECT_EQ(wedge_instance_test(wedge, d.individual, d.cls, std::nullopt), std::optional<bool>(true));
-  EXPECT_EQ(wedge_instance_test(wedge, e.individual, e.cls, std::nullopt), std::optional<bool>(false));
+  EXPECT_EQ(kb_instance_test(kb_clauses, d.individual, d.cls, std::nullopt), std::optional<bool>(true));
+  EXPECT_EQ(kb_instance_test(kb_clauses, e.individual, e.cls, std::nullopt), std::optional<bool>(false));
 }
 
 }  // namespace

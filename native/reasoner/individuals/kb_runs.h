@@ -1,8 +1,8 @@
-// Instance questions settled by further runs of the wedge clause set (the
+// Instance questions settled by further runs of the KB clause set (the
 // hypertableau over every asserted individual): what a run derives before
 // its first choice, a second model that takes every disjunction the other
 // way round, and runs that keep individuals out of classes. A run that closes
-// proves an instance on any wedge clause set; a model refutes one only when
+// proves an instance on any KB clause set; a model refutes one only when
 // the set is exact (its models are models of the ontology).
 #pragma once
 
@@ -15,15 +15,15 @@
 
 namespace kelmon::reasoner {
 
-// Bounds a run of the wedge engine by work that grows with the ABox: a run
+// Bounds a run of the KB engine by work that grows with the ABox: a run
 // that reads the whole ABox once (the pseudo model, the deterministic
 // labels) must end at the same point whatever the machine's load.
-void bound_wedge_run_by_work(HyperEngine& engine, const WedgeClauseSet& wedge);
+void bound_kb_run_by_work(HyperEngine& engine, const KbClauseSet& kb_clauses);
 
-// The labels of every individual (by IndividualId) that a wedge run derives
+// The labels of every individual (by IndividualId) that a KB run derives
 // before its first choice: each is entailed. Bounded by work and by the
 // deadline; what a run cut short has derived is entailed all the same.
-std::vector<std::vector<std::uint32_t>> deterministic_labels(const WedgeClauseSet& wedge, Deadline deadline);
+std::vector<std::vector<std::uint32_t>> deterministic_labels(const KbClauseSet& kb_clauses, Deadline deadline);
 
 // An individual (IndividualId) and a class (ClassId) it may belong to.
 struct OpenPair {
@@ -37,21 +37,21 @@ struct SettledPairs {
   std::vector<OpenPair> open;  // left undecided by a stalled run or the deadline
 };
 
-// Settles open pairs over an exact wedge clause set. First one model with
+// Settles open pairs over an exact KB clause set. First one model with
 // every disjunction taken in reverse order (the pseudo model took them in
 // order): each pair whose class its individual's label lacks is refuted. Then
 // runs keep a group of pairs apart at once ({a}(x) ∧ C(x) → ⊥ per pair): a
 // model refutes every open pair it leaves out; a run that closes proves a
 // single pair and splits a group in two, as does a group run that outlasts a
 // few model runs. All runs together are bounded by the work of one
-// bounded run (bound_wedge_run_by_work), so the same pairs are left open
+// bounded run (bound_kb_run_by_work), so the same pairs are left open
 // however loaded the machine is; the call's own bound `call` also ends them.
-SettledPairs settle_open_pairs(const WedgeClauseSet& wedge, std::vector<OpenPair> open, Deadline call);
+SettledPairs settle_open_pairs(const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call);
 
 // Is the individual in the class? A run that keeps it out closes: yes; an
 // exact set's run finds a model: no; none when the run stalls. Without a
 // deadline the run is bounded by work.
-std::optional<bool> wedge_instance_test(const WedgeClauseSet& wedge, std::uint32_t individual, std::uint32_t cls,
+std::optional<bool> kb_instance_test(const KbClauseSet& kb_clauses, std::uint32_t individual, std::uint32_t cls,
                                         Deadline deadline);
 
 }  // namespace kelmon::reasoner

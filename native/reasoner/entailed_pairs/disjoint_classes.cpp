@@ -11,8 +11,8 @@
 #include "reasoner/classify/disjointness.h"
 #include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
-#include "reasoner/pairs/internal/pair_setup.h"
-#include "reasoner/pairs/pair_services.h"
+#include "reasoner/entailed_pairs/internal/pair_setup.h"
+#include "reasoner/entailed_pairs/pair_services.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {

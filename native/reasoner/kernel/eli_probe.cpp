@@ -1,4 +1,4 @@
-#include "reasoner/classify/eli_probe.h"
+#include "reasoner/kernel/eli_probe.h"
 
 #include <string_view>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/wedge_order.h"
+#include "reasoner/kernel/kb_order.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,12 +7,12 @@
 
 namespace kelmon::reasoner {
 
-void order_individuals_for_search(const Vocabulary& vocabulary, WedgeClauseSet& wedge) {
-  const std::uint32_t first = wedge.class_count;
-  const std::uint32_t n = wedge.individual_count;
+void order_individuals_for_search(const Vocabulary& vocabulary, KbClauseSet& kb_clauses) {
+  const std::uint32_t first = kb_clauses.class_count;
+  const std::uint32_t n = kb_clauses.individual_count;
   if (n < 2 || vocabulary.individuals.size() < n) return;
   std::vector<std::uint64_t> degree(n, 0);
-  for (const AboxRoleAssertion& a : wedge.abox.role_assertions) {
+  for (const AboxRoleAssertion& a : kb_clauses.abox.role_assertions) {
     if (a.subject < n) ++degree[a.subject];
     if (a.object < n) ++degree[a.object];
   }
@@ -29,7 +29,7 @@ void order_individuals_for_search(const Vocabulary& vocabulary, WedgeClauseSet& 
   auto rename_class = [&](std::uint32_t& cls) {
     if (cls >= first && cls - first < n) cls = first + renamed[cls - first];
   };
-  for (DlClause& clause : wedge.clauses)
+  for (DlClause& clause : kb_clauses.clauses)
     for (std::vector<ClauseAtom>* atoms : {&clause.body, &clause.head})
       for (ClauseAtom& atom : *atoms) {
         switch (atom.atom_kind()) {
@@ -45,11 +45,11 @@ void order_individuals_for_search(const Vocabulary& vocabulary, WedgeClauseSet& 
   auto rename = [&](std::uint32_t& i) {
     if (i < n) i = renamed[i];
   };
-  for (AboxRoleAssertion& a : wedge.abox.role_assertions) {
+  for (AboxRoleAssertion& a : kb_clauses.abox.role_assertions) {
     rename(a.subject);
     rename(a.object);
   }
-  for (auto& [a, b] : wedge.abox.equalities) {
+  for (auto& [a, b] : kb_clauses.abox.equalities) {
     rename(a);
     rename(b);
   }

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/wedge_order.h"
+#include "reasoner/kernel/kb_order.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::uint32_t id_of(const InternalOntology& ir, const char* local) {
 }
 
 // Every nominal class (K + i) that the clauses mention, sorted.
-std::vector<std::uint32_t> nominals_in(const WedgeClauseSet& set) {
+std::vector<std::uint32_t> nominals_in(const KbClauseSet& set) {
   std::vector<std::uint32_t> out;
   for (const DlClause& c : set.clauses)
     for (const auto* atoms : {&c.body, &c.head})
@@ -36,10 +36,10 @@ std::vector<std::uint32_t> nominals_in(const WedgeClauseSet& set) {
   return out;
 }
 
-TEST(WedgeOrder, FewerRoleAssertionsFirstTiesByIriAndEveryMentionRenamedAlike) {
+TEST(KbOrder, FewerRoleAssertionsFirstTiesByIriAndEveryMentionRenamedAlike) {
   const InternalOntology ir = convert_ofn(kAbox);
-  const WedgeClauseSet before = build_wedge_clause_set(ir);
-  WedgeClauseSet after = before;
+  const KbClauseSet before = build_kb_clause_set(ir);
+  KbClauseSet after = before;
   order_individuals_for_search(ir.vocabulary, after);
   ASSERT_EQ(after.individual_count, 4U);
 

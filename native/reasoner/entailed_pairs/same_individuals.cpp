@@ -3,9 +3,9 @@
 #include <variant>
 
 #include "reasoner/kernel/union_find.h"
-#include "reasoner/pairs/internal/pair_setup.h"
-#include "reasoner/pairs/named_individuals.h"
-#include "reasoner/pairs/pair_services.h"
+#include "reasoner/entailed_pairs/internal/pair_setup.h"
+#include "reasoner/entailed_pairs/named_individuals.h"
+#include "reasoner/entailed_pairs/pair_services.h"
 
 namespace kelmon::reasoner {
 

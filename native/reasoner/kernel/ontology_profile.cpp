@@ -1,0 +1,56 @@
+#include "reasoner/kernel/ontology_profile.h"
+
+#include "common/switches.h"
+#include "reasoner/kernel/eli_probe.h"
+#include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/simple_tbox.h"
+
+namespace kelmon::reasoner {
+
+bool OntologyProfile::has_assertions() const {
+  return has_assertions_.get_or_init([&] { return has_assertion(ir_.axioms); });
+}
+
+bool OntologyProfile::tbox_mentions_nominal() const {
+  return tbox_nominal_.get_or_init([&] { return reasoner::tbox_mentions_nominal(ir_); });
+}
+
+bool OntologyProfile::abox_touches_tbox() const {
+  return abox_touches_tbox_.get_or_init([&] { return reasoner::abox_touches_tbox(ir_); });
+}
+
+bool OntologyProfile::in_saturation_fragment() const {
+  return saturation_fragment_.get_or_init([&] { return reasoner::in_saturation_fragment(ir_, false); });
+}
+
+bool OntologyProfile::horn() const {
+  return horn_.get_or_init([&] { return is_horn(ir_, false); });
+}
+
+FragmentKind OntologyProfile::fragment() const {
+  return fragment_.get_or_init([&] { return fragment_kind(ir_); });
+}
+
+bool OntologyProfile::assertions_fit_saturation() const {
+  return assertions_fit_.get_or_init([&] { return reasoner::assertions_fit_saturation(ir_); });
+}
+
+// As saturation_answers_are_final, over the kept answers.
+bool OntologyProfile::saturation_answers_are_final(bool assertions_shortcut) const {
+  if (in_saturation_fragment()) return true;
+  if (switch_flag(SwitchId::HornShortcircuit) && horn()) return true;
+  return assertions_shortcut && horn_shortcircuit_applies(ir_);
+}
+
+completion::LogicProfile OntologyProfile::logic() const {
+  return logic_.get_or_init([&] { return completion::logic_profile(ir_); });
+}
+
+bool OntologyProfile::simple_tbox() const {
+  return simple_tbox_.get_or_init([&] { return reasoner::simple_tbox(ir_); });
+}
+
+std::string OntologyProfile::eli_report_line() const { return reasoner::eli_report_line(ir_); }
+
+}  // namespace kelmon::reasoner

@@ -1,0 +1,58 @@
+// Every expressivity question the reasoner asks of a converted ontology, in
+// one place: which fragment it lies in, whether it has assertions, nominals,
+// inverse roles, a simple TBox. Made once per call over the call's ontology;
+// each answer is computed on first ask and kept, so a question asked by
+// several phases costs one scan. The switches an answer depends on are read at
+// that first ask, which gives the value they have for the whole call.
+#pragma once
+
+#include <string>
+
+#include "common/once_cell.h"
+#include "core/ir.h"
+#include "reasoner/kernel/fragment_kind.h"
+#include "tableau/completion/logic_profile.h"
+
+namespace kelmon::reasoner {
+
+class OntologyProfile {
+ public:
+  // The ontology must outlive the profile.
+  explicit OntologyProfile(const InternalOntology& ir) : ir_(ir) {}
+  OntologyProfile(const OntologyProfile&) = delete;
+  OntologyProfile& operator=(const OntologyProfile&) = delete;
+
+  const InternalOntology& ontology() const { return ir_; }
+
+  // A class or property assertion, or a same or different individuals axiom.
+  bool has_assertions() const;
+  // A nominal in a class axiom or in a property domain or range.
+  bool tbox_mentions_nominal() const;
+  // tbox_mentions_nominal, or a nominal in a class assertion's concept.
+  bool abox_touches_tbox() const;
+  // Saturation alone decides subsumption and satisfiability.
+  bool in_saturation_fragment() const;
+  // The whole ontology is Horn.
+  bool horn() const;
+  // Saturation, Horn or general, as the classification's stats show it.
+  FragmentKind fragment() const;
+  // The ABox-aware saturation reads the assertions as they are meant.
+  bool assertions_fit_saturation() const;
+  // Saturation's answers are final (see saturation_answers_are_final).
+  bool saturation_answers_are_final(bool assertions_shortcut) const;
+  // The most expensive construct: inverse roles, nominals, number restrictions or none.
+  completion::LogicProfile logic() const;
+  // Property values of named individuals come from ABox saturation alone.
+  bool simple_tbox() const;
+  // The ELI report line (diagnostic), newline included.
+  std::string eli_report_line() const;
+
+ private:
+  const InternalOntology& ir_;
+  mutable OnceCell<bool> has_assertions_, tbox_nominal_, abox_touches_tbox_, saturation_fragment_, horn_,
+      assertions_fit_, simple_tbox_;
+  mutable OnceCell<FragmentKind> fragment_;
+  mutable OnceCell<completion::LogicProfile> logic_;
+};
+
+}  // namespace kelmon::reasoner

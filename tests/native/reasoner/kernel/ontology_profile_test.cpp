@@ -1,0 +1,67 @@
+#include "reasoner/kernel/ontology_profile.h"
+
+#include <gtest/gtest.h>
+
+#include "core/convert/convert_support.h"
+#include "reasoner/kernel/fragment.h"
+
+namespace kelmon::reasoner {
+namespace {
+
+using completion::LogicProfile;
+using kelmon::testing::convert_ofn;
+
+struct ProfileCase {
+  const char* name;
+  const char* body;  // functional-syntax axioms
+  bool assertions, tbox_nominal, abox_touches_tbox, saturation_fragment, horn;
+  FragmentKind fragment;
+  LogicProfile logic;
+  bool simple_tbox;
+};
+
+class ProfileTests : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(ProfileTests, AnswersEachQuestionOfTheOntology) {
+  const ProfileCase& c = GetParam();
+  const InternalOntology ir = convert_ofn(c.body);
+  const OntologyProfile profile(ir);
+  // Asked twice: the second answer is the kept one and must not differ.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(profile.has_assertions(), c.assertions);
+    EXPECT_EQ(profile.tbox_mentions_nominal(), c.tbox_nominal);
+    EXPECT_EQ(profile.abox_touches_tbox(), c.abox_touches_tbox);
+    EXPECT_EQ(profile.in_saturation_fragment(), c.saturation_fragment);
+    EXPECT_EQ(profile.horn(), c.horn);
+    EXPECT_EQ(profile.fragment(), c.fragment);
+    EXPECT_EQ(profile.logic(), c.logic);
+    EXPECT_EQ(profile.simple_tbox(), c.simple_tbox);
+  }
+  for (bool shortcut : {false, true})
+    EXPECT_EQ(profile.saturation_answers_are_final(shortcut), saturation_answers_are_final(ir, shortcut));
+  EXPECT_EQ(profile.assertions_fit_saturation(), assertions_fit_saturation(ir));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProfileTests,
+    ::testing::Values(
+        ProfileCase{"el", "SubClassOf(:A ObjectSomeValuesFrom(:r :B))", false, false, false, true, true,
+                    FragmentKind::Saturation, LogicProfile::Plain, true},
+        ProfileCase{"assertion", "ClassAssertion(:A :a) SubClassOf(:A ObjectSomeValuesFrom(:r :B))", true, false,
+                    false, false, false, FragmentKind::Horn, LogicProfile::Plain, true},
+        // Conversion asserts ⊤(a) for the individual of a nominal.
+        ProfileCase{"nominal_in_tbox", "SubClassOf(:A ObjectHasValue(:r :a))", true, true, true, false, false,
+                    FragmentKind::Horn, LogicProfile::Nominals, true},
+        ProfileCase{"nominal_in_assertion", "ClassAssertion(ObjectHasValue(:r :b) :a)", true, false, true, false,
+                    false, FragmentKind::Horn, LogicProfile::Nominals, true},
+        ProfileCase{"inverse", "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) :B))", false, false, false,
+                    false, false, FragmentKind::Horn, LogicProfile::InverseRoles, false},
+        ProfileCase{"union", "SubClassOf(:A ObjectUnionOf(:B :C))", false, false, false, false, false,
+                    FragmentKind::General, LogicProfile::Plain, false},
+        // An at-most clause is Horn: equality, no disjunction.
+        ProfileCase{"at_most", "SubClassOf(:A ObjectMaxCardinality(1 :r))", false, false, false, false, false,
+                    FragmentKind::Horn, LogicProfile::NumberRestrictions, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelmon::reasoner
