@@ -335,7 +335,7 @@ HyperEngine::Settled HyperEngine::settle_model() {
   ++stats_.reseed_repairs;
   if (switch_flag(SwitchId::ReseedProbe))
     std::fputs(
-        "RESEED_PROBE: incremental drain left work undone (recovered by the #137 net); a rule premise arrived "
+        "RESEED_PROBE: incremental drain left work undone (recovered by the verification pass); a rule premise arrived "
         "without a trigger\n",
         stderr);
   return Settled::Changed;
