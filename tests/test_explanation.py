@@ -571,3 +571,49 @@ def test_data_property_queries_probe_every_value_family(tmp_path, axioms, query,
         assert len(found) == 2
     else:
         assert found == expected
+
+
+# Five justifications of a : Goal, found by hand: two told routes, one through
+# A ⊑ B, the r-domain and the r-successor in C. D(c), s(c, a) and D ⊑ C are in
+# no justification.
+INSTANCE_PATHS = os.path.join(DATA, "explain_instance_paths.ofn")
+INSTANCE_PATHS_QUERY = ["instance", X + "a", X + "Goal"]
+INSTANCE_PATHS_JUSTIFICATIONS = {
+    frozenset({"<http://x/A> SubClassOf <http://x/Goal>", "<http://x/a> Type <http://x/A>"}),
+    frozenset({"<http://x/B> SubClassOf <http://x/Goal>", "<http://x/a> Type <http://x/B>"}),
+    frozenset({"<http://x/A> SubClassOf <http://x/B>", "<http://x/B> SubClassOf <http://x/Goal>",
+               "<http://x/a> Type <http://x/A>"}),
+    frozenset({"<http://x/r> Domain <http://x/Goal>", "<http://x/a> <http://x/r> <http://x/b>"}),
+    frozenset({"<http://x/r> some <http://x/C> SubClassOf <http://x/Goal>", "<http://x/b> Type <http://x/C>",
+               "<http://x/a> <http://x/r> <http://x/b>"}),
+}
+
+
+@pytest.mark.parametrize("justify_all", [
+    lambda q: kelmon.justify_all(INSTANCE_PATHS, q),
+    lambda q: native.prepare(INSTANCE_PATHS).justify_all(q),
+], ids=["module", "prepared"])
+def test_justify_all_on_an_instance_query_finds_exactly_its_justifications(justify_all):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
+        found = justify_all(INSTANCE_PATHS_QUERY)
+    assert len(found) == len(INSTANCE_PATHS_JUSTIFICATIONS)
+    assert {frozenset(j) for j in found} == INSTANCE_PATHS_JUSTIFICATIONS
+    assert frozenset(kelmon.justify(INSTANCE_PATHS, INSTANCE_PATHS_QUERY)) in INSTANCE_PATHS_JUSTIFICATIONS
+
+
+def test_a_search_past_its_call_budget_returns_real_justifications_and_says_it_was_cut(set_switch):
+    # 40 entailment tests find some but not all of the five.
+    set_switch("KELMON_JUSTIFY_SEARCH_CALLS", "40")
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        found = kelmon.justify_all(INSTANCE_PATHS, INSTANCE_PATHS_QUERY)
+    assert any(issubclass(w.category, kelmon.IncompleteQueryWarning) for w in caught)
+    assert 0 < len(found) < len(INSTANCE_PATHS_JUSTIFICATIONS)
+    assert {frozenset(j) for j in found} <= INSTANCE_PATHS_JUSTIFICATIONS
+
+
+def test_a_search_whose_budget_is_spent_before_any_justification_raises(set_switch):
+    set_switch("KELMON_JUSTIFY_SEARCH_CALLS", "1")
+    with pytest.raises(kelmon.KelmonError, match="could not decide"):
+        kelmon.justify_all(INSTANCE_PATHS, INSTANCE_PATHS_QUERY)

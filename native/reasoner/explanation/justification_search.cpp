@@ -9,6 +9,7 @@
 #include "owl/structural.h"
 #include "reasoner/explanation/candidates.h"
 #include "reasoner/explanation/oracle_mode.h"
+#include "reasoner/explanation/search_budget.h"
 #include "reasoner/explanation/subset_ontology.h"
 
 namespace kelmon::explain {
@@ -111,11 +112,12 @@ Result<std::optional<Justification>> find_justification(EntailmentOracle& oracle
   return std::optional<Justification>(std::move(*j));
 }
 
-Result<std::vector<Justification>> find_all_justifications(EntailmentOracle& oracle,
+Result<std::vector<Justification>> find_all_justifications(EntailmentOracle& unbudgeted,
                                                            const std::vector<owl::Axiom>& non_logical,
                                                            const std::vector<owl::Axiom>& logical,
                                                            const JustifyQuery& query, std::uint64_t max,
                                                            bool* undecided) {
+  BudgetedOracle oracle = search_budget(unbudgeted);
   // Only a test that could not decide is passed over; any other error ends the search.
   auto skippable = [&](const ReasonerError& error) {
     if (undecided == nullptr || !std::holds_alternative<NoVerdict>(error)) return false;
@@ -131,43 +133,69 @@ Result<std::vector<Justification>> find_all_justifications(EntailmentOracle& ora
   const std::vector<owl::Axiom>& candidates = **listed;
   const Indices first_equal = first_equal_indices(candidates);
 
-  // Paths are sorted index sets: two paths with the same members are equal.
+  // A hitting-set tree over justifications. Paths are sorted index sets: two
+  // paths with the same members are equal. Entailment only grows with the
+  // axioms, which gives two shortcuts that spare most oracle calls: a path
+  // that misses a justification already found keeps all of it, so that
+  // justification labels the node without a test; and a path that contains a
+  // path whose rest entailed nothing leaves less, so it entails nothing either.
   std::vector<Indices> stack{Indices{}};
   std::set<Indices> visited;
-  std::set<Indices> found_sets;
+  std::vector<Indices> found_sets;
+  std::vector<Indices> closed;
+  auto disjoint = [](const Indices& a, const Indices& b) {
+    for (auto i = a.begin(), j = b.begin(); i != a.end() && j != b.end();) {
+      if (*i == *j) return false;
+      if (*i < *j) ++i; else ++j;
+    }
+    return true;
+  };
   while (!stack.empty()) {
     Indices path = std::move(stack.back());
     stack.pop_back();
     if (found.size() >= max) continue;  // drain without further oracle calls
     if (!visited.insert(path).second) continue;
-    std::vector<owl::Axiom> rest;
-    rest.reserve(candidates.size() - path.size());
-    // Removing an axiom removes every copy of it.
-    for (std::uint32_t i = 0; i < candidates.size(); ++i)
-      if (!std::binary_search(path.begin(), path.end(), first_equal[i])) rest.push_back(candidates[i]);
-    auto entailed = oracle.entails(build_subset_ontology(background, rest), query);
-    if (!entailed && skippable(entailed.error())) continue;
-    if (!entailed) return std::unexpected(entailed.error());
-    if (!*entailed) continue;
-    auto j = minimise_justification(oracle, background, rest, query);
-    if (!j && skippable(j.error())) continue;
-    if (!j) return std::unexpected(j.error());
-    // Each axiom of the justification, as the first candidate equal to it.
+    if (std::any_of(closed.begin(), closed.end(), [&](const Indices& c) {
+          return std::includes(path.begin(), path.end(), c.begin(), c.end());
+        }))
+      continue;
     Indices members;
-    members.reserve(j->size());
-    for (const owl::Axiom& a : *j) {
-      const auto at = std::find_if(candidates.begin(), candidates.end(),
-                                   [&](const owl::Axiom& c) { return owl::structurally_equal(c, a); });
-      members.push_back(first_equal[static_cast<std::uint32_t>(at - candidates.begin())]);
+    const auto reused =
+        std::find_if(found_sets.begin(), found_sets.end(), [&](const Indices& s) { return disjoint(s, path); });
+    if (reused != found_sets.end()) {
+      members = *reused;
+    } else {
+      std::vector<owl::Axiom> rest;
+      rest.reserve(candidates.size() - path.size());
+      // Removing an axiom removes every copy of it.
+      for (std::uint32_t i = 0; i < candidates.size(); ++i)
+        if (!std::binary_search(path.begin(), path.end(), first_equal[i])) rest.push_back(candidates[i]);
+      auto entailed = oracle.entails(build_subset_ontology(background, rest), query);
+      if (!entailed && skippable(entailed.error())) continue;
+      if (!entailed) return std::unexpected(entailed.error());
+      if (!*entailed) {
+        closed.push_back(path);
+        continue;
+      }
+      auto j = minimise_justification(oracle, background, rest, query);
+      if (!j && skippable(j.error())) continue;
+      if (!j) return std::unexpected(j.error());
+      // Each axiom of the justification, as the first candidate equal to it.
+      for (const owl::Axiom& a : *j) {
+        const auto at = std::find_if(candidates.begin(), candidates.end(),
+                                     [&](const owl::Axiom& c) { return owl::structurally_equal(c, a); });
+        members.push_back(first_equal[static_cast<std::uint32_t>(at - candidates.begin())]);
+      }
+      std::sort(members.begin(), members.end());
+      members.erase(std::unique(members.begin(), members.end()), members.end());
+      if (std::find(found_sets.begin(), found_sets.end(), members) == found_sets.end()) {
+        found_sets.push_back(members);
+        found.push_back(std::move(*j));
+      }
     }
-    Indices as_set = members;
-    std::sort(as_set.begin(), as_set.end());
-    as_set.erase(std::unique(as_set.begin(), as_set.end()), as_set.end());
-    if (found_sets.insert(as_set).second) found.push_back(std::move(*j));
     for (std::uint32_t i : members) {
       Indices child = path;
       child.insert(std::upper_bound(child.begin(), child.end(), i), i);
-      child.erase(std::unique(child.begin(), child.end()), child.end());
       stack.push_back(std::move(child));
     }
   }

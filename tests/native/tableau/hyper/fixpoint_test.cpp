@@ -43,8 +43,8 @@ TEST(Fixpoint, ReseedProbeLineWhenVerificationRepairs) {
   ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(err,
-            "RESEED_PROBE: incremental drain left work undone (recovered by the verification pass); a rule premise arrived "
-            "without a trigger\n");
+            "RESEED_PROBE: incremental drain left work undone (recovered by the verification pass); a rule premise "
+            "arrived without a trigger\n");
   EXPECT_EQ(e.stats().reseed_repairs, 1u);
 }
 

@@ -1,0 +1,21 @@
+#include "reasoner/explanation/search_budget.h"
+
+#include "common/switches.h"
+
+namespace kelmon::explain {
+
+Result<bool> BudgetedOracle::entails(const owl::AxiomSet& candidate, const JustifyQuery& query) {
+  if (limited_ && calls_left_ == 0) spent_ = true;
+  // No deadline means none was asked for; an interrupt still ends the test itself.
+  if (deadline_ && expired(deadline_)) spent_ = true;
+  if (spent_) return std::unexpected(ReasonerError(NoVerdict{}));
+  if (limited_) --calls_left_;
+  return inner_.entails(candidate, query);
+}
+
+BudgetedOracle search_budget(EntailmentOracle& inner) {
+  return BudgetedOracle(inner, switch_number(SwitchId::JustifySearchCalls),
+                        deadline_after(Clock::now(), timeout_from_ms(switch_number(SwitchId::JustifySearchMs))));
+}
+
+}  // namespace kelmon::explain
