@@ -115,6 +115,17 @@ ANSWER_CASES = [
     ("data-functional-nominal-domain-top.ofn", True, [], [("owl:Thing", "C")], [], [("a", "C")]),
     # The decimal 2 is an integer: with the integer 5 that is two integer values.
     ("data-count-integer-in-decimal-range.ofn", True, ["C"], [], [], []),
+    # b is a p-predecessor of every element; an E needs an r-predecessor, and F counts
+    # exactly two r-successors in E. Every class has a model (the search once grew
+    # its graph without end); F ⊑ D, and A, D and E stay apart.
+    (
+        "exact-count-beside-nominal-predecessor.ofn",
+        True,
+        [],
+        [("F", "D")],
+        [("D", "F"), ("A", "D"), ("E", "D"), ("owl:Thing", "A")],
+        [],
+    ),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.

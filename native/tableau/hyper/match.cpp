@@ -7,7 +7,6 @@
 namespace kelmon {
 
 using hyper_internal::append_role_neighbours;
-using hyper_internal::for_each_role_edge;
 using hyper_internal::for_each_role_neighbour;
 
 std::optional<std::uint32_t> HyperEngine::node_of(std::uint32_t var, std::uint32_t centre,
@@ -288,6 +287,16 @@ void HyperEngine::close_transitive(std::uint32_t dir, std::uint32_t role, std::u
   }
 }
 
+// A neighbour over the role satisfies an existential whichever end made the
+// edge: an element's parent over the inverse role is as good a witness as a
+// successor it made. Counting only made successors, each successor of a node
+// that needs its parent as witness makes a parent of its own, and so on
+// without end when blocking is held off.
+bool HyperEngine::has_role_neighbour_with(std::uint32_t y, std::uint32_t dir, std::uint32_t role,
+                                          std::uint32_t concept_) const {
+  return !for_each_role_neighbour(*this, y, dir, role, [&](std::uint32_t t) { return !nodes[t].has_label(concept_); });
+}
+
 ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x, const Binding& binding,
                                          const LevelMask& mask) {
   switch (atom.atom_kind()) {
@@ -307,10 +316,7 @@ ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x
       const auto y = node_of(atom.b, x, binding);
       if (!y) return ApplyResult::NothingNew;
       const std::uint32_t dir = atom.role.inverse, role = atom.role.id.v;
-      const HyperNode& yn = nodes[*y];
-      if (!for_each_role_edge(*this, yn.out_edges, yn.out_index, dir, role, false,
-                              [&](std::uint32_t t) { return !nodes[t].has_label(atom.a); }))
-        return ApplyResult::NothingNew;
+      if (has_role_neighbour_with(*y, dir, role, atom.a)) return ApplyResult::NothingNew;
       if (defer(*y, atom, mask)) return ApplyResult::NothingNew;
       if (is_blocked(*y)) {
         // Repeats are dropped where the list is read: a search per push grows with the square of it.
@@ -384,9 +390,7 @@ bool HyperEngine::head_atom_holds(std::uint64_t clause_id, std::size_t position,
     case ClauseAtomKind::ExistsAtom: {
       // A blocked node's successors are its blocker's.
       if (inverse_roles && is_blocked(*node)) return true;
-      const HyperNode& n = nodes[*node];
-      return !for_each_role_edge(*this, n.out_edges, n.out_index, atom.role.inverse, atom.role.id.v, false,
-                                 [&](std::uint32_t t) { return !nodes[t].has_label(atom.a); });
+      return has_role_neighbour_with(*node, atom.role.inverse, atom.role.id.v, atom.a);
     }
     case ClauseAtomKind::AtMostAtom: {
       const CardRecord record{atom.role.inverse, atom.role.id.v, atom.flag, atom.filler, atom.a};
