@@ -7,6 +7,7 @@
 namespace kelmon {
 
 using hyper_internal::append_role_neighbours;
+using hyper_internal::for_each_role_edge;
 using hyper_internal::for_each_role_neighbour;
 
 std::optional<std::uint32_t> HyperEngine::node_of(std::uint32_t var, std::uint32_t centre,
@@ -291,10 +292,23 @@ void HyperEngine::close_transitive(std::uint32_t dir, std::uint32_t role, std::u
 // edge: an element's parent over the inverse role is as good a witness as a
 // successor it made. Counting only made successors, each successor of a node
 // that needs its parent as witness makes a parent of its own, and so on
-// without end when blocking is held off.
+// without end when blocking is held off. A tree node below a blocked node
+// stands for nothing in the model, so its edge into an individual's node
+// witnesses nothing there.
 bool HyperEngine::has_role_neighbour_with(std::uint32_t y, std::uint32_t dir, std::uint32_t role,
-                                          std::uint32_t concept_) const {
-  return !for_each_role_neighbour(*this, y, dir, role, [&](std::uint32_t t) { return !nodes[t].has_label(concept_); });
+                                          std::uint32_t concept_) {
+  const HyperNode& n = nodes[y];
+  if (!for_each_role_edge(*this, n.out_edges, n.out_index, dir, role, false,
+                          [&](std::uint32_t t) { return !nodes[t].has_label(concept_); }))
+    return true;
+  // A tree node's in-edges come from its parent, which is below a blocked
+  // node only when the node is too; the check is for an individual's node.
+  const bool check_blocked = inverse_roles && n.is_tree == 0;
+  return !for_each_role_edge(*this, n.in_edges, n.in_index, dir, role, true, [&](std::uint32_t t) {
+    if (!nodes[t].has_label(concept_)) return true;
+    const std::uint32_t r = find(t);
+    return check_blocked && nodes[r].is_tree != 0 && indirectly_blocked(r);
+  });
 }
 
 ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x, const Binding& binding,
