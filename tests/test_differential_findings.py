@@ -128,6 +128,17 @@ ANSWER_CASES = [
      [("b", "C"), ("b", "D")]),
     # Exactly zero successors in owl:Nothing holds of every element.
     ("exact-zero-of-nothing.ofn", True, [], [("owl:Thing", "D"), ("E", "D")], [("D", "E")], [("b", "D")]),
+    # b is a p-predecessor of every element; an E needs an r-predecessor, and F counts
+    # exactly two r-successors in E. Every class has a model (the search once grew
+    # its graph without end); F ⊑ D, and A, D and E stay apart.
+    (
+        "exact-count-beside-nominal-predecessor.ofn",
+        True,
+        [],
+        [("F", "D")],
+        [("D", "F"), ("A", "D"), ("E", "D"), ("owl:Thing", "A")],
+        [],
+    ),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.

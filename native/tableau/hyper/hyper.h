@@ -456,6 +456,9 @@ class HyperEngine {
                            std::size_t step, Binding& binding, std::optional<Binding>& found);
   std::optional<std::uint32_t> node_of(std::uint32_t var, std::uint32_t centre, const Binding& binding) const;
   bool role_atom_holds(std::uint32_t dir, std::uint32_t role, std::uint32_t p, std::uint32_t q) const;
+  // Some neighbour of y over (dir, role), either end's edge, holds concept_;
+  // over an in-edge, only one that is not below a blocked node.
+  bool has_role_neighbour_with(std::uint32_t y, std::uint32_t dir, std::uint32_t role, std::uint32_t concept_);
   std::uint32_t create_successor(std::uint32_t parent, std::uint32_t dir, std::uint32_t role, const LevelMask& mask);
   void refresh_block_status();
   // A root or ABox node, or one carrying a nominal of the nominal range.

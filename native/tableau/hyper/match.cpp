@@ -356,6 +356,29 @@ void HyperEngine::close_transitive(std::uint32_t dir, std::uint32_t role, std::u
   }
 }
 
+// A neighbour over the role satisfies an existential whichever end made the
+// edge: an element's parent over the inverse role is as good a witness as a
+// successor it made. Counting only made successors, each successor of a node
+// that needs its parent as witness makes a parent of its own, and so on
+// without end when blocking is held off. A tree node below a blocked node
+// stands for nothing in the model, so its edge into an individual's node
+// witnesses nothing there.
+bool HyperEngine::has_role_neighbour_with(std::uint32_t y, std::uint32_t dir, std::uint32_t role,
+                                          std::uint32_t concept_) {
+  const HyperNode& n = nodes[y];
+  if (!for_each_role_edge(*this, n.out_edges, n.out_index, dir, role, false,
+                          [&](std::uint32_t t) { return !nodes[t].has_label(concept_); }))
+    return true;
+  // A tree node's in-edges come from its parent, which is below a blocked
+  // node only when the node is too; the check is for an individual's node.
+  const bool check_blocked = inverse_roles && n.is_tree == 0;
+  return !for_each_role_edge(*this, n.in_edges, n.in_index, dir, role, true, [&](std::uint32_t t) {
+    if (!nodes[t].has_label(concept_)) return true;
+    const std::uint32_t r = find(t);
+    return check_blocked && nodes[r].is_tree != 0 && indirectly_blocked(r);
+  });
+}
+
 ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x, const Binding& binding,
                                          const LevelMask& mask) {
   switch (atom.atom_kind()) {
@@ -375,10 +398,7 @@ ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x
       const auto y = node_of(atom.b, x, binding);
       if (!y) return ApplyResult::NothingNew;
       const std::uint32_t dir = atom.role.inverse, role = atom.role.id.v;
-      const HyperNode& yn = nodes[*y];
-      if (!for_each_role_edge(*this, yn.out_edges, yn.out_index, dir, role, false,
-                              [&](std::uint32_t t) { return !nodes[t].has_label(atom.a); }))
-        return ApplyResult::NothingNew;
+      if (has_role_neighbour_with(*y, dir, role, atom.a)) return ApplyResult::NothingNew;
       if (defer(*y, atom, mask)) return ApplyResult::NothingNew;
       if (is_blocked(*y)) {
         // Repeats are dropped where the list is read: a search per push grows with the square of it.
@@ -452,9 +472,7 @@ bool HyperEngine::head_atom_holds(std::uint64_t clause_id, std::size_t position,
     case ClauseAtomKind::ExistsAtom: {
       // A blocked node's successors are its blocker's.
       if (inverse_roles && is_blocked(*node)) return true;
-      const HyperNode& n = nodes[*node];
-      return !for_each_role_edge(*this, n.out_edges, n.out_index, atom.role.inverse, atom.role.id.v, false,
-                                 [&](std::uint32_t t) { return !nodes[t].has_label(atom.a); });
+      return has_role_neighbour_with(*node, atom.role.inverse, atom.role.id.v, atom.a);
     }
     case ClauseAtomKind::AtMostAtom: {
       const CardRecord record{atom.role.inverse, atom.role.id.v, atom.flag, atom.filler, atom.a};

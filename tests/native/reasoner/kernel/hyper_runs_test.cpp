@@ -315,5 +315,31 @@ TEST(Kb, KnobsFollowTheirSwitches) {
   EXPECT_TRUE(e.semantic_branching && e.adaptive_budget);
 }
 
+// Every element has b as p-predecessor, and E-nodes need an r-predecessor
+// that counts them (=2 r.E). An E-child's own parent is that predecessor;
+// taken as no witness, each E-child made a parent of its own, whose
+// second E-child did the same, and an individual's exact count over the
+// merged children held blocking off everywhere: the graph grew without end.
+// Under a work bound that such growth overruns, every class has a model,
+// with and without the individuals in the graph from the start.
+TEST(HyperProbe, ExactCountBesideANominalPredecessorEndsWithAModel) {
+  auto ir = convert_ofn(
+      "Declaration(NamedIndividual(:b)) Declaration(NamedIndividual(:c))"
+      "SubClassOf(owl:Thing ObjectHasValue(ObjectInverseOf(:p) :b))"
+      "EquivalentClasses(:D ObjectUnionOf(ObjectAllValuesFrom(ObjectInverseOf(:r) owl:Nothing) :F))"
+      "DisjointClasses(:A :D :E) SubClassOf(:F ObjectExactCardinality(2 :r :E))");
+  auto set = build_hyper_clause_set(ir);
+  for (const char* name : {"A", "D", "E", "F"})
+    for (bool individuals : {false, true}) {
+      const std::vector<DlClause> extra = probe_seed_clauses(*set, class_id(ir, name).v);
+      std::vector<DlClause> all;
+      HyperEngine engine = probe_engine(*set, extra, set->amortized, all);
+      configure_probe_engine(*set, engine, individuals);
+      engine.work_limit = 20'000;
+      EXPECT_EQ(engine.run(512, std::nullopt), HyperOutcome::Sat) << name << individuals;
+      EXPECT_LT(engine.nodes.size(), 200u) << name << individuals;
+    }
+}
+
 }  // namespace
 }  // namespace kelmon::reasoner

@@ -157,5 +157,31 @@ TEST(GraphGrowth, MergeKeepsOneEdgePerNeighbourClass) {
   EXPECT_EQ(e.successors(r, 0, kR, 0, 0), std::vector<std::uint32_t>{e.find(t)});
 }
 
+
+// An existential over the inverse role is met by the node's parent when the
+// parent holds the filler: A → ∃R.B, B → ∃R⁻.A needs the root and one child.
+// Made-successors-only witnesses gave each B an A-parent of its own, whose
+// B-child wanted one again, held back only by blocking. The same when the
+// parent made the edge over the inverse and the child walks it forwards.
+TEST(GraphGrowth, ParentWitnessesAnExistentialOverTheInverse) {
+  for (bool inverse_first : {false, true}) {
+    const std::vector<DlClause> clauses{{{ca(kA, 0)}, {ea(kB, 0, kR, inverse_first)}},
+                                        {{ca(kB, 0)}, {ea(kA, 0, kR, !inverse_first)}}};
+    for (int mask = 0; mask < 32; ++mask) {
+      HyperEngine e(clauses, kA);
+      hyper_testing::apply_search_switches(e, mask);
+      ASSERT_TRUE(e.inverse_roles);
+      ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat) << inverse_first << mask;
+      EXPECT_EQ(e.nodes.size(), 2u) << inverse_first << mask;
+    }
+  }
+  // A parent without the filler is no witness: the child makes its own.
+  const std::vector<DlClause> other{{{ca(kA, 0)}, {ea(kB, 0, kR)}}, {{ca(kB, 0)}, {ea(kC, 0, kR, true)}}};
+  HyperEngine e(other, kA);
+  ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
+  EXPECT_EQ(e.nodes.size(), 3u);
+  EXPECT_TRUE(e.nodes[2].has_label(kC));
+}
+
 }  // namespace
 }  // namespace kelmon
