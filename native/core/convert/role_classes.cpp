@@ -8,6 +8,7 @@
 #include <tsl/robin_set.h>
 
 #include "common/overload.h"
+#include "common/strong_components.h"
 
 namespace kelmon {
 
@@ -21,49 +22,6 @@ Role role_of(std::uint32_t node) { return Role{node & 1u, RoleId{node / 2}}; }
 std::uint64_t unordered_pair(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);
   return (std::uint64_t{a} << 32) | b;
-}
-
-// Strongly connected components by Tarjan's method, iterative: comp[v] for
-// every node, components numbered in the order they close.
-std::vector<std::uint32_t> components(const std::vector<std::vector<std::uint32_t>>& out) {
-  constexpr std::uint32_t kUnseen = ~std::uint32_t{0};
-  const auto n = static_cast<std::uint32_t>(out.size());
-  std::vector<std::uint32_t> index(n, kUnseen), low(n, 0), comp(n, kUnseen);
-  std::vector<std::uint32_t> stack;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;  // node, next edge
-  std::uint32_t counter = 0, comp_count = 0;
-  for (std::uint32_t root = 0; root < n; ++root) {
-    if (index[root] != kUnseen) continue;
-    calls.emplace_back(root, 0);
-    index[root] = low[root] = counter++;
-    stack.push_back(root);
-    while (!calls.empty()) {
-      auto& [v, next] = calls.back();
-      if (next < out[v].size()) {
-        const std::uint32_t w = out[v][next++];
-        if (index[w] == kUnseen) {
-          index[w] = low[w] = counter++;
-          stack.push_back(w);
-          calls.emplace_back(w, 0);
-        } else if (comp[w] == kUnseen) {
-          low[v] = std::min(low[v], index[w]);
-        }
-        continue;
-      }
-      const std::uint32_t done = v;
-      calls.pop_back();
-      if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[done]);
-      if (low[done] != index[done]) continue;
-      std::uint32_t w;
-      do {
-        w = stack.back();
-        stack.pop_back();
-        comp[w] = comp_count;
-      } while (w != done);
-      ++comp_count;
-    }
-  }
-  return comp;
 }
 
 }  // namespace
@@ -110,11 +68,10 @@ void make_role_classes_explicit(InternalOntology& onto) {
   std::vector<std::vector<std::uint32_t>> out(nodes);
   for (auto [from, to] : edges) out[from].push_back(to);
   edges = {};
-  const std::vector<std::uint32_t> comp = components(out);
-  out = {};
-
   std::uint32_t comp_count = 0;
-  for (std::uint32_t c : comp) comp_count = std::max(comp_count, c + 1);
+  const std::vector<std::uint32_t> comp = strong_components(
+      nodes, [&](std::uint32_t v) { return std::span<const std::uint32_t>(out[v]); }, comp_count);
+  out = {};
   std::vector<std::vector<std::uint32_t>> members(comp_count);
   for (std::uint32_t v = 0; v < nodes; ++v) members[comp[v]].push_back(v);  // ascending within each
   // A class holding a role and its inverse is its own mirror.

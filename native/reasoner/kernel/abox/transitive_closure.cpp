@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/strong_components.h"
+
 namespace kelmon::reasoner::abox {
 
 namespace {
@@ -41,48 +43,6 @@ Graph build_graph(std::span<const std::pair<std::uint32_t, std::uint32_t>> edges
   return g;
 }
 
-// Strongly connected components, numbered in the order Tarjan's algorithm
-// closes them: every component reachable from another has a smaller number.
-std::vector<std::uint32_t> components(const Graph& g, std::uint32_t& count) {
-  const std::size_t n = g.id.size();
-  std::vector<std::uint32_t> index(n, kNone), low(n, 0), comp(n, kNone), stack;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> calls;  // (node, next successor position)
-  std::uint32_t next_index = 0;
-  count = 0;
-  for (std::uint32_t root = 0; root < n; ++root) {
-    if (index[root] != kNone) continue;
-    calls.emplace_back(root, g.start[root]);
-    index[root] = low[root] = next_index++;
-    stack.push_back(root);
-    while (!calls.empty()) {
-      auto& [v, pos] = calls.back();
-      if (pos < g.start[v + 1]) {
-        const std::uint32_t w = g.succ[pos++];
-        if (index[w] == kNone) {
-          index[w] = low[w] = next_index++;
-          stack.push_back(w);
-          calls.emplace_back(w, g.start[w]);
-        } else if (comp[w] == kNone) {
-          low[v] = std::min(low[v], index[w]);
-        }
-        continue;
-      }
-      const std::uint32_t done = v;
-      calls.pop_back();
-      if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[done]);
-      if (low[done] != index[done]) continue;
-      std::uint32_t w;
-      do {
-        w = stack.back();
-        stack.pop_back();
-        comp[w] = count;
-      } while (w != done);
-      ++count;
-    }
-  }
-  return comp;
-}
-
 }  // namespace
 
 bool for_each_transitive_pair(std::span<const std::pair<std::uint32_t, std::uint32_t>> edges,
@@ -90,7 +50,12 @@ bool for_each_transitive_pair(std::span<const std::pair<std::uint32_t, std::uint
                               const std::function<bool(std::uint32_t, std::uint32_t)>& visit) {
   const Graph g = build_graph(edges, id_bound);
   std::uint32_t count = 0;
-  const std::vector<std::uint32_t> comp = components(g, count);
+  const std::vector<std::uint32_t> comp = strong_components(
+      static_cast<std::uint32_t>(g.id.size()),
+      [&](std::uint32_t v) {
+        return std::span<const std::uint32_t>(g.succ).subspan(g.start[v], g.start[v + 1] - g.start[v]);
+      },
+      count);
   std::vector<std::vector<std::uint32_t>> members(count);
   for (std::uint32_t v = 0; v < g.id.size(); ++v) members[comp[v]].push_back(v);
   // A component lies on a cycle when it has two members or a loop.
