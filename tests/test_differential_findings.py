@@ -227,3 +227,14 @@ def test_disjoint_data_properties_beside_one_element(set_switch, route):
     assert kelmon.is_class_satisfiable(path, NS + "C")
     c = kelmon.classify(path, **UNBOUNDED)
     assert c.complete and sorted(x[len(NS):] for x in c.unsatisfiable) == ["D"]
+
+
+# Seed 14504: b has exactly two v-values in a set of one value, so the ontology is
+# inconsistent. is_consistent and the tableau route find it; with a nominal in the TBox
+# (the tautology {a} ⊑ owl:Thing) the default route of classify misses it and says complete.
+@pytest.mark.xfail(strict=True, reason="classify misses a data-count clash beside a TBox nominal")
+def test_data_count_clash_beside_a_tbox_nominal():
+    path = path_of("data-count-clash-beside-nominal.ofn")
+    assert kelmon.is_consistent(path) is False
+    c = kelmon.classify(path, **UNBOUNDED)
+    assert c.inconsistent or not c.complete
