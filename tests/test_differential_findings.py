@@ -230,11 +230,13 @@ def test_disjoint_data_properties_beside_one_element(set_switch, route):
 
 
 # Seed 14504: b has exactly two v-values in a set of one value, so the ontology is
-# inconsistent. is_consistent and the tableau route find it; with a nominal in the TBox
-# (the tautology {a} ⊑ owl:Thing) the default route of classify misses it and says complete.
-@pytest.mark.xfail(strict=True, reason="classify misses a data-count clash beside a TBox nominal")
-def test_data_count_clash_beside_a_tbox_nominal():
+# inconsistent. A nominal in the TBox (the tautology {a} ⊑ owl:Thing) makes the class tests
+# carry the facts; a hypertableau model that missed b's count must not pass for a proof.
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau", "realize-tableau"])
+def test_data_count_clash_beside_a_tbox_nominal(set_switch, route):
+    for switch, value in route.items():
+        set_switch(switch, value)
     path = path_of("data-count-clash-beside-nominal.ofn")
     assert kelmon.is_consistent(path) is False
-    c = kelmon.classify(path, **UNBOUNDED)
-    assert c.inconsistent or not c.complete
+    for c in (kelmon.classify(path, **UNBOUNDED), kelmon.classify(path)):
+        assert c.inconsistent

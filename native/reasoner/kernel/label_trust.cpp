@@ -13,6 +13,7 @@ bool related_to(const sat::ElResult& saturation, ClassId c, const ClassSet& set)
 }
 
 bool sat_label_trusted(const PreparedReasoner& p, const sat::ElResult& saturation, ClassId c) {
+  if (p.facts_count_doubtfully) return false;
   if (related_to(saturation, c, p.key_card_classes)) return false;
   if (switch_flag(SwitchId::NominalCountingVerify) && related_to(saturation, c, p.bounded_card_classes))
     return false;

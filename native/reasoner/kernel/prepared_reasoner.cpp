@@ -140,6 +140,16 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
   }
   r->complex_card_classes =
       classes_whose_definition(ir, [&](ConceptId c) { return mentions_complex_cardinality(pool, c); });
+  if (assertions && !r->tbox_only)
+    for (const Axiom& axiom : ir.axioms) {
+      const auto* a = std::get_if<ClassAssertion>(&axiom);
+      if (a == nullptr) continue;
+      const ConceptId c = a->concept_id;
+      if ((!r->dkeys.empty() && mentions_key_cardinality(pool, c, r->dkeys)) || mentions_complex_cardinality(pool, c)) {
+        r->facts_count_doubtfully = true;
+        break;
+      }
+    }
   if (checkpoint()) return aborted();
 
   // Both clause sets come from the ontology as converted, before the

@@ -100,6 +100,9 @@ struct PreparedReasoner {
   ClassSet key_card_classes;
   ClassSet complex_card_classes;
   ClassSet bounded_card_classes;
+  // A fact counts key values or complex qualifiers: a run that carries the
+  // facts meets that count too, so its model is no proof of satisfiability.
+  bool facts_count_doubtfully = false;
   // Stalled hypertableau runs sent on to the tableau, those of them found
   // subsumed, and the sampling ticket.
   mutable std::array<std::atomic<std::uint64_t>, 3> stall_counters{};
