@@ -139,6 +139,10 @@ ANSWER_CASES = [
         [("D", "F"), ("A", "D"), ("E", "D"), ("owl:Thing", "A")],
         [],
     ),
+    # Seed 14504: b has exactly two v-values in a set of one value: inconsistent. The tautology
+    # {a} ⊑ owl:Thing makes the class tests carry the facts; a hypertableau model that missed
+    # b's count must not pass for a proof.
+    ("data-count-clash-beside-nominal.ofn", False, [], [], [], []),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.
@@ -228,15 +232,3 @@ def test_disjoint_data_properties_beside_one_element(set_switch, route):
     c = kelmon.classify(path, **UNBOUNDED)
     assert c.complete and sorted(x[len(NS):] for x in c.unsatisfiable) == ["D"]
 
-
-# Seed 14504: b has exactly two v-values in a set of one value, so the ontology is
-# inconsistent. A nominal in the TBox (the tautology {a} ⊑ owl:Thing) makes the class tests
-# carry the facts; a hypertableau model that missed b's count must not pass for a proof.
-@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau", "realize-tableau"])
-def test_data_count_clash_beside_a_tbox_nominal(set_switch, route):
-    for switch, value in route.items():
-        set_switch(switch, value)
-    path = path_of("data-count-clash-beside-nominal.ofn")
-    assert kelmon.is_consistent(path) is False
-    for c in (kelmon.classify(path, **UNBOUNDED), kelmon.classify(path)):
-        assert c.inconsistent
