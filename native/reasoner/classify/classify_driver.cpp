@@ -9,13 +9,13 @@
 #include "core/convert/convert.h"
 #include "reasoner/classify/class_unsat_test.h"
 #include "reasoner/classify/consistency_probe.h"
+#include "reasoner/classify/inconsistency_precheck.h"
 #include "reasoner/classify/kernel_queries.h"
 #include "reasoner/classify/label_cache.h"
 #include "reasoner/classify/pair_phases.h"
 #include "reasoner/classify/precheck.h"
 #include "reasoner/classify/resident_memory.h"
 #include "reasoner/kernel/abox/abox_check.h"
-#include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_profile.h"
@@ -386,7 +386,7 @@ Result<Classification> classify_main(const OntologyProfile& profile, Timeout per
   if (pre.answer) return early_answer(std::move(*pre.answer), elapsed_ms(t_pre));
 
   PendingPrecheck kb_run(precheck);
-  if (pre.kb_run_pending) kb_run.start(ir);
+  if (pre.kb_run_pending) kb_run.start(profile);
   const FullInput in{profile, reportable, row_by_iri, saturation, per_pair_timeout, deadline, prep_deadline, start,
                      saturation_ms, elapsed_ms(t_pre), unsat_only};
   auto result = classify_full(in, kb_run);

@@ -4,9 +4,35 @@
 #include <chrono>
 
 #include "common/switches.h"
+#include "reasoner/kernel/hyper_clause_set.h"
+#include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/tableau_test.h"
 
 namespace kelmon::reasoner {
+
+namespace {
+
+// The KB run when prepared, then the tableau on every asserted fact, each run
+// bounded by the earlier of `request` and now + `per_run`. Unknown when
+// neither decides.
+ConsistencyVerdict consistency_engines_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request) {
+  if (const std::optional<KbClauseSet>& kb_clauses = prepared.kb_clauses) {
+    HyperEngine engine = build_kb_engine(*kb_clauses);
+    switch (run_kb_engine(engine, *kb_clauses, test_deadline(request, per_run))) {
+      case HyperOutcome::Sat:
+        if (model_trusted(*kb_clauses, engine)) return ConsistencyVerdict::Consistent;
+        break;
+      case HyperOutcome::Unsat: return ConsistencyVerdict::Inconsistent;
+      case HyperOutcome::Stalled: break;
+    }
+  }
+  TestAnswer test = run_tableau_test(prepared, prepared.abox, {}, {}, test_deadline(request, per_run));
+  if (!test || !*test) return ConsistencyVerdict::Unknown;  // an error only means undecided here
+  return **test ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;
+}
+
+}  // namespace
 
 std::uint64_t consistency_probe_ms() { return switch_number(SwitchId::ClassifyConsistencyProbeMs); }
 std::uint64_t probe_min_frac_permille() { return switch_number(SwitchId::ClassifyProbeMinFracPermille); }

@@ -12,7 +12,7 @@
 #include "common/deadline.h"
 #include "core/ir.h"
 #include "reasoner/classify/classify_stats.h"
-#include "reasoner/kernel/consistency.h"
+#include "reasoner/classify/inconsistency_precheck.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 
 namespace kelmon::reasoner {

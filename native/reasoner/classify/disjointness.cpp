@@ -4,11 +4,11 @@
 
 #include "common/invariant.h"
 #include "reasoner/classify/consistency_probe.h"
+#include "reasoner/classify/inconsistency_precheck.h"
 #include "reasoner/classify/kernel_queries.h"
 #include "reasoner/classify/precheck.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/abox/abox_check.h"
-#include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 

@@ -25,10 +25,10 @@ PrecheckOutcome classification_precheck(const OntologyProfile& profile, const Re
   if (switch_flag(SwitchId::ClassifyInconsistency)) {
     out.precheck = saturation_inconsistency_precheck(ir, saturation.top_is_bottom, saturation.inconsistent);
     if (out.precheck != ConsistencyVerdict::Inconsistent && !shortcut) {
-      out.kb_run_pending = kb_precheck_runs(ir);
+      out.kb_run_pending = kb_precheck_runs(profile);
       return out;
     }
-    if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = kb_run_precheck(ir);
+    if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = kb_run_precheck(profile);
     if (out.precheck == ConsistencyVerdict::Inconsistent) {
       if (tracing_on()) std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
       return inconsistent();
@@ -53,10 +53,10 @@ PrecheckOutcome classification_precheck(const OntologyProfile& profile, const Re
   return out;
 }
 
-void PendingPrecheck::start(const InternalOntology& ir) {
-  auto run = [&ir] {
+void PendingPrecheck::start(const OntologyProfile& profile) {
+  auto run = [&profile] {
     const Instant t = Clock::now();
-    const ConsistencyVerdict v = kb_run_precheck(ir);
+    const ConsistencyVerdict v = kb_run_precheck(profile);
     return std::pair{v, elapsed_ms(t)};
   };
   try {

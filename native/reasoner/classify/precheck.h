@@ -9,10 +9,10 @@
 
 #include "core/ir.h"
 #include "reasoner/classify/classification.h"
+#include "reasoner/classify/inconsistency_precheck.h"
 #include "reasoner/classify/kernel_queries.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
-#include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/ontology_profile.h"
 #include "saturation/saturation.h"
 
@@ -33,12 +33,12 @@ PrecheckOutcome classification_precheck(const OntologyProfile& profile, const Re
 // The pre-check's KB run on a thread of its own, so that the full
 // classification, which needs its verdict only to report an inconsistent
 // knowledge base instead, does not wait for it. Destroying a started one
-// waits for the run; `ir` must outlive it.
+// waits for the run; `profile` must outlive it.
 class PendingPrecheck {
  public:
   // Nothing started: verdict() is `settled`.
   explicit PendingPrecheck(ConsistencyVerdict settled) : settled_(settled) {}
-  void start(const InternalOntology& ir);
+  void start(const OntologyProfile& profile);
   // Waits for a started run, once; then its verdict.
   ConsistencyVerdict verdict();
   // Without waiting: whether the run has ended and proved inconsistency, so

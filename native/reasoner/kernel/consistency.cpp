@@ -29,49 +29,11 @@ Clock::duration capped_ms(std::uint64_t ms) {
 
 Instant in_ms(std::uint64_t ms) { return *deadline_after(Clock::now(), capped_ms(ms)); }
 
-// The pre-check's budget: the switch (0 means no bound), else 3 s for big
-// ABoxes with transitive roles or chains and 12 s otherwise.
-std::optional<std::uint64_t> precheck_budget_ms(const InternalOntology& ir) {
-  if (auto ms = inconsistency_budget_ms()) {
-    if (*ms == 0) return std::nullopt;
-    return *ms;
-  }
-  std::uint64_t p = 0, k = 0;
-  for (const Axiom& axiom : ir.axioms) {
-    if (std::holds_alternative<ObjectPropertyAssertion>(axiom)) ++p;
-    else if (std::holds_alternative<TransitiveRole>(axiom)) ++k;
-    else if (const auto* s = std::get_if<SubObjectPropertyOf>(&axiom); s && std::holds_alternative<Chain>(s->sub)) ++k;
-  }
-  const std::uint64_t factor = std::max<std::uint64_t>(k, 1);
-  const bool big = p != 0 && (p > 300000 / factor || p * factor > 300000);
-  return big ? 3000 : 12000;
-}
-
-// For a run whose verdict alone is read: disjunctions a model extension
-// satisfies need no branch, and the individuals may take an order that suits
-// the search. The classes a data-value key stands for keep their clauses:
-// only the key axioms among them say which values exist.
-void prepare_kb_clauses_for_verdict(const Vocabulary& vocabulary, KbClauseSet& kb_clauses) {
-  if (!kb_clauses.key_check) {
-    const std::vector<bool> keys = dkey_class_flags(vocabulary);
-    std::vector<std::uint32_t> kept;
-    for (std::uint32_t c = 0; c < kb_clauses.class_count; ++c)
-      if (c >= keys.size() || keys[c]) kept.push_back(c);  // classes the clause set added are kept too
-    drop_extension_satisfied_clauses(kb_clauses.clauses, {kb_clauses.class_count, kb_clauses.individual_count, kept});
-  }
-  order_individuals_for_search(vocabulary, kb_clauses);
-}
-
 // What is left of a deadline: none for none, zero once it has passed.
 Timeout time_left(Deadline deadline) {
   if (!deadline) return std::nullopt;
   const Instant now = Clock::now();
   return *deadline > now ? *deadline - now : Clock::duration::zero();
-}
-
-Deadline deadline_for(std::optional<std::uint64_t> ms) {
-  if (!ms) return std::nullopt;
-  return in_ms(*ms);
 }
 
 // The road of a stalled KB run: a tableau test bounded by the fall-through budget.
@@ -90,10 +52,20 @@ Result<KernelAnswer> bounded_fall_through(const PreparedReasoner& prepared, bool
 
 }  // namespace
 
-std::uint64_t consistency_fallback_ms() { return switch_number(SwitchId::ConsistencyFallbackMs); }
-std::optional<std::uint64_t> inconsistency_budget_ms() {
-  return switch_number_if_set(SwitchId::ClassifyInconsistencyMs);
+// The classes a data-value key stands for keep their clauses:
+// only the key axioms among them say which values exist.
+void prepare_kb_clauses_for_verdict(const Vocabulary& vocabulary, KbClauseSet& kb_clauses) {
+  if (!kb_clauses.key_check) {
+    const std::vector<bool> keys = dkey_class_flags(vocabulary);
+    std::vector<std::uint32_t> kept;
+    for (std::uint32_t c = 0; c < kb_clauses.class_count; ++c)
+      if (c >= keys.size() || keys[c]) kept.push_back(c);  // classes the clause set added are kept too
+    drop_extension_satisfied_clauses(kb_clauses.clauses, {kb_clauses.class_count, kb_clauses.individual_count, kept});
+  }
+  order_individuals_for_search(vocabulary, kb_clauses);
 }
+
+std::uint64_t consistency_fallback_ms() { return switch_number(SwitchId::ConsistencyFallbackMs); }
 
 Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
   // Cut short, the saturation only finds no clash; the engines below still decide.
@@ -143,66 +115,6 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
   }
   if (trace) std::fputs("consistency: wedge Stalled — bounded tableau fall-through\n", stderr);
   return bounded_fall_through(p, trace, request);
-}
-
-ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir, bool top_is_bottom,
-                                                     bool inconsistent) {
-  if (top_is_bottom || inconsistent) return ConsistencyVerdict::Inconsistent;
-  std::optional<std::uint64_t> budget = precheck_budget_ms(ir);
-  Timeout timeout;
-  if (budget) timeout = capped_ms(*budget);
-  if (abox_saturation_clash(ir, timeout)) return ConsistencyVerdict::Inconsistent;
-  return ConsistencyVerdict::Unknown;
-}
-
-bool kb_precheck_runs(const InternalOntology& ir) {
-  return switch_flag(SwitchId::ClassifyKbInconsistency) && switch_flag(SwitchId::KbConsistency) &&
-         has_assertion(ir.axioms);
-}
-
-ConsistencyVerdict kb_run_precheck(const InternalOntology& ir) {
-  if (!kb_precheck_runs(ir)) return ConsistencyVerdict::Unknown;
-  const Deadline deadline = deadline_for(precheck_budget_ms(ir));
-  KbClauseSet kb_clauses = build_kb_clause_set(ir);
-  prepare_kb_clauses_for_verdict(ir.vocabulary, kb_clauses);
-  HyperEngine engine = build_kb_engine(kb_clauses);
-  switch (run_kb_engine(engine, kb_clauses, deadline)) {
-    case HyperOutcome::Unsat:
-      if (tracing_on()) std::fputs("classify: KB inconsistent (wedge Unsat)\n", stderr);
-      return ConsistencyVerdict::Inconsistent;
-    // A model proves consistency only when the clause set says everything.
-    case HyperOutcome::Sat: return model_trusted(kb_clauses, engine) ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Unknown;
-    case HyperOutcome::Stalled: break;
-  }
-  return ConsistencyVerdict::Unknown;
-}
-
-ConsistencyVerdict kb_inconsistency_precheck(const InternalOntology& ir, bool top_is_bottom, bool inconsistent) {
-  const ConsistencyVerdict first = saturation_inconsistency_precheck(ir, top_is_bottom, inconsistent);
-  return first == ConsistencyVerdict::Inconsistent ? first : kb_run_precheck(ir);
-}
-
-ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request) {
-  Result<KernelAnswer> checked = check_consistency(ir, test_deadline(request, per_run));
-  // An error only means undecided here, as in the probe.
-  if (!checked || !checked->decided) return ConsistencyVerdict::Unknown;
-  return checked->answer ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;
-}
-
-ConsistencyVerdict consistency_engines_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request) {
-  if (const std::optional<KbClauseSet>& kb_clauses = prepared.kb_clauses) {
-    HyperEngine engine = build_kb_engine(*kb_clauses);
-    switch (run_kb_engine(engine, *kb_clauses, test_deadline(request, per_run))) {
-      case HyperOutcome::Sat:
-        if (model_trusted(*kb_clauses, engine)) return ConsistencyVerdict::Consistent;
-        break;
-      case HyperOutcome::Unsat: return ConsistencyVerdict::Inconsistent;
-      case HyperOutcome::Stalled: break;
-    }
-  }
-  TestAnswer test = run_tableau_test(prepared, prepared.abox, {}, {}, test_deadline(request, per_run));
-  if (!test || !*test) return ConsistencyVerdict::Unknown;  // an error only means undecided here
-  return **test ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;
 }
 
 }  // namespace kelmon::reasoner

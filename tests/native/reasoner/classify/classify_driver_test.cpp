@@ -66,8 +66,9 @@ TEST(PendingPrecheck, GivesTheSettledVerdictOrTheKbRunsOwn) {
   EXPECT_EQ(idle.verdict(), ConsistencyVerdict::Unknown);
   for (bool clash : {true, false}) {
     InternalOntology ir = convert(union_clash(clash).c_str());
+    const OntologyProfile profile(ir);
     PendingPrecheck run(ConsistencyVerdict::Unknown);
-    run.start(ir);
+    run.start(profile);
     const ConsistencyVerdict expected = clash ? ConsistencyVerdict::Inconsistent : ConsistencyVerdict::Consistent;
     EXPECT_EQ(run.verdict(), expected);
     EXPECT_EQ(run.verdict(), expected);  // asked again, no second wait

@@ -1,0 +1,98 @@
+#include "reasoner/classify/inconsistency_precheck.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "common/switches.h"
+#include "reasoner/kernel/abox/abox_saturation.h"
+#include "reasoner/kernel/consistency.h"
+#include "reasoner/kernel/hyper_clause_set.h"
+#include "reasoner/kernel/hyper_runs.h"
+#include "reasoner/kernel/tracing.h"
+
+namespace kelmon::reasoner {
+
+namespace {
+
+// ms milliseconds, capped far in the future instead of overflowing.
+Clock::duration capped_ms(std::uint64_t ms) {
+  constexpr std::uint64_t kCap = std::uint64_t{1} << 40;  // about 35 years
+  return std::chrono::milliseconds(std::min(ms, kCap));
+}
+
+// The pre-check's budget: the switch (0 means no bound), else 3 s for big
+// ABoxes with transitive roles or chains and 12 s otherwise.
+std::optional<std::uint64_t> precheck_budget_ms(const InternalOntology& ir) {
+  if (auto ms = inconsistency_budget_ms()) {
+    if (*ms == 0) return std::nullopt;
+    return *ms;
+  }
+  std::uint64_t p = 0, k = 0;
+  for (const Axiom& axiom : ir.axioms) {
+    if (std::holds_alternative<ObjectPropertyAssertion>(axiom)) ++p;
+    else if (std::holds_alternative<TransitiveRole>(axiom)) ++k;
+    else if (const auto* s = std::get_if<SubObjectPropertyOf>(&axiom); s && std::holds_alternative<Chain>(s->sub)) ++k;
+  }
+  const std::uint64_t factor = std::max<std::uint64_t>(k, 1);
+  const bool big = p != 0 && (p > 300000 / factor || p * factor > 300000);
+  return big ? 3000 : 12000;
+}
+
+Deadline deadline_for(std::optional<std::uint64_t> ms) {
+  if (!ms) return std::nullopt;
+  return *deadline_after(Clock::now(), capped_ms(*ms));
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> inconsistency_budget_ms() {
+  return switch_number_if_set(SwitchId::ClassifyInconsistencyMs);
+}
+
+ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir, bool top_is_bottom,
+                                                     bool inconsistent) {
+  if (top_is_bottom || inconsistent) return ConsistencyVerdict::Inconsistent;
+  std::optional<std::uint64_t> budget = precheck_budget_ms(ir);
+  Timeout timeout;
+  if (budget) timeout = capped_ms(*budget);
+  if (abox_saturation_clash(ir, timeout)) return ConsistencyVerdict::Inconsistent;
+  return ConsistencyVerdict::Unknown;
+}
+
+bool kb_precheck_runs(const OntologyProfile& profile) {
+  return switch_flag(SwitchId::ClassifyKbInconsistency) && switch_flag(SwitchId::KbConsistency) &&
+         profile.has_assertions();
+}
+
+ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile) {
+  if (!kb_precheck_runs(profile)) return ConsistencyVerdict::Unknown;
+  const InternalOntology& ir = profile.ontology();
+  const Deadline deadline = deadline_for(precheck_budget_ms(ir));
+  KbClauseSet kb_clauses = build_kb_clause_set(ir);
+  prepare_kb_clauses_for_verdict(ir.vocabulary, kb_clauses);
+  HyperEngine engine = build_kb_engine(kb_clauses);
+  switch (run_kb_engine(engine, kb_clauses, deadline)) {
+    case HyperOutcome::Unsat:
+      if (tracing_on()) std::fputs("classify: KB inconsistent (wedge Unsat)\n", stderr);
+      return ConsistencyVerdict::Inconsistent;
+    // A model proves consistency only when the clause set says everything.
+    case HyperOutcome::Sat: return model_trusted(kb_clauses, engine) ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Unknown;
+    case HyperOutcome::Stalled: break;
+  }
+  return ConsistencyVerdict::Unknown;
+}
+
+ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, bool top_is_bottom, bool inconsistent) {
+  const ConsistencyVerdict first = saturation_inconsistency_precheck(profile.ontology(), top_is_bottom, inconsistent);
+  return first == ConsistencyVerdict::Inconsistent ? first : kb_run_precheck(profile);
+}
+
+ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request) {
+  Result<KernelAnswer> checked = check_consistency(ir, test_deadline(request, per_run));
+  // An error only means undecided here, as in the probe.
+  if (!checked || !checked->decided) return ConsistencyVerdict::Unknown;
+  return checked->answer ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;
+}
+
+}  // namespace kelmon::reasoner
