@@ -1,0 +1,53 @@
+// The switches a classification reads, read once when it starts: every phase
+// and every pair of one classification then sees the same values, and a
+// test can give them directly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kelmon::reasoner {
+
+struct ClassifyOptions {
+  // Bounds (see classify_bounds).
+  std::optional<std::uint64_t> aggregate_deadline_ms;  // with only a per-pair bound: a bound for the whole call
+  std::optional<std::uint64_t> label_budget_ms;        // one label run; given, the probe and the retries are off
+  std::optional<std::uint64_t> label_total_ms;         // the whole label phase
+  std::optional<std::uint64_t> unsat_probe_ms;         // caps a per-class test
+  std::uint64_t consistency_probe_ms = 200;            // each engine run of the consistency probe
+  std::uint64_t probe_min_frac_permille = 2;           // the unsatisfiable share that makes the probe run
+
+  // Phases and their heuristics.
+  bool prep_deadline = true;         // the request's deadline bounds saturation and preparation too
+  bool eli_report = false;           // print the ELI report line first
+  bool inconsistency_precheck = true;
+  bool tbox_fragment_shortcut = true;  // a Horn TBox with assertions saturation reads is answered by saturation
+  bool abox_check = true;
+  bool label_heuristic = true;
+  bool label_probe = false;          // small label budgets are widened when a sample needs it
+  std::optional<std::string> dump_labels;  // a file the labels are written to
+  bool unsat_via_labels = true;
+  bool early_inconsistency_probe = false;
+  bool consistency_probe = true;
+  bool probe_on_incomplete = true;
+  bool counting_pair_verify = true;
+  bool verify_refutations = false;
+  bool same_tier = true;
+  bool defined_sweep = false;        // every row is tested against each defined class
+  bool matched_definitions = true;
+
+  // Pair verification.
+  bool trust_sat = true;             // a hypertableau model refutes a pair
+  std::uint64_t trust_sat_min_ms = 0;  // ... once its run took at least this long
+  bool bound_stall_tail = false;
+  bool bound_diverged_tail = false;
+  bool snapshot_lazy = true;
+
+  bool operator==(const ClassifyOptions&) const = default;
+};
+
+// The values the environment gives now; unset switches give the defaults above.
+ClassifyOptions read_classify_options();
+
+}  // namespace kelmon::reasoner
