@@ -3,6 +3,7 @@
 #include "common/switches.h"
 #include "reasoner/kernel/eli_probe.h"
 #include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/simple_tbox.h"
 
@@ -49,6 +50,10 @@ completion::LogicProfile OntologyProfile::logic() const {
 
 bool OntologyProfile::simple_tbox() const {
   return simple_tbox_.get_or_init([&] { return reasoner::simple_tbox(ir_); });
+}
+
+bool OntologyProfile::everything_model_holds() const {
+  return everything_model_.get_or_init([&] { return reasoner::everything_model_holds(ir_); });
 }
 
 std::string OntologyProfile::eli_report_line() const { return reasoner::eli_report_line(ir_); }

@@ -44,13 +44,15 @@ class OntologyProfile {
   completion::LogicProfile logic() const;
   // Property values of named individuals come from ABox saturation alone.
   bool simple_tbox() const;
+  // A one-element model in which every class holds satisfies every axiom.
+  bool everything_model_holds() const;
   // The ELI report line (diagnostic), newline included.
   std::string eli_report_line() const;
 
  private:
   const InternalOntology& ir_;
   mutable OnceCell<bool> has_assertions_, tbox_nominal_, abox_touches_tbox_, saturation_fragment_, horn_,
-      assertions_fit_, simple_tbox_;
+      assertions_fit_, simple_tbox_, everything_model_;
   mutable OnceCell<FragmentKind> fragment_;
   mutable OnceCell<completion::LogicProfile> logic_;
 };

@@ -4,6 +4,7 @@
 
 #include "core/convert/convert_support.h"
 #include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/one_point_model.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -40,6 +41,7 @@ TEST_P(ProfileTests, AnswersEachQuestionOfTheOntology) {
   for (bool shortcut : {false, true})
     EXPECT_EQ(profile.saturation_answers_are_final(shortcut), saturation_answers_are_final(ir, shortcut));
   EXPECT_EQ(profile.assertions_fit_saturation(), assertions_fit_saturation(ir));
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(profile.everything_model_holds(), everything_model_holds(ir));
 }
 
 INSTANTIATE_TEST_SUITE_P(
