@@ -5,11 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/deadline.h"
-#include "reasoner/classify/reportable.h"
-#include "reasoner/kernel/class_label.h"
-#include "reasoner/kernel/prepared_reasoner.h"
-#include "saturation/saturation.h"
+#include "reasoner/classify/classify_context.h"
 
 namespace kelmon::reasoner {
 
@@ -23,15 +19,6 @@ struct ClassTestResult {
   bool shortcut = false;  // from the saturation or a label, without a tableau run
 };
 
-struct ClassTestEnv {
-  const ReportableClasses& reportable;
-  const sat::ElResult& saturation;
-  const std::vector<ClassLabel>& labels;
-  const PreparedReasoner& prepared;
-  Deadline deadline;
-  Timeout per_pair_timeout;
-};
-
-ClassTestResult class_unsat_test(std::uint64_t row, const ClassTestEnv& env);
+ClassTestResult class_unsat_test(const ClassifyContext& ctx, std::uint64_t row);
 
 }  // namespace kelmon::reasoner

@@ -15,6 +15,7 @@
 #include "core/ir.h"
 #include "owl/loaded_ontology.h"
 #include "reasoner/classify/classification.h"
+#include "reasoner/classify/classify_options.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/ontology_profile.h"
@@ -29,15 +30,16 @@ Result<Classification> run_classify(const owl::LoadedOntology& loaded, std::opti
 // (pending, expired): whether the global limit still runs after conversion.
 std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration global);
 
-// The IR is borrowed. Prints the ELI report first when KELMON_CB_ELI_PROBE is set.
+// The IR is borrowed. Reads the options once; prints the ELI report first when they ask for it.
 // unsat_only: settle the unsatisfiable classes (and consistency) only; the
 // subsumers are then those saturation gives.
 Result<Classification> classify_internal(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
                                          bool unsat_only = false);
 
-// classify_internal after the ELI report, over the call's profile of the IR.
-Result<Classification> classify_main(const OntologyProfile& profile, Timeout per_pair_timeout, Deadline deadline,
-                                     bool unsat_only = false);
+// classify_internal after the ELI report, over the call's profile of the IR
+// and the options read for it.
+Result<Classification> classify_main(const OntologyProfile& profile, const ClassifyOptions& options,
+                                     Timeout per_pair_timeout, Deadline deadline, bool unsat_only = false);
 
 // The taxonomy of a saturation the deadline cut short, marked partial and incomplete.
 Classification trace_prep_deadline_expired(const ReportableClasses& reportable, const RowByIri& row_by_iri,

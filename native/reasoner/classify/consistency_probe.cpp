@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "common/switches.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"
-#include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 
 namespace kelmon::reasoner {
@@ -34,45 +32,41 @@ ConsistencyVerdict consistency_engines_within(const PreparedReasoner& prepared, 
 
 }  // namespace
 
-std::uint64_t consistency_probe_ms() { return switch_number(SwitchId::ClassifyConsistencyProbeMs); }
-std::uint64_t probe_min_frac_permille() { return switch_number(SwitchId::ClassifyProbeMinFracPermille); }
-
-std::optional<ConsistencyVerdict> consistency_probe(const InternalOntology& ir, const PreparedReasoner& prepared,
-                                                    const std::vector<std::optional<std::uint32_t>>& row_of,
-                                                    const tsl::robin_set<std::uint64_t>& unsat_rows, std::uint64_t n,
-                                                    ClassifyStats& stats, bool early) {
-  if (!switch_flag(SwitchId::ClassifyConsistencyProbe) || stats.inconsistent != 0) return std::nullopt;
+std::optional<ConsistencyVerdict> consistency_probe(ClassifyContext& ctx, bool early) {
+  const ClassifyOptions& options = ctx.options;
+  ClassifyStats& stats = ctx.stats;
+  const tsl::robin_set<std::uint64_t>& unsat_rows = ctx.unsat_rows;
+  const auto& row_of = ctx.reportable.row_of;
+  const std::uint64_t n = ctx.rows();
+  if (!options.consistency_probe || stats.inconsistent != 0) return std::nullopt;
   bool has_abox = false;
-  if (switch_flag(SwitchId::ClassifyProbeOnIncomplete) && stats.timed_out_pairs != 0) {
-    has_abox = has_assertion(ir.axioms);
+  if (options.probe_on_incomplete && stats.timed_out_pairs != 0) {
+    has_abox = ctx.profile.has_assertions();
     if (unsat_rows.empty() && !early && !has_abox) return std::nullopt;
   } else if (unsat_rows.empty() && !early) {
     return std::nullopt;
   }
   if (!unsat_rows.empty()) {
     // An individual asserted into a class found unsatisfiable.
-    for (const Axiom& axiom : ir.axioms) {
+    for (const Axiom& axiom : ctx.ir.axioms) {
       const auto* a = std::get_if<ClassAssertion>(&axiom);
       if (a == nullptr) continue;
-      const auto* c = std::get_if<Atomic>(&ir.concepts.get(a->concept_id));
+      const auto* c = std::get_if<Atomic>(&ctx.ir.concepts.get(a->concept_id));
       if (c == nullptr || c->cls.v >= row_of.size() || !row_of[c->cls.v]) continue;
       if (unsat_rows.contains(*row_of[c->cls.v])) return ConsistencyVerdict::Inconsistent;
     }
   }
   if (!early && !has_abox) {
     const std::uint64_t share = static_cast<std::uint64_t>(unsat_rows.size()) * 1000;
-    if (share < probe_min_frac_permille() * std::max<std::uint64_t>(n, 1)) return std::nullopt;
+    if (share < options.probe_min_frac_permille * std::max<std::uint64_t>(n, 1)) return std::nullopt;
   }
-  // Capped far in the future (about 35 years) instead of overflowing.
-  constexpr std::uint64_t kCapMs = std::uint64_t{1} << 40;
-  const Timeout per_run = std::chrono::milliseconds(std::min(consistency_probe_ms(), kCapMs));
-  return consistency_probe_within(prepared, per_run, std::nullopt, stats);
+  stats.probe_ran = 1;
+  return consistency_engines_within(ctx.reasoner(), ctx.bounds.consistency_probe, std::nullopt);
 }
 
-ConsistencyVerdict consistency_probe_within(const PreparedReasoner& prepared, Timeout per_run, Deadline request,
-                                            ClassifyStats& stats) {
-  stats.probe_ran = 1;
-  return consistency_engines_within(prepared, per_run, request);
+ConsistencyVerdict consistency_probe_within(ClassifyContext& ctx) {
+  ctx.stats.probe_ran = 1;
+  return consistency_engines_within(ctx.reasoner(), ctx.bounds.per_pair, ctx.bounds.deadline);
 }
 
 }  // namespace kelmon::reasoner

@@ -11,9 +11,7 @@
 #include "common/reasoner_error.h"
 #include "core/ir.h"
 #include "reasoner/classify/classification.h"
-#include "reasoner/classify/reportable.h"
-#include "reasoner/kernel/prepared_reasoner.h"
-#include "saturation/saturation.h"
+#include "reasoner/classify/classify_context.h"
 
 namespace kelmon::reasoner {
 
@@ -24,12 +22,10 @@ struct DisjointnessClassItem {
   bool undecided = false;  // no test settled the class
 };
 
-// One per-class test, bounded by the earlier of `deadline` and now + the
-// per-test timeout; a deadline already passed leaves the class undecided
+// One per-class test, bounded by the earlier of the deadline and now + the
+// per-class bound; a deadline already passed leaves the class undecided
 // without a run. Fails only with NoVerdict.
-Result<DisjointnessClassItem> disjointness_class_test(std::uint64_t row, const ReportableClasses& reportable,
-                                                      const sat::ElResult& saturation, Timeout per_pair_timeout,
-                                                      Deadline deadline, const PreparedReasoner& prepared);
+Result<DisjointnessClassItem> disjointness_class_test(const ClassifyContext& ctx, std::uint64_t row);
 
 // A class the bounds leave undecided counts in timed_out_pairs.
 Result<Classification> classify_for_disjointness(const InternalOntology& ir, Timeout per_pair_timeout,

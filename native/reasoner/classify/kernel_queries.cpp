@@ -2,7 +2,6 @@
 
 #include "common/switches.h"
 
-#include "reasoner/kernel/deepening_schedule.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/tableau_test.h"
 
@@ -47,8 +46,6 @@ TableauAnswer tableau_pair_verify_test(const PreparedReasoner& prepared, ClassId
 TableauAnswer tableau_disjoint_pair_test(const PreparedReasoner& prepared, ClassId a, ClassId b, Deadline deadline) {
   return run_tableau_test_disjoint_pair(prepared, test_facts(prepared), a, b, deadline);
 }
-
-Timeout unsat_probe_timeout(Timeout per_pair_timeout) { return cap_unsat_probe(per_pair_timeout); }
 
 HyperVerdict hyper_pair_verdict(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline,
                                 std::vector<std::uint32_t>* model_root) {

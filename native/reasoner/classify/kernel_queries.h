@@ -29,8 +29,6 @@ TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassI
 TableauAnswer tableau_pair_verify_test(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline);
 // a ⊓ ¬b, as the disjointness classification asks it.
 TableauAnswer tableau_disjoint_pair_test(const PreparedReasoner& prepared, ClassId a, ClassId b, Deadline deadline);
-// The per-class probe timeout under KELMON_UNSAT_PROBE_MS.
-Timeout unsat_probe_timeout(Timeout per_pair_timeout);
 
 // The hypertableau verdict of one subsumption run: Closed, Model, Stalled,
 // Diverged, or NotRun (no clause set, or a model that proves nothing: clauses

@@ -8,32 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "common/switches.h"
 #include "core/told.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 
 namespace kelmon::reasoner {
-
-namespace {
-
-// The longest label budget, and the most a per-pair bound counts for.
-constexpr std::uint64_t kLabelBudgetCapMs = 30000;
-
-std::uint64_t whole_ms(Clock::duration t) {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t).count());
-}
-
-}  // namespace
-
-std::uint64_t label_budget_ms(Timeout per_pair_timeout, std::uint64_t) {
-  if (auto v = switch_number_if_set(SwitchId::LabelCacheTimeoutMs)) return *v;
-  if (!per_pair_timeout) return kLabelBudgetCapMs;
-  // A label run is worth about one pair test: the runs that outlast it are
-  // the ones that diverge, and a larger budget only keeps workers from the
-  // classes still waiting for theirs.
-  return std::clamp<std::uint64_t>(whole_ms(*per_pair_timeout), 50, kLabelBudgetCapMs);
-}
 
 Instant label_phase_deadline(Deadline global) {
   const Instant two_seconds = *deadline_after(Clock::now(), std::chrono::seconds(2));
@@ -93,9 +72,6 @@ std::string label_dump_text(const std::vector<ClassLabel>& labels, const sat::El
 
 namespace {
 
-// The budgets of the label runs tried again, in pair tests.
-constexpr std::array<std::uint64_t, 2> kLabelRetryPairs{10, 100};
-
 // Writes the dump; failures are reported and never stop the classification.
 void write_dump(const std::string& path, const std::string& text, std::size_t count) {
   std::string error;
@@ -137,29 +113,24 @@ bool out_of_time(const ClassLabel& label) {
 // about as costly as the label run itself, and a label that never branched
 // decides every candidate of its row at once. Each round may take at most half
 // the time left, so that runs which never end leave the rest to the search.
-void retry_out_of_time(const LabelPhaseInput& in, std::uint64_t budget, Deadline total,
-                       std::vector<ClassLabel>& labels, std::vector<std::uint64_t>& times) {
-  if (!in.per_pair_timeout || switch_number_if_set(SwitchId::LabelCacheTimeoutMs)) return;
-  // Capped before it is multiplied, so that a huge bound cannot wrap around.
-  const std::uint64_t pair_ms = std::min(whole_ms(*in.per_pair_timeout), kLabelBudgetCapMs);
-  for (std::uint64_t pairs : kLabelRetryPairs) {
-    const std::uint64_t retry_ms = std::min(pair_ms * pairs, kLabelBudgetCapMs);
-    if (retry_ms <= budget) continue;
-    budget = retry_ms;
+void retry_out_of_time(ClassifyContext& ctx, Timeout budget, Deadline total) {
+  std::vector<ClassLabel>& labels = ctx.labels;
+  for (Clock::duration retry : ctx.bounds.label_retries) {
+    if (!budget || retry <= *budget) continue;
+    budget = retry;
     std::vector<std::size_t> rows;
     for (std::size_t row = 0; row < labels.size(); ++row)
       if (out_of_time(labels[row])) rows.push_back(row);
     if (rows.empty() || expired(total)) return;
     Deadline round = total;
     if (total) round = Clock::now() + (*total - Clock::now()) / 2;
-    const Timeout per_class = timeout_from_ms(retry_ms);
     StopFlag stop;
     parallel_items(rows.size(), stop, [&](std::size_t i) {
       const std::size_t row = rows[i];
       if (expired(round)) return true;
       const Instant t = Clock::now();
-      ClassLabel label = compute_class_label(in.prepared, in.reportable.ids[row], test_deadline(round, per_class));
-      if (!times.empty()) times[row] += elapsed_us(t);
+      ClassLabel label = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(round, budget));
+      if (!ctx.label_times_us.empty()) ctx.label_times_us[row] += elapsed_us(t);
       if (decided(label)) labels[row] = std::move(label);
       return true;
     });
@@ -168,71 +139,67 @@ void retry_out_of_time(const LabelPhaseInput& in, std::uint64_t budget, Deadline
 
 }  // namespace
 
-std::vector<ClassLabel> label_cache_phase(const LabelPhaseInput& in, ClassifyStats& stats) {
+void label_cache_phase(ClassifyContext& ctx) {
   const Instant t_label = Clock::now();
-  const std::size_t n = in.reportable.ids.size();
-  std::vector<std::uint64_t> times;
-  if (switch_text(SwitchId::DumpLabels)) times.assign(n, 0);
-  std::vector<ClassLabel> labels;
+  const std::size_t n = ctx.rows();
+  const ClassifyBounds& bounds = ctx.bounds;
+  if (ctx.options.dump_labels) ctx.label_times_us.assign(n, 0);
+  std::vector<ClassLabel>& labels = ctx.labels;
+  labels.clear();
 
-  if (!switch_flag(SwitchId::LabelHeuristic)) {
+  if (!ctx.options.label_heuristic) {
     labels.assign(n, LabelNoVerdict{});
-  } else {
-    std::uint64_t budget = label_budget_ms(in.per_pair_timeout, n);
-    std::vector<std::optional<ClassLabel>> prefill(n);
-    const bool given = switch_number_if_set(SwitchId::LabelCacheTimeoutMs).has_value();
-    if (switch_flag(SwitchId::LabelCacheProbe) && n >= 2 && budget >= 1 && budget <= 999 && !given) {
-      const std::size_t samples = std::min<std::size_t>(n, 8);
-      const std::size_t stride = std::max<std::size_t>(n / samples, 1);
-      for (std::size_t i = 0; i < samples; ++i) {
-        const std::size_t row = std::min(i * stride, n - 1);
-        const ClassId c = in.reportable.ids[row];
-        Deadline d = earlier(deadline_after(Clock::now(), std::chrono::milliseconds(budget)), in.deadline);
-        ClassLabel label = compute_class_label(in.prepared, c, d);
-        if (decided(label)) {
-          prefill[row] = std::move(label);
-          continue;
-        }
-        ClassLabel retry = compute_class_label(in.prepared, c, label_phase_deadline(in.deadline));
-        if (decided(retry)) {
-          prefill[row] = std::move(retry);
-          budget = 1000;
-        }
-        break;
+    return;
+  }
+  Timeout budget = bounds.label;
+  std::vector<std::optional<ClassLabel>> prefill(n);
+  if (bounds.label_probe && n >= 2) {
+    const std::size_t samples = std::min<std::size_t>(n, 8);
+    const std::size_t stride = std::max<std::size_t>(n / samples, 1);
+    for (std::size_t i = 0; i < samples; ++i) {
+      const std::size_t row = std::min(i * stride, n - 1);
+      const ClassId c = ctx.reportable.ids[row];
+      Deadline d = earlier(deadline_after(Clock::now(), budget), bounds.deadline);
+      ClassLabel label = compute_class_label(ctx.reasoner(), c, d);
+      if (decided(label)) {
+        prefill[row] = std::move(label);
+        continue;
       }
+      ClassLabel retry = compute_class_label(ctx.reasoner(), c, label_phase_deadline(bounds.deadline));
+      if (decided(retry)) {
+        prefill[row] = std::move(retry);
+        budget = std::chrono::milliseconds(1000);
+      }
+      break;
     }
-    const Timeout per_class = timeout_from_ms(budget);
-    Deadline total = in.deadline;
-    if (auto m = switch_number_if_set(SwitchId::LabelCacheTotalMs); m && *m != 0)
-      total = earlier(deadline_after(t_label, timeout_from_ms(*m)), in.deadline);
+  }
+  const Deadline total = earlier(deadline_after(t_label, bounds.label_total), bounds.deadline);
 
-    std::vector<std::optional<ClassLabel>> slots(n);
-    StopFlag stop;
-    parallel_items(n, stop, [&](std::size_t row) {
-      if (prefill[row]) {
-        slots[row] = *prefill[row];
-        return true;
-      }
-      if (expired(total)) {
-        slots[row] = LabelNoVerdict{};
-        return true;
-      }
-      const Instant t = Clock::now();
-      slots[row] = compute_class_label(in.prepared, in.reportable.ids[row], test_deadline(total, per_class));
-      if (!times.empty()) times[row] = elapsed_us(t);
+  std::vector<std::optional<ClassLabel>> slots(n);
+  StopFlag stop;
+  parallel_items(n, stop, [&](std::size_t row) {
+    if (prefill[row]) {
+      slots[row] = *prefill[row];
       return true;
-    });
-    labels.reserve(n);
-    for (auto& s : slots) labels.push_back(std::move(*s));
-    retry_out_of_time(in, budget, total, labels, times);
-  }
-  stats.label_ms = elapsed_ms(t_label);
-  if (auto path = switch_text(SwitchId::DumpLabels)) {
-    std::string text = label_dump_text(labels, in.saturation, times,
-                                       tainted_classes(in.ir, in.ir.vocabulary.classes.size()), in.reportable);
-    write_dump(*path, text, labels.size());
-  }
-  return labels;
+    }
+    if (expired(total)) {
+      slots[row] = LabelNoVerdict{};
+      return true;
+    }
+    const Instant t = Clock::now();
+    slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, budget));
+    if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
+    return true;
+  });
+  labels.reserve(n);
+  for (auto& s : slots) labels.push_back(std::move(*s));
+  retry_out_of_time(ctx, budget, total);
+}
+
+void dump_labels(const ClassifyContext& ctx) {
+  std::string text = label_dump_text(ctx.labels, ctx.saturation, ctx.label_times_us,
+                                     tainted_classes(ctx.ir, ctx.ir.vocabulary.classes.size()), ctx.reportable);
+  write_dump(*ctx.options.dump_labels, text, ctx.labels.size());
 }
 
 }  // namespace kelmon::reasoner

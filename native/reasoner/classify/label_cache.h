@@ -10,28 +10,20 @@
 
 #include "common/deadline.h"
 #include "core/ir.h"
-#include "reasoner/kernel/class_label.h"
-#include "reasoner/classify/classify_stats.h"
+#include "reasoner/classify/classify_context.h"
 #include "reasoner/classify/reportable.h"
-#include "reasoner/kernel/prepared_reasoner.h"
+#include "reasoner/kernel/class_label.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
 
-struct LabelPhaseInput {
-  const PreparedReasoner& prepared;
-  const ReportableClasses& reportable;
-  const sat::ElResult& saturation;
-  Timeout per_pair_timeout;
-  Deadline deadline;
-  const InternalOntology& ir;
-};
+// Fills ctx.labels (and ctx.label_times_us when the labels are dumped). With
+// the heuristic off every row gets a label without a verdict.
+void label_cache_phase(ClassifyContext& ctx);
 
-// Writes label_ms into stats.
-std::vector<ClassLabel> label_cache_phase(const LabelPhaseInput& in, ClassifyStats& stats);
-
-// The per-class budget in milliseconds before the probe; 0 means no per-class limit.
-std::uint64_t label_budget_ms(Timeout per_pair_timeout, std::uint64_t n);
+// Writes the labels to the file the options name; failures are reported and
+// never stop the classification.
+void dump_labels(const ClassifyContext& ctx);
 
 // now + 2 s, or the global deadline when that is earlier.
 Instant label_phase_deadline(Deadline global);

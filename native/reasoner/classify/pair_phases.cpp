@@ -5,8 +5,8 @@
 #include <map>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "reasoner/classify/resident_memory.h"
+#include "reasoner/classify/stage_runner.h"
 
 namespace kelmon::reasoner {
 
@@ -21,7 +21,7 @@ bool contains(const std::vector<std::uint64_t>& list, std::uint64_t x) {
   return std::find(list.begin(), list.end(), x) != list.end();
 }
 
-void link(PairPhaseOutput& out, std::uint64_t sub, std::uint64_t sup) {
+void link(PairForest& out, std::uint64_t sub, std::uint64_t sup) {
   out.parents[sub].push_back(sup);
   out.children[sup].push_back(sub);
 }
@@ -39,13 +39,13 @@ tsl::robin_set<std::uint64_t> known_below(const RowLists& children, std::uint64_
   return known;
 }
 
-ClassSet counting_classes_of(const PairPhaseInput& in) {
+ClassSet counting_classes_of(const ClassifyContext& ctx) {
   ClassSet out;
-  const ClassSet& keys = in.prepared.key_card_classes;
-  if (!switch_flag(SwitchId::CountingPairVerify) || keys.empty()) return out;
-  for (ClassId c : in.reportable.ids) {
+  const ClassSet& keys = ctx.reasoner().key_card_classes;
+  if (!ctx.options.counting_pair_verify || keys.empty()) return out;
+  for (ClassId c : ctx.reportable.ids) {
     bool related = keys.contains(c);
-    for (std::uint32_t id : related ? std::vector<std::uint32_t>{} : in.saturation.subsumers.row_sorted(c.v))
+    for (std::uint32_t id : related ? std::vector<std::uint32_t>{} : ctx.saturation.subsumers.row_sorted(c.v))
       if (keys.contains(ClassId{id})) related = true;
     if (related) out.insert(c);
   }
@@ -53,29 +53,23 @@ ClassSet counting_classes_of(const PairPhaseInput& in) {
 }
 
 struct Phases {
-  const PairPhaseInput& in;
+  const ClassifyContext& ctx;
   ClassifyStats& stats;
-  PairPhaseOutput out;
-  ClassSet counting;
-  bool verify_refutations = false;
-  mutable PairMemo memo;
-  PairQuery query(Timeout timeout) const {
-    return {in.prepared, in.reportable, timeout, in.deadline, counting, &memo};
-  }
+  PairForest out;
   bool el_holds(std::uint64_t r, std::uint32_t c) const {
-    return in.saturation.subsumers.contains(in.reportable.ids[r].v, c);
+    return ctx.saturation.subsumers.contains(ctx.reportable.ids[r].v, c);
   }
-  bool unsat(std::uint64_t r) const { return in.unsat_rows.contains(r); }
+  bool unsat(std::uint64_t r) const { return ctx.unsat_rows.contains(r); }
 };
 
 // The pairs the search will test because a label holds the candidate without
 // proving it: the tiers would run them one after another.
 std::vector<std::pair<std::uint64_t, std::uint64_t>> label_supported_pairs(const Phases& ph) {
-  const PairPhaseInput& in = ph.in;
+  const ClassifyContext& in = ph.ctx;
   const auto& row_of = in.reportable.row_of;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
   // The mode that checks every label refutation keeps the search's own order of runs.
-  if (ph.verify_refutations) return pairs;
+  if (in.verify_refutations) return pairs;
   for (std::uint64_t r = 0; r < in.reportable.ids.size() && r < in.labels.size(); ++r) {
     const auto* sat = std::get_if<LabelSat>(&in.labels[r]);
     if (sat == nullptr || sat->entailed || ph.unsat(r)) continue;
@@ -91,18 +85,15 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> label_supported_pairs(const
 }
 
 Result<void> tier_search(Phases& ph) {
-  const PairPhaseInput& in = ph.in;
+  const ClassifyContext& in = ph.ctx;
   const auto tiers = subsumer_tiers(in.reportable, in.saturation.subsumers, in.unsat_rows);
-  if (const auto ahead = label_supported_pairs(ph); ahead.size() >= 2)
-    ph.stats.merge(verify_ahead_task(ahead, ph.query(in.per_pair_timeout)));
+  if (const auto ahead = label_supported_pairs(ph); ahead.size() >= 2) ph.stats.merge(verify_ahead_task(in, ahead));
   std::vector<std::uint32_t> tier_of(in.reportable.ids.size(), UINT32_MAX);
   std::uint64_t processed = 0;
   const std::uint64_t every = trace_rss_every();
   for (std::size_t t = 0; t < tiers.size(); ++t) {
     for (std::uint64_t r : tiers[t]) tier_of[r] = static_cast<std::uint32_t>(t);
-    SearchEnv env{ph.query(in.per_pair_timeout), in.saturation.subsumers, ph.out.parents, ph.out.children,
-                  ph.out.roots, in.labels, ph.verify_refutations};
-    auto results = subsumer_search_task(tiers[t], env);
+    auto results = subsumer_search_task(in, ph.out, tiers[t]);
     if (!results) return std::unexpected(std::move(results.error()));
     for (SearchResult& res : *results) {
       ph.stats.merge(std::move(res.stats));
@@ -118,7 +109,7 @@ Result<void> tier_search(Phases& ph) {
   // A row sees only the rows of earlier tiers, so a subsumer in its own or a
   // later tier is found by nothing but a Sat label; rows without one (all
   // rows when the same-tier pass is off) search again in the finished forest.
-  const bool same_tier = switch_flag(SwitchId::ClassifySameTier);
+  const bool same_tier = in.options.same_tier;
   std::vector<std::uint64_t> again;
   for (const auto& tier : tiers)
     for (std::uint64_t r : tier) {
@@ -126,9 +117,7 @@ Result<void> tier_search(Phases& ph) {
       if (!same_tier || !sat_label) again.push_back(r);
     }
   std::sort(again.begin(), again.end());
-  SearchEnv env{ph.query(in.per_pair_timeout), in.saturation.subsumers, ph.out.parents, ph.out.children,
-                ph.out.roots, in.labels, ph.verify_refutations, &tier_of};
-  auto results = subsumer_search_task(again, env);
+  auto results = subsumer_search_task(in, ph.out, again, &tier_of);
   if (!results) return std::unexpected(std::move(results.error()));
   for (SearchResult& res : *results) {
     ph.stats.merge(std::move(res.stats));
@@ -140,8 +129,8 @@ Result<void> tier_search(Phases& ph) {
 
 tsl::robin_set<std::uint64_t> defined_rows_of(const Phases& ph) {
   tsl::robin_set<std::uint64_t> defined;
-  const ConceptPool& pool = ph.in.ir.concepts;
-  for (const Axiom& axiom : ph.in.ir.axioms) {
+  const ConceptPool& pool = ph.ctx.ir.concepts;
+  for (const Axiom& axiom : ph.ctx.ir.axioms) {
     const auto* eq = std::get_if<EquivalentClasses>(&axiom);
     if (eq == nullptr) continue;
     bool complex = std::any_of(eq->members.begin(), eq->members.end(),
@@ -149,20 +138,18 @@ tsl::robin_set<std::uint64_t> defined_rows_of(const Phases& ph) {
     if (!complex) continue;
     for (ConceptId m : eq->members) {
       const auto* a = std::get_if<Atomic>(&pool.get(m));
-      if (a == nullptr || a->cls.v >= ph.in.reportable.row_of.size()) continue;
-      if (auto r = ph.in.reportable.row_of[a->cls.v]; r && !ph.unsat(*r)) defined.insert(*r);
+      if (a == nullptr || a->cls.v >= ph.ctx.reportable.row_of.size()) continue;
+      if (auto r = ph.ctx.reportable.row_of[a->cls.v]; r && !ph.unsat(*r)) defined.insert(*r);
     }
   }
   return defined;
 }
 
-void superclass_sweep(Phases& ph, const std::vector<std::uint64_t>& defined_rows, Timeout sweep_timeout,
-                      bool retry_unbounded) {
-  const PairPhaseInput& in = ph.in;
+void superclass_sweep(Phases& ph, const std::vector<std::uint64_t>& defined_rows) {
+  const ClassifyContext& in = ph.ctx;
   const std::size_t n = in.reportable.ids.size();
-  const bool verify_all = switch_flag(SwitchId::ClassifyDefinedSweep);
   for (std::uint64_t d : defined_rows) {
-    if (expired(in.deadline)) {
+    if (expired(in.bounds.deadline)) {
       ph.stats.timed_out_pairs += 1;
       ph.stats.undecided_pairs.emplace_back(row_u32(d), row_u32(d));
       return;
@@ -172,18 +159,15 @@ void superclass_sweep(Phases& ph, const std::vector<std::uint64_t>& defined_rows
     std::vector<std::uint64_t> candidates;
     for (std::uint64_t i = 0; i < n; ++i)
       if (i != d && !ph.unsat(i) && !known.contains(i) && !ph.el_holds(i, dc)) candidates.push_back(i);
-    SweepEnv env{ph.query(sweep_timeout), verify_all, in.reportable.ids[d], in.labels, ph.verify_refutations,
-                 retry_unbounded};
-    for (SweepResult& res : superclass_sweep_task(candidates, env)) {
+    for (SweepResult& res : superclass_sweep_task(in, candidates, in.reportable.ids[d])) {
       ph.stats.merge(std::move(res.stats));
       if (res.subsumed && !contains(ph.out.parents[res.row], d)) link(ph.out, res.row, d);
     }
   }
 }
 
-void same_tier_pass(Phases& ph, const tsl::robin_set<std::uint64_t>& defined, Timeout sweep_timeout,
-                    bool retry_unbounded) {
-  const PairPhaseInput& in = ph.in;
+void same_tier_pass(Phases& ph, const tsl::robin_set<std::uint64_t>& defined) {
+  const ClassifyContext& in = ph.ctx;
   const auto& row_of = in.reportable.row_of;
   std::map<std::uint64_t, std::vector<std::uint64_t>> suggested;
   for (std::uint64_t r = 0; r < in.reportable.ids.size(); ++r) {
@@ -205,7 +189,7 @@ void same_tier_pass(Phases& ph, const tsl::robin_set<std::uint64_t>& defined, Ti
   }
   std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
   for (const auto& [s, list] : suggested) {
-    if (expired(in.deadline)) {
+    if (expired(in.bounds.deadline)) {
       ph.stats.timed_out_pairs += 1;
       ph.stats.undecided_pairs.emplace_back(row_u32(s), row_u32(s));
       break;
@@ -214,14 +198,14 @@ void same_tier_pass(Phases& ph, const tsl::robin_set<std::uint64_t>& defined, Ti
     for (std::uint64_t r : list)
       if (!known.contains(r)) pairs.emplace_back(r, s);
   }
-  for (PairResult& res : pair_list_task(pairs, ph.query(sweep_timeout), retry_unbounded)) {
+  for (PairResult& res : pair_list_task(in, pairs)) {
     ph.stats.merge(std::move(res.stats));
     if (res.subsumed && !contains(ph.out.parents[res.sub], res.sup)) link(ph.out, res.sub, res.sup);
   }
 }
 
 void conjunction_pass(Phases& ph) {
-  const PairPhaseInput& in = ph.in;
+  const ClassifyContext& in = ph.ctx;
   const ConceptPool& pool = in.ir.concepts;
   const auto& row_of = in.reportable.row_of;
   auto row_of_class = [&](ClassId c) -> std::optional<std::uint64_t> {
@@ -277,10 +261,9 @@ void conjunction_pass(Phases& ph) {
 }
 
 void link_matched_definitions(Phases& ph) {
-  if (!switch_flag(SwitchId::ClassifyBackfold)) return;
-  const auto& row_of = ph.in.reportable.row_of;
-  for (std::uint64_t i = 0; i < ph.in.labels.size(); ++i) {
-    const auto* sat = std::get_if<LabelSat>(&ph.in.labels[i]);
+  const auto& row_of = ph.ctx.reportable.row_of;
+  for (std::uint64_t i = 0; i < ph.ctx.labels.size(); ++i) {
+    const auto* sat = std::get_if<LabelSat>(&ph.ctx.labels[i]);
     if (sat == nullptr) continue;
     for (std::uint32_t m : sat->matched_definitions) {
       if (m >= row_of.size() || !row_of[m]) continue;
@@ -313,35 +296,33 @@ std::vector<std::vector<std::uint64_t>> subsumer_tiers(const ReportableClasses& 
   return tiers;
 }
 
-Result<PairPhaseOutput> run_pair_phases(const PairPhaseInput& in, ClassifyStats& stats) {
-  const std::size_t n = in.reportable.ids.size();
-  Phases ph{in, stats, {RowLists(n), RowLists(n), {}}, counting_classes_of(in), false, {}};
-  ph.verify_refutations =
-      switch_flag(SwitchId::ClassifyVerifyRefutations) && stats.fragment_kind == FragmentKind::General;
+Result<PairForest> run_pair_phases(ClassifyContext& ctx) {
+  const std::size_t n = ctx.rows();
+  ctx.counting_classes = counting_classes_of(ctx);
+  ctx.verify_refutations = ctx.options.verify_refutations && ctx.stats.fragment_kind == FragmentKind::General;
+  ctx.memo = std::make_unique<PairMemo>();
   // A Sat label is the root of a trusted model: it refutes pairs of every
   // class it holds, not only of its own. Under a minimum run time for
   // trusting a model it is left to the label checks of its own row.
-  if (ph.counting.empty() && switch_number(SwitchId::HyperTrustSatMinMs) == 0)
-    for (const ClassLabel& label : in.labels)
+  if (ctx.counting_classes.empty() && ctx.options.trust_sat_min_ms == 0)
+    for (const ClassLabel& label : ctx.labels)
       if (const auto* sat = std::get_if<LabelSat>(&label))
-        ph.memo.add_model(std::vector<std::uint32_t>(sat->label.begin(), sat->label.end()));
+        ctx.memo->add_model(std::vector<std::uint32_t>(sat->label.begin(), sat->label.end()));
 
-  const Instant t1 = Clock::now();
-  if (auto searched = tier_search(ph); !searched) return std::unexpected(std::move(searched.error()));
-  stats.search_ms = elapsed_ms(t1);
+  ClassifyStats& stats = ctx.stats;
+  Phases ph{ctx, stats, {RowLists(n), RowLists(n), {}}};
+  auto searched = run_stage(stats, {.ms = &ClassifyStats::search_ms}, [&] { return tier_search(ph); });
+  if (!searched) return std::unexpected(std::move(searched.error()));
 
-  const Instant t2 = Clock::now();
-  const auto defined = defined_rows_of(ph);
+  const Stage sweep{.ms = &ClassifyStats::sweep_ms};
+  const auto defined = run_stage(stats, sweep, [&] { return defined_rows_of(ph); });
   std::vector<std::uint64_t> defined_rows(defined.begin(), defined.end());
   std::sort(defined_rows.begin(), defined_rows.end());
-  const Timeout sweep_timeout = in.per_pair_timeout ? in.per_pair_timeout : Timeout(std::chrono::milliseconds(200));
-  // Without any bound a pair the short try leaves open is asked again unbounded.
-  const bool retry_unbounded = !in.per_pair_timeout && !in.deadline;
-  superclass_sweep(ph, defined_rows, sweep_timeout, retry_unbounded);
-  if (switch_flag(SwitchId::ClassifySameTier)) same_tier_pass(ph, defined, sweep_timeout, retry_unbounded);
-  conjunction_pass(ph);
-  link_matched_definitions(ph);
-  stats.sweep_ms = elapsed_ms(t2);
+  run_stage(stats, sweep, [&] { superclass_sweep(ph, defined_rows); });
+  run_stage(stats, {.on = ctx.options.same_tier, .ms = sweep.ms}, [&] { same_tier_pass(ph, defined); });
+  run_stage(stats, sweep, [&] { conjunction_pass(ph); });
+  run_stage(stats, {.on = ctx.options.matched_definitions, .ms = sweep.ms}, [&] { link_matched_definitions(ph); });
+  ctx.memo.reset();  // no pair is asked after these phases: its memory goes back now
   return std::move(ph.out);
 }
 

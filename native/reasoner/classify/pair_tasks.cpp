@@ -40,15 +40,15 @@ std::vector<bool> known_above(std::uint64_t r, const RowLists& parents) {
 
 enum class Step : std::uint8_t { Accept, Reject };
 
-Result<Step> test_candidate(const SearchEnv& env, std::uint64_t r, ClassId s, ClassId d, ClassifyStats& stats) {
-  const ClassLabel* label = r < env.labels.size() ? &env.labels[r] : nullptr;
+Result<Step> test_candidate(const ClassifyContext& ctx, std::uint64_t r, ClassId s, ClassId d, ClassifyStats& stats) {
+  const ClassLabel* label = r < ctx.labels.size() ? &ctx.labels[r] : nullptr;
   bool hint = true;
   if (label != nullptr && std::holds_alternative<LabelUnsat>(*label)) return Step::Accept;
   if (const auto* sat = label ? std::get_if<LabelSat>(label) : nullptr) {
     if (sat->label.contains(d.v)) {
       stats.label_supported += 1;
       if (label_entails(*label, d.v)) return Step::Accept;
-    } else if (!env.verify_refutations) {
+    } else if (!ctx.verify_refutations) {
       stats.label_refuted += 1;
       return Step::Reject;
     } else {
@@ -58,24 +58,27 @@ Result<Step> test_candidate(const SearchEnv& env, std::uint64_t r, ClassId s, Cl
   } else {
     stats.label_missing += 1;
   }
-  auto verdict = verify_pair(env.query, s, d, hint, stats);
+  auto verdict = verify_pair(ctx, PairBound::Pair, s, d, hint, stats);
   if (!verdict) return std::unexpected(std::move(verdict.error()));
   return *verdict == PairVerdict::Subsumed ? Step::Accept : Step::Reject;
 }
 
-Result<SearchResult> search_one(std::uint64_t r, const SearchEnv& env) {
-  const ReportableClasses& rep = env.query.reportable;
+Result<SearchResult> search_one(const ClassifyContext& ctx, const PairForest& forest, std::uint64_t r,
+                                const std::vector<std::uint32_t>* tier_of) {
+  const ReportableClasses& rep = ctx.reportable;
+  const sat::SubsumerTable& saturation = ctx.saturation.subsumers;
+  const Deadline deadline = ctx.bounds.deadline;
   const ClassId s = rep.ids[r];
   SearchResult out;
   out.row = r;
-  if (expired(env.query.deadline)) {
+  if (expired(deadline)) {
     record_row_undecided(out.stats, r, r);
     return out;
   }
   const std::size_t n = rep.ids.size();
   std::vector<bool> known;
-  if (env.tier_of != nullptr) known = known_above(r, env.parents);
-  std::vector<std::uint64_t> worklist(env.roots.begin(), env.roots.end());
+  if (tier_of != nullptr) known = known_above(r, forest.parents);
+  std::vector<std::uint64_t> worklist(forest.roots.begin(), forest.roots.end());
   std::vector<bool> visited(n, false);
   std::vector<std::uint64_t> found;
   std::vector<std::uint64_t> wave;
@@ -96,14 +99,14 @@ Result<SearchResult> search_one(std::uint64_t r, const SearchEnv& env) {
       // The row itself holds trivially; the rows below it may still be
       // equivalent to it, so the search goes on through its children.
       if (c == r) {
-        for (std::uint64_t child : env.children[c])
+        for (std::uint64_t child : forest.children[c])
           if (!visited[child]) worklist.push_back(child);
         continue;
       }
       wave.push_back(c);
     }
     if (wave.empty()) break;
-    if (expired(env.query.deadline)) {
+    if (expired(deadline)) {
       record_row_undecided(out.stats, r, wave.front());
       break;
     }
@@ -111,19 +114,19 @@ Result<SearchResult> search_one(std::uint64_t r, const SearchEnv& env) {
     tests.clear();
     for (std::size_t k = 0; k < wave.size(); ++k) {
       const std::uint64_t c = wave[k];
-      if (env.saturation.contains(s.v, rep.ids[c].v)) {
+      if (saturation.contains(s.v, rep.ids[c].v)) {
         out.stats.el_accepted += 1;
         steps[k] = Step::Accept;
-      } else if (env.tier_of != nullptr && known[c]) {
+      } else if (tier_of != nullptr && known[c]) {
         steps[k] = Step::Accept;
-      } else if (env.tier_of == nullptr || (*env.tier_of)[c] >= (*env.tier_of)[r]) {
+      } else if (tier_of == nullptr || (*tier_of)[c] >= (*tier_of)[r]) {
         tests.push_back(k);
       }  // else visible to the first search, which decided it
     }
     bool cut = false;
     if (tests.size() == 1) {
       const std::uint64_t c = wave[tests[0]];
-      auto tested = test_candidate(env, r, s, rep.ids[c], out.stats);
+      auto tested = test_candidate(ctx, r, s, rep.ids[c], out.stats);
       if (!tested) return std::unexpected(std::move(tested.error()));
       steps[tests[0]] = *tested;
     } else if (!tests.empty()) {
@@ -135,11 +138,11 @@ Result<SearchResult> search_one(std::uint64_t r, const SearchEnv& env) {
       oneapi::tbb::this_task_arena::isolate([&] {
         parallel_items(tests.size(), stop, [&](std::size_t i) {
           const std::size_t k = tests[i];
-          if (expired(env.query.deadline)) {
+          if (expired(deadline)) {
             if (!deadline_met.exchange(true)) record_row_undecided(item_stats[i], r, wave[k]);
             return true;
           }
-          auto tested = record_first_error(slot, test_candidate(env, r, s, rep.ids[wave[k]], item_stats[i]));
+          auto tested = record_first_error(slot, test_candidate(ctx, r, s, rep.ids[wave[k]], item_stats[i]));
           if (!tested) return false;
           steps[k] = *tested;
           return true;
@@ -152,13 +155,13 @@ Result<SearchResult> search_one(std::uint64_t r, const SearchEnv& env) {
     for (std::size_t k = 0; k < wave.size(); ++k) {
       if (steps[k] == Step::Reject) continue;
       const std::uint64_t c = wave[k];
-      for (std::uint64_t child : env.children[c])
+      for (std::uint64_t child : forest.children[c])
         if (!visited[child]) worklist.push_back(child);
       found.push_back(c);
     }
     if (cut) break;
   }
-  out.direct = direct_among_found(found, rep, env.saturation, env.parents);
+  out.direct = direct_among_found(found, rep, saturation, forest.parents);
   return out;
 }
 
@@ -180,11 +183,13 @@ std::vector<std::uint64_t> direct_among_found(const std::vector<std::uint64_t>& 
   return out;
 }
 
-Result<std::vector<SearchResult>> subsumer_search_task(const std::vector<std::uint64_t>& batch, const SearchEnv& env) {
+Result<std::vector<SearchResult>> subsumer_search_task(const ClassifyContext& ctx, const PairForest& forest,
+                                                       const std::vector<std::uint64_t>& batch,
+                                                       const std::vector<std::uint32_t>* tier_of) {
   std::vector<std::optional<SearchResult>> slots(batch.size());
   StopFlag stop;
   auto error = parallel_first_error(
-      batch.size(), stop, [&](std::size_t i) { return search_one(batch[i], env); },
+      batch.size(), stop, [&](std::size_t i) { return search_one(ctx, forest, batch[i], tier_of); },
       [&](std::size_t i, SearchResult&& v) { slots[i] = std::move(v); });
   if (error) return std::unexpected(std::move(*error));
   std::vector<SearchResult> out;
@@ -195,17 +200,16 @@ Result<std::vector<SearchResult>> subsumer_search_task(const std::vector<std::ui
 
 namespace {
 
-// One pair as the sweeps ask it; with retry_unbounded an Undecided answer of
-// the bounded first try is asked again without a stage bound, and only the
+// One pair as the sweeps ask it; when the bounds say so, an Undecided answer
+// of the bounded first try is asked again without a stage bound, and only the
 // counts of the answer kept are reported.
-bool sweep_pair(const PairQuery& q, std::uint64_t r, std::uint64_t c, bool hint, bool retry_unbounded,
-                ClassifyStats& stats) {
+bool sweep_pair(const ClassifyContext& ctx, std::uint64_t r, std::uint64_t c, bool hint, ClassifyStats& stats) {
+  const ClassId sub = ctx.reportable.ids[r], sup = ctx.reportable.ids[c];
   ClassifyStats first;
-  auto verdict = verify_pair(q, q.reportable.ids[r], q.reportable.ids[c], hint, first);
-  if (retry_unbounded && (!verdict || *verdict == PairVerdict::Undecided)) {
-    PairQuery unbounded{q.prepared, q.reportable, std::nullopt, std::nullopt, q.counting_classes, q.memo};
+  auto verdict = verify_pair(ctx, PairBound::Sweep, sub, sup, hint, first);
+  if (ctx.bounds.retry_unbounded && (!verdict || *verdict == PairVerdict::Undecided)) {
     first = ClassifyStats();
-    verdict = verify_pair(unbounded, q.reportable.ids[r], q.reportable.ids[c], hint, first);
+    verdict = verify_pair(ctx, PairBound::Unbounded, sub, sup, hint, first);
   }
   if (!verdict) {
     first.timed_out_pairs += 1;
@@ -217,26 +221,27 @@ bool sweep_pair(const PairQuery& q, std::uint64_t r, std::uint64_t c, bool hint,
 
 }  // namespace
 
-std::vector<SweepResult> superclass_sweep_task(const std::vector<std::uint64_t>& rows, const SweepEnv& env) {
-  const auto& row_of = env.query.reportable.row_of;
-  invariant(env.candidate.v < row_of.size() && row_of[env.candidate.v].has_value(), "index in range");
-  const std::uint64_t c = *row_of[env.candidate.v];
+std::vector<SweepResult> superclass_sweep_task(const ClassifyContext& ctx, const std::vector<std::uint64_t>& rows,
+                                               ClassId candidate) {
+  const auto& row_of = ctx.reportable.row_of;
+  invariant(candidate.v < row_of.size() && row_of[candidate.v].has_value(), "index in range");
+  const std::uint64_t c = *row_of[candidate.v];
   // Most rows are settled by their labels; only the rest go to the workers,
   // so that a sweep over every row costs no task and no stats per row.
   std::vector<SweepResult> out;
   std::vector<std::pair<std::uint64_t, bool>> tests;  // row, label hint
   for (std::uint64_t r : rows) {
-    const ClassLabel* label = r < env.labels.size() ? &env.labels[r] : nullptr;
+    const ClassLabel* label = r < ctx.labels.size() ? &ctx.labels[r] : nullptr;
     const auto* sat = label ? std::get_if<LabelSat>(label) : nullptr;
-    if (env.verify_all) {
+    if (ctx.options.defined_sweep) {
       tests.emplace_back(r, false);
     } else if (label != nullptr && std::holds_alternative<LabelUnsat>(*label)) {
       out.push_back({r, true, {}});
     } else if (sat == nullptr) {
       tests.emplace_back(r, true);
-    } else if (!sat->label.contains(env.candidate.v)) {
-      if (env.verify_refutations) tests.emplace_back(r, false);
-    } else if (label_entails(*label, env.candidate.v)) {
+    } else if (!sat->label.contains(candidate.v)) {
+      if (ctx.verify_refutations) tests.emplace_back(r, false);
+    } else if (label_entails(*label, candidate.v)) {
       out.push_back({r, true, {}});
     } else {
       tests.emplace_back(r, true);
@@ -249,38 +254,38 @@ std::vector<SweepResult> superclass_sweep_task(const std::vector<std::uint64_t>&
     const auto [r, hint] = tests[i];
     SweepResult& res = out[first + i];
     res.row = r;
-    res.subsumed = sweep_pair(env.query, r, c, hint, env.retry_unbounded, res.stats);
+    res.subsumed = sweep_pair(ctx, r, c, hint, res.stats);
     return true;
   });
   return out;
 }
 
-std::vector<PairResult> pair_list_task(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& pairs,
-                                       const PairQuery& query, bool retry_unbounded) {
+std::vector<PairResult> pair_list_task(const ClassifyContext& ctx,
+                                       const std::vector<std::pair<std::uint64_t, std::uint64_t>>& pairs) {
   std::vector<PairResult> out(pairs.size());
   StopFlag stop;
   parallel_items(pairs.size(), stop, [&](std::size_t i) {
     auto [a, b] = pairs[i];
-    invariant(a < query.reportable.ids.size() && b < query.reportable.ids.size(), "index in range");
+    invariant(a < ctx.rows() && b < ctx.rows(), "index in range");
     out[i].sub = a;
     out[i].sup = b;
-    out[i].subsumed = sweep_pair(query, a, b, true, retry_unbounded, out[i].stats);
+    out[i].subsumed = sweep_pair(ctx, a, b, true, out[i].stats);
     return true;
   });
   return out;
 }
 
-ClassifyStats verify_ahead_task(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& pairs,
-                                const PairQuery& query) {
-  invariant(query.memo != nullptr, "verify ahead needs a memo");
+ClassifyStats verify_ahead_task(const ClassifyContext& ctx,
+                                const std::vector<std::pair<std::uint64_t, std::uint64_t>>& pairs) {
+  invariant(ctx.memo != nullptr, "verify ahead needs a memo");
   std::vector<std::optional<ClassifyStats>> kept(pairs.size());
   StopFlag stop;
   parallel_items(pairs.size(), stop, [&](std::size_t i) {
-    if (expired(query.deadline)) return true;
+    if (expired(ctx.bounds.deadline)) return true;
     auto [a, b] = pairs[i];
-    invariant(a < query.reportable.ids.size() && b < query.reportable.ids.size(), "index in range");
+    invariant(a < ctx.rows() && b < ctx.rows(), "index in range");
     ClassifyStats stats;
-    auto verdict = verify_pair(query, query.reportable.ids[a], query.reportable.ids[b], true, stats);
+    auto verdict = verify_pair(ctx, PairBound::Pair, ctx.reportable.ids[a], ctx.reportable.ids[b], true, stats);
     if (verdict && *verdict != PairVerdict::Undecided) kept[i] = std::move(stats);
     return true;
   });

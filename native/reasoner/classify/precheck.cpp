@@ -6,23 +6,23 @@
 #include <tuple>
 #include <utility>
 
-#include "common/switches.h"
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/tracing.h"
 
 namespace kelmon::reasoner {
 
-PrecheckOutcome classification_precheck(const OntologyProfile& profile, const ReportableClasses& reportable,
-                                        const RowByIri& row_by_iri, const sat::ElResult& saturation) {
-  const InternalOntology& ir = profile.ontology();
+PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
+  const OntologyProfile& profile = ctx.profile;
+  const InternalOntology& ir = ctx.ir;
+  const sat::ElResult& saturation = ctx.saturation;
   PrecheckOutcome out;
   auto inconsistent = [&] {
-    out.answer = inconsistent_classification(reportable.iris, row_by_iri, profile.fragment());
+    out.answer = inconsistent_classification(ctx.reportable.iris, ctx.row_by_iri, profile.fragment());
     return std::move(out);
   };
-  const bool shortcut = profile.saturation_answers_are_final(switch_flag(SwitchId::ClassifyTboxFragment));
-  if (switch_flag(SwitchId::ClassifyInconsistency)) {
+  const bool shortcut = profile.saturation_answers_are_final(ctx.options.tbox_fragment_shortcut);
+  if (ctx.options.inconsistency_precheck) {
     out.precheck = saturation_inconsistency_precheck(ir, saturation.top_is_bottom, saturation.inconsistent);
     if (out.precheck != ConsistencyVerdict::Inconsistent && !shortcut) {
       out.kb_run_pending = kb_precheck_runs(profile);
@@ -41,7 +41,7 @@ PrecheckOutcome classification_precheck(const OntologyProfile& profile, const Re
   // engine, which the full classification asks for.
   if (profile.has_assertions() && out.precheck != ConsistencyVerdict::Consistent && !profile.assertions_fit_saturation())
     return out;
-  if (switch_flag(SwitchId::AboxCheck) && profile.has_assertions()) {
+  if (ctx.options.abox_check && profile.has_assertions()) {
     AboxCheckData data = build_abox_check_input(ir);
     if (auto clash = abox_check(data.input(saturation))) {
       if (tracing_on())
@@ -49,7 +49,7 @@ PrecheckOutcome classification_precheck(const OntologyProfile& profile, const Re
       return inconsistent();
     }
   }
-  out.answer = taxonomy_from_saturation(reportable, saturation, row_by_iri, profile.fragment());
+  out.answer = taxonomy_from_saturation(ctx.reportable, saturation, ctx.row_by_iri, profile.fragment());
   return out;
 }
 

@@ -9,10 +9,8 @@
 
 #include "core/ir.h"
 #include "reasoner/classify/classification.h"
+#include "reasoner/classify/classify_context.h"
 #include "reasoner/classify/inconsistency_precheck.h"
-#include "reasoner/classify/kernel_queries.h"
-#include "reasoner/classify/reportable.h"
-#include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/ontology_profile.h"
 #include "saturation/saturation.h"
 
@@ -27,8 +25,8 @@ struct PrecheckOutcome {
   bool kb_run_pending = false;
 };
 
-PrecheckOutcome classification_precheck(const OntologyProfile& profile, const ReportableClasses& reportable,
-                                        const RowByIri& row_by_iri, const sat::ElResult& saturation);
+// Over the context's saturation.
+PrecheckOutcome classification_precheck(const ClassifyContext& ctx);
 
 // The pre-check's KB run on a thread of its own, so that the full
 // classification, which needs its verdict only to report an inconsistent

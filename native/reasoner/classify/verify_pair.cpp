@@ -3,7 +3,6 @@
 #include <array>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "reasoner/classify/kernel_queries.h"
 #include "reasoner/kernel/snapshot_capture.h"
 
@@ -25,26 +24,36 @@ struct TailFlags {
   bool diverged = false;
 };
 
-PairVerdict record_undecided(const PairQuery& q, ClassId sub, ClassId sup, ClassifyStats& stats) {
+// The stage's deadline: the earlier of the bound's deadline and now + its timeout.
+Deadline stage_deadline(const ClassifyBounds& bounds, PairBound bound) {
+  switch (bound) {
+    case PairBound::Pair: return test_deadline(bounds.deadline, bounds.per_pair);
+    case PairBound::Sweep: return test_deadline(bounds.deadline, bounds.sweep);
+    case PairBound::Unbounded: break;
+  }
+  return std::nullopt;
+}
+
+PairVerdict record_undecided(const ClassifyContext& ctx, ClassId sub, ClassId sup, ClassifyStats& stats) {
   stats.timed_out_pairs += 1;
-  const auto& row_of = q.reportable.row_of;
+  const auto& row_of = ctx.reportable.row_of;
   invariant(sub.v < row_of.size() && row_of[sub.v].has_value(), "undecided sub is a reportable class");
   invariant(sup.v < row_of.size() && row_of[sup.v].has_value(), "undecided sup is a reportable class");
   stats.undecided_pairs.emplace_back(*row_of[sub.v], *row_of[sup.v]);
   return PairVerdict::Undecided;
 }
 
-Result<PairVerdict> tableau_stage(const PairQuery& q, ClassId sub, ClassId sup, TailFlags flags,
-                                  ClassifyStats& stats) {
-  Deadline stage = test_deadline(q.deadline, q.per_pair_timeout);
-  TableauAnswer answer = tableau_pair_verify_test(q.prepared, sub, sup, stage);
+Result<PairVerdict> tableau_stage(const ClassifyContext& ctx, PairBound bound, ClassId sub, ClassId sup,
+                                  TailFlags flags, ClassifyStats& stats) {
+  Deadline stage = stage_deadline(ctx.bounds, bound);
+  TableauAnswer answer = tableau_pair_verify_test(ctx.reasoner(), sub, sup, stage);
   if (!answer && !(stage && std::holds_alternative<NoVerdict>(answer.error())))
     return std::unexpected(std::move(answer.error()));
   // Only a model or a clash decides: a search cut short by its deadline or by
   // a node limit says nothing about the pair.
   if (!answer || !answer->has_value()) {
     if (flags.tail) stats.tail_timed_out += 1;
-    return record_undecided(q, sub, sup, stats);
+    return record_undecided(ctx, sub, sup, stats);
   }
   const PairVerdict verdict = **answer ? PairVerdict::NotSubsumed : PairVerdict::Subsumed;
   stats.tableau_decided += 1;
@@ -57,7 +66,7 @@ Result<PairVerdict> tableau_stage(const PairQuery& q, ClassId sub, ClassId sup, 
     if (flags.diverged) {
       stats.diverged_tail_subsumed += 1;
     } else {
-      const_cast<PreparedReasoner&>(q.prepared).stall_counters[1].fetch_add(1, std::memory_order_relaxed);
+      const_cast<PreparedReasoner&>(ctx.reasoner()).stall_counters[1].fetch_add(1, std::memory_order_relaxed);
     }
   }
   return verdict;
@@ -73,8 +82,8 @@ DlClause concept_clause(std::vector<std::uint32_t> body, std::vector<std::uint32
 }  // namespace
 
 // After 64 tails, a success rate below 1 in 512 leaves every 32nd stalled pair to the tableau.
-bool stalled_pair_gets_tail(const PreparedReasoner& p) {
-  if (!switch_flag(SwitchId::BoundStallTail)) return true;
+bool stalled_pair_gets_tail(const PreparedReasoner& p, bool bounded) {
+  if (!bounded) return true;
   auto& counters = const_cast<PreparedReasoner&>(p).stall_counters;
   const std::uint64_t s = counters[0].load(std::memory_order_relaxed);
   const std::uint64_t d = counters[1].load(std::memory_order_relaxed);
@@ -93,16 +102,16 @@ namespace {
 // A snapshot test gives no engine to check a model's data values or
 // individuals with, and merges no nominals, so its models count only where the
 // clause set needs none of that.
-bool snapshot_models_trusted(const PairQuery& q, ClassId sub, ClassId sup) {
-  if (q.counting_classes.contains(sub) || q.counting_classes.contains(sup)) return false;
-  const HyperClauseSet* set = q.prepared.hyper_set();
+bool snapshot_models_trusted(const ClassifyContext& ctx, ClassId sub, ClassId sup) {
+  if (ctx.counting_classes.contains(sub) || ctx.counting_classes.contains(sup)) return false;
+  const HyperClauseSet* set = ctx.reasoner().hyper_set();
   return set != nullptr && set->sat_exact && !set->key_check && !set->has_nominals;
 }
 
 // A model of sub cached once per class; a pair then costs one run of the
 // refutation clause of sup on that model.
-std::optional<PairVerdict> snapshot_stage(const SnapshotCapture& cap, ClassId sub, ClassId sup, bool model_trust,
-                                          ClassifyStats& stats) {
+std::optional<PairVerdict> snapshot_stage(const ClassifyOptions& options, const SnapshotCapture& cap, ClassId sub,
+                                          ClassId sup, bool model_trust, ClassifyStats& stats) {
   auto& capture = const_cast<SnapshotCapture&>(cap);
   const std::uint32_t t = capture.id_bound;
   std::shared_ptr<const HyperSnapshot> snapshot;
@@ -136,8 +145,8 @@ std::optional<PairVerdict> snapshot_stage(const SnapshotCapture& cap, ClassId su
   }
   const Instant start = Clock::now();
   const std::vector<DlClause> base = class_seed_clauses(capture, sub);
-  const SnapshotOutcome outcome = switch_flag(SwitchId::SnapshotLazy) ? hyper_test_lazy(base, *snapshot, *refutation)
-                                                                       : hyper_test_eager(base, *snapshot, *refutation);
+  const SnapshotOutcome outcome = options.snapshot_lazy ? hyper_test_lazy(base, *snapshot, *refutation)
+                                                        : hyper_test_eager(base, *snapshot, *refutation);
   capture.test_us.fetch_add(elapsed_us(start), std::memory_order_relaxed);
   stats.snapshot_tests += 1;
   switch (outcome) {
@@ -145,7 +154,7 @@ std::optional<PairVerdict> snapshot_stage(const SnapshotCapture& cap, ClassId su
       stats.snapshot_unsat += 1;
       return PairVerdict::Subsumed;
     case SnapshotOutcome::Sat:
-      if (model_trust && switch_flag(SwitchId::HypertableauTrustSat)) {
+      if (model_trust && options.trust_sat) {
         stats.snapshot_sat_trusted += 1;
         return PairVerdict::NotSubsumed;
       }
@@ -164,28 +173,29 @@ namespace {
 
 // Whether a model's refutation may settle (sub, sup) here, as verify_pair
 // trusts a model of its own run.
-bool trusts_models(const PairQuery& q, bool label_hint, const ClassifyStats& stats) {
-  if (!label_hint || !switch_flag(SwitchId::HypertableauTrustSat)) return false;
-  return !switch_flag(SwitchId::ClassifyVerifyRefutations) || stats.fragment_kind != FragmentKind::General;
+bool trusts_models(const ClassifyOptions& options, bool label_hint, const ClassifyStats& stats) {
+  if (!label_hint || !options.trust_sat) return false;
+  return !options.verify_refutations || stats.fragment_kind != FragmentKind::General;
 }
 
-Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup, bool model_trust,
-                                    ClassifyStats& stats) {
-
+Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound, ClassId sub, ClassId sup,
+                                    bool model_trust, ClassifyStats& stats) {
+  const ClassifyOptions& options = ctx.options;
+  PairMemo* memo = ctx.memo.get();
   if (snapshot_capture_enabled()) {
-    const SnapshotCapture* capture = q.prepared.snapshot.get();
+    const SnapshotCapture* capture = ctx.reasoner().snapshot.get();
     if (capture == nullptr || capture->logic_profile != completion::LogicProfile::Plain) {
       stats.snapshot_fallthrough += 1;
-    } else if (auto answer = snapshot_stage(*capture, sub, sup, model_trust && snapshot_models_trusted(q, sub, sup),
-                                            stats)) {
+    } else if (auto answer = snapshot_stage(options, *capture, sub, sup,
+                                            model_trust && snapshot_models_trusted(ctx, sub, sup), stats)) {
       return *answer;
     }
   }
 
   const Instant start = Clock::now();
-  const Deadline stage = test_deadline(q.deadline, q.per_pair_timeout);
+  const Deadline stage = stage_deadline(ctx.bounds, bound);
   std::vector<std::uint32_t> model_root;
-  const HyperVerdict verdict = hyper_pair_verdict(q.prepared, sub, sup, stage, q.memo ? &model_root : nullptr);
+  const HyperVerdict verdict = hyper_pair_verdict(ctx.reasoner(), sub, sup, stage, memo ? &model_root : nullptr);
   const std::uint64_t ms = elapsed_ms(start);
   stats.hyper_runs_by_class[sub.v] += 1;
   stats.hyper_ms_histogram[hyper_ms_bucket(ms)] += 1;
@@ -196,15 +206,15 @@ Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup
       stats.hyper_unsat += 1;
       return PairVerdict::Subsumed;
     case HyperVerdict::Model: {
-      if (!model_trust || !switch_flag(SwitchId::HypertableauTrustSat)) break;
-      if (q.counting_classes.contains(sub) || q.counting_classes.contains(sup)) {
+      if (!model_trust || !options.trust_sat) break;
+      if (ctx.counting_classes.contains(sub) || ctx.counting_classes.contains(sup)) {
         flags.counting = true;
         break;
       }
-      const std::uint64_t min_ms = switch_number(SwitchId::HyperTrustSatMinMs);
+      const std::uint64_t min_ms = options.trust_sat_min_ms;
       if (min_ms == 0 || min_ms <= ms) {
         stats.hyper_sat_trusted += 1;
-        if (q.memo != nullptr && q.counting_classes.empty()) q.memo->add_model(std::move(model_root));
+        if (memo != nullptr && ctx.counting_classes.empty()) memo->add_model(std::move(model_root));
         return PairVerdict::NotSubsumed;
       }
       stats.hyper_sat_too_fast += 1;
@@ -212,18 +222,18 @@ Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup
       break;
     }
     case HyperVerdict::Stalled:
-      if (!stalled_pair_gets_tail(q.prepared)) {
+      if (!stalled_pair_gets_tail(ctx.reasoner(), options.bound_stall_tail)) {
         stats.stall_tail_skipped += 1;
-        return record_undecided(q, sub, sup, stats);
+        return record_undecided(ctx, sub, sup, stats);
       }
       stats.tail_runs += 1;
-      const_cast<PreparedReasoner&>(q.prepared).stall_counters[0].fetch_add(1, std::memory_order_relaxed);
+      const_cast<PreparedReasoner&>(ctx.reasoner()).stall_counters[0].fetch_add(1, std::memory_order_relaxed);
       flags.tail = true;
       break;
     case HyperVerdict::Diverged:
-      if (switch_flag(SwitchId::BoundDivergedTail)) {
+      if (options.bound_diverged_tail) {
         stats.diverged_bounded += 1;
-        return record_undecided(q, sub, sup, stats);
+        return record_undecided(ctx, sub, sup, stats);
       }
       stats.tail_runs += 1;
       stats.diverged_tail_runs += 1;
@@ -234,22 +244,24 @@ Result<PairVerdict> verify_pair_run(const PairQuery& q, ClassId sub, ClassId sup
     case HyperVerdict::Untrusted:
       break;
   }
-  return tableau_stage(q, sub, sup, flags, stats);
+  return tableau_stage(ctx, bound, sub, sup, flags, stats);
 }
 
 }  // namespace
 
-Result<PairVerdict> verify_pair(const PairQuery& q, ClassId sub, ClassId sup, bool label_hint, ClassifyStats& stats) {
-  const bool model_trust = trusts_models(q, label_hint, stats);
-  if (q.memo == nullptr) return verify_pair_run(q, sub, sup, model_trust, stats);
-  if (auto known = q.memo->verdict(sub, sup, model_trust)) return *known;
+Result<PairVerdict> verify_pair(const ClassifyContext& ctx, PairBound bound, ClassId sub, ClassId sup,
+                                bool label_hint, ClassifyStats& stats) {
+  const bool model_trust = trusts_models(ctx.options, label_hint, stats);
+  PairMemo* memo = ctx.memo.get();
+  if (memo == nullptr) return verify_pair_run(ctx, bound, sub, sup, model_trust, stats);
+  if (auto known = memo->verdict(sub, sup, model_trust)) return *known;
   // Classes under a counting check do not take a model's word (see verify_pair_run).
-  if (model_trust && q.counting_classes.empty() && q.memo->model_refutes(sub, sup)) {
+  if (model_trust && ctx.counting_classes.empty() && memo->model_refutes(sub, sup)) {
     stats.label_refuted += 1;
     return PairVerdict::NotSubsumed;
   }
-  auto verdict = verify_pair_run(q, sub, sup, model_trust, stats);
-  if (verdict) q.memo->record(sub, sup, *verdict, model_trust);
+  auto verdict = verify_pair_run(ctx, bound, sub, sup, model_trust, stats);
+  if (verdict) memo->record(sub, sup, *verdict, model_trust);
   return verdict;
 }
 

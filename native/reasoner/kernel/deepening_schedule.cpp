@@ -50,12 +50,4 @@ DeepeningSettings deepening_settings() {
   return s;
 }
 
-Timeout cap_unsat_probe(Timeout timeout) {
-  std::optional<std::uint64_t> ms = switch_number_if_set(SwitchId::UnsatProbeMs);
-  if (!ms || *ms == 0) return timeout;
-  Timeout cap = timeout_from_ms(*ms);
-  if (!timeout) return cap;
-  return std::min(*timeout, *cap);
-}
-
 }  // namespace kelmon::reasoner

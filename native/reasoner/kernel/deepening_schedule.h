@@ -45,7 +45,4 @@ struct DeepeningSettings {
 // KELMON_TABLEAU_ID_SCHEDULE, KELMON_TABLEAU_ID_SHALLOW_MS and KELMON_TABLEAU_ID_SHALLOW_WASTE_MS.
 DeepeningSettings deepening_settings();
 
-// The timeout capped by KELMON_UNSAT_PROBE_MS (unset, invalid or 0: no cap).
-Timeout cap_unsat_probe(Timeout timeout);
-
 }  // namespace kelmon::reasoner

@@ -5,6 +5,7 @@
 #include "common/scoped_switch.h"
 #include "core/convert/convert.h"
 #include "owl/load.h"
+#include "reasoner/classify/context_fixture.h"
 #include "saturation/proof_store.h"
 
 namespace kelmon::reasoner {
@@ -13,28 +14,25 @@ namespace {
 using kelmon::testing::ScopedSwitch;
 
 // Rows: 0 A ⊑ B, 1 B, 2 U ⊑ ⊥ (saturation knows), 3 V ⊑ ∃r.C ⊓ ∀r.D with C, D disjoint (only the tableau knows).
-struct Fixture {
-  InternalOntology ir;
-  sat::ElResult saturation;
-  ReportableClasses reportable;
-  std::unique_ptr<PreparedReasoner> prepared;
+InternalOntology fixture_ontology() {
+  auto loaded = owl::parse_ontology_bytes(
+      "Prefix(:=<http://x/>)\nOntology(<http://x/o>\nDeclaration(Class(:A))\nDeclaration(Class(:B))\n"
+      "Declaration(Class(:U))\nDeclaration(Class(:V))\nSubClassOf(:A :B)\nSubClassOf(:U owl:Nothing)\n"
+      "SubClassOf(:V ObjectSomeValuesFrom(:r :C))\nSubClassOf(:V ObjectAllValuesFrom(:r :D))\n"
+      "DisjointClasses(:C :D))\n",
+      "ofn");
+  return convert_ontology(loaded->axioms);
+}
 
-  Fixture() {
-    auto loaded = owl::parse_ontology_bytes(
-        "Prefix(:=<http://x/>)\nOntology(<http://x/o>\nDeclaration(Class(:A))\nDeclaration(Class(:B))\n"
-        "Declaration(Class(:U))\nDeclaration(Class(:V))\nSubClassOf(:A :B)\nSubClassOf(:U owl:Nothing)\n"
-        "SubClassOf(:V ObjectSomeValuesFrom(:r :C))\nSubClassOf(:V ObjectAllValuesFrom(:r :D))\n"
-        "DisjointClasses(:C :D))\n",
-        "ofn");
-    ir = convert_ontology(loaded->axioms);
-    saturation = sat::el_saturate(ir, false).first;
-    reportable = reportable_classes(ir.vocabulary.classes);
-    prepared = *prepare_without_deadline(ir, std::nullopt);
-  }
+struct Fixture : testing::ContextFixture {
+  explicit Fixture(const ClassifyOptions& options = {}, Deadline deadline = std::nullopt)
+      : ContextFixture(fixture_ontology(), options, std::nullopt, deadline) {}
 
   ClassTestResult test(std::uint64_t row, const std::vector<ClassLabel>& labels) {
-    return class_unsat_test(row, ClassTestEnv{reportable, saturation, labels, *prepared, std::nullopt, std::nullopt});
+    ctx->labels = labels;
+    return class_unsat_test(*ctx, row);
   }
+  const ReportableClasses& reportable() const { return ctx->reportable; }
 };
 
 std::vector<ClassLabel> all(ClassLabel label) { return std::vector<ClassLabel>(5, label); }
@@ -52,8 +50,10 @@ TEST(ClassUnsatTest, AnUnsatLabelIsTakenUnlessLabelsAreOff) {
   auto r = x.test(0, all(LabelUnsat{}));
   EXPECT_EQ(r.verdict, ClassVerdict::Unsatisfiable);
   EXPECT_TRUE(r.shortcut);
-  ScopedSwitch off(SwitchId::UnsatViaLabels, "0");
-  r = x.test(0, all(LabelUnsat{}));
+  ClassifyOptions off;
+  off.unsat_via_labels = false;
+  Fixture y(off);
+  r = y.test(0, all(LabelUnsat{}));
   EXPECT_EQ(r.verdict, ClassVerdict::Satisfiable);
   EXPECT_FALSE(r.shortcut);
 }
@@ -71,22 +71,21 @@ TEST(ClassUnsatTest, NoVerdictLabelsGoToTheTableau) {
 TEST(ClassUnsatTest, ASatLabelNearKeyCardinalityIsAlwaysTested) {
   Fixture x;
   EXPECT_TRUE(x.test(3, all(LabelSat{})).shortcut);  // trusted: the label was wrong, and nothing checks it
-  x.prepared->key_card_classes.insert(x.reportable.ids[3]);
+  x.ctx->prepared->key_card_classes.insert(x.reportable().ids[3]);
   ScopedSwitch nominal(SwitchId::NominalCountingVerify, "0");
   ScopedSwitch complex(SwitchId::ComplexQualifierVerify, "0");
   auto r = x.test(3, all(LabelSat{}));
   EXPECT_EQ(r.verdict, ClassVerdict::Unsatisfiable);
   EXPECT_FALSE(r.shortcut);
   // A: its saturation row holds B; B in the set relates A too.
-  x.prepared->key_card_classes = {x.reportable.ids[1]};
-  ASSERT_TRUE(x.saturation.subsumers.contains(x.reportable.ids[0].v, x.reportable.ids[1].v));
+  x.ctx->prepared->key_card_classes = {x.reportable().ids[1]};
+  ASSERT_TRUE(x.ctx->saturation.subsumers.contains(x.reportable().ids[0].v, x.reportable().ids[1].v));
   EXPECT_FALSE(x.test(0, all(LabelSat{})).shortcut);
 }
 
 TEST(ClassUnsatTest, ATestCutShortDecidesNothing) {
-  Fixture x;
-  const Deadline past = Clock::now() - std::chrono::seconds(1);
-  auto r = class_unsat_test(3, ClassTestEnv{x.reportable, x.saturation, {}, *x.prepared, past, std::nullopt});
+  Fixture x({}, Clock::now() - std::chrono::seconds(1));
+  auto r = x.test(3, {});
   EXPECT_EQ(r.verdict, ClassVerdict::Undecided);
 }
 

@@ -210,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"consistency_probe_off", SwitchId::ClassifyConsistencyProbe, "0",
                  with([](auto& o) { o.consistency_probe = false; })},
         ReadCase{"stall_tail_empty_is_off", SwitchId::BoundStallTail, "", {}},
+        ReadCase{"stall_tail_zero_is_off", SwitchId::BoundStallTail, "0", {}},
         ReadCase{"stall_tail_on", SwitchId::BoundStallTail, "yes", with([](auto& o) { o.bound_stall_tail = true; })},
         ReadCase{"label_probe_only_for_one", SwitchId::LabelCacheProbe, "yes", {}},
         ReadCase{"label_probe_one", SwitchId::LabelCacheProbe, "1", with([](auto& o) { o.label_probe = true; })},

@@ -7,6 +7,7 @@
 
 #include "common/scoped_switch.h"
 #include "core/convert/convert_support.h"
+#include "reasoner/classify/context_fixture.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -22,10 +23,10 @@ constexpr const char* kUnionClash =
     "SubClassOf(:A ObjectUnionOf(:C :D)) DisjointClasses(:C :F) DisjointClasses(:D :F) "
     "ClassAssertion(:A :a) ClassAssertion(:F :a)";
 
-std::unique_ptr<PreparedReasoner> prepared_from(const char* body) {
-  auto r = prepare_without_deadline(convert_ofn(body), std::nullopt);
-  EXPECT_TRUE(r.has_value());
-  return r ? std::move(*r) : nullptr;
+// n rows over the ontology's classes: row_of as given, the ids unread by the probe.
+void set_rows(ClassifyContext& ctx, std::vector<std::optional<std::uint32_t>> row_of, std::uint64_t n) {
+  ctx.reportable.ids.assign(n, ClassId{0});
+  ctx.reportable.row_of = std::move(row_of);
 }
 
 struct ProbeCase {
@@ -45,21 +46,18 @@ class Probe : public ::testing::TestWithParam<ProbeCase> {};
 TEST_P(Probe, RunsItsEnginesOnlyWhenTheResultLooksSuspicious) {
   const ProbeCase& c = GetParam();
   ScopedSwitch kb_clauses(SwitchId::KbConsistency, "0");  // the tableau must decide the union clash
-  const InternalOntology ir = convert_ofn(c.body);
-  auto prepared = prepared_from(c.body);
-  ASSERT_NE(prepared, nullptr);
-  std::vector<std::optional<std::uint32_t>> row_of(ir.vocabulary.classes.size());
+  testing::ContextFixture x(convert_ofn(c.body));
+  ClassifyContext& ctx = *x.ctx;
+  std::vector<std::optional<std::uint32_t>> row_of(x.ir.vocabulary.classes.size());
   for (std::uint32_t i = 0; i < row_of.size(); ++i) row_of[i] = i;
-  tsl::robin_set<std::uint64_t> unsat_rows;
-  for (std::uint64_t r = 0; r < c.unsat_count; ++r) unsat_rows.insert(c.n - 1 - r);  // never row 0
-  ClassifyStats stats;
-  stats.timed_out_pairs = c.timed_out_pairs;
-  const std::optional<ConsistencyVerdict> verdict =
-      consistency_probe(ir, *prepared, row_of, unsat_rows, c.n, stats, c.early);
+  set_rows(ctx, std::move(row_of), c.n);
+  for (std::uint64_t r = 0; r < c.unsat_count; ++r) ctx.unsat_rows.insert(c.n - 1 - r);  // never row 0
+  ctx.stats.timed_out_pairs = c.timed_out_pairs;
+  const std::optional<ConsistencyVerdict> verdict = consistency_probe(ctx, c.early);
   EXPECT_EQ(verdict == ConsistencyVerdict::Inconsistent, c.expected);
   // A probe that ran says what it found; one that did not says nothing.
   EXPECT_EQ(verdict.has_value(), c.engines_ran);
-  EXPECT_EQ(stats.probe_ran, c.engines_ran ? 1 : 0);
+  EXPECT_EQ(ctx.stats.probe_ran, c.engines_ran ? 1 : 0);
 }
 
 constexpr const char* kConsistent = "SubClassOf(:A ObjectUnionOf(:C :D)) ClassAssertion(:A :a)";
@@ -75,25 +73,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProbeShortcut, AnIndividualInAnUnsatisfiableClassNeedsNoEngine) {
-  const char* body = "ClassAssertion(:A :a) SubClassOf(:B :C)";
-  const InternalOntology ir = convert_ofn(body);
-  auto prepared = prepared_from(body);
-  ASSERT_NE(prepared, nullptr);
-  // A gets row 7; the other classes have no row.
+  const InternalOntology ir = convert_ofn("ClassAssertion(:A :a) SubClassOf(:B :C)");
+  // A gets row 7 of 1000; the other classes have no row.
   std::vector<std::optional<std::uint32_t>> row_of(ir.vocabulary.classes.size());
   row_of[ir.vocabulary.classes.get(iri("A"))->id.v] = 7;
-  ClassifyStats stats;
-  EXPECT_EQ(std::nullopt, consistency_probe(ir, *prepared, row_of, {6}, 1000, stats, false));  // too few to probe
-  EXPECT_EQ(ConsistencyVerdict::Inconsistent, consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
-  EXPECT_EQ(stats.probe_ran, 0);
-  {
-    ScopedSwitch off(SwitchId::ClassifyConsistencyProbe, "0");
-    EXPECT_EQ(std::nullopt, consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
-  }
-  ScopedSwitch on(SwitchId::ClassifyConsistencyProbe, "");  // only "0" turns it off
-  EXPECT_EQ(ConsistencyVerdict::Inconsistent, consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
-  stats.inconsistent = 1;
-  EXPECT_EQ(std::nullopt, consistency_probe(ir, *prepared, row_of, {7}, 1000, stats, false));
+  auto probe = [&](bool on, std::uint64_t unsat_row, bool inconsistent_before) {
+    ClassifyOptions options;
+    options.consistency_probe = on;
+    testing::ContextFixture x(ir, options);
+    set_rows(*x.ctx, row_of, 1000);
+    x.ctx->unsat_rows = {unsat_row};
+    x.ctx->stats.inconsistent = inconsistent_before ? 1 : 0;
+    const std::optional<ConsistencyVerdict> verdict = consistency_probe(*x.ctx, false);
+    EXPECT_EQ(x.ctx->stats.probe_ran, 0);
+    return verdict;
+  };
+  EXPECT_EQ(std::nullopt, probe(true, 6, false));  // too few to probe
+  EXPECT_EQ(ConsistencyVerdict::Inconsistent, probe(true, 7, false));
+  EXPECT_EQ(std::nullopt, probe(false, 7, false));
+  EXPECT_EQ(std::nullopt, probe(true, 7, true));
 }
 
 struct WithinCase {
@@ -109,12 +107,10 @@ class ProbeWithin : public ::testing::TestWithParam<WithinCase> {};
 TEST_P(ProbeWithin, ThreeVerdictsUnderTheRequestBounds) {
   const WithinCase& c = GetParam();
   ScopedSwitch kb_clauses(SwitchId::KbConsistency, c.kb_clauses);
-  auto prepared = prepared_from(c.body);
-  ASSERT_NE(prepared, nullptr);
-  ClassifyStats stats;
   const Deadline request = c.past_deadline ? Deadline(Clock::now() - std::chrono::seconds(1)) : std::nullopt;
-  EXPECT_EQ(consistency_probe_within(*prepared, std::nullopt, request, stats), c.expected);
-  EXPECT_EQ(stats.probe_ran, 1);
+  testing::ContextFixture x(convert_ofn(c.body), {}, std::nullopt, request);
+  EXPECT_EQ(consistency_probe_within(*x.ctx), c.expected);
+  EXPECT_EQ(x.ctx->stats.probe_ran, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

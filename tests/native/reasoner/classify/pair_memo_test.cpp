@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "core/convert/convert_support.h"
+#include "reasoner/classify/context_fixture.h"
 #include "reasoner/classify/pair_tasks.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/verify_pair.h"
@@ -57,50 +58,46 @@ class MemoDifferential : public ::testing::TestWithParam<MemoCase> {};
 // verdict it gets alone: models of one class refute pairs of others only
 // where the ontology agrees.
 TEST_P(MemoDifferential, SharedMemoAnswersEveryPairAsASingleRunDoes) {
-  const InternalOntology ir = convert_ofn(GetParam().body);
-  auto prepared = prepare_without_deadline(ir, std::nullopt);
-  ASSERT_TRUE(prepared.has_value());
-  const ReportableClasses rep = reportable_classes(ir.vocabulary.classes);
-  const ClassSet none;
-  const PairQuery alone{**prepared, rep, std::nullopt, std::nullopt, none};
+  testing::ContextFixture x(convert_ofn(GetParam().body));
+  ClassifyContext& ctx = *x.ctx;
+  const ReportableClasses& rep = ctx.reportable;
   const std::size_t n = rep.ids.size();
   std::vector<std::vector<PairVerdict>> expected(n, std::vector<PairVerdict>(n));
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < n; ++j) {
       if (i == j) continue;
       ClassifyStats stats;
-      auto v = verify_pair(alone, rep.ids[i], rep.ids[j], true, stats);
+      auto v = verify_pair(ctx, PairBound::Pair, rep.ids[i], rep.ids[j], true, stats);
       ASSERT_TRUE(v.has_value());
       expected[i][j] = *v;
     }
   for (bool reverse : {false, true}) {
-    PairMemo memo;
-    const PairQuery shared{**prepared, rep, std::nullopt, std::nullopt, none, &memo};
+    ctx.memo = std::make_unique<PairMemo>();
     ClassifyStats stats;
     for (std::size_t k = 0; k < n * n; ++k) {
       const std::size_t at = reverse ? n * n - 1 - k : k;
       const std::size_t i = at / n, j = at % n;
       if (i == j) continue;
-      auto v = verify_pair(shared, rep.ids[i], rep.ids[j], true, stats);
+      auto v = verify_pair(ctx, PairBound::Pair, rep.ids[i], rep.ids[j], true, stats);
       ASSERT_TRUE(v.has_value());
       EXPECT_EQ(*v, expected[i][j]) << i << " ⊑ " << j << (reverse ? " (reverse order)" : "");
       // Asked again, the memo answers the same.
-      EXPECT_EQ(*verify_pair(shared, rep.ids[i], rep.ids[j], true, stats), expected[i][j]);
+      EXPECT_EQ(*verify_pair(ctx, PairBound::Pair, rep.ids[i], rep.ids[j], true, stats), expected[i][j]);
     }
   }
   // Every pair verified ahead, side by side: the memo then holds each pair's
   // own verdict for the later asker.
-  PairMemo memo;
-  const PairQuery shared{**prepared, rep, std::nullopt, std::nullopt, none, &memo};
+  ctx.memo = std::make_unique<PairMemo>();
   std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < n; ++j)
       if (i != j) pairs.emplace_back(i, j);
-  const ClassifyStats ahead = verify_ahead_task(pairs, shared);
+  const ClassifyStats ahead = verify_ahead_task(ctx, pairs);
   EXPECT_EQ(ahead.timed_out_pairs, 0u);
   for (auto [i, j] : pairs) {
     ClassifyStats stats;
-    EXPECT_EQ(*verify_pair(shared, rep.ids[i], rep.ids[j], true, stats), expected[i][j]) << i << " ⊑ " << j;
+    EXPECT_EQ(*verify_pair(ctx, PairBound::Pair, rep.ids[i], rep.ids[j], true, stats), expected[i][j])
+        << i << " ⊑ " << j;
     // Decided ahead (or refuted by a model found ahead): no run left to make.
     if (expected[i][j] != PairVerdict::Undecided) {
       EXPECT_TRUE(stats.hyper_runs_by_class.empty()) << i << " ⊑ " << j;
@@ -109,17 +106,15 @@ TEST_P(MemoDifferential, SharedMemoAnswersEveryPairAsASingleRunDoes) {
 }
 
 TEST(VerifyAhead, PastTheDeadlineNothingIsRunOrCounted) {
-  const InternalOntology ir = convert_ofn("SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :G) SubClassOf(:C :G)");
-  auto prepared = prepare_without_deadline(ir, std::nullopt);
-  ASSERT_TRUE(prepared.has_value());
-  const ReportableClasses rep = reportable_classes(ir.vocabulary.classes);
-  const ClassSet none;
-  PairMemo memo;
-  const PairQuery late{**prepared, rep, std::nullopt, Clock::now() - std::chrono::seconds(1), none, &memo};
-  const ClassifyStats stats = verify_ahead_task({{0, 1}, {1, 0}}, late);
+  testing::ContextFixture x(
+      convert_ofn("SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :G) SubClassOf(:C :G)"), {}, std::nullopt,
+      Clock::now() - std::chrono::seconds(1));
+  ClassifyContext& ctx = *x.ctx;
+  ctx.memo = std::make_unique<PairMemo>();
+  const ClassifyStats stats = verify_ahead_task(ctx, {{0, 1}, {1, 0}});
   EXPECT_EQ(stats.timed_out_pairs, 0u);
   EXPECT_TRUE(stats.undecided_pairs.empty());
-  EXPECT_EQ(memo.verdict(rep.ids[0], rep.ids[1], true), std::nullopt);
+  EXPECT_EQ(ctx.memo->verdict(ctx.reportable.ids[0], ctx.reportable.ids[1], true), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "common/scoped_switch.h"
 #include "core/convert/convert_support.h"
 #include "reasoner/classify/reportable_rows.h"
 #include "reasoner/classify/label_cache.h"
@@ -12,8 +11,6 @@
 
 namespace kelmon::reasoner {
 namespace {
-
-using kelmon::testing::ScopedSwitch;
 
 using testing::reportable_rows;
 
@@ -45,31 +42,9 @@ TEST(SubsumerTiers, OrderLiveRowsBySaturationRowSizeAndSkipUnsatisfiableOnes) {
   EXPECT_TRUE(subsumer_tiers(reportable_rows(0), sat::SubsumerTable(0), {}).empty());
 }
 
-struct BudgetCase {
-  std::optional<std::uint64_t> per_pair_ms;
-  std::uint64_t n;
-  std::optional<std::string> switch_value;
-  std::uint64_t budget;
-};
-
-class LabelBudget : public ::testing::TestWithParam<BudgetCase> {};
-
-TEST_P(LabelBudget, FollowsThePerPairTimeoutWithinBounds) {
-  const BudgetCase& c = GetParam();
-  ScopedSwitch timeout(SwitchId::LabelCacheTimeoutMs, c.switch_value);
-  EXPECT_EQ(label_budget_ms(timeout_from_ms(c.per_pair_ms), c.n), c.budget);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, LabelBudget,
-                         ::testing::Values(BudgetCase{100, 3, std::nullopt, 100}, BudgetCase{100, 1000, std::nullopt, 100},
-                                           BudgetCase{10, 1000, std::nullopt, 50}, BudgetCase{60000, 2, std::nullopt, 30000},
-                                           BudgetCase{std::nullopt, 7, std::nullopt, 30000},
-                                           BudgetCase{100, 3, "0", 0}, BudgetCase{100, 3, "+75", 75},
-                                           BudgetCase{100, 3, "abc", 100}));
-
 struct TailCase {
   const char* name;
-  std::optional<std::string> bound;
+  bool bound;
   std::uint64_t s, d, ticket;
   bool tail;
   std::uint64_t ticket_after;
@@ -79,22 +54,20 @@ class StallTail : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(StallTail, SamplingOnlyWhenBoundedAndTailsRarelyPay) {
   const TailCase& c = GetParam();
-  ScopedSwitch bound(SwitchId::BoundStallTail, c.bound);
   auto prepared = *prepare_without_deadline(kelmon::testing::convert_ofn("SubClassOf(:A :B)"), std::nullopt);
   prepared->stall_counters[0] = c.s;
   prepared->stall_counters[1] = c.d;
   prepared->stall_counters[2] = c.ticket;
-  EXPECT_EQ(stalled_pair_gets_tail(*prepared), c.tail);
+  EXPECT_EQ(stalled_pair_gets_tail(*prepared, c.bound), c.tail);
   EXPECT_EQ(prepared->stall_counters[2].load(), c.ticket_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StallTail,
-    ::testing::Values(TailCase{"unset", std::nullopt, 1000, 1, 1, true, 1}, TailCase{"zero", "0", 1000, 1, 1, true, 1},
-                      TailCase{"empty", "", 1000, 1, 1, true, 1}, TailCase{"few_tails", "1", 63, 0, 1, true, 1},
-                      TailCase{"rare_success_ticket_32", "1", 1000, 1, 32, true, 33},
-                      TailCase{"rare_success_other_ticket", "1", 1000, 1, 33, false, 34},
-                      TailCase{"enough_success", "1", 1000, 2, 33, true, 33}),
+    ::testing::Values(TailCase{"unbounded", false, 1000, 1, 1, true, 1}, TailCase{"few_tails", true, 63, 0, 1, true, 1},
+                      TailCase{"rare_success_ticket_32", true, 1000, 1, 32, true, 33},
+                      TailCase{"rare_success_other_ticket", true, 1000, 1, 33, false, 34},
+                      TailCase{"enough_success", true, 1000, 2, 33, true, 33}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HyperHistogram, BucketsFollowTheStatedBounds) {

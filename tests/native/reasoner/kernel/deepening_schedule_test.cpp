@@ -75,30 +75,5 @@ TEST(DeepeningSettingsTest, ShallowBudgetAndWasteThreshold) {
   EXPECT_EQ(deepening_settings().waste_threshold_us, std::numeric_limits<std::uint64_t>::max()) << "saturates";
 }
 
-struct CapCase {
-  const char* name;
-  std::optional<std::string> value;
-  Timeout timeout;
-  Timeout expected;
-};
-
-class UnsatProbeCap : public ::testing::TestWithParam<CapCase> {};
-
-TEST_P(UnsatProbeCap, CapsTheTimeout) {
-  ScopedSwitch s(SwitchId::UnsatProbeMs, GetParam().value);
-  EXPECT_EQ(cap_unsat_probe(GetParam().timeout), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnsatProbeCap,
-    ::testing::Values(CapCase{"smaller_cap", "250", milliseconds(1000), milliseconds(250)},
-                      CapCase{"absent_timeout", "250", std::nullopt, milliseconds(250)},
-                      CapCase{"larger_cap", "+5000", milliseconds(1000), milliseconds(1000)},
-                      CapCase{"leading_space_is_invalid", " 250", milliseconds(1000), milliseconds(1000)},
-                      CapCase{"zero_is_no_cap", "0", std::nullopt, std::nullopt},
-                      CapCase{"unset", std::nullopt, milliseconds(7), milliseconds(7)},
-                      CapCase{"lone_sign", "+", milliseconds(7), milliseconds(7)}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace
 }  // namespace kelmon::reasoner

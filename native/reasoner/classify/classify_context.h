@@ -1,0 +1,70 @@
+// What one classification works from and what its phases find, in the order
+// they find it: the ontology's profile, the options and bounds read and
+// derived once at the start, the reportable rows, the saturation, the
+// prepared reasoner, the labels, the unsatisfiable rows and the statistics.
+// Every phase takes the context whole.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <tsl/robin_set.h>
+
+#include "common/deadline.h"
+#include "core/ir.h"
+#include "reasoner/classify/classify_bounds.h"
+#include "reasoner/classify/classify_options.h"
+#include "reasoner/classify/classify_stats.h"
+#include "reasoner/classify/pair_memo.h"
+#include "reasoner/classify/reportable.h"
+#include "reasoner/classify/taxonomy.h"
+#include "reasoner/kernel/class_label.h"
+#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/prepared_reasoner.h"
+#include "saturation/saturation.h"
+
+namespace kelmon::reasoner {
+
+struct ClassifyContext {
+  // The profile (and its ontology) must outlive the context.
+  ClassifyContext(const OntologyProfile& profile, const ClassifyOptions& options, Timeout per_pair, Deadline deadline,
+                  Instant start = Clock::now());
+  ClassifyContext(const ClassifyContext&) = delete;
+  ClassifyContext& operator=(const ClassifyContext&) = delete;
+
+  const OntologyProfile& profile;
+  const InternalOntology& ir;
+  const ClassifyOptions options;
+  const ClassifyBounds bounds;
+  const Instant start;
+  ReportableClasses reportable;
+  RowByIri row_by_iri;
+
+  Deadline prep_deadline;       // the deadline saturation and preparation count against, when they do
+  sat::ElResult saturation;
+  bool saturation_cut = false;  // the deadline cut the saturation short (it was completed after)
+  std::unique_ptr<PreparedReasoner> prepared;
+  std::vector<ClassLabel> labels;                // by row; empty before the label phase
+  std::vector<std::uint64_t> label_times_us;     // by row, only when the labels are dumped
+  tsl::robin_set<std::uint64_t> unsat_rows;
+  ClassifyStats stats;
+
+  // The pair phases': the classes whose models a counting check must confirm,
+  // whether label refutations are verified, and the memo the phases share
+  // (none: every pair is run).
+  ClassSet counting_classes;
+  bool verify_refutations = false;
+  std::unique_ptr<PairMemo> memo;
+
+  const PreparedReasoner& reasoner() const { return *prepared; }
+  std::uint64_t rows() const { return reportable.ids.size(); }
+
+  // One question the run could not settle (such as consistency): the result
+  // then never reads as complete.
+  void mark_unsettled();
+  // A class (row, row) or a pair the bounds left open.
+  void mark_undecided(std::uint64_t row, std::uint64_t column);
+};
+
+}  // namespace kelmon::reasoner
