@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/ontology_profile.h"
 
 namespace kelmon::reasoner {
 
@@ -72,7 +72,7 @@ Classification classify_saturation_only(const InternalOntology& ir) {
   ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   RowByIri row_by_iri = rows_by_iri(reportable);
   sat::ElResult saturation = sat::el_saturate_from_env(ir);
-  const FragmentKind kind = fragment_kind(ir);
+  const FragmentKind kind = OntologyProfile(ir).fragment();
   Classification result = taxonomy_from_saturation(std::move(reportable), saturation, std::move(row_by_iri), kind);
   result.stats_mut().saturation_only = 1;
   return result;
