@@ -12,10 +12,13 @@ ClassifyOptions read_classify_options() {
   o.unsat_probe_ms = switch_number_if_set(SwitchId::UnsatProbeMs);
   o.consistency_probe_ms = switch_number(SwitchId::ClassifyConsistencyProbeMs);
   o.probe_min_frac_permille = switch_number(SwitchId::ClassifyProbeMinFracPermille);
+  o.inconsistency_ms = switch_number_if_set(SwitchId::ClassifyInconsistencyMs);
 
   o.prep_deadline = switch_flag(SwitchId::PrepDeadline);
   o.eli_report = switch_flag(SwitchId::CbEliProbe);
   o.inconsistency_precheck = switch_flag(SwitchId::ClassifyInconsistency);
+  o.kb_precheck = switch_flag(SwitchId::ClassifyKbInconsistency);
+  o.kb_consistency = switch_flag(SwitchId::KbConsistency);
   o.tbox_fragment_shortcut = switch_flag(SwitchId::ClassifyTboxFragment);
   o.abox_check = switch_flag(SwitchId::AboxCheck);
   o.label_heuristic = switch_flag(SwitchId::LabelHeuristic);

@@ -17,11 +17,14 @@ struct ClassifyOptions {
   std::optional<std::uint64_t> unsat_probe_ms;         // caps a per-class test
   std::uint64_t consistency_probe_ms = 200;            // each engine run of the consistency probe
   std::uint64_t probe_min_frac_permille = 2;           // the unsatisfiable share that makes the probe run
+  std::optional<std::uint64_t> inconsistency_ms;       // the pre-check's budget; unset: by the ABox's size
 
   // Phases and their heuristics.
   bool prep_deadline = true;         // the request's deadline bounds saturation and preparation too
   bool eli_report = false;           // print the ELI report line first
   bool inconsistency_precheck = true;
+  bool kb_precheck = true;           // the pre-check runs the hypertableau over the facts (the KB run)
+  bool kb_consistency = true;        // the KB clause set is built at all
   bool tbox_fragment_shortcut = true;  // a Horn TBox with assertions saturation reads is answered by saturation
   bool abox_check = true;
   bool label_heuristic = true;

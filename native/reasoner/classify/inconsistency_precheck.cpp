@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "common/switches.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/hyper_clause_set.h"
@@ -23,8 +22,8 @@ Clock::duration capped_ms(std::uint64_t ms) {
 
 // The pre-check's budget: the switch (0 means no bound), else 3 s for big
 // ABoxes with transitive roles or chains and 12 s otherwise.
-std::optional<std::uint64_t> precheck_budget_ms(const InternalOntology& ir) {
-  if (auto ms = inconsistency_budget_ms()) {
+std::optional<std::uint64_t> precheck_budget_ms(const InternalOntology& ir, const ClassifyOptions& options) {
+  if (const auto& ms = options.inconsistency_ms) {
     if (*ms == 0) return std::nullopt;
     return *ms;
   }
@@ -46,29 +45,24 @@ Deadline deadline_for(std::optional<std::uint64_t> ms) {
 
 }  // namespace
 
-std::optional<std::uint64_t> inconsistency_budget_ms() {
-  return switch_number_if_set(SwitchId::ClassifyInconsistencyMs);
-}
-
-ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir, bool top_is_bottom,
-                                                     bool inconsistent) {
+ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir, const ClassifyOptions& options,
+                                                     bool top_is_bottom, bool inconsistent) {
   if (top_is_bottom || inconsistent) return ConsistencyVerdict::Inconsistent;
-  std::optional<std::uint64_t> budget = precheck_budget_ms(ir);
+  std::optional<std::uint64_t> budget = precheck_budget_ms(ir, options);
   Timeout timeout;
   if (budget) timeout = capped_ms(*budget);
   if (abox_saturation_clash(ir, timeout)) return ConsistencyVerdict::Inconsistent;
   return ConsistencyVerdict::Unknown;
 }
 
-bool kb_precheck_runs(const OntologyProfile& profile) {
-  return switch_flag(SwitchId::ClassifyKbInconsistency) && switch_flag(SwitchId::KbConsistency) &&
-         profile.has_assertions();
+bool kb_precheck_runs(const OntologyProfile& profile, const ClassifyOptions& options) {
+  return options.kb_precheck && options.kb_consistency && profile.has_assertions();
 }
 
-ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile) {
-  if (!kb_precheck_runs(profile)) return ConsistencyVerdict::Unknown;
+ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options) {
+  if (!kb_precheck_runs(profile, options)) return ConsistencyVerdict::Unknown;
   const InternalOntology& ir = profile.ontology();
-  const Deadline deadline = deadline_for(precheck_budget_ms(ir));
+  const Deadline deadline = deadline_for(precheck_budget_ms(ir, options));
   KbClauseSet kb_clauses = build_kb_clause_set(ir);
   prepare_kb_clauses_for_verdict(ir.vocabulary, kb_clauses);
   HyperEngine engine = build_kb_engine(kb_clauses);
@@ -83,9 +77,11 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile) {
   return ConsistencyVerdict::Unknown;
 }
 
-ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, bool top_is_bottom, bool inconsistent) {
-  const ConsistencyVerdict first = saturation_inconsistency_precheck(profile.ontology(), top_is_bottom, inconsistent);
-  return first == ConsistencyVerdict::Inconsistent ? first : kb_run_precheck(profile);
+ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
+                                             bool top_is_bottom, bool inconsistent) {
+  const ConsistencyVerdict first =
+      saturation_inconsistency_precheck(profile.ontology(), options, top_is_bottom, inconsistent);
+  return first == ConsistencyVerdict::Inconsistent ? first : kb_run_precheck(profile, options);
 }
 
 ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request) {

@@ -9,6 +9,7 @@
 
 #include "common/deadline.h"
 #include "core/ir.h"
+#include "reasoner/classify/classify_options.h"
 #include "reasoner/kernel/ontology_profile.h"
 
 namespace kelmon::reasoner {
@@ -19,21 +20,19 @@ enum class ConsistencyVerdict : std::uint8_t { Inconsistent, Consistent, Unknown
 
 // Inconsistent when the two saturation flags, ABox saturation or the KB run
 // prove it; Consistent only from a model of an exact KB clause set.
-ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, bool top_is_bottom, bool inconsistent);
+ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
+                                             bool top_is_bottom, bool inconsistent);
 // Its two halves: the saturation flags and ABox saturation (Inconsistent or
 // Unknown), then the KB run, which a caller may run beside other work.
-ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir, bool top_is_bottom,
-                                                     bool inconsistent);
-ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile);
-// Whether kb_run_precheck runs at all (its switches, and an assertion to check).
-bool kb_precheck_runs(const OntologyProfile& profile);
+ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir, const ClassifyOptions& options,
+                                                     bool top_is_bottom, bool inconsistent);
+ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options);
+// Whether kb_run_precheck runs at all (its options, and an assertion to check).
+bool kb_precheck_runs(const OntologyProfile& profile, const ClassifyOptions& options);
 
 // Consistency the way check_consistency settles it, bounded by the earlier of
 // `request` and now + `per_run`: for a classification whose probe ran out of
 // time while what it found may only say that the facts clash.
 ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request);
-
-// KELMON_CLASSIFY_INCONSISTENCY_MS; none when unset or invalid (the caller computes a default).
-std::optional<std::uint64_t> inconsistency_budget_ms();
 
 }  // namespace kelmon::reasoner

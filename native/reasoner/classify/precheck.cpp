@@ -23,12 +23,12 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
   };
   const bool shortcut = profile.saturation_answers_are_final(ctx.options.tbox_fragment_shortcut);
   if (ctx.options.inconsistency_precheck) {
-    out.precheck = saturation_inconsistency_precheck(ir, saturation.top_is_bottom, saturation.inconsistent);
+    out.precheck = saturation_inconsistency_precheck(ir, ctx.options, saturation.top_is_bottom, saturation.inconsistent);
     if (out.precheck != ConsistencyVerdict::Inconsistent && !shortcut) {
-      out.kb_run_pending = kb_precheck_runs(profile);
+      out.kb_run_pending = kb_precheck_runs(profile, ctx.options);
       return out;
     }
-    if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = kb_run_precheck(profile);
+    if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = kb_run_precheck(profile, ctx.options);
     if (out.precheck == ConsistencyVerdict::Inconsistent) {
       if (tracing_on()) std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
       return inconsistent();
@@ -53,10 +53,10 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
   return out;
 }
 
-void PendingPrecheck::start(const OntologyProfile& profile) {
-  auto run = [&profile] {
+void PendingPrecheck::start(const OntologyProfile& profile, const ClassifyOptions& options) {
+  auto run = [&profile, options] {
     const Instant t = Clock::now();
-    const ConsistencyVerdict v = kb_run_precheck(profile);
+    const ConsistencyVerdict v = kb_run_precheck(profile, options);
     return std::pair{v, elapsed_ms(t)};
   };
   try {

@@ -36,7 +36,7 @@ class PendingPrecheck {
  public:
   // Nothing started: verdict() is `settled`.
   explicit PendingPrecheck(ConsistencyVerdict settled) : settled_(settled) {}
-  void start(const OntologyProfile& profile);
+  void start(const OntologyProfile& profile, const ClassifyOptions& options);
   // Waits for a started run, once; then its verdict.
   ConsistencyVerdict verdict();
   // Without waiting: whether the run has ended and proved inconsistency, so

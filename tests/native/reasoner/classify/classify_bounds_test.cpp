@@ -162,6 +162,7 @@ TEST(ClassifyOptions, TheUnsetSwitchesGiveTheDefaults) {
   for (SwitchId id :
        {SwitchId::AggregateDeadlineMs, SwitchId::LabelCacheTimeoutMs, SwitchId::LabelCacheTotalMs,
         SwitchId::UnsatProbeMs, SwitchId::ClassifyConsistencyProbeMs, SwitchId::ClassifyProbeMinFracPermille,
+        SwitchId::ClassifyInconsistencyMs, SwitchId::ClassifyKbInconsistency, SwitchId::KbConsistency,
         SwitchId::PrepDeadline, SwitchId::CbEliProbe, SwitchId::ClassifyInconsistency, SwitchId::ClassifyTboxFragment,
         SwitchId::AboxCheck, SwitchId::LabelHeuristic, SwitchId::LabelCacheProbe, SwitchId::DumpLabels,
         SwitchId::UnsatViaLabels, SwitchId::EarlyInconsistencyProbe, SwitchId::ClassifyConsistencyProbe,

@@ -68,7 +68,7 @@ TEST(PendingPrecheck, GivesTheSettledVerdictOrTheKbRunsOwn) {
     InternalOntology ir = convert(union_clash(clash).c_str());
     const OntologyProfile profile(ir);
     PendingPrecheck run(ConsistencyVerdict::Unknown);
-    run.start(profile);
+    run.start(profile, ClassifyOptions{});
     const ConsistencyVerdict expected = clash ? ConsistencyVerdict::Inconsistent : ConsistencyVerdict::Consistent;
     EXPECT_EQ(run.verdict(), expected);
     EXPECT_EQ(run.verdict(), expected);  // asked again, no second wait

@@ -22,7 +22,7 @@ TEST_P(InconsistencyBudget, ReadsItsSwitchWithoutADefault) {
   std::optional<std::string> v;
   if (GetParam().value) v = GetParam().value;
   ScopedSwitch b(SwitchId::ClassifyInconsistencyMs, v);
-  EXPECT_EQ(inconsistency_budget_ms(), GetParam().inconsistency);
+  EXPECT_EQ(read_classify_options().inconsistency_ms, GetParam().inconsistency);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InconsistencyBudget,
@@ -72,7 +72,7 @@ TEST_P(Precheck, ProvesWhatItCanAndOtherwiseSaysUnknown) {
   ScopedSwitch b(SwitchId::KbConsistency, c.kb_clauses);
   const InternalOntology ir = convert_ofn(c.body);
   const OntologyProfile profile(ir);
-  EXPECT_EQ(kb_inconsistency_precheck(profile, c.top_is_bottom, false), c.expected);
+  EXPECT_EQ(kb_inconsistency_precheck(profile, read_classify_options(), c.top_is_bottom, false), c.expected);
 }
 
 using V = ConsistencyVerdict;
