@@ -13,7 +13,7 @@ using std::chrono::milliseconds;
 // The longest label budget, and the most a per-pair bound counts for.
 constexpr Clock::duration kLabelBudgetCap = std::chrono::seconds(30);
 constexpr Clock::duration kLabelBudgetFloor = milliseconds(50);
-// The probe widens only budgets below a second.
+// The probe widens only budgets below a second, to a second.
 constexpr Clock::duration kLabelProbeBelow = milliseconds(1000);
 // The budgets of the label runs tried again, in pair tests.
 constexpr std::array<int, 2> kLabelRetryPairs{10, 100};
@@ -53,6 +53,7 @@ ClassifyBounds classify_bounds(const ClassifyOptions& options, Timeout per_pair,
   else
     b.label = per_pair ? std::clamp(*per_pair, kLabelBudgetFloor, kLabelBudgetCap) : kLabelBudgetCap;
   b.label_probe = options.label_probe && !label_given && b.label && *b.label < kLabelProbeBelow;
+  if (b.label_probe) b.label_widened = kLabelProbeBelow;
   if (per_pair && !label_given) {
     // Capped before it is multiplied, so that a huge bound cannot wrap around.
     const Clock::duration pair = std::min(*per_pair, kLabelBudgetCap);

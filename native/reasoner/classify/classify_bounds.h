@@ -16,6 +16,7 @@ struct ClassifyBounds {
   Timeout class_test;  // one per-class satisfiability test: the per-pair bound under the probe cap
   Timeout label;       // one label run before the probe widens it; none: no per-class limit
   bool label_probe = false;  // the probe may widen the label budget
+  Timeout label_widened;     // ... to this, when a sampled class needs more
   std::vector<Clock::duration> label_retries;  // longer budgets for label runs cut short, in order
   Timeout label_total;       // the whole label phase, from its start; none: the deadline alone
   Timeout abox_base_grant;   // the one search for a model of the facts the tests start from

@@ -168,7 +168,7 @@ void label_cache_phase(ClassifyContext& ctx) {
       ClassLabel retry = compute_class_label(ctx.reasoner(), c, label_phase_deadline(bounds.deadline));
       if (decided(retry)) {
         prefill[row] = std::move(retry);
-        budget = std::chrono::milliseconds(1000);
+        budget = bounds.label_widened;
       }
       break;
     }

@@ -35,6 +35,7 @@ TEST_P(Bounds, EveryOverrideOfThePerPairBoundIsComputedHere) {
   EXPECT_EQ(b.class_test, c.expected.class_test);
   EXPECT_EQ(b.label, c.expected.label);
   EXPECT_EQ(b.label_probe, c.expected.label_probe);
+  EXPECT_EQ(b.label_widened, c.expected.label_widened);
   EXPECT_EQ(b.label_retries, c.expected.label_retries);
   EXPECT_EQ(b.label_total, c.expected.label_total);
   EXPECT_EQ(b.abox_base_grant, c.expected.abox_base_grant);
@@ -137,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         BoundsCase{"label_probe_below_a_second", with([](auto& o) { o.label_probe = true; }), milliseconds(999),
                    std::nullopt, changed(per_pair(999, milliseconds(999), {milliseconds(9990), seconds(30)}, milliseconds(19980)),
-                                         [](auto& b) { b.label_probe = true; })},
+                                         [](auto& b) {
+                                           b.label_probe = true;
+                                           b.label_widened = seconds(1);
+                                         })},
         BoundsCase{"label_probe_not_from_a_second", with([](auto& o) { o.label_probe = true; }), milliseconds(1000),
                    std::nullopt, kPair1000},
         BoundsCase{"label_probe_not_without_per_pair", with([](auto& o) { o.label_probe = true; }), std::nullopt,
