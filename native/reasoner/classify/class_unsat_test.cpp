@@ -16,7 +16,8 @@ ClassTestResult class_unsat_test(const ClassifyContext& ctx, std::uint64_t row) 
     if (std::holds_alternative<LabelSat>(label) && sat_label_trusted(ctx.reasoner(), ctx.saturation, c))
       return {row, ClassVerdict::Satisfiable, true};
   }
-  TableauAnswer answer = tableau_class_test(ctx.reasoner(), c, test_deadline(ctx.bounds.deadline, ctx.bounds.class_test));
+  const Deadline deadline = test_deadline(ctx.bounds.deadline, ctx.bounds.class_test);
+  TableauAnswer answer = tableau_class_test(ctx.reasoner(), c, deadline);
   // Only a model or a clash decides; a search that stopped for any reason does not.
   if (!answer || !answer->has_value()) return {row, ClassVerdict::Undecided, false};
   return {row, **answer ? ClassVerdict::Satisfiable : ClassVerdict::Unsatisfiable, false};

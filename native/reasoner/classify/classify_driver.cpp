@@ -280,7 +280,8 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
 
   std::uint64_t no_verdict = 0;
   for (const ClassLabel& l : ctx.labels) no_verdict += std::holds_alternative<LabelNoVerdict>(l) ? 1 : 0;
-  const Stage early_probe{.on = !one_point_model && ctx.options.early_inconsistency_probe && n >= 1 && 4 * no_verdict >= n};
+  const bool few_verdicts = n >= 1 && 4 * no_verdict >= n;
+  const Stage early_probe{.on = !one_point_model && ctx.options.early_inconsistency_probe && few_verdicts};
   if (run_stage(stats, early_probe, [&] { return consistency_probe(ctx, true); }) == ConsistencyVerdict::Inconsistent)
     return inconsistent_result(ctx);
 

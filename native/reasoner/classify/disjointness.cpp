@@ -52,7 +52,8 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
   ClassifyStats& stats = ctx.stats;
   stats.fragment_kind = profile.fragment();
 
-  auto pass1 = parallel_map<DisjointnessClassItem>(n, [&](std::size_t row) { return disjointness_class_test(ctx, row); });
+  auto pass1 =
+      parallel_map<DisjointnessClassItem>(n, [&](std::size_t row) { return disjointness_class_test(ctx, row); });
   if (!pass1) return std::unexpected(std::move(pass1.error()));
   for (const DisjointnessClassItem& item : *pass1) {
     (item.from_saturation ? stats.class_test_shortcut : stats.class_test_tableau) += 1;

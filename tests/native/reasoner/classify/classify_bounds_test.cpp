@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                      b.label_retries.clear();
                    })},
         BoundsCase{"label_probe_below_a_second", with([](auto& o) { o.label_probe = true; }), milliseconds(999),
-                   std::nullopt, changed(per_pair(999, milliseconds(999), {milliseconds(9990), seconds(30)}, milliseconds(19980)),
+                   std::nullopt,
+                   changed(per_pair(999, milliseconds(999), {milliseconds(9990), seconds(30)}, milliseconds(19980)),
                                          [](auto& b) {
                                            b.label_probe = true;
                                            b.label_widened = seconds(1);
@@ -199,7 +200,8 @@ TEST_P(ReadOptions, FollowTheSwitchRules) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadOptions,
     ::testing::Values(
-        ReadCase{"label_budget_75", SwitchId::LabelCacheTimeoutMs, "+75", with([](auto& o) { o.label_budget_ms = 75; })},
+        ReadCase{"label_budget_75", SwitchId::LabelCacheTimeoutMs, "+75",
+                 with([](auto& o) { o.label_budget_ms = 75; })},
         ReadCase{"label_budget_zero", SwitchId::LabelCacheTimeoutMs, "0", with([](auto& o) { o.label_budget_ms = 0; })},
         ReadCase{"label_budget_invalid_is_unset", SwitchId::LabelCacheTimeoutMs, "abc", {}},
         ReadCase{"probe_cap_leading_space_is_invalid", SwitchId::UnsatProbeMs, " 250", {}},
