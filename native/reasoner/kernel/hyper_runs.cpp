@@ -143,6 +143,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   HyperEngine e = probe_engine(set, kNoExtra, true, unused);
   // The probe root stays, empty, at node 0: a run from a copy puts P there.
   e.clear_root();
+  e.root_inert = true;
   configure_probe_engine(set, e, true);
   e.keep_branch_points = true;
   const HyperOutcome outcome = e.run(kIndividualsDepth, deadline);
@@ -169,6 +170,7 @@ std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& s
   // The model holds everywhere but where the run changes it: the search
   // looks for open work there first.
   e.nodes.track_changes();
+  e.wake_root();
   e.add_start_label(0, set.probe_id);
   e.resume_queue = true;
   // Every clash path sets the mask; one that did not would count as resting on the model.

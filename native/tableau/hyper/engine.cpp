@@ -82,6 +82,7 @@ void HyperEngine::set_extra_clauses(std::span<const DlClause> extra) {
   delta_index = std::move(delta);
   delta_disjoint = std::move(pairs);
   update_inverse_roles();
+  ++clean_epoch_;
 }
 
 void HyperEngine::enable_double_blocking() {
@@ -181,6 +182,12 @@ bool HyperEngine::keep_choices_for_copies() {
 void HyperEngine::add_start_label(std::uint32_t node, std::uint32_t c) {
   start_labels_.emplace_back(node, c);
   add_label(node, c, LevelMask{});
+}
+
+void HyperEngine::wake_root() {
+  root_inert = false;
+  root_woken_ = true;
+  if (any_empty_body()) queue.push_back(WorkItem::node_item(0));
 }
 
 void HyperEngine::clear_root() {

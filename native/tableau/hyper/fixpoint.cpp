@@ -48,7 +48,7 @@ void HyperEngine::reseed() {
   for (std::uint64_t i = 0; i < nodes.size(); ++i) {
     invariant(i < (std::uint64_t{1} << 32), "fits u32");
     const auto id = static_cast<std::uint32_t>(i);
-    if (parent_of[id] != id) continue;
+    if (parent_of[id] != id || (id == 0 && root_inert)) continue;
     if (skip_below_blocked && indirectly_blocked(id)) continue;
     const HyperNode& n = nodes[id];
     if (empty_bodies) queue.push_back(WorkItem::node_item(id));
@@ -168,6 +168,7 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
   switch (item.kind) {
     case WorkItem::Kind::Label: {
       const std::uint32_t o = item.a, t = item.b;
+      if (root_inert && find(o) == 0) return HyperOutcome::Sat;
       if (semantic_branching) {
         const std::uint32_t u = inverse_func_merge ? find(o) : o;
         if (const Refutation* r = nodes[u].refutation(t)) {
@@ -265,7 +266,7 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       return HyperOutcome::Sat;
     }
     case WorkItem::Kind::Node: {
-      if (is_data_value_node(item.a)) return HyperOutcome::Sat;
+      if (is_data_value_node(item.a) || (root_inert && find(item.a) == 0)) return HyperOutcome::Sat;
       if (fire_list(index->empty_body, item.a) == ApplyResult::Clash) return HyperOutcome::Unsat;
       if (fire_list(delta_index.empty_body, item.a) == ApplyResult::Clash) return HyperOutcome::Unsat;
       return HyperOutcome::Sat;

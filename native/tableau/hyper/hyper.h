@@ -5,6 +5,7 @@
 // nominals, and blocking to stop the graph from growing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -220,6 +221,15 @@ class HyperEngine {
   // Empties node 0, the root: a run then builds it only from the clauses
   // that hold at every node.
   void clear_root();
+  // No clause fires at node 0 and no choice is made there: a model of the
+  // individuals alone leaves the root empty for the runs from its copies,
+  // which would otherwise have to go back into a choice made for nothing at
+  // the root (and make every later choice again) whenever it does not suit them.
+  bool root_inert = false;
+  // Before a run from a copy of a graph built with an inert root: the root
+  // takes part again, the clauses about every element fire there first
+  // (again whenever the run goes back into the copied model's choices).
+  void wake_root();
   // The next run goes on from the queue as it stands instead of requeueing
   // the whole graph: the graph is at a fixpoint of the clauses but for the
   // facts queued since.
@@ -390,6 +400,10 @@ class HyperEngine {
   // at the branch point; an invariant failure when they differ. On in builds
   // with assertions, and in the tests that search.
   bool check_restores = kCheckRestoresByDefault;
+  // The search skips nodes whose one-edge disjunctions it found closed in
+  // the same local state (clean_key). Off: every scan matches every node,
+  // which the tests compare against.
+  bool skip_clean_nodes = true;
 
  private:
   HyperEngine() = default;
@@ -491,6 +505,27 @@ class HyperEngine {
   std::vector<std::uint32_t> focus_nodes();
   std::vector<std::uint32_t> focus_marks_;
   std::vector<std::uint32_t> disjunctive_scratch_;
+  // Nodes at which select_candidate found every one-edge disjunction closed,
+  // by node: the node's local state then (clean_key). A node whose local
+  // state is the same has them all closed still, and the scan skips them.
+  // A one-edge disjunction (local_disjunctions_) reads no further than the
+  // centre's own edges; a deeper one reads state the key leaves out and is
+  // looked at every time.
+  std::vector<std::vector<std::uint64_t>> clean_memo_;
+  std::vector<std::uint64_t> clean_key_scratch_;
+  // Bumped by every run and every change of the clause lists: a record
+  // made under other clauses or switches is stale.
+  std::uint64_t clean_epoch_ = 1;
+  std::uint64_t local_checked_epoch_ = 0;
+  // By position in the index's disjunctive records, for the base index and the extra clauses' one.
+  std::array<std::vector<std::uint8_t>, 2> local_disjunctions_;
+  void mark_local_disjunctions();
+  // The engine's clause epoch, node x's version, and for each edge of x in
+  // order the far end's version, its class's representative and that one's
+  // version; with inverse roles the block status of x and of each
+  // representative too. Equal keys mean the same labels, edges and
+  // at-most lists at x and at every node a one-edge body or head can read.
+  void clean_key(std::uint32_t x, std::vector<std::uint64_t>& out);
   std::vector<std::uint32_t> transitive_scratch_;  // far ends read by close_transitive
   std::uint32_t focus_stamp_ = 0;
   bool skipped_by_set(const DlClause& clause) const;
@@ -517,6 +552,7 @@ class HyperEngine {
   std::uint32_t kept_top_ = 0;
   std::uint64_t run_budget_ = 0;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> start_labels_;
+  bool root_woken_ = false;
   // While the clash rests on a kept branch point: back to the innermost one
   // it rests on, and on with its next disjunct.
   HyperOutcome back_into_kept(HyperOutcome outcome);

@@ -238,9 +238,17 @@ bool HyperEngine::individual_counts_tree_nodes() const {
   for (std::uint64_t i = 0; i < nodes.size(); ++i) {
     const auto x = static_cast<std::uint32_t>(i);
     if (parent_of[x] != x || nodes[x].at_most.empty() || !names_individual(x)) continue;
-    for (const CardRecord& rec : nodes[x].at_most)
-      for (std::uint32_t s : successors(x, rec.dir, rec.role, rec.qualified, rec.concept_))
-        if (!names_individual(s) && find(nodes[s].parent) != x) return true;
+    // The neighbours successors() would count, walked in place: this runs
+    // at every change of the graph, over every individual.
+    for (const CardRecord& rec : nodes[x].at_most) {
+      const bool counts_tree_node =
+          !hyper_internal::for_each_role_neighbour(*this, x, rec.dir, rec.role, [&](std::uint32_t raw) {
+            const std::uint32_t s = find(raw);
+            if (rec.qualified == 1 && !nodes[s].has_label(rec.concept_)) return true;
+            return names_individual(s) || find(nodes[s].parent) == x;
+          });
+      if (counts_tree_node) return true;
+    }
   }
   return false;
 }

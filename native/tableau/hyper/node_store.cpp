@@ -8,6 +8,7 @@ void NodeStore::push_back(HyperNode node) {
   nodes_.push_back(std::move(node));
   // Made after every open mark: rewinding drops it, nothing to save.
   stamp_.push_back(0);
+  version_.push_back(++next_version_);
   if (tracking_) {
     if (changed_flag_.size() < nodes_.size()) changed_flag_.resize(nodes_.size(), false);
     if (!changed_flag_[nodes_.size() - 1]) note_change(nodes_.size() - 1);
@@ -29,10 +30,11 @@ void NodeStore::clear() {
   invariant(frames_.empty(), "hyper: nodes cleared under an open branch point");
   nodes_.clear();
   stamp_.clear();
+  version_.clear();
 }
 
 void NodeStore::save(std::size_t i) {
-  log_.push_back({static_cast<std::uint32_t>(i), stamp_[i], nodes_[i]});
+  log_.push_back({static_cast<std::uint32_t>(i), stamp_[i], version_[i], nodes_[i]});
   stamp_[i] = frames_.back().stamp;
 }
 
@@ -48,12 +50,14 @@ void NodeStore::rewind(const Mark& m) {
   invariant(m.count <= nodes_.size() && m.log_size <= log_.size(), "hyper: branch point past the trail");
   nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(m.count), nodes_.end());
   stamp_.resize(m.count);
+  version_.resize(m.count);
   // Newest first, so a node saved under several marks ends at its oldest copy.
   while (log_.size() > m.log_size) {
     Saved& s = log_.back();
     if (s.index < m.count) {
       nodes_[s.index] = std::move(s.node);
       stamp_[s.index] = s.stamp;
+      version_[s.index] = s.version;
     }
     log_.pop_back();
   }

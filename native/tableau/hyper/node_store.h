@@ -34,8 +34,13 @@ class NodeStore {
   HyperNode& mut(std::size_t i) {
     if (!frames_.empty() && i < frames_.back().count && stamp_[i] != frames_.back().stamp) save(i);
     if (tracking_ && !changed_flag_[i]) note_change(i);
+    version_[i] = ++next_version_;
     return nodes_[i];
   }
+  // A number for node i's state: every change gives it one never used
+  // before, and going back to a branch point gives back the old one, so two
+  // equal versions of a node mean equal contents.
+  std::uint64_t version(std::size_t i) const { return version_[i]; }
   // From now on, remembers each node changed or made (changed()): a
   // superset of the nodes that differ from the state now, kept through
   // rewinds.
@@ -62,6 +67,7 @@ class NodeStore {
   struct Saved {
     std::uint32_t index = 0;
     std::uint64_t stamp = 0;  // the node's stamp before this save
+    std::uint64_t version = 0;
     HyperNode node;
   };
   void save(std::size_t i);
@@ -71,6 +77,8 @@ class NodeStore {
   // Per node, the stamp of the mark under which it was last saved: saved
   // again only under a different mark.
   std::vector<std::uint64_t> stamp_;
+  std::vector<std::uint64_t> version_;
+  std::uint64_t next_version_ = 0;
   std::vector<Saved> log_;
   std::vector<Frame> frames_;
   std::uint64_t next_stamp_ = 0;

@@ -33,6 +33,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   deadline = run_deadline;
   adopted_subtrees = 0;
   adoption_bound_hit = false;
+  ++clean_epoch_;
   at_most_probe = at_most_probe_on();
   if (incremental_fixpoint && !resume_queue) reseed();
   resume_queue = false;
@@ -166,6 +167,74 @@ bool HyperEngine::centre_head_holds(std::uint64_t clause_id, std::uint32_t node)
   return false;
 }
 
+void HyperEngine::mark_local_disjunctions() {
+  if (local_checked_epoch_ == clean_epoch_) return;
+  local_checked_epoch_ = clean_epoch_;
+  // Every role atom of the body touches the centre, and every head atom away
+  // from the centre is a class: matching the body and testing the heads then
+  // read the centre, its edges and the nodes at their far ends, no further.
+  auto local = [](const DlClause& c) {
+    for (const ClauseAtom& a : c.body) {
+      switch (a.atom_kind()) {
+        case ClauseAtomKind::ConceptAtom: break;
+        case ClauseAtomKind::RoleAtom:
+          if (a.a != 0 && a.b != 0) return false;
+          break;
+        default: return false;
+      }
+    }
+    for (const ClauseAtom& a : c.head) {
+      switch (a.atom_kind()) {
+        case ClauseAtomKind::ConceptAtom: break;
+        case ClauseAtomKind::ExistsAtom:
+        case ClauseAtomKind::AtMostAtom:
+        case ClauseAtomKind::AtLeastAtom:
+          if (a.b != 0) return false;
+          break;
+        default: return false;
+      }
+    }
+    return true;
+  };
+  // Put-off disjunctions stay open until the end: they are looked at every
+  // time (cheaply: passed over once one is found) and never recorded.
+  std::size_t k = 0;
+  for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
+    std::vector<std::uint8_t>& flags = local_disjunctions_[k++];
+    flags.clear();
+    for (const DisjunctiveRecord& rec : idx->disjunctive) {
+      const DlClause& c = clause(rec.clause);
+      flags.push_back(local(c) && !skipped_by_set(c) ? 1 : 0);
+    }
+  }
+}
+
+void HyperEngine::clean_key(std::uint32_t x, std::vector<std::uint64_t>& out) {
+  out.clear();
+  auto status = [&](std::uint32_t n) -> std::uint64_t {
+    if (!inverse_roles) return 0;
+    refresh_block_status();
+    return n < block_status.size() ? block_status[n] : 0;
+  };
+  out.push_back(clean_epoch_);
+  out.push_back(nodes.version(x));
+  out.push_back(status(x));
+  const HyperNode& n = nodes[x];
+  for (const std::vector<HyperEdge>* edges : {&n.out_edges, &n.in_edges}) {
+    out.push_back(edges->size());
+    for (const HyperEdge& e : *edges) {
+      if (e.node >= nodes.size()) {
+        out.push_back(~std::uint64_t{0});
+        continue;
+      }
+      const std::uint32_t r = find(e.node);
+      out.push_back(nodes.version(e.node));
+      out.push_back((std::uint64_t{r} << 8) | status(r));
+      out.push_back(nodes.version(r));
+    }
+  }
+}
+
 std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::vector<std::uint32_t>* only) {
   std::optional<Candidate> best;
   std::size_t best_weight = 0;
@@ -177,17 +246,32 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
   for (std::size_t i = 0; i < count; ++i) {
     const auto node = only != nullptr ? (*only)[i] : static_cast<std::uint32_t>(i);
     // A merged-away node's class is its representative's; offering it again only repeats work.
-    if (parent_of[node] != node) continue;
+    if (parent_of[node] != node || (node == 0 && root_inert)) continue;
     if (inverse_roles ? indirectly_blocked(node) : is_blocked(node)) continue;
+    mark_local_disjunctions();
+    clean_key(node, clean_key_scratch_);
+    // The node's one-edge disjunctions were all found closed in this same local state.
+    const bool clean = skip_clean_nodes && node < clean_memo_.size() && clean_memo_[node] == clean_key_scratch_;
+    // Every one-edge disjunction of the node was looked at and none found open.
+    bool settled = true;
+    std::size_t which = 0;
     for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
-      // The records whose centre concept the node holds, in the index's order.
+      const std::vector<std::uint8_t>& local = local_disjunctions_[which++];
+      // The records whose centre concept the node holds, in the index's order;
+      // at a clean node only those not recorded.
       std::vector<std::uint32_t>& fired = disjunctive_scratch_;
-      fired = idx->disjunctive_uncentred;
-      for (std::uint32_t l : nodes[node].labels)
-        if (l < idx->disjunctive_by_centre.size()) {
-          const std::vector<std::uint32_t>& list = idx->disjunctive_by_centre[l];
+      fired.clear();
+      auto take = [&](const std::vector<std::uint32_t>& list) {
+        if (!clean) {
           fired.insert(fired.end(), list.begin(), list.end());
+          return;
         }
+        for (std::uint32_t pos : list)
+          if (pos >= local.size() || local[pos] == 0) fired.push_back(pos);
+      };
+      take(idx->disjunctive_uncentred);
+      for (std::uint32_t l : nodes[node].labels)
+        if (l < idx->disjunctive_by_centre.size()) take(idx->disjunctive_by_centre[l]);
       if (fired.empty()) continue;
       std::sort(fired.begin(), fired.end());
       for (std::uint32_t pos : fired) {
@@ -197,11 +281,18 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
         // (empty body) does not hold at it, as in the fixpoint.
         if (c.body.empty() && is_data_value_node(node)) continue;
         const bool put_off = skipped_by_set(c);
+        const bool recorded = pos < local.size() && local[pos] != 0;
         if (put_off && (deferred || best)) continue;
-        if (mrv && best && c.head.size() >= best_weight) continue;
+        if (mrv && best && c.head.size() >= best_weight) {
+          // Passed over here, but still looked at for the record: a node
+          // left unrecorded would be matched again at every step.
+          if (recorded && settled) settled = centre_head_holds(rec.clause, node) || !open_match(rec.clause, node);
+          continue;
+        }
         if (centre_head_holds(rec.clause, node)) continue;
         std::optional<Binding> open = open_match(rec.clause, node);
         if (!open) continue;
+        if (recorded) settled = false;
         if (put_off) {
           deferred = Candidate{rec.clause, node, std::move(*open)};
           continue;
@@ -210,6 +301,10 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
         best = Candidate{rec.clause, node, std::move(*open)};
         best_weight = c.head.size();
       }
+    }
+    if (settled && !clean && !match_timed_out) {
+      if (clean_memo_.size() < nodes.size()) clean_memo_.resize(nodes.size());
+      clean_memo_[node] = clean_key_scratch_;
     }
   }
   if (best || only != nullptr) return best;
@@ -425,6 +520,7 @@ HyperOutcome HyperEngine::resume_kept(KeptFrame& frame) {
   // start facts went with it.
   restore(std::move(frame.cp));
   for (const auto& [node, c] : start_labels_) add_label(node, c, LevelMask{});
+  if (root_woken_ && any_empty_body()) queue.push_back(WorkItem::node_item(0));
   const std::uint32_t i = frame.level;
   // The branch point is level i at depth `budget`; the model's choices above
   // it are made again, so their depth is granted on top of the run's own.
