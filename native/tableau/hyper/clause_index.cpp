@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "common/invariant.h"
 #include "common/switches.h"
 
 namespace kelmon {
@@ -61,19 +60,23 @@ std::optional<BodyRefusal> plan_bindings(CompiledBody& body, std::uint32_t cap) 
 
 }  // namespace
 
-const BodyRoleAtom& binding_atom(const CompiledBody& body, std::uint32_t var) {
+const BodyRoleAtom* binding_atom(const CompiledBody& body, std::uint32_t var) {
   for (std::size_t i = 0; i < body.binding_order.size(); ++i)
-    if (body.role_atoms[body.binding_order[i]].y == var) return body.role_atoms[body.binding_order[i]];
-  invariant(false, "hyper: a body variable bound by no role atom");
-  return body.role_atoms[0];
+    if (body.role_atoms[body.binding_order[i]].y == var) return &body.role_atoms[body.binding_order[i]];
+  return nullptr;
 }
 
 namespace {
 
-// Role atoms between `var` and the centre along the plan.
+// Role atoms between `var` and the centre along the plan; 0 for a variable
+// no role atom binds (a class there never holds, so nothing to trigger).
 std::uint32_t var_depth(const CompiledBody& body, std::uint32_t var) {
   std::uint32_t depth = 0;
-  for (; var != 0; ++depth) var = binding_atom(body, var).x;
+  for (; var != 0; ++depth) {
+    const BodyRoleAtom* atom = binding_atom(body, var);
+    if (atom == nullptr) return 0;
+    var = atom->x;
+  }
   return depth;
 }
 

@@ -166,8 +166,9 @@ struct ClauseIndexes {
 inline std::uint64_t far_trigger(std::uint64_t clause, std::uint32_t var) { return (clause << 8) | var; }
 inline std::uint64_t far_trigger_clause(std::uint64_t entry) { return entry >> 8; }
 inline std::uint32_t far_trigger_var(std::uint64_t entry) { return static_cast<std::uint32_t>(entry & 0xFFu); }
-// The role atom of a planned body that binds `var` (not the centre).
-const BodyRoleAtom& binding_atom(const CompiledBody& body, std::uint32_t var);
+// The role atom of a planned body that binds `var`; null for the centre and
+// for a variable no role atom reaches.
+const BodyRoleAtom* binding_atom(const CompiledBody& body, std::uint32_t var);
 
 // The base index of a clause set, added clause by clause.
 std::shared_ptr<const ClauseIndexes> build_base_index(std::span<const DlClause> clauses,

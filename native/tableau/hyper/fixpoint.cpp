@@ -108,12 +108,13 @@ bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::ui
     for (std::uint32_t var = far_trigger_var(entry); var != 0 && !frontier.empty();) {
       std::sort(frontier.begin(), frontier.end());
       frontier.erase(std::unique(frontier.begin(), frontier.end()), frontier.end());
-      const BodyRoleAtom& atom = binding_atom(body, var);
+      const BodyRoleAtom* atom = binding_atom(body, var);
       next.clear();
-      for (std::uint32_t m : frontier)
-        hyper_internal::append_role_neighbours(*this, m, 1 - atom.dir, atom.role, next);
+      if (atom != nullptr)
+        for (std::uint32_t m : frontier)
+          hyper_internal::append_role_neighbours(*this, m, 1 - atom->dir, atom->role, next);
       frontier.swap(next);
-      var = atom.x;
+      var = atom != nullptr ? atom->x : 0;
     }
     std::sort(frontier.begin(), frontier.end());
     frontier.erase(std::unique(frontier.begin(), frontier.end()), frontier.end());
