@@ -102,12 +102,29 @@ bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::ui
   for (std::uint64_t entry : entries) {
     const std::uint64_t id = far_trigger_clause(entry);
     const CompiledBody& body = (id < clauses.size() ? *index : delta_index).trigger_plan(id);
+    // Keeps the nodes, each once, that hold the body's classes at `var`: no
+    // match binds the variable to any other.
+    auto settle = [&](std::uint32_t var) {
+      std::sort(frontier.begin(), frontier.end());
+      frontier.erase(std::unique(frontier.begin(), frontier.end()), frontier.end());
+      std::erase_if(frontier, [&](std::uint32_t n) {
+        const HyperNode& node = nodes[n];
+        if (var == 0) {
+          for (std::size_t i = 0; i < body.centre_concepts.size(); ++i)
+            if (!node.has_label(body.centre_concepts[i])) return true;
+          return false;
+        }
+        for (std::size_t i = 0; i < body.other_concepts.size(); ++i)
+          if (body.other_concepts[i].var == var && !node.has_label(body.other_concepts[i].cls)) return true;
+        return false;
+      });
+    };
     frontier.assign({inverse_func_merge ? find(a) : a, inverse_func_merge ? find(b) : b});
     // Back along the plan, one role atom at a time: the nodes that can stand
     // for each variable nearer the centre, given the fact's node.
-    for (std::uint32_t var = far_trigger_var(entry); var != 0 && !frontier.empty();) {
-      std::sort(frontier.begin(), frontier.end());
-      frontier.erase(std::unique(frontier.begin(), frontier.end()), frontier.end());
+    std::uint32_t var = far_trigger_var(entry);
+    settle(var);
+    while (var != 0 && !frontier.empty()) {
       const BodyRoleAtom* atom = binding_atom(body, var);
       next.clear();
       if (atom != nullptr)
@@ -115,9 +132,8 @@ bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::ui
           hyper_internal::append_role_neighbours(*this, m, 1 - atom->dir, atom->role, next);
       frontier.swap(next);
       var = atom != nullptr ? atom->x : 0;
+      settle(var);
     }
-    std::sort(frontier.begin(), frontier.end());
-    frontier.erase(std::unique(frontier.begin(), frontier.end()), frontier.end());
     for (std::uint32_t centre : frontier)
       if (fire_clause(id, centre) == ApplyResult::Clash) return false;
   }
