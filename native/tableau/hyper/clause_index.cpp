@@ -276,6 +276,10 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
     shape.add(role.v, id);
     if (deep) deep_role_triggers.add(role.v, far_trigger(id, atom.a));
     if (hierarchy == nullptr) continue;
+    for (RoleId sub : hierarchy->reverse_sub_roles(role)) {
+      const auto subs = hierarchy->sub_roles(role);
+      if (std::find(subs.begin(), subs.end(), sub) == subs.end()) reverse_only_sub_role = true;
+    }
     for (RoleId sub : hierarchy->sub_roles(role)) {
       if (sub == role) continue;
       role_triggers.add(sub.v, id);

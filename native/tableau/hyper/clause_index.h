@@ -153,6 +153,9 @@ struct ClauseIndexes {
   // Some Horn clause makes two or more successors at once: a later merge can
   // undo what made it hold, and only a pass over the whole graph fires it again.
   bool counting_head = false;
+  // Some role of a Horn body has a sub-role only reversed (S⁻ ⊑ R, not S ⊑ R):
+  // the role triggers are not keyed by such a role, so its edges fire nothing.
+  bool reverse_only_sub_role = false;
   // Role triggers were expanded over sub-roles (a hierarchy was given).
   bool sub_roles_expanded = false;
   std::vector<DisjunctiveRecord> disjunctive;

@@ -141,12 +141,11 @@ bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::ui
 }
 
 bool HyperEngine::triggers_reach_every_centre() const {
-  const ClauseIndexes* lists[] = {index.get(), &delta_index};
-  for (const ClauseIndexes* l : lists) {
-    if (l->unplanned_role_body || l->counting_head) return false;
-    if (role_hierarchy && !l->sub_roles_expanded && l != &delta_index) return false;
-  }
-  if (role_hierarchy && !extra_clauses.empty() && !delta_index.sub_roles_expanded) return false;
+  for (const ClauseIndexes* l : {index.get(), &delta_index})
+    if (l->unplanned_role_body || l->counting_head || l->reverse_only_sub_role) return false;
+  // Edges over sub-roles fire only the triggers an index expanded over them.
+  if (role_hierarchy && (!index->sub_roles_expanded || (!extra_clauses.empty() && !delta_index.sub_roles_expanded)))
+    return false;
   // Nominals merge nodes as labels arrive and snapshots hold labels no item
   // ever carried: those runs keep the whole-graph pass.
   return !(nominal_range.enabled && nominal_range.count != 0) && !seeded_nominals.enabled && !snapshot_labels;
