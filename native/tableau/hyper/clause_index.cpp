@@ -60,9 +60,33 @@ std::optional<BodyRefusal> plan_bindings(CompiledBody& body, std::uint32_t cap) 
 
 }  // namespace
 
+const BodyRoleAtom* binding_atom(const CompiledBody& body, std::uint32_t var) {
+  for (std::size_t i = 0; i < body.binding_order.size(); ++i)
+    if (body.role_atoms[body.binding_order[i]].y == var) return &body.role_atoms[body.binding_order[i]];
+  return nullptr;
+}
+
+namespace {
+
+// Role atoms between `var` and the centre along the plan; 0 for a variable
+// no role atom binds (a class there never holds, so nothing to trigger).
+std::uint32_t var_depth(const CompiledBody& body, std::uint32_t var) {
+  std::uint32_t depth = 0;
+  for (; var != 0; ++depth) {
+    const BodyRoleAtom* atom = binding_atom(body, var);
+    if (atom == nullptr) return 0;
+    var = atom->x;
+  }
+  return depth;
+}
+
+}  // namespace
+
 std::uint32_t body_var_cap() { return switch_flag(SwitchId::WideBodyVars) ? 16 : 8; }
 
-BodyCompilation compile_body(std::span<const ClauseAtom> atoms) {
+namespace {
+
+std::optional<CompiledBody> split_body(std::span<const ClauseAtom> atoms) {
   CompiledBody body;
   for (const ClauseAtom& atom : atoms) {
     switch (atom.atom_kind()) {
@@ -74,9 +98,26 @@ BodyCompilation compile_body(std::span<const ClauseAtom> atoms) {
         }
         break;
       case ClauseAtomKind::RoleAtom: body.role_atoms.push_back({atom.role.inverse, atom.role.id.v, atom.a, atom.b}); break;
-      default: return {};
+      default: return std::nullopt;
     }
   }
+  return body;
+}
+
+// A plan with no cap on variables: what the deep triggers walk back along
+// for a body too wide for the matcher's plan.
+std::optional<CompiledBody> uncapped_plan(std::span<const ClauseAtom> atoms) {
+  std::optional<CompiledBody> body = split_body(atoms);
+  if (body && plan_bindings(*body, ~std::uint32_t{0})) return std::nullopt;
+  return body;
+}
+
+}  // namespace
+
+BodyCompilation compile_body(std::span<const ClauseAtom> atoms) {
+  std::optional<CompiledBody> split = split_body(atoms);
+  if (!split) return {};
+  CompiledBody body = std::move(*split);
   const std::uint32_t cap = body_var_cap();
   std::optional<BodyRefusal> refusal = plan_bindings(body, cap);
   if (trace_body_vars()) {
@@ -158,6 +199,7 @@ void TriggerLists::add(std::uint64_t key, std::uint64_t id) {
 }
 
 void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const RoleHierarchy* hierarchy) {
+  if (compiled.empty()) first_id = id;
   compiled.push_back(compile_body(clause.body));
   if (clause.head.size() >= 2) {
     DisjunctiveRecord record{id, 0, 0};
@@ -193,6 +235,30 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
   const bool centred = std::any_of(clause.body.begin(), clause.body.end(), [](const ClauseAtom& atom) {
     return atom.atom_kind() == ClauseAtomKind::ConceptAtom && atom.b == 0;
   });
+  if (hierarchy != nullptr) sub_roles_expanded = true;
+  for (const ClauseAtom& h : clause.head)
+    if (h.atom_kind() == ClauseAtomKind::AtLeastAtom && h.a >= 2) counting_head = true;
+  const CompiledBody* plan = compiled.back().body ? &*compiled.back().body : nullptr;
+  if (plan == nullptr && compiled.back().refusal && compiled.back().refusal->kind == BodyRefusal::Kind::VarCap) {
+    if (std::optional<CompiledBody> wide = uncapped_plan(clause.body)) {
+      wide_plans.emplace_back(id, std::move(*wide));
+      plan = &wide_plans.back().second;
+    }
+  }
+  if (plan == nullptr) {
+    const bool roles = std::any_of(clause.body.begin(), clause.body.end(),
+                                   [](const ClauseAtom& a) { return a.atom_kind() == ClauseAtomKind::RoleAtom; });
+    unplanned_role_body = unplanned_role_body || roles;
+  } else {
+    // An entry holds a variable in 8 bits; a body past that is left to the whole-graph pass.
+    for (std::size_t i = 0; i < plan->role_atoms.size(); ++i)
+      if (plan->role_atoms[i].x > 0xFFu || plan->role_atoms[i].y > 0xFFu) unplanned_role_body = true;
+    for (std::size_t i = 0; i < plan->other_concepts.size(); ++i) {
+      const BodyConcept& bc = plan->other_concepts[i];
+      if (bc.var <= 0xFFu && var_depth(*plan, bc.var) >= 2)
+        deep_concept_triggers.add(bc.cls, far_trigger(id, bc.var));
+    }
+  }
   for (const ClauseAtom& atom : clause.body) {
     if (atom.atom_kind() == ClauseAtomKind::ConceptAtom) {
       (atom.b == 0 ? centre_concept_triggers : other_concept_triggers).add(atom.a, id);
@@ -205,15 +271,29 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
     TriggerLists& shape = atom.a != 0                                   ? role_triggers_off_centre
                           : (!atom.role.is_named() || reversed) ? role_triggers_centre_reverse
                                                                         : role_triggers_centre_plain;
+    const bool deep = plan != nullptr && atom.a != 0 && atom.a <= 0xFFu;
     role_triggers.add(role.v, id);
     shape.add(role.v, id);
+    if (deep) deep_role_triggers.add(role.v, far_trigger(id, atom.a));
     if (hierarchy == nullptr) continue;
+    for (RoleId sub : hierarchy->reverse_sub_roles(role)) {
+      const auto subs = hierarchy->sub_roles(role);
+      if (std::find(subs.begin(), subs.end(), sub) == subs.end()) reverse_only_sub_role = true;
+    }
     for (RoleId sub : hierarchy->sub_roles(role)) {
       if (sub == role) continue;
       role_triggers.add(sub.v, id);
       shape.add(sub.v, id);
+      if (deep) deep_role_triggers.add(sub.v, far_trigger(id, atom.a));
     }
   }
+}
+
+const CompiledBody& ClauseIndexes::trigger_plan(std::uint64_t id) const {
+  for (const auto& [clause, plan] : wide_plans)
+    if (clause == id) return plan;
+  // Every other entry of the deep lists has a matcher's plan.
+  return *compiled[id - first_id].body;
 }
 
 std::pair<ClauseIndexes, std::vector<std::pair<std::uint32_t, std::uint32_t>>> ClauseIndexes::build(

@@ -103,9 +103,11 @@ struct ClauseIndexes {
         role_triggers_off_centre(dense),
         role_triggers_centre_reverse(dense),
         role_triggers_centre_plain(dense),
+        deep_concept_triggers(dense),
+        deep_role_triggers(dense),
         transitive_roles(dense) {}
 
-  // Clauses are added in id order from 0, so entry i of `compiled` is clause i.
+  // Clauses are added in id order, so entry i of `compiled` is clause first_id + i.
   void add_clause(std::uint64_t id, const DlClause& clause, const RoleHierarchy* hierarchy);
   // An index over `clauses` with ids first, first + 1, …, and their disjoint pairs.
   static std::pair<ClauseIndexes, std::vector<std::pair<std::uint32_t, std::uint32_t>>> build(
@@ -114,6 +116,7 @@ struct ClauseIndexes {
   bool has_empty_body() const { return !empty_body.empty(); }
 
   std::vector<BodyCompilation> compiled;
+  std::uint64_t first_id = 0;  // the id of entry 0 of `compiled`
   TriggerLists centre_concept_triggers;
   TriggerLists other_concept_triggers;
   // The part of other_concept_triggers whose clauses hold no class at the
@@ -124,18 +127,51 @@ struct ClauseIndexes {
   TriggerLists role_triggers_off_centre;
   TriggerLists role_triggers_centre_reverse;
   TriggerLists role_triggers_centre_plain;
+  // Facts further from the centre than the lists above look: a class at a
+  // variable two or more role atoms out, and an edge matching a role atom
+  // that leaves a variable other than the centre. Entries are
+  // far_trigger(clause, variable): the engine walks the body's role atoms
+  // back from that variable to find the centres to fire at.
+  TriggerLists deep_concept_triggers;
+  TriggerLists deep_role_triggers;
   // Transitivity clauses R(x,y) ∧ R(y,z) → R(x,z) are not fired through the
   // triggers (each firing would walk every two-edge path at its centre, and
   // the closure grows quadratically): the engine closes the paths through
   // each new edge instead. Keyed by every sub-role of R, the values are R.
   TriggerLists transitive_roles;
   std::vector<std::uint64_t> empty_body;
+  // Some Horn clause with a role atom in its body has no plan, so no trigger
+  // walks back to its centre: only a pass over the whole graph sees every
+  // match of it.
+  bool unplanned_role_body = false;
+  // Plans with no cap on variables for the bodies refused one for being too
+  // wide, by clause: the deep triggers walk them back to the centre (the
+  // matcher still matches those bodies without a plan).
+  std::vector<std::pair<std::uint64_t, CompiledBody>> wide_plans;
+  // The plan the deep triggers walk for clause `id` of this index.
+  const CompiledBody& trigger_plan(std::uint64_t id) const;
+  // Some Horn clause makes two or more successors at once: a later merge can
+  // undo what made it hold, and only a pass over the whole graph fires it again.
+  bool counting_head = false;
+  // Some role of a Horn body has a sub-role only reversed (S⁻ ⊑ R, not S ⊑ R):
+  // the role triggers are not keyed by such a role, so its edges fire nothing.
+  bool reverse_only_sub_role = false;
+  // Role triggers were expanded over sub-roles (a hierarchy was given).
+  bool sub_roles_expanded = false;
   std::vector<DisjunctiveRecord> disjunctive;
   // Positions in `disjunctive`: by the concept the centre must hold, and
   // those that need none. A node then meets only the records its labels fire.
   std::vector<std::vector<std::uint32_t>> disjunctive_by_centre;
   std::vector<std::uint32_t> disjunctive_uncentred;
 };
+
+// An entry of the deep trigger lists, and its parts.
+inline std::uint64_t far_trigger(std::uint64_t clause, std::uint32_t var) { return (clause << 8) | var; }
+inline std::uint64_t far_trigger_clause(std::uint64_t entry) { return entry >> 8; }
+inline std::uint32_t far_trigger_var(std::uint64_t entry) { return static_cast<std::uint32_t>(entry & 0xFFu); }
+// The role atom of a planned body that binds `var`; null for the centre and
+// for a variable no role atom reaches.
+const BodyRoleAtom* binding_atom(const CompiledBody& body, std::uint32_t var);
 
 // The base index of a clause set, added clause by clause.
 std::shared_ptr<const ClauseIndexes> build_base_index(std::span<const DlClause> clauses,

@@ -7,6 +7,7 @@
 #include "common/memory_budget.h"
 #include "common/switches.h"
 #include "tableau/hyper/hyper.h"
+#include "tableau/hyper/internal/role_edge_walk.h"
 
 namespace kelmon {
 
@@ -94,8 +95,76 @@ ApplyResult HyperEngine::fire_list(std::span<const std::uint64_t> ids, std::uint
   return result;
 }
 
-// Re-queues the labels of waiting nodes that are no longer blocked; true when
-// something was queued.
+bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::uint32_t a, std::uint32_t b) {
+  const std::span<const std::uint64_t> entries = lists.get(key);
+  if (entries.empty()) return true;
+  std::vector<std::uint32_t> frontier, next;
+  for (std::uint64_t entry : entries) {
+    const std::uint64_t id = far_trigger_clause(entry);
+    const CompiledBody& body = (id < clauses.size() ? *index : delta_index).trigger_plan(id);
+    // Keeps the nodes, each once, that hold the body's classes at `var`: no
+    // match binds the variable to any other.
+    auto settle = [&](std::uint32_t var) {
+      std::sort(frontier.begin(), frontier.end());
+      frontier.erase(std::unique(frontier.begin(), frontier.end()), frontier.end());
+      std::erase_if(frontier, [&](std::uint32_t n) {
+        const HyperNode& node = nodes[n];
+        if (var == 0) {
+          for (std::size_t i = 0; i < body.centre_concepts.size(); ++i)
+            if (!node.has_label(body.centre_concepts[i])) return true;
+          return false;
+        }
+        for (std::size_t i = 0; i < body.other_concepts.size(); ++i)
+          if (body.other_concepts[i].var == var && !node.has_label(body.other_concepts[i].cls)) return true;
+        return false;
+      });
+    };
+    frontier.assign({inverse_func_merge ? find(a) : a, inverse_func_merge ? find(b) : b});
+    // Back along the plan, one role atom at a time: the nodes that can stand
+    // for each variable nearer the centre, given the fact's node.
+    std::uint32_t var = far_trigger_var(entry);
+    settle(var);
+    while (var != 0 && !frontier.empty()) {
+      const BodyRoleAtom* atom = binding_atom(body, var);
+      next.clear();
+      if (atom != nullptr)
+        for (std::uint32_t m : frontier)
+          hyper_internal::append_role_neighbours(*this, m, 1 - atom->dir, atom->role, next);
+      frontier.swap(next);
+      var = atom != nullptr ? atom->x : 0;
+      settle(var);
+    }
+    for (std::uint32_t centre : frontier)
+      if (fire_clause(id, centre) == ApplyResult::Clash) return false;
+  }
+  return true;
+}
+
+bool HyperEngine::triggers_reach_every_centre() const {
+  for (const ClauseIndexes* l : {index.get(), &delta_index})
+    if (l->unplanned_role_body || l->counting_head || l->reverse_only_sub_role) return false;
+  // Edges over sub-roles fire only the triggers an index expanded over them.
+  if (role_hierarchy && (!index->sub_roles_expanded || (!extra_clauses.empty() && !delta_index.sub_roles_expanded)))
+    return false;
+  // Nominals merge nodes as labels arrive and snapshots hold labels no item
+  // ever carried: those runs keep the whole-graph pass.
+  return !(nominal_range.enabled && nominal_range.count != 0) && !seeded_nominals.enabled && !snapshot_labels;
+}
+
+void HyperEngine::requeue_non_tree_nodes() {
+  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
+    const auto id = static_cast<std::uint32_t>(i);
+    if (parent_of[id] != id || nodes[id].is_tree != 0) continue;
+    const HyperNode& n = nodes[id];
+    for (std::uint32_t c : n.labels) queue.push_back(WorkItem::label(id, c));
+    for (const HyperEdge& e : n.out_edges) queue.push_back(WorkItem::edge(e.dir, e.role, id, e.node));
+    for (const HyperEdge& e : n.in_edges) queue.push_back(WorkItem::edge(e.dir, e.role, e.node, id));
+  }
+}
+
+// Re-queues the labels and edges of waiting nodes that are no longer blocked;
+// true when something was queued. The edges too: a clause refused at the
+// node may have been fired by one of them, with no class at its centre.
 bool HyperEngine::recheck_blocked() {
   bool queued = false;
   std::vector<std::uint32_t> waiting = std::move(blocked_waiting);
@@ -107,7 +176,10 @@ bool HyperEngine::recheck_blocked() {
       blocked_waiting.push_back(node);
       continue;
     }
-    for (std::uint32_t c : nodes[node].labels) queue.push_back(WorkItem::label(node, c));
+    const HyperNode& n = nodes[node];
+    for (std::uint32_t c : n.labels) queue.push_back(WorkItem::label(node, c));
+    for (const HyperEdge& e : n.out_edges) queue.push_back(WorkItem::edge(e.dir, e.role, node, e.node));
+    for (const HyperEdge& e : n.in_edges) queue.push_back(WorkItem::edge(e.dir, e.role, e.node, node));
     if (any_empty_body()) queue.push_back(WorkItem::node_item(node));
     queued = true;
   }
@@ -240,6 +312,11 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
         for (std::uint32_t s : in_sources(o, !whole_pass))
           if (!fire_both(base_other, delta_other, t, s, pin)) return HyperOutcome::Unsat;
       }
+      // Further out, the centres are found by walking the body back. A
+      // whole-graph pass needs no such walk: every label and edge is queued.
+      if (!whole_pass && (!fire_far(index->deep_concept_triggers, t, o, o) ||
+                          !fire_far(delta_index.deep_concept_triggers, t, o, o)))
+        return HyperOutcome::Unsat;
       return HyperOutcome::Sat;
     }
     case WorkItem::Kind::Edge: {
@@ -254,6 +331,9 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
             return HyperOutcome::Unsat;
       }
       if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u))
+        return HyperOutcome::Unsat;
+      if (!(verifying && !snapshot_labels) &&
+          (!fire_far(index->deep_role_triggers, r, t, u) || !fire_far(delta_index.deep_role_triggers, r, t, u)))
         return HyperOutcome::Unsat;
       if (h == 1 && !fire_both(index->role_triggers_centre_plain, delta_index.role_triggers_centre_plain, r, u))
         return HyperOutcome::Unsat;
@@ -326,15 +406,35 @@ HyperOutcome HyperEngine::fixpoint() {
 HyperEngine::Settled HyperEngine::settle_model() {
   if (!incremental_fixpoint || !reseed_verify) return Settled::Model;
   const Fingerprint drained = fingerprint_of(*this);
-  verifying = true;
-  reseed();
-  const HyperOutcome again = fixpoint();
-  verifying = false;
+  // With triggers that reach every centre, the drain fired each clause
+  // whenever a premise of it arrived, so only a head that held then and holds
+  // no more can be open: an existential at a node outside the tree whose
+  // witness is a tree node that has since come under a blocked node. Those
+  // nodes are checked again; the rest of the graph is settled.
+  const bool partial = triggers_reach_every_centre();
+  HyperOutcome again = HyperOutcome::Sat;
+  if (partial) {
+    queue.clear();
+    requeue_non_tree_nodes();
+    again = fixpoint();
+    if (again == HyperOutcome::Sat && fingerprint_of(*this) != drained) return Settled::Changed;
+  }
+  // The probe checks the claim above: the whole-graph pass must then find nothing.
+  const bool audit = partial && again == HyperOutcome::Sat && switch_flag(SwitchId::ReseedProbe);
+  if (!partial || audit) {
+    verifying = true;
+    reseed();
+    again = fixpoint();
+    verifying = false;
+  }
   if (again == HyperOutcome::Unsat) return Settled::Clash;
   if (again == HyperOutcome::Stalled) return Settled::Stalled;
   if (fingerprint_of(*this) == drained) return Settled::Model;
   ++stats_.reseed_repairs;
-  if (switch_flag(SwitchId::ReseedProbe))
+  if (audit)
+    std::fputs("RESEED_PROBE: the whole-graph pass found work that no trigger reached (the triggers' claim fails)\n",
+               stderr);
+  else if (switch_flag(SwitchId::ReseedProbe))
     std::fputs(
         "RESEED_PROBE: incremental drain left work undone (recovered by the verification pass); a rule premise arrived "
         "without a trigger\n",

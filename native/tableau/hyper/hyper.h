@@ -445,6 +445,14 @@ class HyperEngine {
   // falls under: T-edges for the T-paths of two edges through it.
   void close_transitive(std::uint32_t dir, std::uint32_t role, std::uint32_t t, std::uint32_t u);
   bool recheck_blocked();
+  // Fires each clause of `lists` under `key` at every centre from which its
+  // body reaches the far variable of the entry at node a or b; false on a clash.
+  bool fire_far(const TriggerLists& lists, std::uint64_t key, std::uint32_t a, std::uint32_t b);
+  // Every fact reached the clauses it can complete through the triggers, so a
+  // drained graph needs only what a later change of blocking can undo checked.
+  bool triggers_reach_every_centre() const;
+  // Queues the labels and edges of the nodes that are not tree nodes.
+  void requeue_non_tree_nodes();
   bool generate_next();
   bool defer(std::uint32_t node, const ClauseAtom& atom, const LevelMask& mask);
   // (clause << 32) | node fired in a whole-graph pass at graph_version whole_fired_version_.

@@ -166,6 +166,82 @@ INSTANTIATE_TEST_SUITE_P(
         NewEdgeCase{"TwoAtomsOtherWay", {{{ra(0, 1, 1), ra(0, 2, 1), ca(7, 2)}, {ca(9, 1)}}}, false, false, 6}),
     [](const ::testing::TestParamInfo<NewEdgeCase>& info) { return info.param.name; });
 
+// A fact arriving two or more role atoms out from a body's centre: the
+// clause fires at every centre its body reaches back to along the edges,
+// with no pass over the whole graph. The root starts a path of edges
+// (role, stored from the far end); every fact is in place but the last,
+// which arrives through an item and is drained alone: the class 7 at the
+// path's end (`last_edge` -1), or the edge at that position.
+struct DeepFactCase {
+  const char* name;
+  DlClause clause;
+  std::vector<std::pair<std::uint32_t, bool>> path;
+  int last_edge;
+  bool fires;
+};
+
+class DeepFact : public ::testing::TestWithParam<DeepFactCase> {};
+
+TEST_P(DeepFact, FiresAtTheCentre) {
+  const DeepFactCase& c = GetParam();
+  const std::vector<DlClause> clauses{c.clause};
+  HyperEngine e(clauses, 0);
+  e.incremental_fixpoint = true;
+  e.reseed_verify = false;
+  std::vector<std::uint32_t> path{0};
+  for (std::size_t i = 0; i < c.path.size(); ++i) path.push_back(e.new_node());
+  auto edge = [&](std::size_t i) {
+    const auto [role, backwards] = c.path[i];
+    return std::pair{backwards ? path[i + 1] : path[i], backwards ? path[i] : path[i + 1]};
+  };
+  for (std::size_t i = 0; i < c.path.size(); ++i)
+    if (static_cast<int>(i) != c.last_edge) link(e, c.path[i].first, edge(i).first, edge(i).second);
+  e.nodes.mut(0).insert_label(5, LevelMask{});
+  if (c.last_edge >= 0) e.nodes.mut(path.back()).insert_label(7, LevelMask{});
+  e.queue.clear();
+  if (c.last_edge < 0) {
+    e.add_label(path.back(), 7, LevelMask{});
+  } else {
+    const auto [from, to] = edge(static_cast<std::size_t>(c.last_edge));
+    const Binding bound{{1, to}};
+    ASSERT_EQ(e.apply_head_atom(ra(0, 1, c.path[c.last_edge].first), from, bound, LevelMask{}), ApplyResult::Changed);
+  }
+  ASSERT_EQ(e.fixpoint(), HyperOutcome::Sat);
+  EXPECT_EQ(e.nodes[0].has_label(9), c.fires);
+  for (std::size_t i = 1; i < path.size(); ++i) EXPECT_FALSE(e.nodes[path[i]].has_label(9)) << "node " << i;
+}
+
+// C(0) ∧ R1(0,1) ∧ R2(1,2) ∧ R3(2,3) ∧ D(3) → E(0), the atoms given as `inverse`.
+DlClause three_out(bool inverse_middle) {
+  return {{ca(5, 0), ra(0, 1, 1), ra(1, 2, 2, inverse_middle), ra(2, 3, 3), ca(7, 3)}, {ca(9, 0)}};
+}
+
+// A path of nine role-1 edges: wider than a plan the matcher may bind.
+DlClause nine_out() {
+  DlClause c{{ca(5, 0)}, {ca(9, 0)}};
+  for (std::uint32_t v = 0; v < 9; ++v) c.body.push_back(ra(v, v + 1, 1));
+  c.body.push_back(ca(7, 9));
+  return c;
+}
+
+const std::vector<std::pair<std::uint32_t, bool>> kThreeOut{{1, false}, {2, false}, {3, false}};
+const std::vector<std::pair<std::uint32_t, bool>> kNineOut(9, {1, false});
+
+INSTANTIATE_TEST_SUITE_P(
+    FactPin, DeepFact,
+    ::testing::Values(
+        DeepFactCase{"ClassThreeOut", three_out(false), kThreeOut, -1, true},
+        DeepFactCase{"EdgeOneOut", three_out(false), kThreeOut, 1, true},
+        DeepFactCase{"EdgeTwoOut", three_out(false), kThreeOut, 2, true},
+        // R2⁻(1,2) is an R2-edge from the far node back to the near one.
+        DeepFactCase{"InverseAtom", three_out(true), {{1, false}, {2, true}, {3, false}}, -1, true},
+        DeepFactCase{"InverseAtomEdge", three_out(true), {{1, false}, {2, true}, {3, false}}, 1, true},
+        // The middle edge runs the wrong way for R2: no match, nothing fires.
+        DeepFactCase{"WrongWay", three_out(false), {{1, false}, {2, true}, {3, false}}, -1, false},
+        DeepFactCase{"OtherRole", three_out(false), {{1, false}, {4, false}, {3, false}}, -1, false},
+        DeepFactCase{"ClassNineOut", nine_out(), kNineOut, -1, true},
+        DeepFactCase{"EdgeSevenOut", nine_out(), kNineOut, 7, true}),
+    [](const ::testing::TestParamInfo<DeepFactCase>& info) { return info.param.name; });
 
 // The check of a would-be model goes over the whole graph once, each clause
 // fired once per node however many of its labels trigger it; what the drain

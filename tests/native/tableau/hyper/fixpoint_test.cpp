@@ -2,6 +2,9 @@
 // a pass over the whole graph, and a refused clause body still fires.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "common/scoped_switch.h"
 #include "hyper_fixture.h"
 
@@ -24,18 +27,28 @@ std::vector<DlClause> late_premise() {
           {{ra(0, 1, 0), ra(1, 2, 1), ca(4, 2)}, {ca(5, 0)}}};
 }
 
+// The last clause written from its far end, R⁻(1,0) ∧ S⁻(2,1) ∧ D(2) → C(0):
+// the same condition, but no variable but the centre starts a role atom, so
+// the body gets no plan and is matched without one.
+std::vector<DlClause> late_premise_backwards() {
+  std::vector<DlClause> clauses = late_premise();
+  clauses.back() = {{ra(1, 0, 0, true), ra(2, 1, 1, true), ca(4, 2)}, {ca(5, 0)}};
+  return clauses;
+}
+
 TEST(Fixpoint, LatePremiseIsRecoveredInEveryMode) {
-  auto clauses = late_premise();
-  for (bool incremental : {false, true}) {
-    HyperEngine e(clauses, 0);
-    e.incremental_fixpoint = incremental;
-    ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
-    EXPECT_TRUE(e.nodes[0].has_label(5)) << "incremental " << incremental;
+  for (const auto& clauses : {late_premise(), late_premise_backwards()}) {
+    for (bool incremental : {false, true}) {
+      HyperEngine e(clauses, 0);
+      e.incremental_fixpoint = incremental;
+      ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
+      EXPECT_TRUE(e.nodes[0].has_label(5)) << "incremental " << incremental;
+    }
   }
 }
 
 TEST(Fixpoint, ReseedProbeLineWhenVerificationRepairs) {
-  auto clauses = late_premise();
+  auto clauses = late_premise_backwards();
   ScopedSwitch probe(SwitchId::ReseedProbe, "");
   HyperEngine e(clauses, 0);
   e.incremental_fixpoint = true;
@@ -72,14 +85,75 @@ TEST(Fixpoint, LatePremiseFoundAtTheModelStillDecidesTheBranch) {
   }
 }
 
-TEST(Fixpoint, WithoutVerificationTheIncrementalDrainStopsShort) {
-  auto clauses = late_premise();
+// Without the pass at the would-be model, only the triggers derive C(0): a
+// body with a plan is walked back from D to the root, one without is not.
+TEST(Fixpoint, WithoutVerificationTheDrainReachesOnlyPlannedBodies) {
+  const std::vector<std::pair<std::vector<DlClause>, bool>> cases{{late_premise(), true},
+                                                                   {late_premise_backwards(), false}};
+  for (const auto& [clauses, derived] : cases) {
+    HyperEngine e(clauses, 0);
+    e.incremental_fixpoint = true;
+    e.reseed_verify = false;
+    ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
+    EXPECT_EQ(e.nodes[0].has_label(5), derived) << clause_text(clauses.back());
+  }
+}
+
+// At a would-be model whose clauses all have triggers that reach their
+// centres, only the nodes outside the tree are checked again: the drain fired
+// every clause as its premises arrived. A class slipped in at a tree node
+// without an item shows which pass ran: the whole-graph pass derives from it,
+// the other does not. Clauses the triggers cannot follow (a body without a
+// plan, a head making several successors, nominals) keep the whole pass, and
+// the probe runs it after the other to check the claim.
+struct SettleRouteCase {
+  const char* name;
+  std::vector<DlClause> extra;
+  bool nominals;
+  bool probe;
+  bool whole_pass;
+};
+
+class SettleRoute : public ::testing::TestWithParam<SettleRouteCase> {};
+
+TEST_P(SettleRoute, WholeGraphPassOnlyWhereTriggersFallShort) {
+  const SettleRouteCase& c = GetParam();
+  std::vector<DlClause> clauses{{{ca(0, 0)}, {ea(1, 0, 0)}}, {{ca(7, 0)}, {ca(9, 0)}}};
+  clauses.insert(clauses.end(), c.extra.begin(), c.extra.end());
+  std::optional<ScopedSwitch> probe;
+  if (c.probe) probe.emplace(SwitchId::ReseedProbe, "");
   HyperEngine e(clauses, 0);
   e.incremental_fixpoint = true;
-  e.reseed_verify = false;
-  ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
-  EXPECT_FALSE(e.nodes[0].has_label(5));
+  if (c.nominals) e.nominal_range = {true, 50, 1};
+  e.reseed();
+  ASSERT_EQ(e.fixpoint(), HyperOutcome::Sat);
+  ASSERT_EQ(e.nodes[0].out_edges.size(), 1u);
+  const std::uint32_t z = e.nodes[0].out_edges[0].node;
+  ASSERT_NE(e.nodes[z].is_tree, 0u);
+  e.nodes.mut(z).insert_label(7, LevelMask{});
+  ::testing::internal::CaptureStderr();
+  const HyperEngine::Settled settled = e.settle_model();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(settled, c.whole_pass ? HyperEngine::Settled::Changed : HyperEngine::Settled::Model);
+  EXPECT_EQ(e.nodes[z].has_label(9), c.whole_pass);
+  const bool audited = c.probe && !c.extra.size() && !c.nominals;
+  EXPECT_EQ(err.find("no trigger reached") != std::string::npos, audited) << err;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixpoint, SettleRoute,
+    ::testing::Values(
+        SettleRouteCase{"PlannedBodies", {}, false, false, false},
+        SettleRouteCase{"PlannedBodiesProbed", {}, false, true, true},
+        SettleRouteCase{"BodyWithoutPlan", {{{ra(1, 0, 2, true), ca(3, 1)}, {ca(4, 0)}}}, false, false, true},
+        SettleRouteCase{"BodyWithoutPlanProbed", {{{ra(1, 0, 2, true), ca(3, 1)}, {ca(4, 0)}}}, false, true, true},
+        SettleRouteCase{"TwoSuccessorsAtOnce",
+                        {{{ca(3, 0)}, {at_least_atom(2, 0, Role::named(RoleId{2}), std::nullopt)}}},
+                        false,
+                        false,
+                        true},
+        SettleRouteCase{"Nominals", {}, true, false, true}),
+    [](const ::testing::TestParamInfo<SettleRouteCase>& info) { return info.param.name; });
 
 TEST(Fixpoint, TimedOutMatcherStallsEveryLaterFixpoint) {
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0)}}};
