@@ -9,7 +9,9 @@
 #include "common/packed_pair.h"
 #include "owl/vocabulary.h"
 #include "reasoner/classify/disjointness.h"
+#include "reasoner/individuals/pseudo_model.h"
 #include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/pair_services.h"
@@ -41,6 +43,18 @@ PackedPairSet classes_sharing_an_individual(const InternalOntology& ir) {
   return shared;
 }
 
+// Whether A ⊓ B is unsatisfiable. Where classification's own class tests
+// leave the asserted facts out (the TBox names no individual, and the
+// classification settles consistency), a model of A ⊓ B over the TBox stands
+// beside any model of the facts, so the test leaves them out too.
+TestAnswer disjoint_test(const PreparedReasoner& prepared, ClassId a, ClassId b, Deadline deadline) {
+  if (!prepared.tbox_only) return prepared.classes_disjoint(a, b, deadline);
+  static const AboxFacts kNoFacts;
+  TestAnswer satisfiable = run_tableau_test_disjoint_classes(prepared, kNoFacts, a, b, deadline);
+  if (!satisfiable || !*satisfiable) return satisfiable;
+  return std::optional<bool>(!**satisfiable);
+}
+
 }  // namespace
 
 Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
@@ -63,10 +77,24 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   // dropped, can put a pair in or out wrongly; being outside the fragment
   // saturation decides does not, as every class was tested.
   answer.incomplete = !classification.complete();
-  const PackedPairSet shared = classes_sharing_an_individual(gated->ir);
-  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir));
+  PackedPairSet shared = classes_sharing_an_individual(gated->ir);
+  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
+  // Two classes on one individual's label in a model of the whole knowledge
+  // base (realization's pseudo model) share an instance there.
+  auto pseudo_model = build_pseudo_model(prepared, service);
+  if (!pseudo_model) return std::unexpected(std::move(pseudo_model.error()));
+  if (*pseudo_model) {
+    const std::size_t classes = prepared.vocabulary.classes.size();
+    std::vector<std::uint32_t> label;
+    for (const PseudoLabel& l : **pseudo_model) {
+      label.assign(l.possible.begin(), l.possible.end());
+      std::erase_if(label, [&](std::uint32_t c) { return c >= classes; });
+      for (std::size_t i = 0; i < label.size(); ++i)
+        for (std::size_t j = i + 1; j < label.size(); ++j) shared.insert(pack_unordered_pair(label[i], label[j]));
+    }
+  }
 
   std::vector<std::pair<ClassId, std::string_view>> candidates;
   for (const std::string& iri : classification.classes()) {
@@ -92,7 +120,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
       [&](ClassId a, ClassId b) {
         return below(a, b) || below(b, a) || shared.contains(pack_unordered_pair(a.v, b.v));
       },
-      [&](ClassId a, ClassId b, Deadline deadline) { return prepared.classes_disjoint(a, b, deadline); }, service,
+      [&](ClassId a, ClassId b, Deadline deadline) { return disjoint_test(prepared, a, b, deadline); }, service,
       bounds, answer);
   if (!decided) return std::unexpected(std::move(decided.error()));
   return answer;
