@@ -1,5 +1,6 @@
 #include "reasoner/classify/disjointness.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/invariant.h"
@@ -11,6 +12,7 @@
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
+#include "reasoner/kernel/tableau_test.h"
 
 namespace kelmon::reasoner {
 
@@ -49,6 +51,13 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
   auto prepared_or = prepare_without_deadline(ir, std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
+  // Class tests that carry the facts start from one model of them, as the
+  // classification's own tests do.
+  if (!prepared.tbox_only) {
+    Timeout grant;
+    if (per_pair_timeout) grant = std::max<Clock::duration>(std::chrono::seconds(2), 20 * *per_pair_timeout);
+    grant_abox_base_time(prepared, grant, deadline);
+  }
   ClassifyStats stats;
   stats.fragment_kind = profile.fragment();
 
