@@ -4,12 +4,15 @@
 #include <cstdio>
 
 #include "common/invariant.h"
+#include "common/switches.h"
 #include "reasoner/classify/consistency_probe.h"
 #include "reasoner/classify/kernel_queries.h"
 #include "reasoner/classify/precheck.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/abox/abox_check.h"
+#include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/consistency.h"
+#include "reasoner/kernel/label_trust.h"
 #include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/tableau_test.h"
@@ -24,6 +27,14 @@ Result<DisjointnessClassItem> disjointness_class_test(std::uint64_t row, const R
   if (saturation.unsat.test(c.v)) return DisjointnessClassItem{row, false, true, false};
   const Deadline test = test_deadline(deadline, unsat_probe_timeout(per_pair_timeout));
   if (expired(test)) return DisjointnessClassItem{row, true, false, true};
+  // The class's label first, as classification reads it: a closed run, or a
+  // model the ontology can trust, settles the class without a tableau test.
+  if (switch_flag(SwitchId::UnsatViaLabels)) {
+    const ClassLabel label = compute_class_label(prepared, c, test);
+    if (std::holds_alternative<LabelUnsat>(label)) return DisjointnessClassItem{row, false, true, false};
+    if (std::holds_alternative<LabelSat>(label) && sat_label_trusted(prepared, saturation, c))
+      return DisjointnessClassItem{row, true, true, false};
+  }
   TableauAnswer answer = tableau_class_test(prepared, c, test);
   if (!answer) return std::unexpected(std::move(answer.error()));
   if (!answer->has_value()) return DisjointnessClassItem{row, true, false, true};

@@ -17,6 +17,7 @@
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
+#include "reasoner/entailed_pairs/pair_label.h"
 #include "reasoner/entailed_pairs/pair_services.h"
 #include "saturation/saturation.h"
 
@@ -151,6 +152,8 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   };
   // Pairs a test proved disjoint, and a pair with disjoint subsumers (told, or proved).
   PackedPairSet proved;
+  // Pairs of classes a model's root held together.
+  PackedPairSet met;
   auto disjoint_above = [&](ClassId a, ClassId b) {
     if (prepared.told.are_disjoint(a, b)) return true;
     for (std::uint32_t x : subsumers[a.v])
@@ -165,7 +168,23 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
         return below(a, b) || below(b, a) || shared.contains(pack_unordered_pair(a.v, b.v)) || on_label(a, b) ||
                on_label(b, a);
       },
-      [&](ClassId a, ClassId b, Deadline deadline) {
+      [&](ClassId a, ClassId b, Deadline deadline) -> TestAnswer {
+        if (met.contains(pack_unordered_pair(a.v, b.v))) return std::optional<bool>(false);
+        // The hypertableau first, as classification labels a class: a closed
+        // run proves the pair, and a model shows every two classes on its root meeting.
+        // It gets half the pair's bound: a run that stalls leaves the tableau the rest.
+        const Deadline half = bounds.per_pair ? test_deadline(deadline, *bounds.per_pair / 2) : deadline;
+        PairLabel label = pair_label(prepared, saturation, a, b, half);
+        if (label.verdict == PairLabel::Verdict::Disjoint) {
+          proved.insert(pack_unordered_pair(a.v, b.v));
+          return std::optional<bool>(true);
+        }
+        if (label.verdict == PairLabel::Verdict::Meet) {
+          std::erase_if(label.root, [&](std::uint32_t c) { return c >= subsumers.size(); });
+          for (std::size_t i = 0; i < label.root.size(); ++i)
+            for (std::size_t j = i + 1; j < label.root.size(); ++j) met.insert(pack_unordered_pair(label.root[i], label.root[j]));
+          return std::optional<bool>(false);
+        }
         TestAnswer answer = disjoint_test(prepared, a, b, deadline);
         if (answer && *answer == std::optional<bool>(true)) proved.insert(pack_unordered_pair(a.v, b.v));
         return answer;
