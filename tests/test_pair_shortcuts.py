@@ -1,8 +1,10 @@
-"""Same and different individuals answered before any tableau test: from models
-of the whole knowledge base (runs of its clause set that make groups of
-individuals one, or keep pairs apart), from ABox saturation with individuals
-made one, and from an ontology in which nothing can close once individuals are
-one. A subprocess whose tableau may not build a single node shows which answers
+"""Pair services answered before any tableau test. Same and different
+individuals: from models of the whole knowledge base (runs of its clause set
+that make groups of individuals one, or keep pairs apart), from ABox saturation
+with individuals made one, and from an ontology in which nothing can close once
+individuals are one. Disjoint classes: from hypertableau runs with the root in
+both classes (and the roots of the models they find), from pairs of disjoint
+subsumers, and from the classes' labels. A subprocess whose tableau may not build a single node shows which answers
 those shortcuts give on their own; the same rows with every shortcut but the
 told facts switched off show that the tableau still answers them right."""
 
@@ -20,7 +22,8 @@ UNBOUNDED = dict(per_pair_timeout_ms=None, global_deadline_ms=None)
 # The tableau can decide nothing (node limit 1); the KB runs and saturation are untouched.
 NO_TABLEAU = {"KELMON_MAX_NODES": "1"}
 # Neither KB runs nor saturation's answers: what is left goes to the tableau.
-NO_SHORTCUTS = {"KELMON_WEDGE_CONSISTENCY": "0", "KELMON_REALIZE_SATURATION": "0", "KELMON_PSEUDO_MODEL": "0"}
+NO_SHORTCUTS = {"KELMON_WEDGE_CONSISTENCY": "0", "KELMON_REALIZE_SATURATION": "0", "KELMON_PSEUDO_MODEL": "0",
+                "KELMON_HYPERTABLEAU": "0"}
 
 
 def pairs(text):
@@ -37,7 +40,7 @@ def answer_in_subprocess(function, path, env):
     done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=600,
                           env={**os.environ, **env}, check=True)
     answer, flag = json.loads(done.stdout)
-    return short([tuple(p) if function == "different_individuals" else p for p in answer]), flag
+    return short([p if function == "same_individuals" else tuple(p) for p in answer]), flag
 
 
 # (function, axioms, expected answer, decided by a shortcut alone). Only the first row's shortcut
@@ -73,13 +76,26 @@ CASES = [
     ("same_individuals",
      "ClassAssertion(ObjectMaxCardinality(1 :p) :a) ObjectPropertyAssertion(:p :a :x) "
      "ObjectPropertyAssertion(:p :a :y) ClassAssertion(:B :b)", "x,y", True),
+    # A's successor in C, B's successors outside it: the run with the root in A and B closes.
+    ("disjoint_classes",
+     "SubClassOf(:A ObjectSomeValuesFrom(:r :C)) SubClassOf(:B ObjectAllValuesFrom(:r ObjectComplementOf(:C)))",
+     "A,B", True),
+    # A lies in B or C and has an r-successor in E; B excludes D. Every other pair meets in some model's root.
+    ("disjoint_classes",
+     "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:A ObjectSomeValuesFrom(:r :E)) DisjointClasses(:B :D)", "B,D",
+     True),
+    # Below two disjoint classes: settled by the pair above them.
+    ("disjoint_classes",
+     "SubClassOf(:A :C) SubClassOf(:B :D) SubClassOf(:C ObjectSomeValuesFrom(:r :E)) "
+     "SubClassOf(:D ObjectAllValuesFrom(:r ObjectComplementOf(:E)))", "A,B A,D B,C C,D", True),
 ]
 IDS = ["different-nothing-closes", "different-functional", "different-kb-clash", "different-saturation",
-       "same-model-apart", "same-functional", "same-at-most"]
+       "same-model-apart", "same-functional", "same-at-most", "disjoint-pair-run", "disjoint-models-meet",
+       "disjoint-below"]
 
 
 def expected_of(function, text):
-    return pairs(text) if function == "different_individuals" else groups(text)
+    return groups(text) if function == "same_individuals" else pairs(text)
 
 
 @pytest.mark.parametrize("function, axioms, expected, by_shortcut", CASES, ids=IDS)
