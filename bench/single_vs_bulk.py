@@ -3,18 +3,21 @@ single question should cost no more than the bulk call. Also the calls on an ont
 without individuals that have nothing to find there (realize, materialize, diagnose)
 beside its classification.
 
-Run: build/venv/bin/python bench/single_vs_bulk.py [--corpus]
+Run: build/venv/bin/python bench/single_vs_bulk.py [--corpus | --pairs]
 With --corpus, every corpus ontology (one syntax each) instead of the fixed rows:
 is_class_satisfiable and is_subclass_of beside classify, and instances_of,
 is_instance_of and class_expression_instances beside realize, about names picked
 from the answers themselves (the middle class in IRI order and its first direct
 subsumer; the middle individual in IRI order and its first most specific type).
+With --pairs, the pair services under their default bounds beside the bulk call they
+draw on: disjoint_classes beside classify, same_individuals and different_individuals
+beside realize, on the corpus ontologies with individuals.
 """
 
 import os
 import sys
 
-from whole_process import CORPUS, timed
+from whole_process import CORPUS, measured, timed
 
 LIMIT = 300
 UB = "http://www.lehigh.edu/~zhp2/2004/0401/univ-bench.owl#"
@@ -24,6 +27,12 @@ WINE = "http://www.w3.org/TR/2003/PR-owl-guide-20031209/wine#"
 def run(call):
     """Seconds and ok for `call` (a Python expression over kelmon) in a fresh interpreter."""
     return timed([sys.executable, "-c", f"import kelmon; r = {call}"], LIMIT)
+
+
+def run_printing(call):
+    """(seconds, ok, what it printed) for `call`, which may print after `r = ...; `."""
+    wall, _, _, ok, out = measured([sys.executable, "-c", f"import kelmon; r = {call}"], LIMIT)
+    return wall, ok, out.strip()
 
 
 # One syntax per ontology of the corpus.
@@ -66,6 +75,22 @@ def corpus_rows():
                "realize", realize)
 
 
+PAIR_FILES = ["family.omn", "family.rdf", "koala.omn", "lubm-university0.rdf", "pizza.ofn", "primer.owx", "wine.rdf"]
+
+
+def pair_rows():
+    """(ontology, pair service, its code, bulk call, its code)."""
+    for name in PAIR_FILES:
+        path = os.path.join(CORPUS, name)
+        classify = f"kelmon.classify({path!r})"
+        realize = f"kelmon.realize({path!r})"
+        for service, bulk in (("disjoint_classes", classify), ("same_individuals", realize),
+                              ("different_individuals", realize)):
+            # The native call returns (answer, incomplete): the row shows both.
+            code = f"kelmon._native.{service}({path!r}); print(len(r[0]), 'incomplete' if r[1] else 'complete')"
+            yield name, service, code, bulk.split("(")[0].split(".")[1], bulk
+
+
 def fixed_rows():
     lubm = os.path.join(CORPUS, "lubm-university0.rdf")
     wine = os.path.join(CORPUS, "wine.rdf")
@@ -90,16 +115,26 @@ def fixed_rows():
 
 
 def main():
-    rows = corpus_rows() if "--corpus" in sys.argv[1:] else fixed_rows()
+    args = sys.argv[1:]
+    rows = corpus_rows() if "--corpus" in args else pair_rows() if "--pairs" in args else fixed_rows()
     bulk_seconds = {}
     lines = ["| ontology | single call | s | bulk call | s | ratio |", "| --- | --- | --- | --- | --- | --- |"]
+    pairs = "--pairs" in args
+    if pairs:
+        lines = ["| ontology | pair service | s | pairs, flag | bulk call | s | ratio |",
+                 "| --- | --- | --- | --- | --- | --- | --- |"]
     for name, single, single_code, bulk, bulk_code in rows:
-        s, s_ok = run(single_code)
+        printed = None
+        if pairs:
+            s, s_ok, printed = run_printing(single_code)
+        else:
+            s, s_ok = run(single_code)
         if bulk_code not in bulk_seconds:
             bulk_seconds[bulk_code] = run(bulk_code)
         b, b_ok = bulk_seconds[bulk_code]
         mark = lambda t, ok: f"{t:.2f}" + ("" if ok else " (failed/limit)")  # noqa: E731
-        lines.append(f"| {name} | {single} | {mark(s, s_ok)} | {bulk} | {mark(b, b_ok)} | {s / b:.2f} |")
+        shown = f" | {printed}" if pairs else ""
+        lines.append(f"| {name} | {single} | {mark(s, s_ok)}{shown} | {bulk} | {mark(b, b_ok)} | {s / b:.2f} |")
         print(lines[-1], flush=True)
     print("\n".join(lines))
 

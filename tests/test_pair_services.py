@@ -223,7 +223,13 @@ def test_a_call_its_global_bound_cuts_short_is_flagged_and_keeps_only_proven_ent
         assert len(told) > 100
         # An unsatisfiable class is in no pair.
         unsat = set(kelmon.classify(path).unsatisfiable)
-        assert set(cut) == {p for p in told if not unsat & set(p)}
+        assert not unsat & {c for p in cut for c in p}
+        assert {p for p in told if not unsat & set(p)} <= set(cut)
+        # Pairs below two classes told disjoint differ without a test too; each is proven.
+        extra = sorted(set(cut) - told)
+        assert extra
+        for a, b in extra[:: max(1, len(extra) // 4)]:
+            assert native.class_expression_satisfiable(path, f"<{a}> and <{b}>") == (False, False)
     elif name == "different_individuals":
         # Individuals the facts put in two classes told disjoint differ without a test too.
         told = told_pairs(path, "DifferentIndividuals")

@@ -1,5 +1,6 @@
 #include "reasoner/classify/disjointness.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/invariant.h"
@@ -9,8 +10,11 @@
 #include "reasoner/classify/precheck.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/abox/abox_check.h"
+#include "reasoner/kernel/class_label.h"
+#include "reasoner/kernel/label_trust.h"
 #include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
+#include "reasoner/kernel/tableau_test.h"
 
 namespace kelmon::reasoner {
 
@@ -20,6 +24,14 @@ Result<DisjointnessClassItem> disjointness_class_test(const ClassifyContext& ctx
   if (ctx.saturation.unsat.test(c.v)) return DisjointnessClassItem{row, false, true, false};
   const Deadline test = test_deadline(ctx.bounds.deadline, ctx.bounds.class_test);
   if (expired(test)) return DisjointnessClassItem{row, true, false, true};
+  // The class's label first, as classification reads it: a closed run, or a
+  // model the ontology can trust, settles the class without a tableau test.
+  if (ctx.options.unsat_via_labels) {
+    const ClassLabel label = compute_class_label(ctx.reasoner(), c, test);
+    if (std::holds_alternative<LabelUnsat>(label)) return DisjointnessClassItem{row, false, true, false};
+    if (std::holds_alternative<LabelSat>(label) && sat_label_trusted(ctx.reasoner(), ctx.saturation, c))
+      return DisjointnessClassItem{row, true, true, false};
+  }
   TableauAnswer answer = tableau_class_test(ctx.reasoner(), c, test);
   if (!answer) return std::unexpected(std::move(answer.error()));
   if (!answer->has_value()) return DisjointnessClassItem{row, true, false, true};
@@ -50,6 +62,10 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   ctx.prepared = std::move(*prepared_or);
   ClassifyStats& stats = ctx.stats;
+  // Class tests that carry the facts start from one model of them, as the
+  // classification's own tests do.
+  if (!ctx.reasoner().tbox_only)
+    grant_abox_base_time(ctx.reasoner(), ctx.bounds.abox_base_grant, ctx.bounds.deadline);
   stats.fragment_kind = profile.fragment();
 
   auto pass1 =

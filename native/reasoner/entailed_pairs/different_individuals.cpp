@@ -8,6 +8,7 @@
 #include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
+#include "reasoner/entailed_pairs/merge_runs.h"
 #include "reasoner/entailed_pairs/named_individuals.h"
 #include "reasoner/entailed_pairs/pair_services.h"
 #include "saturation/saturation.h"
@@ -40,8 +41,10 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   const Deadline service = pair_service_deadline(bounds);
   auto gated = convert_and_gate(loaded);
   if (!gated) return std::unexpected(std::move(gated.error()));
-  // A one-element model lets all individuals be one: none must differ.
-  if (everything_model_holds(gated->ir) || nothing_model_holds(gated->ir)) return PairAnswer{};
+  // A one-element model lets all individuals be one: none must differ; so
+  // does an ontology in which nothing can close once individuals are one.
+  if (everything_model_holds(gated->ir) || nothing_model_holds(gated->ir) || merges_cannot_clash(gated->ir))
+    return PairAnswer{};
   PackedPairSet told_different;
   for (const Axiom& axiom : gated->ir.axioms) {
     const auto* different = std::get_if<DifferentIndividuals>(&axiom);
@@ -53,22 +56,45 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   }
 
   const std::vector<std::vector<ClassId>> types = saturated_types(gated->ir);
-  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir));
+  // Saturation's merge check reads the ontology as converted; kept only when there is a pair to ask about.
+  std::optional<InternalOntology> kept;
+  if (named_individuals(gated->ir.vocabulary).size() >= 2) kept = gated->ir;
+  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
 
+  // Told different, or in two classes told disjoint: no test is needed.
+  auto told = [&](IndividualId a, IndividualId b) {
+    if (told_different.contains(pack_unordered_pair(a.v, b.v))) return true;
+    for (ClassId x : types[a.v])
+      for (ClassId y : types[b.v])
+        if (prepared.told.are_disjoint(x, y)) return true;
+    return false;
+  };
+  const std::vector<NamedIndividual> named = named_individuals(prepared.vocabulary);
+  // Checks that make whole groups one settle most pairs before any test.
+  std::optional<MergeCheck> check;
+  if (kept) check = saturation_merge_check(*kept, service);
+  if (!check && prepared.kb_clauses) check = kb_merge_check(*prepared.kb_clauses, service);
+  MergeFindings found;
+  if (check) {
+    PackedPairSet apart;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> open;
+    for (std::size_t i = 0; i < named.size(); ++i)
+      for (std::size_t j = i + 1; j < named.size(); ++j) {
+        const IndividualId a = named[i].first, b = named[j].first;
+        if (told(a, b)) apart.insert(pack_unordered_pair(a.v, b.v));
+        else open.emplace_back(a.v, b.v);
+      }
+    found = settle_merges(open, apart, *check);
+  }
+
   PairAnswer answer;
   auto decided = decide_pairs(
-      named_individuals(prepared.vocabulary),
-      // Told different, or in two classes told disjoint: no test is needed.
-      [&](IndividualId a, IndividualId b) {
-        if (told_different.contains(pack_unordered_pair(a.v, b.v))) return true;
-        for (ClassId x : types[a.v])
-          for (ClassId y : types[b.v])
-            if (prepared.told.are_disjoint(x, y)) return true;
-        return false;
-      },
-      [](IndividualId, IndividualId) { return false; },
+      named,
+      [&](IndividualId a, IndividualId b) { return told(a, b) || found.different.contains(pack_unordered_pair(a.v, b.v)); },
+      // A model in which the two are one.
+      [&](IndividualId a, IndividualId b) { return found.mergeable.contains(pack_unordered_pair(a.v, b.v)); },
       [&](IndividualId a, IndividualId b, Deadline deadline) { return prepared.individuals_different(a, b, deadline); },
       service, bounds, answer);
   if (!decided) return std::unexpected(std::move(decided.error()));

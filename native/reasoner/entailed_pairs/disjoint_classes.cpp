@@ -9,9 +9,15 @@
 #include "common/packed_pair.h"
 #include "owl/vocabulary.h"
 #include "reasoner/classify/disjointness.h"
+#include "reasoner/individuals/pseudo_model.h"
+#include "reasoner/kernel/class_label.h"
+#include "reasoner/kernel/label_trust.h"
 #include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/runtime/parallel_loop.h"
+#include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
+#include "reasoner/entailed_pairs/pair_label.h"
 #include "reasoner/entailed_pairs/pair_services.h"
 #include "saturation/saturation.h"
 
@@ -41,6 +47,18 @@ PackedPairSet classes_sharing_an_individual(const InternalOntology& ir) {
   return shared;
 }
 
+// Whether A ⊓ B is unsatisfiable. Where classification's own class tests
+// leave the asserted facts out (the TBox names no individual, and the
+// classification settles consistency), a model of A ⊓ B over the TBox stands
+// beside any model of the facts, so the test leaves them out too.
+TestAnswer disjoint_test(const PreparedReasoner& prepared, ClassId a, ClassId b, Deadline deadline) {
+  if (!prepared.tbox_only) return prepared.classes_disjoint(a, b, deadline);
+  static const AboxFacts kNoFacts;
+  TestAnswer satisfiable = run_tableau_test_disjoint_classes(prepared, kNoFacts, a, b, deadline);
+  if (!satisfiable || !*satisfiable) return satisfiable;
+  return std::optional<bool>(!**satisfiable);
+}
+
 }  // namespace
 
 Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
@@ -63,16 +81,43 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   // dropped, can put a pair in or out wrongly; being outside the fragment
   // saturation decides does not, as every class was tested.
   answer.incomplete = !classification.complete();
-  const PackedPairSet shared = classes_sharing_an_individual(gated->ir);
-  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir));
+  PackedPairSet shared = classes_sharing_an_individual(gated->ir);
+  // What label trust reads: the saturation's subsumers of each class.
+  const sat::ElResult saturation = sat::el_saturate_from_env(gated->ir);
+  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
+  // Two classes on one individual's label in a model of the whole knowledge
+  // base (realization's pseudo model) share an instance there.
+  auto pseudo_model = build_pseudo_model(prepared, service);
+  if (!pseudo_model) return std::unexpected(std::move(pseudo_model.error()));
+  if (*pseudo_model) {
+    const std::size_t classes = prepared.vocabulary.classes.size();
+    std::vector<std::uint32_t> label;
+    for (const PseudoLabel& l : **pseudo_model) {
+      label.assign(l.possible.begin(), l.possible.end());
+      std::erase_if(label, [&](std::uint32_t c) { return c >= classes; });
+      for (std::size_t i = 0; i < label.size(); ++i)
+        for (std::size_t j = i + 1; j < label.size(); ++j) shared.insert(pack_unordered_pair(label[i], label[j]));
+    }
+  }
 
   std::vector<std::pair<ClassId, std::string_view>> candidates;
   for (const std::string& iri : classification.classes()) {
     if (iri == owl::vocab::kOwlThing || iri == owl::vocab::kOwlNothing || unsat.contains(iri)) continue;
     if (auto entry = prepared.vocabulary.classes.get(iri)) candidates.emplace_back(entry->id, iri);
   }
+  // Classes with fewer subsumers first: pairs of general classes are decided
+  // before the pairs below them, which their disjointness then settles.
+  std::vector<std::vector<std::uint32_t>> subsumers(prepared.vocabulary.classes.size());
+  for (const auto& [id, iri] : candidates) {
+    // The saturation's rows also hold its own helper concepts, past the named classes.
+    saturation.subsumers.row_into(id.v, subsumers[id.v]);
+    std::erase_if(subsumers[id.v], [&](std::uint32_t c) { return c >= subsumers.size(); });
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& x, const auto& y) {
+    return subsumers[x.first.v].size() < subsumers[y.first.v].size();
+  });
   // A satisfiable class below another shares its instances with it: such a
   // pair needs no test. Satisfiable means a test said so; a class left
   // undecided (and row 0, which also marks an unsettled consistency) may not be.
@@ -87,12 +132,64 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
     if (ra == row_of_class.end() || rb == row_of_class.end() || open_rows.contains(ra->second)) return false;
     return classification.is_subclass_row(ra->second, rb->second);
   };
+  // Each class's label as classification computes it: a trusted label is
+  // the root of a model of the class, so every class on it meets the class.
+  auto labels = parallel_map<std::optional<tsl::robin_set<std::uint32_t>>>(
+      candidates.size(), [&](std::size_t k) -> Result<std::optional<tsl::robin_set<std::uint32_t>>> {
+        const ClassId c = candidates[k].first;
+        if (expired(service)) return std::nullopt;
+        ClassLabel label = compute_class_label(prepared, c, test_deadline(service, bounds.per_pair));
+        auto* model = std::get_if<LabelSat>(&label);
+        if (model == nullptr || !sat_label_trusted(prepared, saturation, c)) return std::nullopt;
+        return std::move(model->label);
+      });
+  if (!labels) return std::unexpected(std::move(labels.error()));
+  tsl::robin_map<std::uint32_t, std::size_t> slot_of;
+  for (std::size_t k = 0; k < candidates.size(); ++k) slot_of.emplace(candidates[k].first.v, k);
+  auto on_label = [&](ClassId a, ClassId b) {
+    const auto& label = (*labels)[slot_of.at(a.v)];
+    return label && label->contains(b.v);
+  };
+  // Pairs a test proved disjoint, and a pair with disjoint subsumers (told, or proved).
+  PackedPairSet proved;
+  // Pairs of classes a model's root held together.
+  PackedPairSet met;
+  auto disjoint_above = [&](ClassId a, ClassId b) {
+    if (prepared.told.are_disjoint(a, b)) return true;
+    for (std::uint32_t x : subsumers[a.v])
+      for (std::uint32_t y : subsumers[b.v])
+        if (proved.contains(pack_unordered_pair(x, y)) || prepared.told.are_disjoint(ClassId{x}, ClassId{y}))
+          return true;
+    return false;
+  };
   auto decided = decide_pairs(
-      candidates, [&](ClassId a, ClassId b) { return prepared.told.are_disjoint(a, b); },
+      candidates, disjoint_above,
       [&](ClassId a, ClassId b) {
-        return below(a, b) || below(b, a) || shared.contains(pack_unordered_pair(a.v, b.v));
+        return below(a, b) || below(b, a) || shared.contains(pack_unordered_pair(a.v, b.v)) || on_label(a, b) ||
+               on_label(b, a);
       },
-      [&](ClassId a, ClassId b, Deadline deadline) { return prepared.classes_disjoint(a, b, deadline); }, service,
+      [&](ClassId a, ClassId b, Deadline deadline) -> TestAnswer {
+        if (met.contains(pack_unordered_pair(a.v, b.v))) return std::optional<bool>(false);
+        // The hypertableau first, as classification labels a class: a closed
+        // run proves the pair, and a model shows every two classes on its root meeting.
+        // It gets half the pair's bound: a run that stalls leaves the tableau the rest.
+        const Deadline half = bounds.per_pair ? test_deadline(deadline, *bounds.per_pair / 2) : deadline;
+        PairLabel label = pair_label(prepared, saturation, a, b, half);
+        if (label.verdict == PairLabel::Verdict::Disjoint) {
+          proved.insert(pack_unordered_pair(a.v, b.v));
+          return std::optional<bool>(true);
+        }
+        if (label.verdict == PairLabel::Verdict::Meet) {
+          std::erase_if(label.root, [&](std::uint32_t c) { return c >= subsumers.size(); });
+          for (std::size_t i = 0; i < label.root.size(); ++i)
+            for (std::size_t j = i + 1; j < label.root.size(); ++j) met.insert(pack_unordered_pair(label.root[i], label.root[j]));
+          return std::optional<bool>(false);
+        }
+        TestAnswer answer = disjoint_test(prepared, a, b, deadline);
+        if (answer && *answer == std::optional<bool>(true)) proved.insert(pack_unordered_pair(a.v, b.v));
+        return answer;
+      },
+      service,
       bounds, answer);
   if (!decided) return std::unexpected(std::move(decided.error()));
   return answer;

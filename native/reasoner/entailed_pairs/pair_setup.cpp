@@ -1,10 +1,19 @@
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/convert/convert.h"
+#include "reasoner/kernel/tableau_test.h"
 
 namespace kelmon::reasoner {
+
+namespace {
+
+constexpr Clock::duration kAboxBaseGrantFloor = std::chrono::seconds(2);
+constexpr int kAboxBaseGrantTests = 20;
+
+}  // namespace
 
 Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded) {
   GatedOntology out{convert_ontology(loaded.axioms), {}};
@@ -13,8 +22,17 @@ Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded) {
   return out;
 }
 
-Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir) {
-  return prepare_without_deadline(std::move(ir), std::nullopt);
+Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir, Deadline service,
+                                                                  const PairBounds& bounds) {
+  auto prepared = prepare_without_deadline(std::move(ir), std::nullopt);
+  // Tests that carry the facts start from one model of them, searched once
+  // within the time of many tests, as classification's tests do.
+  if (prepared && !(*prepared)->tbox_only) {
+    Timeout grant;
+    if (bounds.per_pair) grant = std::max<Clock::duration>(kAboxBaseGrantFloor, kAboxBaseGrantTests * *bounds.per_pair);
+    grant_abox_base_time(**prepared, grant, service);
+  }
+  return prepared;
 }
 
 Deadline pair_service_deadline(const PairBounds& bounds) { return deadline_after(Clock::now(), bounds.global); }

@@ -48,7 +48,7 @@ class PairSettler {
     group_work_ = std::max(4 * first.work_spent(), kGroupWorkFloor);
     std::vector<std::vector<std::uint32_t>> groups(1);
     for (std::uint32_t k = 0; k < open_.size(); ++k) groups[0].push_back(k);
-    while (!groups.empty() && work_left_ > 0 && !expired(call_)) {
+    while (!groups.empty() && work_left_ > 0 && stalls_ < kStallLimit && !expired(call_)) {
       std::vector<std::uint32_t> group = std::move(groups.back());
       groups.pop_back();
       std::erase_if(group, [&](std::uint32_t k) { return state_[k] != State::Open; });
@@ -65,6 +65,9 @@ class PairSettler {
  private:
   // About what a model of a small ABox takes: below it a group has no room to close.
   static constexpr std::uint64_t kGroupWorkFloor = 100'000;
+  // Runs that neither close nor find a model search to their depth cap, far
+  // longer than either; once a few have, the rest are left to the tests.
+  static constexpr std::uint32_t kStallLimit = 2;
 
   void spend(const HyperEngine& engine) { work_left_ -= std::min(work_left_, engine.work_spent()); }
 
@@ -94,6 +97,7 @@ class PairSettler {
     engine.work_limit = std::min(work_left_, single ? work_left_ : group_work_);
     const HyperOutcome outcome = engine.run(kBudget, call_);
     spend(engine);
+    if (outcome == HyperOutcome::Stalled) ++stalls_;
     if (outcome == HyperOutcome::Sat) {
       // A model whose data values do not fit its keys is no model: it refutes nothing.
       if (model_trusted(kb_clauses_, engine)) refute_missing(engine);
@@ -117,6 +121,7 @@ class PairSettler {
   std::vector<State> state_;
   std::uint64_t work_left_ = 0;
   std::uint64_t group_work_ = 0;
+  std::uint32_t stalls_ = 0;
   // The bound of the whole call: past it the pairs still open stay open.
   Deadline call_;
 };

@@ -27,8 +27,11 @@ struct GatedOntology {
 // Converts and saturates the asserted facts; Inconsistent on a clash.
 Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded);
 
-// The prepared reasoner without a deadline or an earlier saturation.
-Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir);
+// The prepared reasoner without a deadline or an earlier saturation; tests
+// that carry the facts may spend the time of many tests (never past
+// `service`) on one model of them to start from.
+Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir, Deadline service,
+                                                                  const PairBounds& bounds);
 
 // The call's deadline under `bounds`, counted from now (taken when the call starts).
 Deadline pair_service_deadline(const PairBounds& bounds);

@@ -1,0 +1,83 @@
+// Different-individual questions settled before any tableau test by checks
+// that make a whole group of individuals one: a model with the group as one
+// element refutes every pair inside it at once, and a check that closes on a
+// group of two proves its pair. Two checks: ABox saturation over the facts
+// with the group renamed to one individual (where saturation decides
+// consistency and the TBox names no individual), and a run of the KB clause
+// set (the hypertableau over every asserted individual) with the group made
+// one (a closed run proves on any KB clause set; a model only over an exact one).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "common/deadline.h"
+#include "common/packed_pair.h"
+#include "core/ir.h"
+#include "reasoner/kernel/hyper_clause_set.h"
+
+namespace kelmon::reasoner {
+
+enum class MergeOutcome : std::uint8_t {
+  Model,    // a model of the knowledge base in which the group is one element
+  Clash,    // the group cannot be one
+  Unknown,  // undecided, or the check's bound is spent
+};
+
+// A check of one group (IndividualId values, two or more, no duplicates).
+struct MergeCheck {
+  std::function<MergeOutcome(const std::vector<std::uint32_t>&)> check;
+  std::size_t max_group = 0;  // larger groups are split first; 0: no limit
+};
+
+// What the checks found (packed unordered pairs of IndividualId values).
+struct MergeFindings {
+  PackedPairSet different;  // a check on the two alone closed
+  PackedPairSet mergeable;  // a model had the two as one element
+};
+
+// Joins the individuals of `pairs` greedily into groups that hold no pair of
+// `apart` (pairs already known to differ), checks each group, and splits a
+// group that does not find a model in halves, down to pairs; pairs that came
+// to lie across two halves get a check of their own. A pair found neither
+// way is in neither set.
+MergeFindings settle_merges(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
+                            const PackedPairSet& apart, const MergeCheck& check);
+
+// Nothing in the ontology can close a model once individuals are made one:
+// no complement, ⊥, at-most restriction, disjointness, functional,
+// irreflexive or asymmetric property, inequality or negative assertion, no
+// universal restriction beside data values (whose ranges may clash), and no
+// axiom dropped by conversion. Then any individuals may be one.
+bool merges_cannot_clash(const InternalOntology& ir);
+
+// Saturation of the facts with the group renamed to its first member. None
+// unless saturation decides consistency of `ir` (its answers are final and
+// its facts are of a shape saturation takes in) and no class names an
+// individual. At most kSaturationMergeChecks saturations, none past
+// `deadline`. The check holds `ir` by reference.
+std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, Deadline deadline);
+
+inline constexpr std::uint64_t kSaturationMergeChecks = 256;
+
+// A KB run with {m}(x) → {first}(x) for every member m. All runs together get
+// the work of kMergeRunShare bounded model runs (bound_kb_run_by_work), so the
+// same pairs are found whatever the machine's load; `deadline` also ends
+// them. Groups hold at most kMergeGroupLimit individuals: a node that stands
+// for many individuals carries all their edges, and runs slow down sharply.
+// The check holds `kb_clauses` by reference.
+MergeCheck kb_merge_check(const KbClauseSet& kb_clauses, Deadline deadline);
+
+inline constexpr std::uint64_t kMergeRunShare = 16;
+
+// Each individual's node (by IndividualId) in one trusted model of the
+// knowledge base, from a KB run bounded by work (bound_kb_run_by_work) and by
+// `deadline`: individuals on different nodes need not be the same. None when
+// no such model was found.
+std::optional<std::vector<std::uint32_t>> kb_model_nodes(const KbClauseSet& kb_clauses, Deadline deadline);
+inline constexpr std::size_t kMergeGroupLimit = 48;
+
+}  // namespace kelmon::reasoner
