@@ -5,7 +5,6 @@
 #include "common/interrupt.h"
 #include "common/invariant.h"
 #include "common/memory_budget.h"
-#include "common/switches.h"
 #include "tableau/hyper/hyper.h"
 
 namespace kelmon {
@@ -333,7 +332,7 @@ HyperEngine::Settled HyperEngine::settle_model() {
   if (again == HyperOutcome::Stalled) return Settled::Stalled;
   if (fingerprint_of(*this) == drained) return Settled::Model;
   ++stats_.reseed_repairs;
-  if (switch_flag(SwitchId::ReseedProbe))
+  if (options.reseed_probe)
     std::fputs(
         "RESEED_PROBE: incremental drain left work undone (recovered by the verification pass); a rule premise arrived "
         "without a trigger\n",

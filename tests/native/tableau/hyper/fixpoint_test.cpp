@@ -2,7 +2,6 @@
 // a pass over the whole graph, and a refused clause body still fires.
 #include <gtest/gtest.h>
 
-#include "common/scoped_switch.h"
 #include "hyper_fixture.h"
 
 namespace kelmon {
@@ -11,7 +10,6 @@ namespace {
 using hyper_testing::ca;
 using hyper_testing::ea;
 using hyper_testing::ra;
-using testing::ScopedSwitch;
 
 // Root A → ∃R.B, B → ∃S.E, E → ∃T.F, T(0,1) ∧ F(1) → D(0), and
 // R(0,1) ∧ S(1,2) ∧ D(2) → C(0): D reaches the S-node two edges from the
@@ -36,8 +34,9 @@ TEST(Fixpoint, LatePremiseIsRecoveredInEveryMode) {
 
 TEST(Fixpoint, ReseedProbeLineWhenVerificationRepairs) {
   auto clauses = late_premise();
-  ScopedSwitch probe(SwitchId::ReseedProbe, "");
-  HyperEngine e(clauses, 0);
+  HyperOptions options;
+  options.reseed_probe = true;
+  HyperEngine e(clauses, 0, options);
   e.incremental_fixpoint = true;
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
