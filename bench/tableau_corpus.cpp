@@ -35,7 +35,7 @@ struct Prepared {
 
 void prepare(Prepared& p) {
   p.pool = p.ir.concepts.clone();
-  p.inverse_roles = logic_profile(p.ir) == 0;
+  p.inverse_roles = logic_profile(p.ir) == LogicProfile::InverseRoles;
   p.hierarchy = build_directed_role_hierarchy(p.ir);
   p.tbox = absorb_tbox(nnf_axioms(p.ir.axioms, p.pool), p.pool);
   p.pool.intern(Bottom{});
