@@ -15,6 +15,7 @@
 #include "bench_util.h"
 #include "core/convert/convert.h"
 #include "owl/load.h"
+#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/proof_store.h"
@@ -73,7 +74,8 @@ void dump_graph(HyperEngine& e, const Vocabulary& vocab, std::FILE* out) {
 Row run_class(const reasoner::HyperClauseSet& set, std::uint32_t c, std::uint64_t deadline_ms,
               const Vocabulary* dump_vocab = nullptr) {
   const std::vector<DlClause> extra = reasoner::probe_seed_clauses(set, c);
-  HyperEngine e = HyperEngine::new_shared(set.clauses, set.probe_id, set.indexes, set.disjoint_pairs);
+  HyperEngine e = HyperEngine::new_shared(set.clauses, set.probe_id, set.indexes, set.disjoint_pairs,
+                                          reasoner::hyper_options_from_switches());
   if (set.hierarchy_in_index) e.role_hierarchy = set.role_hierarchy;
   e.set_extra_clauses(extra);
   e.nominal_range = set.nominals;

@@ -16,6 +16,7 @@
 #include "core/clause.h"
 #include "core/convert/convert.h"
 #include "owl/load.h"
+#include "reasoner/kernel/engine_options.h"
 #include "tableau/hyper/hyper.h"
 
 using namespace kelmon;
@@ -32,14 +33,15 @@ void bench_file(const std::string& file, std::uint64_t deadline_ms, bool increme
   }
   InternalOntology ir = convert_ontology(loaded->axioms);
   const DlClauseSet set = clausify(ir);
-  auto index = build_base_index(set.clauses, nullptr);
+  const HyperOptions options = reasoner::hyper_options_from_switches();
+  auto index = build_base_index(set.clauses, nullptr, options);
   auto disjoint = std::make_shared<const DisjointPairs>(collect_disjoint_pairs(set.clauses));
   const auto classes = static_cast<std::uint32_t>(ir.vocabulary.classes.size());
   std::uint64_t sat = 0, unsat = 0, stalled = 0, stalled_early = 0, branches = 0, nodes = 0, checkpoints = 0;
   double copy_ms = 0;
   const auto t0 = std::chrono::steady_clock::now();
   for (std::uint32_t c = 0; c < classes; ++c) {
-    HyperEngine e = HyperEngine::new_shared(set.clauses, c, index, disjoint);
+    HyperEngine e = HyperEngine::new_shared(set.clauses, c, index, disjoint, options);
     e.incremental_fixpoint = incremental;
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::milliseconds(deadline_ms);

@@ -15,6 +15,7 @@
 #include "core/data/dkey_value.h"
 #include "core/ir.h"
 #include "owl/load.h"
+#include "reasoner/kernel/engine_options.h"
 #include "tableau/completion/tableau.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct Prepared {
 
 void prepare(Prepared& p) {
   p.pool = p.ir.concepts.clone();
-  p.inverse_roles = logic_profile(p.ir) == 0;
+  p.inverse_roles = logic_profile(p.ir) == LogicProfile::InverseRoles;
   p.hierarchy = build_directed_role_hierarchy(p.ir);
   p.tbox = absorb_tbox(nnf_axioms(p.ir.axioms, p.pool), p.pool);
   p.pool.intern(Bottom{});
@@ -96,7 +97,7 @@ Totals run(const std::string& file, const Options& options) {
   const auto start = Clock::now();
   for (std::uint32_t c = 0; c < p.ir.vocabulary.classes.size(); ++c) {
     if (p.ir.vocabulary.classes.name(ClassId{c}).starts_with("urn:kelmon-")) continue;
-    TableauContext ctx(p.pool, &p.tbox, &p.hierarchy);
+    TableauContext ctx(p.pool, &p.tbox, &p.hierarchy, reasoner::completion_options_from_switches());
     seed_roles(p, ctx);
     ctx.set_anywhere_blocking(options.anywhere);
     ctx.deadline = Clock::now() + std::chrono::milliseconds(options.ms);

@@ -42,6 +42,10 @@ def test_the_checkout_keeps_its_walls():
          "classify/run.cpp includes reasoner/explanation/query.h of a higher floor of native/reasoner"),
         ("tests/native/reasoner/entailed_pairs/run_test.cpp", '#include "reasoner/explanation/query.h"\n',
          "entailed_pairs/run_test.cpp includes reasoner/explanation/query.h of a higher floor of native/reasoner"),
+        ("native/tableau/hyper/engine.cpp", '#include "common/switches.h"\n',
+         "an engine includes common/switches.h; it takes its options from the caller"),
+        ("native/tableau/completion/internal/rule.h", '#  include "common/switches.h"\n',
+         "an engine includes common/switches.h; it takes its options from the caller"),
     ],
 )
 def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, text, message):
@@ -62,6 +66,9 @@ def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, tex
         ("native/reasoner/explanation/run.cpp",
          '#include "reasoner/kernel/fragment.h"\n#include "reasoner/classify/taxonomy.h"\n#include "reasoner/entailed_pairs/x.h"\n'),
         ("native/reasoner/individuals/run.cpp", '#include "reasoner/entailed_pairs/x.h"\n#include "reasoner/properties/y.h"\n'),
+        ("native/reasoner/kernel/engine_options.cpp", '#include "common/switches.h"\n#include "tableau/hyper/hyper.h"\n'),
+        ("tests/native/tableau/hyper/child_test.cpp", '#include "common/switches.h"\n'),
+        ("native/tableau/hyper/engine.cpp", '#include "common/deadline.h"\n#include "tableau/hyper/hyper_options.h"\n'),
     ],
 )
 def test_includes_of_the_same_or_lower_layers_pass(tmp_path, relative, text):

@@ -4,6 +4,7 @@
 
 #include "common/invariant.h"
 #include "reasoner/classify/kernel_queries.h"
+#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/snapshot_capture.h"
 
 namespace kelmon::reasoner {
@@ -122,7 +123,7 @@ std::optional<PairVerdict> snapshot_stage(const ClassifyOptions& options, const 
   if (!snapshot) {
     const Instant start = Clock::now();
     const std::vector<DlClause> clauses = class_seed_clauses(capture, sub);
-    HyperEngine engine(clauses, t);
+    HyperEngine engine(clauses, t, hyper_options_from_switches());
     const HyperOutcome outcome = engine.run(256, std::nullopt);
     std::optional<HyperSnapshot> root;
     if (outcome == HyperOutcome::Sat) root = engine.snapshot_root(t);
@@ -145,8 +146,10 @@ std::optional<PairVerdict> snapshot_stage(const ClassifyOptions& options, const 
   }
   const Instant start = Clock::now();
   const std::vector<DlClause> base = class_seed_clauses(capture, sub);
-  const SnapshotOutcome outcome = options.snapshot_lazy ? hyper_test_lazy(base, *snapshot, *refutation)
-                                                        : hyper_test_eager(base, *snapshot, *refutation);
+  const HyperOptions engine_options = hyper_options_from_switches();
+  const SnapshotOutcome outcome = options.snapshot_lazy
+                                      ? hyper_test_lazy(base, *snapshot, *refutation, engine_options)
+                                      : hyper_test_eager(base, *snapshot, *refutation, engine_options);
   capture.test_us.fetch_add(elapsed_us(start), std::memory_order_relaxed);
   stats.snapshot_tests += 1;
   switch (outcome) {

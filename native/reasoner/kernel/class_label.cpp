@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/switches.h"
+#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/hyper_runs.h"
 
 namespace kelmon::reasoner {
@@ -59,7 +60,8 @@ HyperEngine label_engine(const HyperClauseSet& set, const std::vector<DlClause>&
       all = set.clauses;
       all.insert(all.end(), extra.begin(), extra.end());
       // The only extra clause P → C sits where the reserved probe trigger points.
-      HyperEngine e = HyperEngine::new_shared(all, set.probe_id, set.indexes, set.disjoint_pairs);
+      HyperEngine e =
+          HyperEngine::new_shared(all, set.probe_id, set.indexes, set.disjoint_pairs, hyper_options_from_switches());
       if (set.hierarchy_in_index) e.role_hierarchy = set.role_hierarchy;
       return e;
     }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/switches.h"
+#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/internal/clause_translation.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/role_tables.h"
@@ -375,7 +376,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
   if (auto check = build_model_key_check(copy, set->clauses)) append_key_cover_clauses(*check, set->clauses);
   set->hierarchy_in_index = switch_flag(SwitchId::ClassifyRoleHierarchy) && role_hierarchy_affordable(*hierarchy);
   const RoleHierarchy* in_index = set->hierarchy_in_index ? hierarchy.get() : nullptr;
-  auto indexes = std::make_shared<ClauseIndexes>();
+  auto indexes = std::make_shared<ClauseIndexes>(true, hyper_options_from_switches());
   for (std::size_t i = 0; i < set->clauses.size(); ++i) indexes->add_clause(i, set->clauses[i], in_index);
   // The probe's own trigger: the first extra clause of every run (P(x) → …)
   // sits at this id, so runs that share the index need no delta for it.

@@ -7,6 +7,7 @@
 
 #include "common/switches.h"
 #include "reasoner/kernel/deepening_schedule.h"
+#include "reasoner/kernel/engine_options.h"
 
 namespace kelmon::reasoner {
 
@@ -72,8 +73,9 @@ void configure_probe_engine(const HyperClauseSet& set, HyperEngine& engine, bool
 
 HyperEngine probe_engine(const HyperClauseSet& set, const std::vector<DlClause>& extra, bool shared_index,
                          std::vector<DlClause>& all) {
+  const HyperOptions options = hyper_options_from_switches();
   if (shared_index) {
-    HyperEngine e = HyperEngine::new_shared(set.clauses, set.probe_id, set.indexes, set.disjoint_pairs);
+    HyperEngine e = HyperEngine::new_shared(set.clauses, set.probe_id, set.indexes, set.disjoint_pairs, options);
     // Before the extra clauses, so that their index expands role triggers too.
     if (set.hierarchy_in_index) e.role_hierarchy = set.role_hierarchy;
     e.set_extra_clauses(extra);
@@ -81,7 +83,7 @@ HyperEngine probe_engine(const HyperClauseSet& set, const std::vector<DlClause>&
   }
   all = set.clauses;
   all.insert(all.end(), extra.begin(), extra.end());
-  HyperEngine e(all, set.probe_id);
+  HyperEngine e(all, set.probe_id, options);
   if (set.hierarchy_in_index) e = HyperEngine::with_role_hierarchy(std::move(e), set.role_hierarchy);
   return e;
 }
@@ -163,6 +165,9 @@ std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& s
   const std::shared_ptr<const HyperEngine> model = individuals_model(set, deadline);
   if (!model) return std::nullopt;
   HyperEngine e = *model;
+  // The model keeps the fields it was built with; what a run reads as it
+  // starts comes from this run's options.
+  e.options = hyper_options_from_switches();
   e.set_extra_clauses(extra);
   // Once some clause walks a role backwards, blocking compares labels
   // otherwise, and the model's blocked nodes need not stay blocked.
@@ -270,7 +275,7 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
 }
 
 HyperEngine build_kb_engine(const KbClauseSet& set) {
-  HyperEngine engine = HyperEngine::new_with_abox(set.clauses, set.abox);
+  HyperEngine engine = HyperEngine::new_with_abox(set.clauses, set.abox, hyper_options_from_switches());
   engine = HyperEngine::with_role_hierarchy(std::move(engine), set.role_hierarchy);
   configure_engine(engine, {{true, set.class_count, set.individual_count}, set.data_roles, set.lookahead, nullptr});
   return engine;

@@ -10,6 +10,7 @@
 
 #include "common/invariant.h"
 #include "common/switches.h"
+#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/iterative_deepening.h"
 #include "reasoner/kernel/test_concepts.h"
 
@@ -196,7 +197,8 @@ SearchOutcome run_search(TableauContext& ctx, Deadline deadline, TableauIdStats&
 // The model of the facts, searched now when missing; null when that search
 // was cut short. It blocks anywhere, as the tests that start from it do: a
 // model of many individuals built with ancestor blocking alone can grow far.
-std::shared_ptr<const AboxBase> abox_base(const PreparedReasoner& r, Deadline test_deadline) {
+std::shared_ptr<const AboxBase> abox_base(const PreparedReasoner& r, Deadline test_deadline,
+                                          const completion::CompletionOptions& options) {
   AboxBaseCache& cache = r.abox_base_cache;
   std::lock_guard lock(cache.mutex);
   if (cache.base) return cache.base;
@@ -208,7 +210,7 @@ std::shared_ptr<const AboxBase> abox_base(const PreparedReasoner& r, Deadline te
   if (time && (!last || Clock::now() + *time < *last)) deadline = Clock::now() + *time;
   auto base = std::make_shared<AboxBase>();
   base->pool = r.pool.clone();
-  auto ctx = std::make_unique<TableauContext>(base->pool, &r.absorbed, &r.role_hierarchy);
+  auto ctx = std::make_unique<TableauContext>(base->pool, &r.absorbed, &r.role_hierarchy, options);
   configure(*ctx, r, true, deadline);
   seed_facts(*ctx, base->pool, r.abox, TableauTestRequest{}, {});
   const SearchOutcome outcome = run_search(*ctx, deadline, r.id_stats);
@@ -227,11 +229,13 @@ std::shared_ptr<const AboxBase> abox_base(const PreparedReasoner& r, Deadline te
 // The test run on a copy of the facts' model; none when it closed only
 // through a choice made for the facts, which another choice might avoid.
 std::optional<TestAnswer> test_from_base(const PreparedReasoner& r, const AboxBase& base,
-                                         const TableauTestRequest& request) {
+                                         const TableauTestRequest& request,
+                                         const completion::CompletionOptions& options) {
   if (!base.ctx) return TestAnswer(std::optional<bool>(false));
   ConceptPool pool = base.pool.clone();
   const ConceptId test_concept = request.test_concept ? pool.nnf(request.test_concept(pool)) : pool.intern(Top{});
   TableauContext ctx(*base.ctx);
+  ctx.options = options;
   ctx.pool = &pool;
   ctx.deadline = request.deadline;
   ctx.timed_out = false;
@@ -259,12 +263,13 @@ TestAnswer run_tableau_test_unguarded(const PreparedReasoner& r, const AboxFacts
                                       const TableauTestRequest& request) {
   if (expired(request.deadline)) return std::optional<bool>();
   const bool anywhere = anywhere_blocking_for(request);
+  const completion::CompletionOptions options = completion_options_from_switches();
   // Tests of the reasoner's own facts start from one model of them, searched
   // once, instead of searching the facts again in every test.
   if (&facts == &r.abox && !facts.individual_nominals.empty() && request.extra_different.empty() &&
       request.extra_negative.empty()) {
-    if (auto base = abox_base(r, request.deadline))
-      if (auto answer = test_from_base(r, *base, request)) return *answer;
+    if (auto base = abox_base(r, request.deadline, options))
+      if (auto answer = test_from_base(r, *base, request, options)) return *answer;
     if (expired(request.deadline)) return std::optional<bool>();
   }
   ConceptPool pool = r.pool.clone();
@@ -274,7 +279,7 @@ TestAnswer run_tableau_test_unguarded(const PreparedReasoner& r, const AboxFacts
     const ConceptId not_object = pool.intern(Not{pool.intern(Nominal{n.object})});
     negative_labels.push_back({n.subject, n.object, pool.intern(All{not_object, Role::named(n.role)})});
   }
-  auto ctx = std::make_unique<TableauContext>(pool, &r.absorbed, &r.role_hierarchy);
+  auto ctx = std::make_unique<TableauContext>(pool, &r.absorbed, &r.role_hierarchy, options);
   configure(*ctx, r, anywhere, request.deadline);
   seed_facts(*ctx, pool, facts, request, negative_labels);
   const NodeId test_node = ctx->add_trailed_node(std::nullopt, std::nullopt);

@@ -4,7 +4,6 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
-#include "common/switches.h"
 
 namespace kelmon::completion {
 
@@ -34,10 +33,11 @@ std::optional<std::size_t> GraphNode::label_position(ConceptId c) const {
   return static_cast<std::size_t>(it - labels.begin());
 }
 
-TableauContext::TableauContext(ConceptPool& pool_ref, const AbsorbedTbox* absorbed_tbox, const RoleHierarchy* hierarchy)
-    : pool(&pool_ref), absorbed(absorbed_tbox), role_hierarchy(hierarchy) {
-  graph.anywhere = switch_flag(SwitchId::AnywhereBlocking);
-  anywhere_blocking = switch_flag(SwitchId::AnywhereBlocking);
+TableauContext::TableauContext(ConceptPool& pool_ref, const AbsorbedTbox* absorbed_tbox, const RoleHierarchy* hierarchy,
+                               const CompletionOptions& given)
+    : options(given), pool(&pool_ref), absorbed(absorbed_tbox), role_hierarchy(hierarchy) {
+  graph.anywhere = options.anywhere_blocking;
+  anywhere_blocking = options.anywhere_blocking;
 }
 
 namespace {

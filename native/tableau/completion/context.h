@@ -19,6 +19,7 @@
 #include "core/concept_pool.h"
 #include "core/data/dkey_value.h"
 #include "core/role_hierarchy.h"
+#include "tableau/completion/completion_options.h"
 #include "tableau/completion/dep_set.h"
 #include "tableau/completion/graph.h"
 
@@ -45,7 +46,10 @@ class TableauContext {
  public:
   // Borrows the pool, the absorbed TBox and the role hierarchy for its whole life;
   // the last two may be null.
-  TableauContext(ConceptPool& pool, const AbsorbedTbox* absorbed, const RoleHierarchy* role_hierarchy);
+  TableauContext(ConceptPool& pool, const AbsorbedTbox* absorbed, const RoleHierarchy* role_hierarchy,
+                 const CompletionOptions& options = {});
+
+  CompletionOptions options;
 
   std::vector<std::pair<RoleId, RoleId>> inverse_pairs;
   std::vector<RoleChain> role_chains;

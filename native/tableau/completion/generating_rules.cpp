@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <mutex>
 
-#include "common/switches.h"
 #include "tableau/completion/rules.h"
 
 namespace kelmon::completion {
@@ -29,7 +28,7 @@ bool held_back(const TableauContext& ctx, NodeId x) {
   // grown under labels its parent may still gain, and equal-label blocking
   // only holds once they have settled.
   if (open_disjunction(ctx, x)) return true;
-  return switch_flag(SwitchId::NominalFirst) && ctx.has_pending_nominal_disjunction(x);
+  return ctx.options.nominal_first && ctx.has_pending_nominal_disjunction(x);
 }
 
 NodeId create_successor(TableauContext& ctx, NodeId x, Role r, ConceptId filler, const DepSet& deps) {

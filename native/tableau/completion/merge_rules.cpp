@@ -1,7 +1,6 @@
 // The rules that identify nodes: at-most restrictions and nominals.
 #include <algorithm>
 
-#include "common/switches.h"
 #include "tableau/completion/internal/pending.h"
 #include "tableau/completion/rules.h"
 
@@ -113,7 +112,7 @@ bool apply_max_rule(TableauContext& ctx, NodeId x) {
     if (ys.size() <= e.n) continue;
     const std::vector<Pair> pairs = mergeable_pairs(ctx, x, ys);
     if (needs_choice(e, pairs.size())) continue;
-    const bool trial = switch_flag(SwitchId::MaxTrialMerge);
+    const bool trial = ctx.options.max_trial_merge;
     bool merged = false;
     // Why no merge is possible: the merge sets and clashes of the trial merges,
     // so a clash below can jump past choices it does not rest on, and what

@@ -1,7 +1,6 @@
 #include "tableau/completion/search.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdarg>
 #include <string>
@@ -9,7 +8,6 @@
 #include "common/invariant.h"
 #include "common/memory_budget.h"
 #include "common/stack_guard.h"
-#include "common/switches.h"
 #include "tableau/completion/rules.h"
 
 namespace kelmon::completion {
@@ -18,8 +16,8 @@ namespace {
 constexpr std::uint64_t kSaturationIterations = 4096;
 
 // One whole line to standard error, when tracing is on.
-__attribute__((format(printf, 1, 2))) void trace(const char* format, ...) {
-  if (!trace_enabled()) return;
+__attribute__((format(printf, 2, 3))) void trace(const TableauContext& ctx, const char* format, ...) {
+  if (!ctx.options.trace) return;
   char line[256];
   va_list args;
   va_start(args, format);
@@ -28,12 +26,12 @@ __attribute__((format(printf, 1, 2))) void trace(const char* format, ...) {
   std::fputs(line, stderr);
 }
 
-void trace_cut() { trace("# trace search depth=0_or_deadline\n"); }
+void trace_cut(const TableauContext& ctx) { trace(ctx, "# trace search depth=0_or_deadline\n"); }
 
 using ull = unsigned long long;
 
-std::uint64_t node_limit() {
-  const std::uint64_t limit = switch_number(SwitchId::MaxNodes);
+std::uint64_t node_limit(const TableauContext& ctx) {
+  const std::uint64_t limit = ctx.options.max_nodes;
   return limit == 0 ? UINT64_MAX : limit;
 }
 
@@ -140,7 +138,7 @@ std::optional<std::pair<NodeId, DepSet>> dirty_clash_scan(TableauContext& ctx) {
 // tells whether any rule changed the graph.
 SaturateOutcome saturate_graph(TableauContext& ctx, std::uint64_t max_iterations, bool verify, bool& changed_any) {
   if (verify) mark_all_dirty(ctx);
-  const std::uint64_t limit = node_limit();
+  const std::uint64_t limit = node_limit(ctx);
   // Only passes that neither created a node nor added a label count toward the
   // cap: a growing graph is bounded by the node limit and the deadline instead.
   std::uint64_t idle_passes = 0;
@@ -177,18 +175,6 @@ SaturateOutcome saturate_graph(TableauContext& ctx, std::uint64_t max_iterations
 }
 
 }  // namespace
-
-bool trace_enabled() {
-  // 0 unread, 1 off, 2 on; concurrent first readers all store the same answer.
-  static std::atomic<std::uint8_t> state{0};
-  std::uint8_t s = state.load(std::memory_order_relaxed);
-  if (s == 0) {
-    // The tableau's rule: on only for exactly "1", read once for the process.
-    s = switch_text(SwitchId::Trace) == "1" ? 2 : 1;
-    state.store(s, std::memory_order_relaxed);
-  }
-  return s == 2;
-}
 
 bool is_negative_literal(const ConceptPool& pool, ConceptId concept_id) {
   // Explicit stack: And operands may nest.
@@ -315,7 +301,7 @@ SearchOutcome branch_merge(TableauContext& ctx, std::uint64_t depth, const Merge
   return run_options(
       ctx, depth, id, count, DepSet{},
       [&](std::size_t i, const DepSet& option_deps) {
-        trace("# trace branch depth=%llu my_id=%u pick=%zu/%zu disj=%u\n", ull(depth), id, i + 1, count,
+        trace(ctx, "# trace branch depth=%llu my_id=%u pick=%zu/%zu disj=%u\n", ull(depth), id, i + 1, count,
               choice.label.v);
         const auto& option = choice.options[i];
         if (!ctx.merge_nodes(option.from, option.into, DepSet::union_of(option.deps, option_deps))) {
@@ -332,7 +318,7 @@ SearchOutcome branch_merge(TableauContext& ctx, std::uint64_t depth, const Merge
 // The first pending disjunction, preferring one with a nominal operand when asked.
 std::optional<std::pair<NodeId, ConceptId>> find_disjunction(const TableauContext& ctx) {
   invariant(ctx.graph.size() <= UINT32_MAX, "node count exceeds u32");
-  const bool nominal_first = switch_flag(SwitchId::NominalFirst);
+  const bool nominal_first = ctx.options.nominal_first;
   std::optional<std::pair<NodeId, ConceptId>> first;
   for (NodeId x = 0; x < ctx.graph.size(); ++x) {
     const GraphNode& n = ctx.node(x);
@@ -401,7 +387,7 @@ SearchOutcome branch(TableauContext& ctx, std::uint64_t depth, NodeId node, cons
       ctx, depth, id, order.size(), deps,
       [&](std::size_t i, const DepSet& option_deps) {
         const ConceptId c = options[order[i]];
-        trace("# trace branch depth=%llu my_id=%u pick=%zu/%zu disj=%u\n", ull(depth), id, i + 1, order.size(),
+        trace(ctx, "# trace branch depth=%llu my_id=%u pick=%zu/%zu disj=%u\n", ull(depth), id, i + 1, order.size(),
               c.v);
         for (ConceptId l : learned) ctx.add_label(node, l, option_deps);
         ctx.add_label(node, c, option_deps);
@@ -422,15 +408,15 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
       if (ctx.abandon_limit - 1 < ctx.depth0_cuts) ctx.abandon_state = EarlyAbandon::Abandoned;
     }
     ctx.bound_hit = true;
-    trace_cut();
+    trace_cut(ctx);
     return SearchOutcome::no_verdict();
   }
   if (ctx.deadline_passed()) {
-    trace_cut();
+    trace_cut(ctx);
     return SearchOutcome::no_verdict();
   }
   if (ctx.abandon_state == EarlyAbandon::Abandoned) {
-    trace_cut();
+    trace_cut(ctx);
     return SearchOutcome::no_verdict();
   }
   // Each step saturates only what changed since the last; the full recheck
@@ -441,7 +427,7 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     SaturateOutcome s = saturate_graph(ctx, kSaturationIterations, verify, changed);
     switch (s.tag) {
       case SaturateOutcome::Tag::Clash:
-        trace("# trace search depth=%llu clash=immediate deps=%zu\n", ull(depth), s.deps.size());
+        trace(ctx, "# trace search depth=%llu clash=immediate deps=%zu\n", ull(depth), s.deps.size());
         return SearchOutcome::clash(std::move(s.deps));
       case SaturateOutcome::Tag::Exhausted:
         return SearchOutcome::no_verdict();
@@ -456,19 +442,19 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     if (auto d = find_disjunction(ctx)) {
       const auto [node, label] = *d;
       const std::vector<ConceptId> operands = std::get<Or>(ctx.concept_of(label)).members;
-      trace("# trace search depth=%llu disj node=%u options=%zu graph_nodes=%zu\n", ull(depth), node,
+      trace(ctx, "# trace search depth=%llu disj node=%u options=%zu graph_nodes=%zu\n", ull(depth), node,
             operands.size(), ctx.graph.size());
       const DepSet deps = ctx.node(node).label_deps[*ctx.node(node).label_position(label)];
       return branch(ctx, depth, node, operands, deps);
     }
     if (auto c = find_choose(ctx)) {
-      trace("# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node, ctx.graph.size());
+      trace(ctx, "# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node, ctx.graph.size());
       return branch(ctx, depth, c->node, {c->filler, c->complement}, DepSet{});
     }
     if (verify) break;
     verify = true;
   }
-  trace("# trace search depth=%llu sat graph_nodes=%zu\n", ull(depth), ctx.graph.size());
+  trace(ctx, "# trace search depth=%llu sat graph_nodes=%zu\n", ull(depth), ctx.graph.size());
   return SearchOutcome::sat();
 }
 

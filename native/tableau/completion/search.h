@@ -38,7 +38,6 @@ SearchOutcome branch(TableauContext& ctx, std::uint64_t depth, NodeId node, cons
 SaturateOutcome saturate(TableauContext& ctx, std::uint64_t max_iterations);
 std::optional<std::pair<NodeId, DepSet>> clash_scan(const TableauContext& ctx);
 
-bool trace_enabled();
 // A Not, or an And of negative literals.
 bool is_negative_literal(const ConceptPool& pool, ConceptId concept_id);
 

@@ -4,15 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "common/switches.h"
 
 namespace kelmon {
 
 namespace {
-
-// Both switches are read once per process: the plan of a clause must not
-// change between the engines that share its index.
-bool trace_body_vars() { return switch_flag(SwitchId::TraceBodyVars); }
 
 std::string refusal_text(const BodyRefusal& r) {
   if (r.kind == BodyRefusal::Kind::Disconnected) return "Disconnected";
@@ -82,7 +77,7 @@ std::uint32_t var_depth(const CompiledBody& body, std::uint32_t var) {
 
 }  // namespace
 
-std::uint32_t body_var_cap() { return switch_flag(SwitchId::WideBodyVars) ? 16 : 8; }
+std::uint32_t body_var_cap(const HyperOptions& options) { return options.wide_body_vars ? 16 : 8; }
 
 namespace {
 
@@ -114,13 +109,13 @@ std::optional<CompiledBody> uncapped_plan(std::span<const ClauseAtom> atoms) {
 
 }  // namespace
 
-BodyCompilation compile_body(std::span<const ClauseAtom> atoms) {
+BodyCompilation compile_body(std::span<const ClauseAtom> atoms, const HyperOptions& options) {
   std::optional<CompiledBody> split = split_body(atoms);
   if (!split) return {};
   CompiledBody body = std::move(*split);
-  const std::uint32_t cap = body_var_cap();
+  const std::uint32_t cap = body_var_cap(options);
   std::optional<BodyRefusal> refusal = plan_bindings(body, cap);
-  if (trace_body_vars()) {
+  if (options.trace_body_vars) {
     const std::uint32_t vars = distinct_role_vars(body);
     const std::size_t roles = body.role_atoms.size();
     if (refusal) {
@@ -200,7 +195,7 @@ void TriggerLists::add(std::uint64_t key, std::uint64_t id) {
 
 void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const RoleHierarchy* hierarchy) {
   if (compiled.empty()) first_id = id;
-  compiled.push_back(compile_body(clause.body));
+  compiled.push_back(compile_body(clause.body, options));
   if (clause.head.size() >= 2) {
     DisjunctiveRecord record{id, 0, 0};
     for (const ClauseAtom& atom : clause.body) {
@@ -297,8 +292,9 @@ const CompiledBody& ClauseIndexes::trigger_plan(std::uint64_t id) const {
 }
 
 std::pair<ClauseIndexes, std::vector<std::pair<std::uint32_t, std::uint32_t>>> ClauseIndexes::build(
-    std::uint64_t first, std::span<const DlClause> clauses, const RoleHierarchy* hierarchy) {
-  ClauseIndexes index(false);
+    std::uint64_t first, std::span<const DlClause> clauses, const RoleHierarchy* hierarchy,
+    const HyperOptions& options) {
+  ClauseIndexes index(false, options);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     index.add_clause(first + i, clauses[i], hierarchy);
@@ -309,8 +305,8 @@ std::pair<ClauseIndexes, std::vector<std::pair<std::uint32_t, std::uint32_t>>> C
 }
 
 std::shared_ptr<const ClauseIndexes> build_base_index(std::span<const DlClause> clauses,
-                                                      const RoleHierarchy* hierarchy) {
-  auto index = std::make_shared<ClauseIndexes>(true);
+                                                      const RoleHierarchy* hierarchy, const HyperOptions& options) {
+  auto index = std::make_shared<ClauseIndexes>(true, options);
   for (std::size_t i = 0; i < clauses.size(); ++i) index->add_clause(i, clauses[i], hierarchy);
   return index;
 }

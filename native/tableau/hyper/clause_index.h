@@ -15,6 +15,7 @@
 #include "common/packed_pair.h"
 #include "core/clause.h"
 #include "core/role_hierarchy.h"
+#include "tableau/hyper/hyper_options.h"
 #include "tableau/hyper/small_list.h"
 
 namespace kelmon {
@@ -54,9 +55,9 @@ struct BodyCompilation {
   std::optional<BodyRefusal> refusal;
 };
 
-BodyCompilation compile_body(std::span<const ClauseAtom> atoms);
-// The cap on bound variables, the centre included: 16 with KELMON_WIDE_BODY_VARS=1, else 8.
-std::uint32_t body_var_cap();
+BodyCompilation compile_body(std::span<const ClauseAtom> atoms, const HyperOptions& options = {});
+// The cap on bound variables, the centre included: 16 with wide_body_vars, else 8.
+std::uint32_t body_var_cap(const HyperOptions& options);
 
 // Pairs of classes a clause A(x) ∧ B(x) → ⊥ forbids together, (low, high).
 class DisjointPairs {
@@ -95,8 +96,11 @@ struct DisjunctiveRecord {
 };
 
 struct ClauseIndexes {
-  explicit ClauseIndexes(bool dense = true)
-      : centre_concept_triggers(dense),
+  // The options decide how clause bodies are planned; engines that share the
+  // index share its plans.
+  explicit ClauseIndexes(bool dense = true, const HyperOptions& given = {})
+      : options(given),
+        centre_concept_triggers(dense),
         other_concept_triggers(dense),
         other_concept_triggers_uncentred(dense),
         role_triggers(dense),
@@ -111,10 +115,12 @@ struct ClauseIndexes {
   void add_clause(std::uint64_t id, const DlClause& clause, const RoleHierarchy* hierarchy);
   // An index over `clauses` with ids first, first + 1, …, and their disjoint pairs.
   static std::pair<ClauseIndexes, std::vector<std::pair<std::uint32_t, std::uint32_t>>> build(
-      std::uint64_t first, std::span<const DlClause> clauses, const RoleHierarchy* hierarchy);
+      std::uint64_t first, std::span<const DlClause> clauses, const RoleHierarchy* hierarchy,
+      const HyperOptions& options = {});
 
   bool has_empty_body() const { return !empty_body.empty(); }
 
+  HyperOptions options;
   std::vector<BodyCompilation> compiled;
   std::uint64_t first_id = 0;  // the id of entry 0 of `compiled`
   TriggerLists centre_concept_triggers;
@@ -175,6 +181,7 @@ const BodyRoleAtom* binding_atom(const CompiledBody& body, std::uint32_t var);
 
 // The base index of a clause set, added clause by clause.
 std::shared_ptr<const ClauseIndexes> build_base_index(std::span<const DlClause> clauses,
-                                                      const RoleHierarchy* hierarchy);
+                                                      const RoleHierarchy* hierarchy,
+                                                      const HyperOptions& options = {});
 
 }  // namespace kelmon

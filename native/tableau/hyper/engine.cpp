@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "tableau/hyper/hyper.h"
 
 namespace kelmon {
@@ -34,28 +33,25 @@ const Refutation* HyperNode::refutation(std::uint32_t c) const {
   return &*it;
 }
 
-HyperEngine::HyperEngine(std::span<const DlClause> base, std::uint32_t root_concept) {
-  init_common(base);
+HyperEngine::HyperEngine(std::span<const DlClause> base, std::uint32_t root_concept, const HyperOptions& given) {
+  init_common(base, given);
   disjoint = std::make_shared<const DisjointPairs>(collect_disjoint_pairs(base));
-  index = build_base_index(base, nullptr);
+  index = build_base_index(base, nullptr, options);
   nodes.mut(nodes.size() - 1).insert_label(root_concept, LevelMask{});
 }
 
-void HyperEngine::init_common(std::span<const DlClause> base) {
+void HyperEngine::init_common(std::span<const DlClause> base, const HyperOptions& given) {
   clauses = base;
   HyperNode root;
   nodes.push_back(std::move(root));
   parent_of.push_back(0);
-  read_switches();
+  options = given;
+  reseed_verify = options.reseed_verify;
+  fixpoint_deadline = options.fixpoint_deadline;
+  match_deadline = options.match_deadline;
+  inverse_func_merge = options.inverse_func_merge;
+  head_present_skip = options.head_present_skip;
   update_inverse_roles();
-}
-
-void HyperEngine::read_switches() {
-  reseed_verify = switch_flag(SwitchId::ReseedVerify);
-  fixpoint_deadline = switch_flag(SwitchId::FixpointDeadline);
-  match_deadline = switch_flag(SwitchId::HyperMatchDeadline);
-  inverse_func_merge = switch_flag(SwitchId::InverseFuncMerge);
-  head_present_skip = switch_flag(SwitchId::HeadPresentSkip);
 }
 
 void HyperEngine::update_inverse_roles() {
@@ -78,7 +74,7 @@ void HyperEngine::update_inverse_roles() {
 
 void HyperEngine::set_extra_clauses(std::span<const DlClause> extra) {
   extra_clauses = extra;
-  auto [delta, pairs] = ClauseIndexes::build(clauses.size(), extra, role_hierarchy.get());
+  auto [delta, pairs] = ClauseIndexes::build(clauses.size(), extra, role_hierarchy.get(), options);
   delta_index = std::move(delta);
   delta_disjoint = std::move(pairs);
   update_inverse_roles();

@@ -5,7 +5,6 @@
 #include "common/interrupt.h"
 #include "common/invariant.h"
 #include "common/memory_budget.h"
-#include "common/switches.h"
 #include "tableau/hyper/hyper.h"
 #include "tableau/hyper/internal/role_edge_walk.h"
 
@@ -420,7 +419,7 @@ HyperEngine::Settled HyperEngine::settle_model() {
     if (again == HyperOutcome::Sat && fingerprint_of(*this) != drained) return Settled::Changed;
   }
   // The probe checks the claim above: the whole-graph pass must then find nothing.
-  const bool audit = partial && again == HyperOutcome::Sat && switch_flag(SwitchId::ReseedProbe);
+  const bool audit = partial && again == HyperOutcome::Sat && options.reseed_probe;
   if (!partial || audit) {
     verifying = true;
     reseed();
@@ -434,7 +433,7 @@ HyperEngine::Settled HyperEngine::settle_model() {
   if (audit)
     std::fputs("RESEED_PROBE: the whole-graph pass found work that no trigger reached (the triggers' claim fails)\n",
                stderr);
-  else if (switch_flag(SwitchId::ReseedProbe))
+  else if (options.reseed_probe)
     std::fputs(
         "RESEED_PROBE: incremental drain left work undone (recovered by the verification pass); a rule premise arrived "
         "without a trigger\n",

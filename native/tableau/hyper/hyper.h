@@ -22,6 +22,7 @@
 #include "core/role_hierarchy.h"
 #include "saturation/saturation.h"
 #include "tableau/hyper/clause_index.h"
+#include "tableau/hyper/hyper_options.h"
 #include "tableau/hyper/level_mask.h"
 #include "tableau/hyper/node.h"
 #include "tableau/hyper/node_store.h"
@@ -166,15 +167,17 @@ inline constexpr bool kCheckRestoresByDefault = true;
 
 class HyperEngine {
  public:
-  HyperEngine(std::span<const DlClause> clauses, std::uint32_t root_concept);
+  HyperEngine(std::span<const DlClause> clauses, std::uint32_t root_concept, const HyperOptions& options = {});
 
-  static HyperEngine new_with_abox(std::span<const DlClause> clauses, const AboxSeed& seed);
+  static HyperEngine new_with_abox(std::span<const DlClause> clauses, const AboxSeed& seed,
+                                   const HyperOptions& options = {});
   static HyperEngine new_shared(std::span<const DlClause> clauses, std::uint32_t root_concept,
                                 std::shared_ptr<const ClauseIndexes> index,
-                                std::shared_ptr<const DisjointPairs> disjoint);
-  static HyperEngine from_snapshot(std::span<const DlClause> clauses, const HyperSnapshot& snapshot);
+                                std::shared_ptr<const DisjointPairs> disjoint, const HyperOptions& options = {});
+  static HyperEngine from_snapshot(std::span<const DlClause> clauses, const HyperSnapshot& snapshot,
+                                   const HyperOptions& options = {});
   static HyperEngine from_snapshot_lazy(std::span<const DlClause> clauses, const HyperSnapshot& snapshot,
-                                        tsl::robin_set<std::uint32_t> triggers);
+                                        tsl::robin_set<std::uint32_t> triggers, const HyperOptions& options = {});
   static HyperEngine with_role_hierarchy(HyperEngine engine, std::shared_ptr<const RoleHierarchy> hierarchy);
   static HyperEngine with_shadow_dep_probe(HyperEngine engine, bool on);
   // Extra clauses continue the base ids; the engine borrows them.
@@ -316,6 +319,8 @@ class HyperEngine {
   void record_clash(const LevelMask& clash, const LevelMask& shadow, std::uint32_t node);
 
   // Fields.
+  // As built; a run reads max_nodes and at_most_probe when it starts.
+  HyperOptions options;
   HyperStats stats_;
   std::shared_ptr<const RoleHierarchy> role_hierarchy;
   // By role id: the roles of data properties. A tree node made over one is a
@@ -351,7 +356,7 @@ class HyperEngine {
   std::uint64_t work_limit = 0;
   // Items handled so far, counted against work_limit.
   std::uint64_t work_spent() const { return work_done; }
-  // The most nodes a run may hold (KELMON_HYPER_MAX_NODES; 0 is no limit),
+  // The most nodes a run may hold (options.max_nodes; 0 is no limit),
   // set at each run; past it, or past the process's memory budget, the run
   // stops undecided.
   std::uint64_t node_limit = 0;
@@ -431,8 +436,7 @@ class HyperEngine {
   void set_parent(std::uint32_t f, std::uint32_t e);
   // Closes every branch point past the first `open`, keeping what changed under them.
   void close_branch_points(std::size_t open);
-  void init_common(std::span<const DlClause> clauses);
-  void read_switches();
+  void init_common(std::span<const DlClause> clauses, const HyperOptions& given);
   bool any_empty_body() const;
   // add_label without the implied subsumers.
   bool add_one_label(std::uint32_t node, std::uint32_t concept_, const LevelMask& deps);
@@ -590,8 +594,8 @@ enum class SnapshotOutcome : std::uint8_t { Unsat = 0, Sat = 1, NotRun = 2, Stal
 
 // One-shot tests of extra clauses on a cached model.
 SnapshotOutcome hyper_test_lazy(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                                std::vector<DlClause> extra);
+                                std::vector<DlClause> extra, const HyperOptions& options = {});
 SnapshotOutcome hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                                 std::vector<DlClause> extra);
+                                 std::vector<DlClause> extra, const HyperOptions& options = {});
 
 }  // namespace kelmon

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "common/memory_budget.h"
-#include "common/switches.h"
 #include "tableau/hyper/hyper.h"
 #include "common/stack_guard.h"
 
@@ -17,24 +16,17 @@ std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
   return out;
 }
 
-std::uint64_t hyper_node_limit() {
-  static const std::uint64_t limit = switch_number(SwitchId::HyperMaxNodes);
-  return limit;
-}
-
-bool at_most_probe_on() { return switch_flag(SwitchId::AtMostExhaustProbe); }
-
 }  // namespace
 
 HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline) {
   stats_ = HyperStats{};
   budget = depth_budget;
-  node_limit = hyper_node_limit();
+  node_limit = options.max_nodes;
   deadline = run_deadline;
   adopted_subtrees = 0;
   adoption_bound_hit = false;
   ++clean_epoch_;
-  at_most_probe = at_most_probe_on();
+  at_most_probe = options.at_most_probe;
   if (incremental_fixpoint && !resume_queue) reseed();
   resume_queue = false;
   const std::size_t open = nodes.open_marks();

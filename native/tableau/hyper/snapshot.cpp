@@ -5,10 +5,11 @@
 
 namespace kelmon {
 
-HyperEngine HyperEngine::new_with_abox(std::span<const DlClause> clauses, const AboxSeed& seed) {
-  if (seed.individual_count == 0) return HyperEngine(clauses, 0);
+HyperEngine HyperEngine::new_with_abox(std::span<const DlClause> clauses, const AboxSeed& seed,
+                                       const HyperOptions& options) {
+  if (seed.individual_count == 0) return HyperEngine(clauses, 0, options);
   HyperEngine e;
-  e.init_common(clauses);
+  e.init_common(clauses, options);
   e.nodes.clear();
   e.parent_of.clear();
   for (std::uint32_t i = 0; i < seed.individual_count; ++i) {
@@ -20,7 +21,7 @@ HyperEngine HyperEngine::new_with_abox(std::span<const DlClause> clauses, const 
   }
   e.seeded_nominals = {true, seed.first_nominal, seed.individual_count};
   e.disjoint = std::make_shared<const DisjointPairs>(collect_disjoint_pairs(clauses));
-  e.index = build_base_index(clauses, nullptr);
+  e.index = build_base_index(clauses, nullptr, options);
   const std::uint32_t n = seed.individual_count;
   for (const AboxRoleAssertion& a : seed.role_assertions) {
     if (a.subject >= n || a.object >= n) continue;
@@ -36,17 +37,18 @@ HyperEngine HyperEngine::new_with_abox(std::span<const DlClause> clauses, const 
 
 HyperEngine HyperEngine::new_shared(std::span<const DlClause> clauses, std::uint32_t root_concept,
                                     std::shared_ptr<const ClauseIndexes> index,
-                                    std::shared_ptr<const DisjointPairs> disjoint) {
+                                    std::shared_ptr<const DisjointPairs> disjoint, const HyperOptions& options) {
   HyperEngine e;
-  e.init_common(clauses);
+  e.init_common(clauses, options);
   e.index = std::move(index);
   e.disjoint = std::move(disjoint);
   e.nodes.mut(e.nodes.size() - 1).insert_label(root_concept, LevelMask{});
   return e;
 }
 
-HyperEngine HyperEngine::from_snapshot(std::span<const DlClause> clauses, const HyperSnapshot& snapshot) {
-  HyperEngine e(clauses, snapshot.root_concept);
+HyperEngine HyperEngine::from_snapshot(std::span<const DlClause> clauses, const HyperSnapshot& snapshot,
+                                       const HyperOptions& options) {
+  HyperEngine e(clauses, snapshot.root_concept, options);
   e.nodes.clear();
   e.parent_of.clear();
   e.queue.clear();
@@ -76,8 +78,8 @@ HyperEngine HyperEngine::from_snapshot(std::span<const DlClause> clauses, const 
 }
 
 HyperEngine HyperEngine::from_snapshot_lazy(std::span<const DlClause> clauses, const HyperSnapshot& snapshot,
-                                            tsl::robin_set<std::uint32_t> triggers) {
-  HyperEngine e = from_snapshot(clauses, snapshot);
+                                            tsl::robin_set<std::uint32_t> triggers, const HyperOptions& options) {
+  HyperEngine e = from_snapshot(clauses, snapshot, options);
   std::vector<std::vector<std::uint32_t>> seen;
   seen.reserve(snapshot.nodes.size());
   for (const SnapshotNode& n : snapshot.nodes) seen.push_back(n.seed_labels);
@@ -87,7 +89,7 @@ HyperEngine HyperEngine::from_snapshot_lazy(std::span<const DlClause> clauses, c
 }
 
 HyperEngine HyperEngine::with_role_hierarchy(HyperEngine engine, std::shared_ptr<const RoleHierarchy> hierarchy) {
-  engine.index = build_base_index(engine.clauses, hierarchy.get());
+  engine.index = build_base_index(engine.clauses, hierarchy.get(), engine.options);
   engine.role_hierarchy = std::move(hierarchy);
   engine.update_inverse_roles();
   return engine;
@@ -201,7 +203,7 @@ std::vector<std::uint32_t> HyperEngine::matching_definitions(std::uint32_t node,
 namespace {
 
 SnapshotOutcome one_shot(std::span<const DlClause> base, const HyperSnapshot& snapshot, std::vector<DlClause> extra,
-                         bool lazy) {
+                         bool lazy, const HyperOptions& options) {
   if (!snapshot.finished) return SnapshotOutcome::NotRun;
   tsl::robin_set<std::uint32_t> triggers;
   if (lazy)
@@ -210,8 +212,8 @@ SnapshotOutcome one_shot(std::span<const DlClause> base, const HyperSnapshot& sn
         if (a.atom_kind() == ClauseAtomKind::ConceptAtom) triggers.insert(a.a);
   std::vector<DlClause> all(base.begin(), base.end());
   for (DlClause& c : extra) all.push_back(std::move(c));
-  HyperEngine engine = lazy ? HyperEngine::from_snapshot_lazy(all, snapshot, std::move(triggers))
-                            : HyperEngine::from_snapshot(all, snapshot);
+  HyperEngine engine = lazy ? HyperEngine::from_snapshot_lazy(all, snapshot, std::move(triggers), options)
+                            : HyperEngine::from_snapshot(all, snapshot, options);
   switch (engine.run(256, std::nullopt)) {
     case HyperOutcome::Unsat: return SnapshotOutcome::Unsat;
     case HyperOutcome::Sat: return SnapshotOutcome::Sat;
@@ -223,13 +225,13 @@ SnapshotOutcome one_shot(std::span<const DlClause> base, const HyperSnapshot& sn
 }  // namespace
 
 SnapshotOutcome hyper_test_lazy(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                                std::vector<DlClause> extra) {
-  return one_shot(base, snapshot, std::move(extra), true);
+                                std::vector<DlClause> extra, const HyperOptions& options) {
+  return one_shot(base, snapshot, std::move(extra), true, options);
 }
 
 SnapshotOutcome hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                                 std::vector<DlClause> extra) {
-  return one_shot(base, snapshot, std::move(extra), false);
+                                 std::vector<DlClause> extra, const HyperOptions& options) {
+  return one_shot(base, snapshot, std::move(extra), false, options);
 }
 
 }  // namespace kelmon

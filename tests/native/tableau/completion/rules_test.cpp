@@ -1,7 +1,6 @@
 // The expansion rules one at a time on hand-made graphs.
 #include <gtest/gtest.h>
 
-#include "common/scoped_switch.h"
 #include "tableau/completion/rules.h"
 #include "tableau/completion/tableau.h"
 
@@ -307,8 +306,8 @@ TEST_F(Rules, failed_trial_merges_blame_their_clashes_not_every_open_choice) {
 }
 
 TEST_F(Rules, trial_merge_off_merges_the_first_pair_even_when_it_clashes) {
-  kelmon::testing::ScopedSwitch off(SwitchId::MaxTrialMerge, "0");
   make_context();
+  ctx->options.max_trial_merge = false;
   const NodeId x = root();
   const NodeId y0 = child(x, r), y1 = child(x, r);
   for (NodeId y : {y0, y1}) ctx->add_label(y, atom(1), DepSet{});

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,30 +62,42 @@ TEST(CompileBody, BothEndsBoundMakeACheckAndLaterPassesPlaceWaitingAtoms) {
   EXPECT_EQ(b.checks[0], 2u);
 }
 
-// The two switches are read once per process, so each case runs in a fresh one.
-TEST(CompileBodyDeathTest, WideCapAcceptsTheEightLinkChainAndTracesIt) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        ::setenv("KELMON_WIDE_BODY_VARS", "1", 1);
-        ::setenv("KELMON_TRACE_BODY_VARS", "1", 1);
-        std::exit(compile_body(chain(8)).body.has_value() && body_var_cap() == 16 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "\\[mbv\\] accepted body: vars=9 role_atoms=8 cap=16");
+TEST(CompileBody, WideCapAcceptsTheEightLinkChainAndTracesIt) {
+  HyperOptions options;
+  options.wide_body_vars = true;
+  options.trace_body_vars = true;
+  EXPECT_EQ(body_var_cap(options), 16u);
+  EXPECT_EQ(body_var_cap(HyperOptions{}), 8u);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(compile_body(chain(8), options).body.has_value());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[mbv] accepted body: vars=9 role_atoms=8 cap=16\n");
 }
 
-TEST(CompileBodyDeathTest, TraceNamesTheRefusal) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        ::setenv("KELMON_WIDE_BODY_VARS", "0", 1);
-        ::setenv("KELMON_TRACE_BODY_VARS", "1", 1);
-        compile_body(chain(7));  // accepted within the cap: no line
-        compile_body(std::vector<ClauseAtom>{ca(1, 0), ea(2, 0, 3)});  // other atoms: no line
-        std::exit(compile_body(chain(8)).body.has_value() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0),
-      "^\\[mbv\\] refused body: vars=9 role_atoms=8 cap=8 reason=VarCap \\{ vars: 9, cap: 8 \\}\n$");
+TEST(CompileBody, TraceNamesTheRefusal) {
+  HyperOptions options;
+  options.trace_body_vars = true;
+  ::testing::internal::CaptureStderr();
+  compile_body(chain(7), options);  // accepted within the cap: no line
+  compile_body(std::vector<ClauseAtom>{ca(1, 0), ea(2, 0, 3)}, options);  // other atoms: no line
+  EXPECT_FALSE(compile_body(chain(8), options).body.has_value());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "[mbv] refused body: vars=9 role_atoms=8 cap=8 reason=VarCap { vars: 9, cap: 8 }\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(compile_body(chain(8)).body.has_value());  // no trace without the option
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// An index plans its bodies with its own options, so every engine sharing it
+// sees the same plans; an engine builds its indexes with its options.
+TEST(ClauseIndexes, BodiesArePlannedWithTheIndexOptions) {
+  const std::vector<DlClause> clauses{{chain(8), {ca(4, 0)}}};
+  HyperOptions wide;
+  wide.wide_body_vars = true;
+  EXPECT_FALSE(build_base_index(clauses, nullptr)->compiled[0].body.has_value());
+  EXPECT_TRUE(build_base_index(clauses, nullptr, wide)->compiled[0].body.has_value());
+  EXPECT_TRUE(ClauseIndexes::build(5, clauses, nullptr, wide).first.compiled[0].body.has_value());
+  EXPECT_FALSE(HyperEngine(clauses, 1).index->compiled[0].body.has_value());
+  EXPECT_TRUE(HyperEngine(clauses, 1, wide).index->compiled[0].body.has_value());
 }
 
 TEST(ClauseIndexes, HornClausesAreFiledByTriggerShape) {

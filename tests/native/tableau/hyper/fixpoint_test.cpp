@@ -2,10 +2,8 @@
 // a pass over the whole graph, and a refused clause body still fires.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
-#include "common/scoped_switch.h"
 #include "hyper_fixture.h"
 
 namespace kelmon {
@@ -14,7 +12,6 @@ namespace {
 using hyper_testing::ca;
 using hyper_testing::ea;
 using hyper_testing::ra;
-using testing::ScopedSwitch;
 
 // Root A → ∃R.B, B → ∃S.E, E → ∃T.F, T(0,1) ∧ F(1) → D(0), and
 // R(0,1) ∧ S(1,2) ∧ D(2) → C(0): D reaches the S-node two edges from the
@@ -49,8 +46,9 @@ TEST(Fixpoint, LatePremiseIsRecoveredInEveryMode) {
 
 TEST(Fixpoint, ReseedProbeLineWhenVerificationRepairs) {
   auto clauses = late_premise_backwards();
-  ScopedSwitch probe(SwitchId::ReseedProbe, "");
-  HyperEngine e(clauses, 0);
+  HyperOptions options;
+  options.reseed_probe = true;
+  HyperEngine e(clauses, 0, options);
   e.incremental_fixpoint = true;
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
@@ -120,9 +118,9 @@ TEST_P(SettleRoute, WholeGraphPassOnlyWhereTriggersFallShort) {
   const SettleRouteCase& c = GetParam();
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ea(1, 0, 0)}}, {{ca(7, 0)}, {ca(9, 0)}}};
   clauses.insert(clauses.end(), c.extra.begin(), c.extra.end());
-  std::optional<ScopedSwitch> probe;
-  if (c.probe) probe.emplace(SwitchId::ReseedProbe, "");
-  HyperEngine e(clauses, 0);
+  HyperOptions options;
+  options.reseed_probe = c.probe;
+  HyperEngine e(clauses, 0, options);
   e.incremental_fixpoint = true;
   if (c.nominals) e.nominal_range = {true, 50, 1};
   e.reseed();

@@ -2,7 +2,6 @@
 // restrictions, functional enforcement, nominals and blocking.
 #include <gtest/gtest.h>
 
-#include "common/scoped_switch.h"
 #include "hyper_fixture.h"
 
 namespace kelmon {
@@ -11,7 +10,6 @@ namespace {
 using hyper_testing::ca;
 using hyper_testing::ea;
 using hyper_testing::ra;
-using testing::ScopedSwitch;
 
 ClauseAtom at_least(std::uint32_t n, std::uint32_t role, std::optional<std::uint32_t> filler, bool inverse = false) {
   return at_least_atom(n, 0, inverse ? Role::inverse_of(RoleId{role}) : Role::named(RoleId{role}), filler);
@@ -289,36 +287,51 @@ TEST(Limits, UnboundedGrowthStallsAtTheItemLimit) {
   EXPECT_GT(e.nodes.size(), 1000u);
 }
 
-struct SwitchCase {
+// Each of the five fields the options set at construction, turned off alone.
+struct OptionCase {
   const char* name;
-  const char* value;
-  bool reseed_verify, others_on;
+  bool HyperOptions::*option;
+  bool HyperEngine::*field;
 };
 
-class ConstructionSwitches : public ::testing::TestWithParam<SwitchCase> {};
+class ConstructionOptions : public ::testing::TestWithParam<OptionCase> {};
 
-TEST_P(ConstructionSwitches, ReadAtEveryConstruction) {
-  const SwitchCase& c = GetParam();
-  const SwitchId ids[] = {SwitchId::ReseedVerify, SwitchId::FixpointDeadline, SwitchId::HyperMatchDeadline,
-                          SwitchId::InverseFuncMerge, SwitchId::HeadPresentSkip};
-  std::vector<std::unique_ptr<ScopedSwitch>> env;
-  for (SwitchId id : ids)
-    env.push_back(std::make_unique<ScopedSwitch>(id, c.value ? std::optional<std::string>(c.value) : std::nullopt));
-  HyperEngine e(no_clauses, 0);
-  EXPECT_EQ(e.reseed_verify, c.reseed_verify);
-  EXPECT_EQ(e.fixpoint_deadline, c.others_on);
-  EXPECT_EQ(e.match_deadline, c.others_on);
-  EXPECT_EQ(e.inverse_func_merge, c.others_on);
-  EXPECT_EQ(e.head_present_skip, c.others_on);
+TEST_P(ConstructionOptions, EachFieldStartsFromItsOption) {
+  const OptionCase& c = GetParam();
+  const HyperEngine defaults(no_clauses, 0);
+  EXPECT_TRUE(defaults.*c.field);
+  HyperOptions options;
+  options.*c.option = false;
+  const HyperEngine e(no_clauses, 0, options);
+  EXPECT_FALSE(e.*c.field);
+  for (const OptionCase& other : {OptionCase{"", &HyperOptions::reseed_verify, &HyperEngine::reseed_verify},
+                                  OptionCase{"", &HyperOptions::fixpoint_deadline, &HyperEngine::fixpoint_deadline},
+                                  OptionCase{"", &HyperOptions::match_deadline, &HyperEngine::match_deadline},
+                                  OptionCase{"", &HyperOptions::inverse_func_merge, &HyperEngine::inverse_func_merge},
+                                  OptionCase{"", &HyperOptions::head_present_skip, &HyperEngine::head_present_skip}})
+    if (other.field != c.field) {
+      EXPECT_TRUE(e.*other.field);
+    }
   EXPECT_FALSE(e.semantic_branching || e.mrv || e.double_blocking || e.incremental_fixpoint);
+  // The other ways to build an engine keep the options too.
+  const AboxSeed seed{{}, {}, 2, 1};
+  EXPECT_FALSE(HyperEngine::new_with_abox(no_clauses, seed, options).*c.field);
+  EXPECT_FALSE(HyperEngine::new_shared(no_clauses, 0, e.index, e.disjoint, options).*c.field);
+  HyperSnapshot snapshot;
+  snapshot.nodes.push_back({});
+  EXPECT_FALSE(HyperEngine::from_snapshot(no_clauses, snapshot, options).*c.field);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ConstructionSwitches,
-                         ::testing::Values(SwitchCase{"unset", nullptr, true, true},
-                                           SwitchCase{"empty", "", false, true},
-                                           SwitchCase{"zero", "0", false, false},
-                                           SwitchCase{"one", "1", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ConstructionOptions,
+    ::testing::Values(OptionCase{"reseed_verify", &HyperOptions::reseed_verify, &HyperEngine::reseed_verify},
+                      OptionCase{"fixpoint_deadline", &HyperOptions::fixpoint_deadline, &HyperEngine::fixpoint_deadline},
+                      OptionCase{"match_deadline", &HyperOptions::match_deadline, &HyperEngine::match_deadline},
+                      OptionCase{"inverse_func_merge", &HyperOptions::inverse_func_merge,
+                                 &HyperEngine::inverse_func_merge},
+                      OptionCase{"head_present_skip", &HyperOptions::head_present_skip,
+                                 &HyperEngine::head_present_skip}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelmon

@@ -1,6 +1,6 @@
-// The hypertableau's node budget, read once per process: each case runs this
-// test program again with the variable set and a filter that picks the
-// checking test.
+// The hypertableau's node limit, given by its options, and the memory
+// budget, read once per process: its case runs this test program again with
+// the variable set and a filter that picks the checking test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,39 +25,22 @@ bool passes_in_child(const std::string& assignment, const std::string& test) {
 }
 
 // A's model: a root with 100 successors, 101 nodes.
-HyperOutcome wide_fan_outcome() {
+HyperOutcome wide_fan_outcome(std::uint64_t max_nodes = HyperOptions{}.max_nodes) {
   HyperTbox t;
   for (int i = 0; i < 100; ++i) t.sub(t.A("A"), t.some(t.r("R"), t.A("B" + std::to_string(i))));
-  return t.satisfiable("A");
+  return t.satisfiable("A", [&](HyperEngine& e) { e.options.max_nodes = max_nodes; });
 }
 
-// Child side: a run that needs more nodes than the budget stops undecided.
-TEST(ChildHyperMaxNodes, run_stops_past_the_limit) {
-  if (!in_child()) GTEST_SKIP();
-  const char* expected = std::getenv("EXPECT_LIMIT");
-  ASSERT_NE(expected, nullptr);
-  const int limit = std::atoi(expected);
-  EXPECT_EQ(wide_fan_outcome(), limit == 0 || limit > 101 ? HyperOutcome::Sat : HyperOutcome::Stalled);
+class HyperMaxNodes : public ::testing::TestWithParam<std::uint64_t> {};
+
+// A run that needs more nodes than the limit stops undecided (101 holds the
+// model); 0 is no limit.
+TEST_P(HyperMaxNodes, RunStopsPastTheLimit) {
+  const std::uint64_t limit = GetParam();
+  EXPECT_EQ(wide_fan_outcome(limit), limit == 0 || limit >= 101 ? HyperOutcome::Sat : HyperOutcome::Stalled);
 }
 
-struct LimitCase {
-  const char* value;
-  const char* expected;
-};
-
-class HyperMaxNodesSwitch : public ::testing::TestWithParam<LimitCase> {};
-
-TEST_P(HyperMaxNodesSwitch, reads_the_limit) {
-  if (in_child()) GTEST_SKIP();
-  const auto& c = GetParam();
-  EXPECT_TRUE(passes_in_child(std::string("KELMON_HYPER_MAX_NODES='") + c.value + "' EXPECT_LIMIT=" + c.expected,
-                              "ChildHyperMaxNodes.run_stops_past_the_limit"))
-      << c.value;
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, HyperMaxNodesSwitch,
-                         ::testing::Values(LimitCase{"0", "0"}, LimitCase{"", "1000000"}, LimitCase{"abc", "1000000"},
-                                           LimitCase{"50", "50"}, LimitCase{"100", "100"}, LimitCase{"102", "102"}));
+INSTANTIATE_TEST_SUITE_P(Limits, HyperMaxNodes, ::testing::Values(0, 50, 100, 101, 102, 1000000));
 
 // Child side: with a memory budget of 1 MiB every run is over it at once.
 TEST(ChildMemoryBudget, run_stops_over_the_budget) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "common/scoped_switch.h"
 #include "hyper_fixture.h"
 
 namespace kelmon {
@@ -404,8 +403,9 @@ TEST(MergeSearch, ExhaustedPartitionsGiveAnOverflowClashAndTheProbeLine) {
   std::vector<DlClause> clauses = three_successors_at_most_two();
   clauses.push_back({{ca(1, 0), ca(3, 0)}, {ca(9, 0)}});
   clauses.push_back({{ca(2, 0), ca(3, 0)}, {ca(9, 0)}});
-  testing::ScopedSwitch probe(SwitchId::AtMostExhaustProbe, "1");
-  HyperEngine e(clauses, 0);
+  HyperOptions options;
+  options.at_most_probe = true;
+  HyperEngine e(clauses, 0, options);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Unsat);
   const std::string err = ::testing::internal::GetCapturedStderr();
@@ -419,8 +419,7 @@ TEST(MergeSearch, ExhaustedPartitionsGiveAnOverflowClashAndTheProbeLine) {
 TEST(MergeSearch, ACompatiblePartitionIsKept) {
   // As above, but only B and C clash: D merges with one of them.
   std::vector<DlClause> clauses = three_successors_at_most_two();
-  testing::ScopedSwitch probe(SwitchId::AtMostExhaustProbe, "0");
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, HyperOptions{});
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

@@ -131,10 +131,10 @@ TEST(OneShot, ExtraClausesOnACachedModel) {
   auto snap = e.snapshot_root(t.id("A"));
   ASSERT_TRUE(snap.has_value());
   for (auto test : {&hyper_test_lazy, &hyper_test_eager}) {
-    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("B"), 0)}, {}}}), SnapshotOutcome::Unsat);
-    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("D"), 0)}, {}}}), SnapshotOutcome::Sat);
+    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("B"), 0)}, {}}}, HyperOptions{}), SnapshotOutcome::Unsat);
+    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("D"), 0)}, {}}}, HyperOptions{}), SnapshotOutcome::Sat);
     // A successor-side trigger: C at the r-successor.
-    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("C"), 0)}, {}}}), SnapshotOutcome::Unsat);
+    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("C"), 0)}, {}}}, HyperOptions{}), SnapshotOutcome::Unsat);
   }
 }
 

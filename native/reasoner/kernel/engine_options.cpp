@@ -1,0 +1,35 @@
+#include "reasoner/kernel/engine_options.h"
+
+#include "common/switches.h"
+
+namespace kelmon::reasoner {
+
+HyperOptions hyper_options_from_switches() {
+  HyperOptions o;
+  o.max_nodes = switch_number(SwitchId::HyperMaxNodes);
+  o.reseed_verify = switch_flag(SwitchId::ReseedVerify);
+  o.fixpoint_deadline = switch_flag(SwitchId::FixpointDeadline);
+  o.match_deadline = switch_flag(SwitchId::HyperMatchDeadline);
+  o.inverse_func_merge = switch_flag(SwitchId::InverseFuncMerge);
+  o.head_present_skip = switch_flag(SwitchId::HeadPresentSkip);
+  o.reseed_probe = switch_flag(SwitchId::ReseedProbe);
+  o.at_most_probe = switch_flag(SwitchId::AtMostExhaustProbe);
+  o.wide_body_vars = switch_flag(SwitchId::WideBodyVars);
+  o.trace_body_vars = switch_flag(SwitchId::TraceBodyVars);
+  return o;
+}
+
+completion::CompletionOptions completion_options_from_switches() {
+  // The tableau decides tracing once for the process, by its own rule: on
+  // only for exactly "1" (other readers of the variable have other rules).
+  static const bool trace = switch_text(SwitchId::Trace) == "1";
+  completion::CompletionOptions o;
+  o.max_nodes = switch_number(SwitchId::MaxNodes);
+  o.nominal_first = switch_flag(SwitchId::NominalFirst);
+  o.max_trial_merge = switch_flag(SwitchId::MaxTrialMerge);
+  o.anywhere_blocking = switch_flag(SwitchId::AnywhereBlocking);
+  o.trace = trace;
+  return o;
+}
+
+}  // namespace kelmon::reasoner

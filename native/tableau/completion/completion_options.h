@@ -1,0 +1,24 @@
+// What a completion-graph tableau context is told by its caller: plain
+// values, kept by value in the context. The defaults are the ones an unset
+// environment gives.
+#pragma once
+
+#include <cstdint>
+
+namespace kelmon::completion {
+
+struct CompletionOptions {
+  // The most nodes saturation may build; 0 is no limit.
+  std::uint64_t max_nodes = 50'000;
+  // The disjunction scan prefers a disjunction with a nominal operand, and
+  // the generating rules wait for such disjunctions.
+  bool nominal_first = false;
+  // The at-most rule tries each merge and keeps one that does not clash.
+  bool max_trial_merge = true;
+  // The blocking a new context starts with (set_anywhere_blocking changes it).
+  bool anywhere_blocking = false;
+  // Trace lines of the search on standard error.
+  bool trace = false;
+};
+
+}  // namespace kelmon::completion

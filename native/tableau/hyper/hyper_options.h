@@ -1,0 +1,29 @@
+// What a hypertableau engine is told by its caller: plain values, kept by
+// value in the engine and in the clause indexes it builds. The defaults are
+// the ones an unset environment gives.
+#pragma once
+
+#include <cstdint>
+
+namespace kelmon {
+
+struct HyperOptions {
+  // The most nodes a run may hold; 0 is no limit.
+  std::uint64_t max_nodes = 1'000'000;
+  // The engine's starting values of its fields of the same names.
+  bool reseed_verify = true;
+  bool fixpoint_deadline = true;
+  bool match_deadline = true;
+  bool inverse_func_merge = true;
+  bool head_present_skip = true;
+  // A line on standard error when the verification pass repairs a drain.
+  bool reseed_probe = false;
+  // Counts the at-most partitions a run exhausts, printed when it ends.
+  bool at_most_probe = false;
+  // A clause body may bind 16 variables instead of 8.
+  bool wide_body_vars = false;
+  // A line on standard error for each refused or wide body.
+  bool trace_body_vars = false;
+};
+
+}  // namespace kelmon

@@ -1,0 +1,204 @@
+// The engines' options as the environment sets them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/scoped_switch.h"
+#include "reasoner/kernel/engine_options.h"
+
+namespace kelmon::reasoner {
+namespace {
+
+using testing::ScopedSwitch;
+
+struct UseCase {
+  const char* name;
+  SwitchId id;
+  const char* value;  // null: unset
+  bool (*option)();
+  bool expected;
+};
+
+bool reseed_verify() { return hyper_options_from_switches().reseed_verify; }
+bool fixpoint_deadline() { return hyper_options_from_switches().fixpoint_deadline; }
+bool match_deadline() { return hyper_options_from_switches().match_deadline; }
+bool inverse_func_merge() { return hyper_options_from_switches().inverse_func_merge; }
+bool head_present_skip() { return hyper_options_from_switches().head_present_skip; }
+bool reseed_probe() { return hyper_options_from_switches().reseed_probe; }
+bool at_most_probe() { return hyper_options_from_switches().at_most_probe; }
+bool max_trial_merge() { return completion_options_from_switches().max_trial_merge; }
+bool anywhere_blocking() { return completion_options_from_switches().anywhere_blocking; }
+
+class UseSwitches : public ::testing::TestWithParam<UseCase> {};
+
+// Switches read at each use are read again each time the options are filled.
+TEST_P(UseSwitches, FillTheirOption) {
+  const UseCase& c = GetParam();
+  ScopedSwitch set(c.id, c.value ? std::optional<std::string>(c.value) : std::nullopt);
+  EXPECT_EQ(c.option(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UseSwitches,
+    ::testing::Values(UseCase{"reseed_verify_unset", SwitchId::ReseedVerify, nullptr, reseed_verify, true},
+                      UseCase{"reseed_verify_empty", SwitchId::ReseedVerify, "", reseed_verify, false},
+                      UseCase{"reseed_verify_zero", SwitchId::ReseedVerify, "0", reseed_verify, false},
+                      UseCase{"reseed_verify_one", SwitchId::ReseedVerify, "1", reseed_verify, true},
+                      UseCase{"fixpoint_deadline_unset", SwitchId::FixpointDeadline, nullptr, fixpoint_deadline, true},
+                      UseCase{"fixpoint_deadline_empty", SwitchId::FixpointDeadline, "", fixpoint_deadline, true},
+                      UseCase{"fixpoint_deadline_zero", SwitchId::FixpointDeadline, "0", fixpoint_deadline, false},
+                      UseCase{"match_deadline_unset", SwitchId::HyperMatchDeadline, nullptr, match_deadline, true},
+                      UseCase{"match_deadline_zero", SwitchId::HyperMatchDeadline, "0", match_deadline, false},
+                      UseCase{"inverse_func_merge_empty", SwitchId::InverseFuncMerge, "", inverse_func_merge, true},
+                      UseCase{"inverse_func_merge_zero", SwitchId::InverseFuncMerge, "0", inverse_func_merge, false},
+                      UseCase{"head_present_skip_one", SwitchId::HeadPresentSkip, "1", head_present_skip, true},
+                      UseCase{"head_present_skip_zero", SwitchId::HeadPresentSkip, "0", head_present_skip, false},
+                      UseCase{"reseed_probe_unset", SwitchId::ReseedProbe, nullptr, reseed_probe, false},
+                      UseCase{"reseed_probe_empty", SwitchId::ReseedProbe, "", reseed_probe, true},
+                      UseCase{"reseed_probe_zero", SwitchId::ReseedProbe, "0", reseed_probe, true},
+                      UseCase{"at_most_probe_unset", SwitchId::AtMostExhaustProbe, nullptr, at_most_probe, false},
+                      UseCase{"at_most_probe_empty", SwitchId::AtMostExhaustProbe, "", at_most_probe, false},
+                      UseCase{"at_most_probe_zero", SwitchId::AtMostExhaustProbe, "0", at_most_probe, false},
+                      UseCase{"at_most_probe_one", SwitchId::AtMostExhaustProbe, "1", at_most_probe, true},
+                      UseCase{"max_trial_merge_unset", SwitchId::MaxTrialMerge, nullptr, max_trial_merge, true},
+                      UseCase{"max_trial_merge_empty", SwitchId::MaxTrialMerge, "", max_trial_merge, true},
+                      UseCase{"max_trial_merge_zero", SwitchId::MaxTrialMerge, "0", max_trial_merge, false},
+                      UseCase{"anywhere_blocking_unset", SwitchId::AnywhereBlocking, nullptr, anywhere_blocking, false},
+                      UseCase{"anywhere_blocking_one", SwitchId::AnywhereBlocking, "1", anywhere_blocking, true},
+                      UseCase{"anywhere_blocking_yes", SwitchId::AnywhereBlocking, "yes", anywhere_blocking, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The options' own defaults are those of an unset environment, so an engine
+// built without options behaves as one built by the reasoner.
+TEST(EngineOptionsDefaults, UnsetUseSwitchesGiveThem) {
+  std::vector<std::unique_ptr<ScopedSwitch>> unset;
+  for (SwitchId id : {SwitchId::ReseedVerify, SwitchId::FixpointDeadline, SwitchId::HyperMatchDeadline,
+                      SwitchId::InverseFuncMerge, SwitchId::HeadPresentSkip, SwitchId::ReseedProbe,
+                      SwitchId::AtMostExhaustProbe, SwitchId::MaxTrialMerge, SwitchId::AnywhereBlocking})
+    unset.push_back(std::make_unique<ScopedSwitch>(id, std::nullopt));
+  const HyperOptions h = hyper_options_from_switches();
+  const HyperOptions hd;
+  EXPECT_EQ(h.reseed_verify, hd.reseed_verify);
+  EXPECT_EQ(h.fixpoint_deadline, hd.fixpoint_deadline);
+  EXPECT_EQ(h.match_deadline, hd.match_deadline);
+  EXPECT_EQ(h.inverse_func_merge, hd.inverse_func_merge);
+  EXPECT_EQ(h.head_present_skip, hd.head_present_skip);
+  EXPECT_EQ(h.reseed_probe, hd.reseed_probe);
+  EXPECT_EQ(h.at_most_probe, hd.at_most_probe);
+  const completion::CompletionOptions c = completion_options_from_switches();
+  const completion::CompletionOptions cd;
+  EXPECT_EQ(c.max_trial_merge, cd.max_trial_merge);
+  EXPECT_EQ(c.anywhere_blocking, cd.anywhere_blocking);
+}
+
+// Switches read once per process: each case runs this test program again
+// with the variables set and a filter that picks the checking test.
+constexpr const char* kProcessSwitches[] = {"KELMON_MAX_NODES",      "KELMON_NOMINAL_FIRST",
+                                            "KELMON_TRACE",          "KELMON_HYPER_MAX_NODES",
+                                            "KELMON_WIDE_BODY_VARS", "KELMON_TRACE_BODY_VARS"};
+
+std::string render(const completion::CompletionOptions& c, const HyperOptions& h) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "max_nodes=%llu nominal_first=%d trace=%d hyper_max_nodes=%llu wide_body_vars=%d trace_body_vars=%d",
+                static_cast<unsigned long long>(c.max_nodes), c.nominal_first, c.trace,
+                static_cast<unsigned long long>(h.max_nodes), h.wide_body_vars, h.trace_body_vars);
+  return line;
+}
+
+std::string render_from_switches() {
+  return render(completion_options_from_switches(), hyper_options_from_switches());
+}
+
+bool in_child() { return std::getenv("KELMON_OPTIONS_CHILD") != nullptr; }
+
+// Child side: the options equal EXPECT_OPTIONS, and keep their values when
+// the variables change afterwards.
+TEST(ChildProcessSwitches, options_are) {
+  if (!in_child()) GTEST_SKIP();
+  const char* expected = std::getenv("EXPECT_OPTIONS");
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(render_from_switches(), expected);
+  for (const char* name : kProcessSwitches) ::setenv(name, "1", 1);
+  EXPECT_EQ(render_from_switches(), expected);
+}
+
+struct ProcessCase {
+  const char* assignment;
+  const char* expected;
+};
+
+class ProcessSwitches : public ::testing::TestWithParam<ProcessCase> {};
+
+TEST_P(ProcessSwitches, AreReadOnceWithTheirRule) {
+  if (in_child()) GTEST_SKIP();
+  const ProcessCase& c = GetParam();
+  // Resolved here: inside the shell /proc/self/exe would be the shell.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string command = "env";
+  for (const char* name : kProcessSwitches) command += std::string(" -u ") + name;
+  command += std::string(" KELMON_OPTIONS_CHILD=1 ") + c.assignment + " EXPECT_OPTIONS='" + c.expected + "' '" +
+             self + "' --gtest_filter=ChildProcessSwitches.options_are > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << c.assignment;
+}
+
+const std::string kDefaults = render(completion::CompletionOptions{}, HyperOptions{});
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ProcessSwitches,
+    ::testing::Values(
+        ProcessCase{"", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 wide_body_vars=0 "
+                        "trace_body_vars=0"},
+        ProcessCase{"KELMON_MAX_NODES=0", "max_nodes=0 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                          "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_MAX_NODES=abc", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                            "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_MAX_NODES=", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                         "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_MAX_NODES=-5", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                           "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_MAX_NODES=' 70 '", "max_nodes=70 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                               "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_MAX_NODES=+50", "max_nodes=50 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                            "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_HYPER_MAX_NODES=0", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=0 "
+                                                "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_HYPER_MAX_NODES=", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                               "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_HYPER_MAX_NODES=abc", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                                  "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_HYPER_MAX_NODES=' 102 '", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=102 "
+                                                      "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_HYPER_MAX_NODES=50", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=50 "
+                                                 "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_NOMINAL_FIRST=1", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
+                                              "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_NOMINAL_FIRST=yes", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                                "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_TRACE=1", "max_nodes=50000 nominal_first=0 trace=1 hyper_max_nodes=1000000 "
+                                      "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_TRACE=yes", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                        "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_TRACE=0", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                      "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_WIDE_BODY_VARS=1 KELMON_TRACE_BODY_VARS=1",
+                    "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 wide_body_vars=1 "
+                    "trace_body_vars=1"},
+        ProcessCase{"KELMON_WIDE_BODY_VARS=0 KELMON_TRACE_BODY_VARS=yes",
+                    "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 wide_body_vars=0 "
+                    "trace_body_vars=0"}));
+
+// The unset row above is the options' own defaults.
+TEST(EngineOptionsDefaults, TheUnsetRowShowsThem) {
+  EXPECT_EQ(kDefaults,
+            "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 wide_body_vars=0 trace_body_vars=0");
+}
+
+}  // namespace
+}  // namespace kelmon::reasoner
