@@ -56,6 +56,7 @@ void HyperEngine::read_switches() {
   match_deadline = switch_flag(SwitchId::HyperMatchDeadline);
   inverse_func_merge = switch_flag(SwitchId::InverseFuncMerge);
   head_present_skip = switch_flag(SwitchId::HeadPresentSkip);
+  seed_closure = switch_flag(SwitchId::HyperSeedClosure);
 }
 
 void HyperEngine::update_inverse_roles() {
@@ -129,6 +130,7 @@ void HyperEngine::add_individual_nodes(const AboxSeed& seed) {
     if (a < n && b < n) merge(base + a, base + b, LevelMask{});
   // Merges queue work; the run seeds the queue itself.
   queue.clear();
+  seed_closure_pending_ = true;
 }
 
 bool HyperEngine::fold_choices_into_level_zero() {

@@ -363,6 +363,9 @@ class HyperEngine {
   bool match_deadline = false;
   bool inverse_func_merge = false;
   bool head_present_skip = false;
+  // Individuals' nodes added from assertions get their edges closed under
+  // the transitive roles before the next run (close_seed_edges).
+  bool seed_closure = true;
   bool mrv = false;
   bool adaptive_budget = false;
   bool match_timed_out = false;
@@ -430,6 +433,12 @@ class HyperEngine {
   // For the new edge (dir, role) from t to u and every transitive role T it
   // falls under: T-edges for the T-paths of two edges through it.
   void close_transitive(std::uint32_t dir, std::uint32_t role, std::uint32_t t, std::uint32_t u);
+  // Before a run over individuals' nodes: adds every edge the transitive
+  // roles imply between them, at once, and remembers the graph so closed.
+  void close_seed_edges();
+  // Whether the out-edge (dir, role, target) of `source` was in the graph
+  // when close_seed_edges closed it under `transitive`.
+  bool in_closed_seed(std::uint32_t source, const HyperEdge& edge, std::uint32_t transitive) const;
   bool recheck_blocked();
   bool generate_next();
   bool defer(std::uint32_t node, const ClauseAtom& atom, const LevelMask& mask);
@@ -492,6 +501,15 @@ class HyperEngine {
   std::vector<std::uint32_t> focus_marks_;
   std::vector<std::uint32_t> disjunctive_scratch_;
   std::vector<std::uint32_t> transitive_scratch_;  // far ends read by close_transitive
+  // Set where individuals' nodes are added from assertions: the next run
+  // closes their edges first (close_seed_edges).
+  bool seed_closure_pending_ = false;
+  // By node: how many of its first out-edges were there when the seed was
+  // closed. Such an edge needs no closing of its own under a role of
+  // closed_roles_: every pair of them is joined already, and an edge added
+  // later is joined with them when it is handled.
+  std::vector<std::uint32_t> closed_out_prefix_;
+  std::vector<std::uint32_t> closed_roles_;  // ascending
   std::uint32_t focus_stamp_ = 0;
   bool skipped_by_set(const DlClause& clause) const;
   // The run holds more nodes than node_limit, or the process is over its memory budget.

@@ -34,6 +34,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   adopted_subtrees = 0;
   adoption_bound_hit = false;
   at_most_probe = at_most_probe_on();
+  if (seed_closure_pending_ && seed_closure) close_seed_edges();
   if (incremental_fixpoint && !resume_queue) reseed();
   resume_queue = false;
   const std::size_t open = nodes.open_marks();
