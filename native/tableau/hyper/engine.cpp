@@ -57,6 +57,7 @@ void HyperEngine::read_switches() {
   inverse_func_merge = switch_flag(SwitchId::InverseFuncMerge);
   head_present_skip = switch_flag(SwitchId::HeadPresentSkip);
   seed_closure = switch_flag(SwitchId::HyperSeedClosure);
+  clique_joining = switch_flag(SwitchId::HyperCliques);
 }
 
 void HyperEngine::update_inverse_roles() {

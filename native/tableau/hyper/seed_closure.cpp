@@ -28,6 +28,8 @@ void HyperEngine::close_seed_edges() {
         for (std::uint64_t tr : idx->transitive_roles.get(e.role)) roles.push_back(static_cast<std::uint32_t>(tr));
   std::sort(roles.begin(), roles.end());
   roles.erase(std::unique(roles.begin(), roles.end()), roles.end());
+  // Those kept as cliques are joined as the run handles the edges, each at a cost of the edges it adds.
+  std::erase_if(roles, [&](std::uint32_t r) { return keeps_cliques(r); });
 
   std::vector<std::vector<std::uint32_t>> succ(count);
   std::vector<std::uint32_t> seen(count, 0), stack;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -23,6 +24,7 @@ constexpr std::uint32_t kRel = 0, kSibling = 1, kParent = 2, kAnc = 3, kFather =
 // Classes: 10 marked, 11 related to a marked node, 12 an ancestor of a
 // marked node, 13 both; a clash where 11 and 15 (denied) meet.
 constexpr std::uint32_t kMarked = 10, kRelated = 11, kAncestor = 12, kBothC = 13, kDenied = 15;
+constexpr std::uint32_t kExtra = 20, kPickSibling = 21, kPickNone = 22, kNewSibling = 23, kParentC = 24;
 constexpr std::uint32_t kFirstNominal = 100;
 
 std::shared_ptr<const RoleHierarchy> family_roles() {
@@ -37,7 +39,9 @@ std::shared_ptr<const RoleHierarchy> family_roles() {
 }
 
 std::vector<DlClause> family_clauses(const std::vector<std::uint32_t>& marked,
-                                     const std::vector<std::uint32_t>& denied) {
+                                     const std::vector<std::uint32_t>& denied,
+                                     std::optional<std::uint32_t> chooser = std::nullopt,
+                                     const std::vector<std::uint32_t>& parented = {}) {
   std::vector<DlClause> c;
   c.push_back({{ra(0, 1, kRel), ra(1, 2, kRel)}, {ra(0, 2, kRel)}});
   c.push_back({{ra(0, 1, kAnc), ra(1, 2, kAnc)}, {ra(0, 2, kAnc)}});
@@ -47,6 +51,19 @@ std::vector<DlClause> family_clauses(const std::vector<std::uint32_t>& marked,
   c.push_back({{ca(kRelated, 0), ca(kDenied, 0)}, {}});
   for (std::uint32_t i : marked) c.push_back({{ca(kFirstNominal + i, 0)}, {ca(kMarked, 0)}});
   for (std::uint32_t i : denied) c.push_back({{ca(kFirstNominal + i, 0)}, {ca(kDenied, 0)}});
+  // A marked node gets a new node joined to both transitive roles' closures.
+  c.push_back({{ca(kMarked, 0)}, {hyper_testing::ea(kExtra, 0, kBoth)}});
+  if (chooser) {
+    // The chooser picks a new sibling, which must not be related to a marked
+    // node, or nothing: the first choice is undone wherever its clique holds one.
+    c.push_back({{ca(kFirstNominal + *chooser, 0)}, {ca(kPickSibling, 0), ca(kPickNone, 0)}});
+    c.push_back({{ca(kPickSibling, 0)}, {hyper_testing::ea(kNewSibling, 0, kSibling)}});
+    c.push_back({{ca(kNewSibling, 0), ca(kRelated, 0)}, {}});
+  }
+  // At most one parent: a parent made for an individual that has one merges into it.
+  if (!parented.empty()) c.push_back({{}, {at_most_atom(1, 0, Role::named(RoleId{kParent}), std::nullopt)}});
+  for (std::uint32_t i : parented)
+    c.push_back({{ca(kFirstNominal + i, 0)}, {hyper_testing::ea(kParentC, 0, kParent)}});
   return c;
 }
 
@@ -57,11 +74,16 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-Outcome run_family(const std::vector<DlClause>& clauses, const AboxSeed& seed, bool closure, int switches) {
+Outcome run_family(const std::vector<DlClause>& clauses, const AboxSeed& seed, bool closure, bool cliques,
+                   int switches, std::uint64_t* restores = nullptr, std::uint64_t* merged = nullptr) {
   HyperEngine e = HyperEngine::with_role_hierarchy(HyperEngine::new_with_abox(clauses, seed), family_roles());
   apply_search_switches(e, switches);
   e.seed_closure = closure;
+  e.clique_joining = cliques;
   Outcome o{e.run(256, std::nullopt), {}, {}};
+  if (restores != nullptr) *restores += e.stats().restores;
+  if (merged != nullptr)
+    for (std::uint32_t i = 0; i < e.nodes.size(); ++i) *merged += e.find(i) != i;
   if (o.outcome != HyperOutcome::Sat) return o;  // a clash ends the run wherever it is found
   for (std::uint32_t i = 0; i < e.nodes.size(); ++i) {
     if (e.find(i) != i) continue;
@@ -90,7 +112,7 @@ bool has_edge(const Outcome& o, std::uint32_t from, std::uint32_t role, std::uin
 TEST(SeedClosure, ClosesEachFamilyUnderItsRolesAndNoFurther) {
   const AboxSeed seed = seed_of(7, {{0, kSibling, 0, 1}, {1, kParent, 2, 1}, {0, kBoth, 2, 3}, {0, kFather, 4, 5}});
   const auto clauses = family_clauses({3}, {});
-  const Outcome o = run_family(clauses, seed, true, 0);
+  const Outcome o = run_family(clauses, seed, true, true, 0);
   ASSERT_EQ(o.outcome, HyperOutcome::Sat);
   // The symmetric role joins the first family into one clique, loops included.
   for (std::uint32_t x : {0u, 1u, 2u, 3u})
@@ -108,12 +130,14 @@ TEST(SeedClosure, ClosesEachFamilyUnderItsRolesAndNoFurther) {
   }
 }
 
-// Random families, run with the seed closed first and edge by edge, under
-// every combination of the search switches: the same outcome, and on a model
-// the same edges and labels.
+// Random families, run with the seed closed first or not and the symmetric
+// role kept as cliques or not, under every combination of the search
+// switches: the same outcome as closing edge by edge, and on a model the
+// same edges and labels.
 TEST(SeedClosure, RunEndsAsEdgeByEdgeClosingDoes) {
   std::mt19937 rng(20261212);
   int clashes = 0;
+  std::uint64_t restores = 0, merged = 0;
   for (int round = 0; round < 40; ++round) {
     const std::uint32_t n = 4 + rng() % 12;
     std::vector<AboxRoleAssertion> assertions;
@@ -126,16 +150,25 @@ TEST(SeedClosure, RunEndsAsEdgeByEdgeClosingDoes) {
     std::vector<std::uint32_t> marked{static_cast<std::uint32_t>(rng() % n)};
     std::vector<std::uint32_t> denied;
     if (round % 3 == 0) denied.push_back(static_cast<std::uint32_t>(rng() % n));
-    const auto clauses = family_clauses(marked, denied);
+    std::optional<std::uint32_t> chooser;
+    if (round % 2 == 1) chooser = static_cast<std::uint32_t>(rng() % n);
+    std::vector<std::uint32_t> parented;
+    if (round % 4 >= 2)
+      for (std::uint32_t i = 0; i < n; ++i)
+        if (rng() % 3 == 0) parented.push_back(i);
+    const auto clauses = family_clauses(marked, denied, chooser, parented);
     const AboxSeed seed = seed_of(n, assertions);
     for (int switches = 0; switches < 32; ++switches) {
-      const Outcome closed = run_family(clauses, seed, true, switches);
-      const Outcome stepwise = run_family(clauses, seed, false, switches);
-      ASSERT_EQ(closed, stepwise) << "round " << round << " switches " << switches;
-      if (switches == 0 && closed.outcome == HyperOutcome::Unsat) ++clashes;
+      const Outcome stepwise = run_family(clauses, seed, false, false, switches, &restores, &merged);
+      for (const auto& [closure, cliques] : {std::pair{true, false}, {false, true}, {true, true}})
+        ASSERT_EQ(run_family(clauses, seed, closure, cliques, switches), stepwise)
+            << "round " << round << " switches " << switches << " closure " << closure << " cliques " << cliques;
+      if (switches == 0 && stepwise.outcome == HyperOutcome::Unsat) ++clashes;
     }
   }
-  // Both answers are met: the table is not all models.
+  // Both answers are met, choices made over the cliques are undone, and models merge nodes.
+  EXPECT_GT(restores, 0u);
+  EXPECT_GT(merged, 0u);
   EXPECT_GT(clashes, 0);
   EXPECT_LT(clashes, 40);
 }
