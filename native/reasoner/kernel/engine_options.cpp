@@ -12,6 +12,8 @@ HyperOptions hyper_options_from_switches() {
   o.match_deadline = switch_flag(SwitchId::HyperMatchDeadline);
   o.inverse_func_merge = switch_flag(SwitchId::InverseFuncMerge);
   o.head_present_skip = switch_flag(SwitchId::HeadPresentSkip);
+  o.seed_closure = switch_flag(SwitchId::HyperSeedClosure);
+  o.clique_joining = switch_flag(SwitchId::HyperCliques);
   o.reseed_probe = switch_flag(SwitchId::ReseedProbe);
   o.at_most_probe = switch_flag(SwitchId::AtMostExhaustProbe);
   o.wide_body_vars = switch_flag(SwitchId::WideBodyVars);

@@ -51,6 +51,8 @@ void HyperEngine::init_common(std::span<const DlClause> base, const HyperOptions
   match_deadline = options.match_deadline;
   inverse_func_merge = options.inverse_func_merge;
   head_present_skip = options.head_present_skip;
+  seed_closure = options.seed_closure;
+  clique_joining = options.clique_joining;
   update_inverse_roles();
 }
 
@@ -126,6 +128,7 @@ void HyperEngine::add_individual_nodes(const AboxSeed& seed) {
     if (a < n && b < n) merge(base + a, base + b, LevelMask{});
   // Merges queue work; the run seeds the queue itself.
   queue.clear();
+  seed_closure_pending_ = true;
 }
 
 bool HyperEngine::fold_choices_into_level_zero() {

@@ -378,6 +378,11 @@ class HyperEngine {
   bool match_deadline = false;
   bool inverse_func_merge = false;
   bool head_present_skip = false;
+  // Individuals' nodes added from assertions get their edges closed under
+  // the transitive roles before the next run (close_seed_edges).
+  bool seed_closure = true;
+  // A symmetric transitive role's edges are closed clique by clique (join_cliques).
+  bool clique_joining = true;
   bool mrv = false;
   bool adaptive_budget = false;
   bool match_timed_out = false;
@@ -448,6 +453,19 @@ class HyperEngine {
   // For the new edge (dir, role) from t to u and every transitive role T it
   // falls under: T-edges for the T-paths of two edges through it.
   void close_transitive(std::uint32_t dir, std::uint32_t role, std::uint32_t t, std::uint32_t u);
+  // Before a run over individuals' nodes: adds every edge the transitive
+  // roles imply between them, at once, and remembers the graph so closed.
+  void close_seed_edges();
+  // Under a symmetric transitive role, whose closure is a set of cliques:
+  // joins the cliques of an edge's ends by the edges between them, and
+  // true; false when the role is not one the cliques are kept for, and the
+  // edge is closed as any other.
+  bool join_cliques(std::uint32_t role, std::uint32_t a, std::uint32_t b);
+  bool keeps_cliques(std::uint32_t role) const;
+  std::uint32_t clique_leader(std::uint32_t node, std::uint32_t role) const;
+  // Whether the out-edge (dir, role, target) of `source` was in the graph
+  // when close_seed_edges closed it under `transitive`.
+  bool in_closed_seed(std::uint32_t source, const HyperEdge& edge, std::uint32_t transitive) const;
   bool recheck_blocked();
   // Fires each clause of `lists` under `key` at every centre from which its
   // body reaches the far variable of the entry at node a or b; false on a clash.
@@ -539,6 +557,21 @@ class HyperEngine {
   // at-most lists at x and at every node a one-edge body or head can read.
   void clean_key(std::uint32_t x, std::vector<std::uint64_t>& out);
   std::vector<std::uint32_t> transitive_scratch_;  // far ends read by close_transitive
+  // Set where individuals' nodes are added from assertions: the next run
+  // closes their edges first (close_seed_edges).
+  bool seed_closure_pending_ = false;
+  // By node: how many of its first out-edges were there when the seed was
+  // closed. Such an edge needs no closing of its own under a role of
+  // closed_roles_: every pair of them is joined already, and an edge added
+  // later is joined with them when it is handled.
+  std::vector<std::uint32_t> closed_out_prefix_;
+  std::vector<std::uint32_t> closed_roles_;  // ascending
+  // Some merge was made: cliques of merged nodes are not tracked, and every
+  // edge is closed edge by edge from then on.
+  bool merged_any_ = false;
+  std::vector<std::uint32_t> clique_scratch_[2];
+  std::vector<std::uint32_t> clique_seen_;
+  std::uint32_t clique_stamp_ = 0;
   std::uint32_t focus_stamp_ = 0;
   bool skipped_by_set(const DlClause& clause) const;
   // The run holds more nodes than node_limit, or the process is over its memory budget.

@@ -16,6 +16,8 @@ struct HyperOptions {
   bool match_deadline = true;
   bool inverse_func_merge = true;
   bool head_present_skip = true;
+  bool seed_closure = true;
+  bool clique_joining = true;
   // A line on standard error when the verification pass repairs a drain.
   bool reseed_probe = false;
   // Counts the at-most partitions a run exhausts, printed when it ends.

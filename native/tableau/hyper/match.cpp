@@ -344,6 +344,8 @@ void HyperEngine::close_transitive(std::uint32_t dir, std::uint32_t role, std::u
   for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
     for (std::uint64_t tr : idx->transitive_roles.get(role)) {
       const auto big = static_cast<std::uint32_t>(tr);
+      if (in_closed_seed(t, edge, big)) continue;
+      if ((edge_matches(0, big, edge, false) || edge_matches(1, big, edge, false)) && join_cliques(big, t, u)) continue;
       // The edge read as a T-edge a → b, forwards and (through a symmetric role) backwards.
       for (std::uint32_t orientation : {0u, 1u}) {
         if (!edge_matches(orientation, big, edge, false)) continue;

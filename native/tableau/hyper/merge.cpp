@@ -41,6 +41,7 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
     return false;
   }
   const bool carries_subtree = nodes[f].is_tree != 0 && has_own_subtree(f);
+  merged_any_ = true;
   set_parent(f, e);
   ++graph_version;
   if (!mask.empty()) {

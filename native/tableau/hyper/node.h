@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tableau/hyper/edge_index.h"
@@ -72,6 +73,9 @@ struct HyperNode {
   std::vector<CardRecord> at_most;
   std::vector<CardRecord> at_least;
   std::vector<LevelMask> shadow_label_deps;
+  // (role, leader): under a symmetric transitive role the node is in the
+  // clique whose nodes name `leader`, and has an edge to each of them.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> cliques;
   std::uint32_t id = 0;
   bool merged_card = false;
   bool imprecise = false;

@@ -27,6 +27,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   adoption_bound_hit = false;
   ++clean_epoch_;
   at_most_probe = options.at_most_probe;
+  if (seed_closure_pending_ && seed_closure) close_seed_edges();
   if (incremental_fixpoint && !resume_queue) reseed();
   resume_queue = false;
   const std::size_t open = nodes.open_marks();

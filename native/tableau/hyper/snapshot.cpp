@@ -32,6 +32,7 @@ HyperEngine HyperEngine::new_with_abox(std::span<const DlClause> clauses, const 
     if (a < n && b < n) e.merge(a, b, LevelMask{});
   // Merges queue work; the run seeds the queue itself.
   e.queue.clear();
+  e.seed_closure_pending_ = true;
   return e;
 }
 

@@ -30,6 +30,8 @@ bool fixpoint_deadline() { return hyper_options_from_switches().fixpoint_deadlin
 bool match_deadline() { return hyper_options_from_switches().match_deadline; }
 bool inverse_func_merge() { return hyper_options_from_switches().inverse_func_merge; }
 bool head_present_skip() { return hyper_options_from_switches().head_present_skip; }
+bool seed_closure() { return hyper_options_from_switches().seed_closure; }
+bool clique_joining() { return hyper_options_from_switches().clique_joining; }
 bool reseed_probe() { return hyper_options_from_switches().reseed_probe; }
 bool at_most_probe() { return hyper_options_from_switches().at_most_probe; }
 bool max_trial_merge() { return completion_options_from_switches().max_trial_merge; }
@@ -59,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UseCase{"inverse_func_merge_zero", SwitchId::InverseFuncMerge, "0", inverse_func_merge, false},
                       UseCase{"head_present_skip_one", SwitchId::HeadPresentSkip, "1", head_present_skip, true},
                       UseCase{"head_present_skip_zero", SwitchId::HeadPresentSkip, "0", head_present_skip, false},
+                      UseCase{"seed_closure_zero", SwitchId::HyperSeedClosure, "0", seed_closure, false},
+                      UseCase{"seed_closure_empty", SwitchId::HyperSeedClosure, "", seed_closure, true},
+                      UseCase{"clique_joining_zero", SwitchId::HyperCliques, "0", clique_joining, false},
+                      UseCase{"clique_joining_one", SwitchId::HyperCliques, "1", clique_joining, true},
                       UseCase{"reseed_probe_unset", SwitchId::ReseedProbe, nullptr, reseed_probe, false},
                       UseCase{"reseed_probe_empty", SwitchId::ReseedProbe, "", reseed_probe, true},
                       UseCase{"reseed_probe_zero", SwitchId::ReseedProbe, "0", reseed_probe, true},
@@ -79,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineOptionsDefaults, UnsetUseSwitchesGiveThem) {
   std::vector<std::unique_ptr<ScopedSwitch>> unset;
   for (SwitchId id : {SwitchId::ReseedVerify, SwitchId::FixpointDeadline, SwitchId::HyperMatchDeadline,
-                      SwitchId::InverseFuncMerge, SwitchId::HeadPresentSkip, SwitchId::ReseedProbe,
+                      SwitchId::InverseFuncMerge, SwitchId::HeadPresentSkip, SwitchId::HyperSeedClosure,
+                      SwitchId::HyperCliques, SwitchId::ReseedProbe,
                       SwitchId::AtMostExhaustProbe, SwitchId::MaxTrialMerge, SwitchId::AnywhereBlocking})
     unset.push_back(std::make_unique<ScopedSwitch>(id, std::nullopt));
   const HyperOptions h = hyper_options_from_switches();
@@ -89,6 +96,8 @@ TEST(EngineOptionsDefaults, UnsetUseSwitchesGiveThem) {
   EXPECT_EQ(h.match_deadline, hd.match_deadline);
   EXPECT_EQ(h.inverse_func_merge, hd.inverse_func_merge);
   EXPECT_EQ(h.head_present_skip, hd.head_present_skip);
+  EXPECT_EQ(h.seed_closure, hd.seed_closure);
+  EXPECT_EQ(h.clique_joining, hd.clique_joining);
   EXPECT_EQ(h.reseed_probe, hd.reseed_probe);
   EXPECT_EQ(h.at_most_probe, hd.at_most_probe);
   const completion::CompletionOptions c = completion_options_from_switches();
