@@ -175,10 +175,12 @@ std::optional<PairVerdict> snapshot_stage(const ClassifyOptions& options, const 
 namespace {
 
 // Whether a model's refutation may settle (sub, sup) here, as verify_pair
-// trusts a model of its own run.
-bool trusts_models(const ClassifyOptions& options, bool label_hint, const ClassifyStats& stats) {
-  if (!label_hint || !options.trust_sat) return false;
-  return !options.verify_refutations || stats.fragment_kind != FragmentKind::General;
+// trusts a model of its own run. With refutations verified, only a TBox with
+// disjunctions distrusts models: the ontology's fragment says so, not the
+// per-pair stats, which never carry one.
+bool trusts_models(const ClassifyContext& ctx, bool label_hint) {
+  if (!label_hint || !ctx.options.trust_sat) return false;
+  return !ctx.options.verify_refutations || ctx.profile.fragment() != FragmentKind::General;
 }
 
 Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound, ClassId sub, ClassId sup,
@@ -254,7 +256,7 @@ Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound,
 
 Result<PairVerdict> verify_pair(const ClassifyContext& ctx, PairBound bound, ClassId sub, ClassId sup,
                                 bool label_hint, ClassifyStats& stats) {
-  const bool model_trust = trusts_models(ctx.options, label_hint, stats);
+  const bool model_trust = trusts_models(ctx, label_hint);
   PairMemo* memo = ctx.memo.get();
   if (memo == nullptr) return verify_pair_run(ctx, bound, sub, sup, model_trust, stats);
   if (auto known = memo->verdict(sub, sup, model_trust)) return *known;
