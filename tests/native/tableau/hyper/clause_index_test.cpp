@@ -22,7 +22,7 @@ std::vector<ClauseAtom> chain(std::uint32_t n) {
 }
 
 TEST(CompileBody, SevenLinkChainBindsEightVariablesAndCompiles) {
-  BodyCompilation c = compile_body(chain(7));
+  BodyCompilation c = compile_body(chain(7), HyperOptions{});
   ASSERT_TRUE(c.body.has_value());
   EXPECT_EQ(c.body->binding_order.size(), 7u);
   EXPECT_EQ(c.body->checks.size(), 0u);
@@ -32,27 +32,27 @@ TEST(CompileBody, SevenLinkChainBindsEightVariablesAndCompiles) {
 }
 
 TEST(CompileBody, EightLinkChainPassesTheCap) {
-  BodyCompilation c = compile_body(chain(8));
+  BodyCompilation c = compile_body(chain(8), HyperOptions{});
   EXPECT_FALSE(c.body.has_value());
   ASSERT_TRUE(c.refusal.has_value());
   EXPECT_EQ(*c.refusal, (BodyRefusal{BodyRefusal::Kind::VarCap, 9, 8}));
 }
 
 TEST(CompileBody, EdgeIntoTheCentreOnlyIsDisconnected) {
-  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ra(1, 0, 3)});
+  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ra(1, 0, 3)}, HyperOptions{});
   ASSERT_TRUE(c.refusal.has_value());
   EXPECT_EQ(c.refusal->kind, BodyRefusal::Kind::Disconnected);
 }
 
 TEST(CompileBody, AtomsOfOtherKindsAreNotCompiledWithoutRefusal) {
-  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ca(1, 0), ea(2, 0, 3)});
+  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ca(1, 0), ea(2, 0, 3)}, HyperOptions{});
   EXPECT_FALSE(c.body.has_value());
   EXPECT_FALSE(c.refusal.has_value());
 }
 
 TEST(CompileBody, BothEndsBoundMakeACheckAndLaterPassesPlaceWaitingAtoms) {
   // R(1,2) waits for the second pass; the third atom finds both ends bound.
-  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ra(1, 2, 4), ra(0, 1, 3), ra(0, 1, 5)});
+  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ra(1, 2, 4), ra(0, 1, 3), ra(0, 1, 5)}, HyperOptions{});
   ASSERT_TRUE(c.body.has_value());
   const CompiledBody& b = *c.body;
   ASSERT_EQ(b.binding_order.size(), 2u);
@@ -83,7 +83,7 @@ TEST(CompileBody, TraceNamesTheRefusal) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "[mbv] refused body: vars=9 role_atoms=8 cap=8 reason=VarCap { vars: 9, cap: 8 }\n");
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(compile_body(chain(8)).body.has_value());  // no trace without the option
+  EXPECT_FALSE(compile_body(chain(8), HyperOptions{}).body.has_value());  // no trace without the option
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
@@ -93,10 +93,10 @@ TEST(ClauseIndexes, BodiesArePlannedWithTheIndexOptions) {
   const std::vector<DlClause> clauses{{chain(8), {ca(4, 0)}}};
   HyperOptions wide;
   wide.wide_body_vars = true;
-  EXPECT_FALSE(build_base_index(clauses, nullptr)->compiled[0].body.has_value());
+  EXPECT_FALSE(build_base_index(clauses, nullptr, HyperOptions{})->compiled[0].body.has_value());
   EXPECT_TRUE(build_base_index(clauses, nullptr, wide)->compiled[0].body.has_value());
   EXPECT_TRUE(ClauseIndexes::build(5, clauses, nullptr, wide).first.compiled[0].body.has_value());
-  EXPECT_FALSE(HyperEngine(clauses, 1).index->compiled[0].body.has_value());
+  EXPECT_FALSE(HyperEngine(clauses, 1, HyperOptions{}).index->compiled[0].body.has_value());
   EXPECT_TRUE(HyperEngine(clauses, 1, wide).index->compiled[0].body.has_value());
 }
 
@@ -112,11 +112,11 @@ TEST(ClauseIndexes, HornClausesAreFiledByTriggerShape) {
       {{ra(0, 1, 9), ca(10, 1)}, {ca(4, 0)}},      // 7: a class only off the centre
   };
   for (bool dense : {true, false}) {
-    ClauseIndexes idx(dense);
+    ClauseIndexes idx(dense, HyperOptions{});
     if (dense) {
       for (std::size_t i = 0; i < clauses.size(); ++i) idx.add_clause(i, clauses[i], nullptr);
     } else {
-      idx = ClauseIndexes::build(0, clauses, nullptr).first;
+      idx = ClauseIndexes::build(0, clauses, nullptr, HyperOptions{}).first;
     }
     using Ids = std::vector<std::uint64_t>;
     auto ids = [](std::span<const std::uint64_t> s) { return Ids(s.begin(), s.end()); };
@@ -149,7 +149,7 @@ TEST(ClauseIndexes, HierarchyFilesRoleAtomsUnderSubRolesAndSymmetricAsReverse) {
   b.mark_symmetric(RoleId{2});
   const RoleHierarchy h = std::move(b).build();
   std::vector<DlClause> clauses{{{ra(0, 1, 0)}, {ca(4, 1)}}, {{ra(0, 1, 2)}, {ca(4, 1)}}};
-  auto [idx, pairs] = ClauseIndexes::build(10, clauses, &h);
+  auto [idx, pairs] = ClauseIndexes::build(10, clauses, &h, HyperOptions{});
   using Ids = std::vector<std::uint64_t>;
   auto ids = [](std::span<const std::uint64_t> s) { return Ids(s.begin(), s.end()); };
   EXPECT_EQ(ids(idx.role_triggers.get(0)), (Ids{10}));
@@ -171,7 +171,7 @@ TEST(DisjointPairs, OnlyTwoDifferentConceptsOnOneVariable) {
   EXPECT_EQ(p.size(), 1u);
   EXPECT_TRUE(p.contains(5, 3));
   EXPECT_TRUE(p.contains(3, 5));
-  auto built = ClauseIndexes::build(0, clauses, nullptr).second;
+  auto built = ClauseIndexes::build(0, clauses, nullptr, HyperOptions{}).second;
   EXPECT_EQ(built, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{3, 5}}));
 }
 

@@ -20,7 +20,7 @@ struct HyperTbox : sat::testing::Tbox {
   }
   HyperEngine engine(std::string_view root) {
     clausified();
-    return HyperEngine(clauses, id(root));
+    return HyperEngine(clauses, id(root), HyperOptions{});
   }
   // The run's outcome for one class at budget 256, after `setup`.
   template <typename Setup>

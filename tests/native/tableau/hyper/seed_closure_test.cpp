@@ -76,7 +76,8 @@ struct Outcome {
 
 Outcome run_family(const std::vector<DlClause>& clauses, const AboxSeed& seed, bool closure, bool cliques,
                    int switches, std::uint64_t* restores = nullptr, std::uint64_t* merged = nullptr) {
-  HyperEngine e = HyperEngine::with_role_hierarchy(HyperEngine::new_with_abox(clauses, seed), family_roles());
+  HyperEngine e =
+      HyperEngine::with_role_hierarchy(HyperEngine::new_with_abox(clauses, seed, HyperOptions{}), family_roles());
   apply_search_switches(e, switches);
   e.seed_closure = closure;
   e.clique_joining = cliques;
