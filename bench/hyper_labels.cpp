@@ -33,7 +33,7 @@ void bench_file(const std::string& file, std::uint64_t deadline_ms, bool increme
   }
   InternalOntology ir = convert_ontology(loaded->axioms);
   const DlClauseSet set = clausify(ir);
-  const HyperOptions options = reasoner::hyper_options_from_switches();
+  const HyperOptions options = reasoner::hyper_options_without_heuristics();
   auto index = build_base_index(set.clauses, nullptr, options);
   auto disjoint = std::make_shared<const DisjointPairs>(collect_disjoint_pairs(set.clauses));
   const auto classes = static_cast<std::uint32_t>(ir.vocabulary.classes.size());

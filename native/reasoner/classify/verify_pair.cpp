@@ -123,7 +123,7 @@ std::optional<PairVerdict> snapshot_stage(const ClassifyOptions& options, const 
   if (!snapshot) {
     const Instant start = Clock::now();
     const std::vector<DlClause> clauses = class_seed_clauses(capture, sub);
-    HyperEngine engine(clauses, t, hyper_options_from_switches());
+    HyperEngine engine(clauses, t, hyper_options_without_heuristics());
     const HyperOutcome outcome = engine.run(256, std::nullopt);
     std::optional<HyperSnapshot> root;
     if (outcome == HyperOutcome::Sat) root = engine.snapshot_root(t);
@@ -146,7 +146,7 @@ std::optional<PairVerdict> snapshot_stage(const ClassifyOptions& options, const 
   }
   const Instant start = Clock::now();
   const std::vector<DlClause> base = class_seed_clauses(capture, sub);
-  const HyperOptions engine_options = hyper_options_from_switches();
+  const HyperOptions engine_options = hyper_options_without_heuristics();
   const SnapshotOutcome outcome = options.snapshot_lazy
                                       ? hyper_test_lazy(base, *snapshot, *refutation, engine_options)
                                       : hyper_test_eager(base, *snapshot, *refutation, engine_options);

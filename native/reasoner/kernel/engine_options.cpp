@@ -14,10 +14,29 @@ HyperOptions hyper_options_from_switches() {
   o.head_present_skip = switch_flag(SwitchId::HeadPresentSkip);
   o.seed_closure = switch_flag(SwitchId::HyperSeedClosure);
   o.clique_joining = switch_flag(SwitchId::HyperCliques);
+  o.incremental_fixpoint = switch_flag(SwitchId::HyperIncrementalFixpoint);
+  o.semantic_branching = switch_flag(SwitchId::SemanticBranching);
+  o.precise_card_deps = switch_flag(SwitchId::PreciseCardDeps);
+  o.mrv = switch_flag(SwitchId::MrvOrdering);
+  o.adaptive_budget = switch_flag(SwitchId::AdaptiveBudget);
+  o.double_blocking = switch_flag(SwitchId::HyperDoubleBlock);
+  o.shadow_dep_probe = switch_flag(SwitchId::ShadowDepProbe);
   o.reseed_probe = switch_flag(SwitchId::ReseedProbe);
   o.at_most_probe = switch_flag(SwitchId::AtMostExhaustProbe);
   o.wide_body_vars = switch_flag(SwitchId::WideBodyVars);
   o.trace_body_vars = switch_flag(SwitchId::TraceBodyVars);
+  return o;
+}
+
+HyperOptions hyper_options_without_heuristics() {
+  HyperOptions o = hyper_options_from_switches();
+  o.incremental_fixpoint = false;
+  o.semantic_branching = false;
+  o.precise_card_deps = false;
+  o.mrv = false;
+  o.adaptive_budget = false;
+  o.double_blocking = false;
+  o.shadow_dep_probe = false;
   return o;
 }
 

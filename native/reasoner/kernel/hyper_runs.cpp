@@ -47,21 +47,10 @@ std::vector<DlClause> probe_seed_clauses(const HyperClauseSet& set, std::uint32_
   return extra;
 }
 
-void apply_engine_knobs(HyperEngine& engine) {
-  engine.incremental_fixpoint = switch_flag(SwitchId::HyperIncrementalFixpoint);
-  engine.semantic_branching = switch_flag(SwitchId::SemanticBranching);
-  if (switch_flag(SwitchId::HyperDoubleBlock)) engine.enable_double_blocking();
-  engine.precise_card_deps = switch_flag(SwitchId::PreciseCardDeps);
-  engine.mrv = switch_flag(SwitchId::MrvOrdering);
-  engine.adaptive_budget = switch_flag(SwitchId::AdaptiveBudget);
-}
-
 void configure_engine(HyperEngine& engine, const EngineInputs& in) {
   engine.nominal_range = in.nominals;
   engine.data_roles = in.data_roles;
-  // Individual nodes before the switches, as new_with_abox adds the KB run's.
   if (in.individuals != nullptr) engine.add_individual_nodes(*in.individuals);
-  apply_engine_knobs(engine);
   if (in.lookahead) engine.lookahead = in.lookahead;
 }
 
@@ -122,7 +111,7 @@ HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra
   std::vector<DlClause> all;
   HyperEngine engine = probe_engine(set, extra, set.amortized, all);
   configure_probe_engine(set, engine, individuals);
-  if (switch_flag(SwitchId::ShadowDepProbe)) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
+  if (engine.options.shadow_dep_probe) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
   return finish_probe(set, engine, budget, deadline, model_root);
 }
 
@@ -132,7 +121,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   // Only the shared index keeps every clause but the probe's out of the
   // extra list; the shadow probe rebuilds its engine.
   if (!set.has_nominals || !set.amortized || !set.nominals.enabled || set.nominals.count == 0 ||
-      switch_flag(SwitchId::ShadowDepProbe))
+      hyper_options_from_switches().shadow_dep_probe)
     return nullptr;
   const std::lock_guard<std::mutex> lock(set.individuals_model_mutex);
   if (set.individuals_model_settled) return set.individuals_model;

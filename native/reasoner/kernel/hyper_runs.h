@@ -30,9 +30,6 @@ enum class HyperVerdict : std::uint8_t {
 // saturation's subsumers and links of c and the loose disjoint pairs.
 std::vector<DlClause> probe_seed_clauses(const HyperClauseSet& set, std::uint32_t c);
 
-// The engine switches shared by every hypertableau run of the kernel.
-void apply_engine_knobs(HyperEngine& engine);
-
 // What every engine over one of the kernel's clause sets takes from it.
 struct EngineInputs {
   NominalRange nominals;
@@ -41,7 +38,7 @@ struct EngineInputs {
   const AboxSeed* individuals = nullptr;  // when set: a node for each individual first
 };
 
-// The inputs and the engine switches: the one place an engine is set up from a clause set.
+// The inputs: the one place an engine is set up from a clause set.
 void configure_engine(HyperEngine& engine, const EngineInputs& in);
 
 // What the clause set says of every probe engine over it: configure_engine,

@@ -47,7 +47,7 @@ class TableauContext {
   // Borrows the pool, the absorbed TBox and the role hierarchy for its whole life;
   // the last two may be null.
   TableauContext(ConceptPool& pool, const AbsorbedTbox* absorbed, const RoleHierarchy* role_hierarchy,
-                 const CompletionOptions& options = {});
+                 const CompletionOptions& options);
 
   CompletionOptions options;
 

@@ -55,7 +55,7 @@ struct BodyCompilation {
   std::optional<BodyRefusal> refusal;
 };
 
-BodyCompilation compile_body(std::span<const ClauseAtom> atoms, const HyperOptions& options = {});
+BodyCompilation compile_body(std::span<const ClauseAtom> atoms, const HyperOptions& options);
 // The cap on bound variables, the centre included: 16 with wide_body_vars, else 8.
 std::uint32_t body_var_cap(const HyperOptions& options);
 
@@ -98,7 +98,7 @@ struct DisjunctiveRecord {
 struct ClauseIndexes {
   // The options decide how clause bodies are planned; engines that share the
   // index share its plans.
-  explicit ClauseIndexes(bool dense = true, const HyperOptions& given = {})
+  ClauseIndexes(bool dense, const HyperOptions& given)
       : options(given),
         centre_concept_triggers(dense),
         other_concept_triggers(dense),
@@ -116,7 +116,7 @@ struct ClauseIndexes {
   // An index over `clauses` with ids first, first + 1, …, and their disjoint pairs.
   static std::pair<ClauseIndexes, std::vector<std::pair<std::uint32_t, std::uint32_t>>> build(
       std::uint64_t first, std::span<const DlClause> clauses, const RoleHierarchy* hierarchy,
-      const HyperOptions& options = {});
+      const HyperOptions& options);
 
   bool has_empty_body() const { return !empty_body.empty(); }
 
@@ -182,6 +182,6 @@ const BodyRoleAtom* binding_atom(const CompiledBody& body, std::uint32_t var);
 // The base index of a clause set, added clause by clause.
 std::shared_ptr<const ClauseIndexes> build_base_index(std::span<const DlClause> clauses,
                                                       const RoleHierarchy* hierarchy,
-                                                      const HyperOptions& options = {});
+                                                      const HyperOptions& options);
 
 }  // namespace kelmon

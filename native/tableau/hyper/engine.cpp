@@ -53,6 +53,12 @@ void HyperEngine::init_common(std::span<const DlClause> base, const HyperOptions
   head_present_skip = options.head_present_skip;
   seed_closure = options.seed_closure;
   clique_joining = options.clique_joining;
+  incremental_fixpoint = options.incremental_fixpoint;
+  semantic_branching = options.semantic_branching;
+  precise_card_deps = options.precise_card_deps;
+  mrv = options.mrv;
+  adaptive_budget = options.adaptive_budget;
+  if (options.double_blocking) enable_double_blocking();
   update_inverse_roles();
 }
 

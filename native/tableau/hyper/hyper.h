@@ -167,17 +167,17 @@ inline constexpr bool kCheckRestoresByDefault = true;
 
 class HyperEngine {
  public:
-  HyperEngine(std::span<const DlClause> clauses, std::uint32_t root_concept, const HyperOptions& options = {});
+  HyperEngine(std::span<const DlClause> clauses, std::uint32_t root_concept, const HyperOptions& options);
 
   static HyperEngine new_with_abox(std::span<const DlClause> clauses, const AboxSeed& seed,
-                                   const HyperOptions& options = {});
+                                   const HyperOptions& options);
   static HyperEngine new_shared(std::span<const DlClause> clauses, std::uint32_t root_concept,
                                 std::shared_ptr<const ClauseIndexes> index,
-                                std::shared_ptr<const DisjointPairs> disjoint, const HyperOptions& options = {});
+                                std::shared_ptr<const DisjointPairs> disjoint, const HyperOptions& options);
   static HyperEngine from_snapshot(std::span<const DlClause> clauses, const HyperSnapshot& snapshot,
-                                   const HyperOptions& options = {});
+                                   const HyperOptions& options);
   static HyperEngine from_snapshot_lazy(std::span<const DlClause> clauses, const HyperSnapshot& snapshot,
-                                        tsl::robin_set<std::uint32_t> triggers, const HyperOptions& options = {});
+                                        tsl::robin_set<std::uint32_t> triggers, const HyperOptions& options);
   static HyperEngine with_role_hierarchy(HyperEngine engine, std::shared_ptr<const RoleHierarchy> hierarchy);
   static HyperEngine with_shadow_dep_probe(HyperEngine engine, bool on);
   // Extra clauses continue the base ids; the engine borrows them.
@@ -419,7 +419,8 @@ class HyperEngine {
   HyperEngine() = default;
   // State that only the engine itself reads or writes.
   std::span<const DlClause> extra_clauses;
-  ClauseIndexes delta_index{false};
+  // Empty until set_extra_clauses builds it from the engine's options.
+  ClauseIndexes delta_index{false, HyperOptions{}};
   std::vector<std::pair<std::uint32_t, std::uint32_t>> delta_disjoint;
   std::optional<std::vector<std::vector<std::uint32_t>>> snapshot_labels;
   tsl::robin_set<std::uint32_t> trigger_concepts;
@@ -627,8 +628,8 @@ enum class SnapshotOutcome : std::uint8_t { Unsat = 0, Sat = 1, NotRun = 2, Stal
 
 // One-shot tests of extra clauses on a cached model.
 SnapshotOutcome hyper_test_lazy(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                                std::vector<DlClause> extra, const HyperOptions& options = {});
+                                std::vector<DlClause> extra, const HyperOptions& options);
 SnapshotOutcome hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
-                                 std::vector<DlClause> extra, const HyperOptions& options = {});
+                                 std::vector<DlClause> extra, const HyperOptions& options);
 
 }  // namespace kelmon

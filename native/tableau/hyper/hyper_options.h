@@ -18,6 +18,16 @@ struct HyperOptions {
   bool head_present_skip = true;
   bool seed_closure = true;
   bool clique_joining = true;
+  bool incremental_fixpoint = true;
+  bool semantic_branching = false;
+  bool precise_card_deps = true;
+  bool mrv = true;
+  bool adaptive_budget = true;
+  // Blocking compares a node's parent too.
+  bool double_blocking = true;
+  // Probe runs keep a shadow record of branch dependencies; only the caller
+  // that runs probes reads it.
+  bool shadow_dep_probe = false;
   // A line on standard error when the verification pass repairs a drain.
   bool reseed_probe = false;
   // Counts the at-most partitions a run exhausts, printed when it ends.

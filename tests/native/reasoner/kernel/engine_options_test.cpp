@@ -34,6 +34,13 @@ bool seed_closure() { return hyper_options_from_switches().seed_closure; }
 bool clique_joining() { return hyper_options_from_switches().clique_joining; }
 bool reseed_probe() { return hyper_options_from_switches().reseed_probe; }
 bool at_most_probe() { return hyper_options_from_switches().at_most_probe; }
+bool incremental_fixpoint() { return hyper_options_from_switches().incremental_fixpoint; }
+bool semantic_branching() { return hyper_options_from_switches().semantic_branching; }
+bool double_blocking() { return hyper_options_from_switches().double_blocking; }
+bool precise_card_deps() { return hyper_options_from_switches().precise_card_deps; }
+bool mrv() { return hyper_options_from_switches().mrv; }
+bool adaptive_budget() { return hyper_options_from_switches().adaptive_budget; }
+bool shadow_dep_probe() { return hyper_options_from_switches().shadow_dep_probe; }
 bool max_trial_merge() { return completion_options_from_switches().max_trial_merge; }
 bool anywhere_blocking() { return completion_options_from_switches().anywhere_blocking; }
 
@@ -72,6 +79,39 @@ INSTANTIATE_TEST_SUITE_P(
                       UseCase{"at_most_probe_empty", SwitchId::AtMostExhaustProbe, "", at_most_probe, false},
                       UseCase{"at_most_probe_zero", SwitchId::AtMostExhaustProbe, "0", at_most_probe, false},
                       UseCase{"at_most_probe_one", SwitchId::AtMostExhaustProbe, "1", at_most_probe, true},
+                      UseCase{"incremental_fixpoint_unset", SwitchId::HyperIncrementalFixpoint, nullptr,
+                              incremental_fixpoint, true},
+                      UseCase{"incremental_fixpoint_empty", SwitchId::HyperIncrementalFixpoint, "",
+                              incremental_fixpoint, false},
+                      UseCase{"incremental_fixpoint_zero", SwitchId::HyperIncrementalFixpoint, "0",
+                              incremental_fixpoint, false},
+                      UseCase{"incremental_fixpoint_one", SwitchId::HyperIncrementalFixpoint, "1",
+                              incremental_fixpoint, true},
+                      UseCase{"semantic_branching_unset", SwitchId::SemanticBranching, nullptr,
+                              semantic_branching, false},
+                      UseCase{"semantic_branching_empty", SwitchId::SemanticBranching, "", semantic_branching, false},
+                      UseCase{"semantic_branching_zero", SwitchId::SemanticBranching, "0", semantic_branching, false},
+                      UseCase{"semantic_branching_yes", SwitchId::SemanticBranching, "yes", semantic_branching, true},
+                      UseCase{"double_blocking_unset", SwitchId::HyperDoubleBlock, nullptr, double_blocking, true},
+                      UseCase{"double_blocking_empty", SwitchId::HyperDoubleBlock, "", double_blocking, false},
+                      UseCase{"double_blocking_zero", SwitchId::HyperDoubleBlock, "0", double_blocking, false},
+                      UseCase{"double_blocking_one", SwitchId::HyperDoubleBlock, "1", double_blocking, true},
+                      UseCase{"precise_card_deps_unset", SwitchId::PreciseCardDeps, nullptr, precise_card_deps, true},
+                      UseCase{"precise_card_deps_empty", SwitchId::PreciseCardDeps, "", precise_card_deps, false},
+                      UseCase{"precise_card_deps_zero", SwitchId::PreciseCardDeps, "0", precise_card_deps, false},
+                      UseCase{"precise_card_deps_one", SwitchId::PreciseCardDeps, "1", precise_card_deps, true},
+                      UseCase{"mrv_unset", SwitchId::MrvOrdering, nullptr, mrv, true},
+                      UseCase{"mrv_empty", SwitchId::MrvOrdering, "", mrv, false},
+                      UseCase{"mrv_zero", SwitchId::MrvOrdering, "0", mrv, false},
+                      UseCase{"mrv_one", SwitchId::MrvOrdering, "1", mrv, true},
+                      UseCase{"adaptive_budget_unset", SwitchId::AdaptiveBudget, nullptr, adaptive_budget, true},
+                      UseCase{"adaptive_budget_empty", SwitchId::AdaptiveBudget, "", adaptive_budget, true},
+                      UseCase{"adaptive_budget_zero", SwitchId::AdaptiveBudget, "0", adaptive_budget, false},
+                      UseCase{"adaptive_budget_one", SwitchId::AdaptiveBudget, "1", adaptive_budget, true},
+                      UseCase{"shadow_dep_probe_unset", SwitchId::ShadowDepProbe, nullptr, shadow_dep_probe, false},
+                      UseCase{"shadow_dep_probe_empty", SwitchId::ShadowDepProbe, "", shadow_dep_probe, false},
+                      UseCase{"shadow_dep_probe_zero", SwitchId::ShadowDepProbe, "0", shadow_dep_probe, false},
+                      UseCase{"shadow_dep_probe_yes", SwitchId::ShadowDepProbe, "yes", shadow_dep_probe, true},
                       UseCase{"max_trial_merge_unset", SwitchId::MaxTrialMerge, nullptr, max_trial_merge, true},
                       UseCase{"max_trial_merge_empty", SwitchId::MaxTrialMerge, "", max_trial_merge, true},
                       UseCase{"max_trial_merge_zero", SwitchId::MaxTrialMerge, "0", max_trial_merge, false},
@@ -86,8 +126,10 @@ TEST(EngineOptionsDefaults, UnsetUseSwitchesGiveThem) {
   std::vector<std::unique_ptr<ScopedSwitch>> unset;
   for (SwitchId id : {SwitchId::ReseedVerify, SwitchId::FixpointDeadline, SwitchId::HyperMatchDeadline,
                       SwitchId::InverseFuncMerge, SwitchId::HeadPresentSkip, SwitchId::HyperSeedClosure,
-                      SwitchId::HyperCliques, SwitchId::ReseedProbe,
-                      SwitchId::AtMostExhaustProbe, SwitchId::MaxTrialMerge, SwitchId::AnywhereBlocking})
+                      SwitchId::HyperCliques, SwitchId::ReseedProbe, SwitchId::AtMostExhaustProbe,
+                      SwitchId::HyperIncrementalFixpoint, SwitchId::SemanticBranching, SwitchId::HyperDoubleBlock,
+                      SwitchId::PreciseCardDeps, SwitchId::MrvOrdering, SwitchId::AdaptiveBudget,
+                      SwitchId::ShadowDepProbe, SwitchId::MaxTrialMerge, SwitchId::AnywhereBlocking})
     unset.push_back(std::make_unique<ScopedSwitch>(id, std::nullopt));
   const HyperOptions h = hyper_options_from_switches();
   const HyperOptions hd;
@@ -100,10 +142,37 @@ TEST(EngineOptionsDefaults, UnsetUseSwitchesGiveThem) {
   EXPECT_EQ(h.clique_joining, hd.clique_joining);
   EXPECT_EQ(h.reseed_probe, hd.reseed_probe);
   EXPECT_EQ(h.at_most_probe, hd.at_most_probe);
+  EXPECT_EQ(h.incremental_fixpoint, hd.incremental_fixpoint);
+  EXPECT_EQ(h.semantic_branching, hd.semantic_branching);
+  EXPECT_EQ(h.double_blocking, hd.double_blocking);
+  EXPECT_EQ(h.precise_card_deps, hd.precise_card_deps);
+  EXPECT_EQ(h.mrv, hd.mrv);
+  EXPECT_EQ(h.adaptive_budget, hd.adaptive_budget);
+  EXPECT_EQ(h.shadow_dep_probe, hd.shadow_dep_probe);
   const completion::CompletionOptions c = completion_options_from_switches();
   const completion::CompletionOptions cd;
   EXPECT_EQ(c.max_trial_merge, cd.max_trial_merge);
   EXPECT_EQ(c.anywhere_blocking, cd.anywhere_blocking);
+}
+
+// The cached-model pair tests' engines: the search heuristics and the shadow
+// probe stay off whatever the switches say; every other field follows them.
+TEST(EngineOptionsWithoutHeuristics, TurnOffOnlyTheHeuristics) {
+  ScopedSwitch a(SwitchId::SemanticBranching, "1");
+  ScopedSwitch b(SwitchId::ShadowDepProbe, "1");
+  ScopedSwitch c(SwitchId::HyperIncrementalFixpoint, "1");
+  ScopedSwitch d(SwitchId::HyperDoubleBlock, "1");
+  ScopedSwitch e(SwitchId::PreciseCardDeps, "1");
+  ScopedSwitch f(SwitchId::MrvOrdering, "1");
+  ScopedSwitch g(SwitchId::AdaptiveBudget, "1");
+  ScopedSwitch h(SwitchId::ReseedVerify, "0");
+  ScopedSwitch i(SwitchId::AtMostExhaustProbe, "1");
+  const HyperOptions o = hyper_options_without_heuristics();
+  EXPECT_FALSE(o.semantic_branching || o.shadow_dep_probe || o.incremental_fixpoint || o.double_blocking ||
+               o.precise_card_deps || o.mrv || o.adaptive_budget);
+  EXPECT_FALSE(o.reseed_verify);
+  EXPECT_TRUE(o.at_most_probe);
+  EXPECT_TRUE(o.fixpoint_deadline);
 }
 
 // Switches read once per process: each case runs this test program again

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/convert/convert_support.h"
+#include "reasoner/kernel/engine_options.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -25,13 +26,14 @@ TEST_P(SnapshotRoles, AModelOfASubClassRefutesNoEntailedSuperClass) {
   const std::uint32_t t = capture->id_bound;
   std::vector<DlClause> clauses = capture->clauses;
   clauses.push_back({{concept_atom(t, 0)}, {concept_atom(class_id(ir, "A").v, 0)}});
-  HyperEngine engine(clauses, t);
+  HyperEngine engine(clauses, t, hyper_options_without_heuristics());
   ASSERT_EQ(engine.run(256, std::nullopt), HyperOutcome::Sat);
   std::optional<HyperSnapshot> snapshot = engine.snapshot_root(t);
   ASSERT_TRUE(snapshot.has_value());
   const std::vector<DlClause> refutation{{{concept_atom(t, 0), concept_atom(class_id(ir, "C").v, 0)}, {}}};
-  EXPECT_EQ(hyper_test_eager(clauses, *snapshot, refutation), SnapshotOutcome::Unsat);
-  EXPECT_EQ(hyper_test_lazy(clauses, *snapshot, refutation), SnapshotOutcome::Unsat);
+  const HyperOptions options = hyper_options_without_heuristics();
+  EXPECT_EQ(hyper_test_eager(clauses, *snapshot, refutation, options), SnapshotOutcome::Unsat);
+  EXPECT_EQ(hyper_test_lazy(clauses, *snapshot, refutation, options), SnapshotOutcome::Unsat);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,7 +12,7 @@ DecimalValue dec(const char* text) { return *parse_xsd_decimal(text); }
 
 class Clash : public ::testing::Test {
  protected:
-  Clash() : ctx(pool, nullptr, nullptr) { x = ctx.add_trailed_node(std::nullopt, std::nullopt); }
+  Clash() : ctx(pool, nullptr, nullptr, CompletionOptions{}) { x = ctx.add_trailed_node(std::nullopt, std::nullopt); }
 
   ConceptId atom(std::uint32_t c) { return pool.intern(Atomic{ClassId{c}}); }
   // A key class with its decoded value.

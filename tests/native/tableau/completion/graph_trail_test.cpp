@@ -10,7 +10,7 @@ namespace {
 
 class GraphTrail : public ::testing::Test {
  protected:
-  GraphTrail() : ctx(pool, nullptr, nullptr) {}
+  GraphTrail() : ctx(pool, nullptr, nullptr, CompletionOptions{}) {}
 
   ConceptId atom(std::uint32_t c) { return pool.intern(Atomic{ClassId{c}}); }
   NodeId node(std::optional<NodeId> parent = std::nullopt, std::optional<Role> role = std::nullopt) {

@@ -71,7 +71,7 @@ IndividualId Kb::individual(std::string_view local) const {
 }
 
 std::unique_ptr<TableauContext> Kb::context(bool anywhere) {
-  auto ctx = std::make_unique<TableauContext>(pool, &tbox, &hierarchy);
+  auto ctx = std::make_unique<TableauContext>(pool, &tbox, &hierarchy, CompletionOptions{});
   ctx->set_anywhere_blocking(anywhere);
   ctx->inverse_roles = profile == LogicProfile::InverseRoles;
   for (std::uint32_t c = 0; c < ir.vocabulary.classes.size(); ++c) {

@@ -10,7 +10,7 @@ namespace {
 class Queries : public ::testing::Test {
  protected:
   void make(bool anywhere, const AbsorbedTbox* tbox = nullptr, const RoleHierarchy* h = nullptr) {
-    ctx = std::make_unique<TableauContext>(pool, tbox, h);
+    ctx = std::make_unique<TableauContext>(pool, tbox, h, CompletionOptions{});
     ctx->set_anywhere_blocking(anywhere);
   }
   ConceptId atom(std::uint32_t c) { return pool.intern(Atomic{ClassId{c}}); }

@@ -13,7 +13,8 @@ class Rules : public ::testing::Test {
 
   void make_context(bool with_tbox = true) {
     tbox.finish();
-    ctx = std::make_unique<TableauContext>(pool, with_tbox ? &tbox : nullptr, hierarchy ? &*hierarchy : nullptr);
+    ctx = std::make_unique<TableauContext>(pool, with_tbox ? &tbox : nullptr, hierarchy ? &*hierarchy : nullptr,
+                                           CompletionOptions{});
   }
   ConceptId atom(std::uint32_t c) { return pool.intern(Atomic{ClassId{c}}); }
   NodeId root() { return ctx->add_trailed_node(std::nullopt, std::nullopt); }

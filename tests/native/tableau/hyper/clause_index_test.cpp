@@ -5,6 +5,7 @@
 
 #include "hyper_fixture.h"
 #include "tableau/hyper/clause_index.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -22,7 +23,7 @@ std::vector<ClauseAtom> chain(std::uint32_t n) {
 }
 
 TEST(CompileBody, SevenLinkChainBindsEightVariablesAndCompiles) {
-  BodyCompilation c = compile_body(chain(7));
+  BodyCompilation c = compile_body(chain(7), plain_options());
   ASSERT_TRUE(c.body.has_value());
   EXPECT_EQ(c.body->binding_order.size(), 7u);
   EXPECT_EQ(c.body->checks.size(), 0u);
@@ -32,27 +33,27 @@ TEST(CompileBody, SevenLinkChainBindsEightVariablesAndCompiles) {
 }
 
 TEST(CompileBody, EightLinkChainPassesTheCap) {
-  BodyCompilation c = compile_body(chain(8));
+  BodyCompilation c = compile_body(chain(8), plain_options());
   EXPECT_FALSE(c.body.has_value());
   ASSERT_TRUE(c.refusal.has_value());
   EXPECT_EQ(*c.refusal, (BodyRefusal{BodyRefusal::Kind::VarCap, 9, 8}));
 }
 
 TEST(CompileBody, EdgeIntoTheCentreOnlyIsDisconnected) {
-  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ra(1, 0, 3)});
+  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ra(1, 0, 3)}, plain_options());
   ASSERT_TRUE(c.refusal.has_value());
   EXPECT_EQ(c.refusal->kind, BodyRefusal::Kind::Disconnected);
 }
 
 TEST(CompileBody, AtomsOfOtherKindsAreNotCompiledWithoutRefusal) {
-  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ca(1, 0), ea(2, 0, 3)});
+  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ca(1, 0), ea(2, 0, 3)}, plain_options());
   EXPECT_FALSE(c.body.has_value());
   EXPECT_FALSE(c.refusal.has_value());
 }
 
 TEST(CompileBody, BothEndsBoundMakeACheckAndLaterPassesPlaceWaitingAtoms) {
   // R(1,2) waits for the second pass; the third atom finds both ends bound.
-  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ra(1, 2, 4), ra(0, 1, 3), ra(0, 1, 5)});
+  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ra(1, 2, 4), ra(0, 1, 3), ra(0, 1, 5)}, plain_options());
   ASSERT_TRUE(c.body.has_value());
   const CompiledBody& b = *c.body;
   ASSERT_EQ(b.binding_order.size(), 2u);
@@ -63,18 +64,18 @@ TEST(CompileBody, BothEndsBoundMakeACheckAndLaterPassesPlaceWaitingAtoms) {
 }
 
 TEST(CompileBody, WideCapAcceptsTheEightLinkChainAndTracesIt) {
-  HyperOptions options;
+  HyperOptions options = plain_options();
   options.wide_body_vars = true;
   options.trace_body_vars = true;
   EXPECT_EQ(body_var_cap(options), 16u);
-  EXPECT_EQ(body_var_cap(HyperOptions{}), 8u);
+  EXPECT_EQ(body_var_cap(plain_options()), 8u);
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(compile_body(chain(8), options).body.has_value());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[mbv] accepted body: vars=9 role_atoms=8 cap=16\n");
 }
 
 TEST(CompileBody, TraceNamesTheRefusal) {
-  HyperOptions options;
+  HyperOptions options = plain_options();
   options.trace_body_vars = true;
   ::testing::internal::CaptureStderr();
   compile_body(chain(7), options);  // accepted within the cap: no line
@@ -83,7 +84,7 @@ TEST(CompileBody, TraceNamesTheRefusal) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "[mbv] refused body: vars=9 role_atoms=8 cap=8 reason=VarCap { vars: 9, cap: 8 }\n");
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(compile_body(chain(8)).body.has_value());  // no trace without the option
+  EXPECT_FALSE(compile_body(chain(8), plain_options()).body.has_value());  // no trace without the option
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
@@ -91,12 +92,12 @@ TEST(CompileBody, TraceNamesTheRefusal) {
 // sees the same plans; an engine builds its indexes with its options.
 TEST(ClauseIndexes, BodiesArePlannedWithTheIndexOptions) {
   const std::vector<DlClause> clauses{{chain(8), {ca(4, 0)}}};
-  HyperOptions wide;
+  HyperOptions wide = plain_options();
   wide.wide_body_vars = true;
-  EXPECT_FALSE(build_base_index(clauses, nullptr)->compiled[0].body.has_value());
+  EXPECT_FALSE(build_base_index(clauses, nullptr, plain_options())->compiled[0].body.has_value());
   EXPECT_TRUE(build_base_index(clauses, nullptr, wide)->compiled[0].body.has_value());
   EXPECT_TRUE(ClauseIndexes::build(5, clauses, nullptr, wide).first.compiled[0].body.has_value());
-  EXPECT_FALSE(HyperEngine(clauses, 1).index->compiled[0].body.has_value());
+  EXPECT_FALSE(HyperEngine(clauses, 1, plain_options()).index->compiled[0].body.has_value());
   EXPECT_TRUE(HyperEngine(clauses, 1, wide).index->compiled[0].body.has_value());
 }
 
@@ -112,11 +113,11 @@ TEST(ClauseIndexes, HornClausesAreFiledByTriggerShape) {
       {{ra(0, 1, 9), ca(10, 1)}, {ca(4, 0)}},      // 7: a class only off the centre
   };
   for (bool dense : {true, false}) {
-    ClauseIndexes idx(dense);
+    ClauseIndexes idx(dense, plain_options());
     if (dense) {
       for (std::size_t i = 0; i < clauses.size(); ++i) idx.add_clause(i, clauses[i], nullptr);
     } else {
-      idx = ClauseIndexes::build(0, clauses, nullptr).first;
+      idx = ClauseIndexes::build(0, clauses, nullptr, plain_options()).first;
     }
     using Ids = std::vector<std::uint64_t>;
     auto ids = [](std::span<const std::uint64_t> s) { return Ids(s.begin(), s.end()); };
@@ -149,7 +150,7 @@ TEST(ClauseIndexes, HierarchyFilesRoleAtomsUnderSubRolesAndSymmetricAsReverse) {
   b.mark_symmetric(RoleId{2});
   const RoleHierarchy h = std::move(b).build();
   std::vector<DlClause> clauses{{{ra(0, 1, 0)}, {ca(4, 1)}}, {{ra(0, 1, 2)}, {ca(4, 1)}}};
-  auto [idx, pairs] = ClauseIndexes::build(10, clauses, &h);
+  auto [idx, pairs] = ClauseIndexes::build(10, clauses, &h, plain_options());
   using Ids = std::vector<std::uint64_t>;
   auto ids = [](std::span<const std::uint64_t> s) { return Ids(s.begin(), s.end()); };
   EXPECT_EQ(ids(idx.role_triggers.get(0)), (Ids{10}));
@@ -171,7 +172,7 @@ TEST(DisjointPairs, OnlyTwoDifferentConceptsOnOneVariable) {
   EXPECT_EQ(p.size(), 1u);
   EXPECT_TRUE(p.contains(5, 3));
   EXPECT_TRUE(p.contains(3, 5));
-  auto built = ClauseIndexes::build(0, clauses, nullptr).second;
+  auto built = ClauseIndexes::build(0, clauses, nullptr, plain_options()).second;
   EXPECT_EQ(built, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{3, 5}}));
 }
 

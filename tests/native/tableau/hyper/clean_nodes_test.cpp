@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -80,7 +81,7 @@ TEST(CleanNodes, SkippingClosedNodesFindsTheSameAnswerOnTheSamePath) {
     for (int mask = 0; mask < 32; ++mask) {
       HyperStats with_skip, without;
       for (const bool skip : {true, false}) {
-        HyperEngine e(c.clauses, 0);
+        HyperEngine e(c.clauses, 0, plain_options());
         apply_search_switches(e, mask);
         e.skip_clean_nodes = skip;
         ASSERT_EQ(e.run(256, std::nullopt), c.outcome) << c.name << " mask " << mask << " skip " << skip;
@@ -96,7 +97,7 @@ TEST(CleanNodes, SkippingClosedNodesFindsTheSameAnswerOnTheSamePath) {
 // element is X or Y; P rules X out.
 TEST(CleanNodes, AnInertRootIsLeftToTheCopies) {
   const std::vector<DlClause> clauses{{{}, {ca(1, 0), ca(2, 0)}}, {{ca(0, 0), ca(1, 0)}, {}}};
-  HyperEngine model(clauses, 0);
+  HyperEngine model(clauses, 0, plain_options());
   model.nominal_range = {true, 3, 1};
   model.add_individual_nodes(AboxSeed{{}, {}, 1, 3});
   model.clear_root();

@@ -15,6 +15,7 @@
 #include "hyper_fixture.h"
 #include "saturation/proof_store.h"
 #include "tableau/completion/kb_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -102,7 +103,7 @@ void check_seed(std::uint64_t seed, bool el_only, bool must_decide = false) {
     const char* first_name = nullptr;
     for (bool with_lookahead : {false, true}) {
       for (const Config& config : kConfigs) {
-        HyperEngine e = HyperEngine::with_role_hierarchy(HyperEngine(clauses, c), hierarchy);
+        HyperEngine e = HyperEngine::with_role_hierarchy(HyperEngine(clauses, c, plain_options()), hierarchy);
         config.apply(e);
         // Every branch point's restore is compared with a full copy of the graph.
         e.check_restores = true;

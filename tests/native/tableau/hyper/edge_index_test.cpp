@@ -10,6 +10,7 @@
 #include "core/role_hierarchy.h"
 #include "hyper_fixture.h"
 #include "tableau/hyper/internal/role_edge_walk.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -70,7 +71,7 @@ TEST(EdgeRoleIndex, GroupsFollowAppendsAndStartOverOnAShorterList) {
 }
 
 TEST(EdgeRoleIndex, WalksAgreeWithAScanThroughSubRolesSymmetricRolesAndMerges) {
-  HyperEngine e = HyperEngine::with_role_hierarchy(HyperEngine(no_clauses, 0), small_hierarchy());
+  HyperEngine e = HyperEngine::with_role_hierarchy(HyperEngine(no_clauses, 0, plain_options()), small_hierarchy());
   std::vector<std::uint32_t> n{0};
   for (int i = 0; i < 6; ++i) n.push_back(e.new_node());
   // Several roles interleaved at node 0, so that walks over role 0 merge groups 0 and 1.
@@ -98,7 +99,7 @@ TEST(EdgeRoleIndex, WalksAgreeWithAScanThroughSubRolesSymmetricRolesAndMerges) {
 }
 
 TEST(EdgeRoleIndex, RestoresBringBackWalksThatAgreeWithTheScan) {
-  HyperEngine e = HyperEngine::with_role_hierarchy(HyperEngine(no_clauses, 0), small_hierarchy());
+  HyperEngine e = HyperEngine::with_role_hierarchy(HyperEngine(no_clauses, 0, plain_options()), small_hierarchy());
   const std::uint32_t a = e.new_node(), b = e.new_node(), c = e.new_node();
   link(e, 0, 0, 0, a);
   link(e, 0, 3, 0, b);
@@ -127,7 +128,7 @@ TEST(EdgeRoleIndex, RestoresBringBackWalksThatAgreeWithTheScan) {
 }
 
 TEST(EdgeRoleIndex, AnEdgeAddedTwiceIsKeptOnce) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   const std::uint32_t a = e.new_node();
   const Binding to_a{{1, a}};
   EXPECT_EQ(e.apply_head_atom(ra(0, 1, 2), 0, to_a, LevelMask{}), ApplyResult::Changed);
@@ -140,7 +141,7 @@ TEST(EdgeRoleIndex, AnEdgeAddedTwiceIsKeptOnce) {
 }
 
 TEST(EdgeRoleIndex, InSourcesTakesEachSourceOnceInEdgeOrder) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   const std::uint32_t a = e.new_node(), b = e.new_node(), c = e.new_node(), t = e.new_node();
   link(e, 0, 1, b, t);
   link(e, 0, 2, a, t);

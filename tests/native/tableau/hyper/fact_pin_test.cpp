@@ -8,6 +8,7 @@
 
 #include "core/role_hierarchy.h"
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -22,7 +23,7 @@ void link(HyperEngine& e, std::uint32_t role, std::uint32_t s, std::uint32_t t) 
 
 // The root with five children over role 1, nothing queued, draining only what comes next.
 HyperEngine star(const std::vector<DlClause>& clauses, std::vector<std::uint32_t>& kids) {
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.incremental_fixpoint = true;
   for (int i = 0; i < 5; ++i) {
     kids.push_back(e.new_node());
@@ -185,7 +186,7 @@ class DeepFact : public ::testing::TestWithParam<DeepFactCase> {};
 TEST_P(DeepFact, FiresAtTheCentre) {
   const DeepFactCase& c = GetParam();
   const std::vector<DlClause> clauses{c.clause};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.incremental_fixpoint = true;
   e.reseed_verify = false;
   std::vector<std::uint32_t> path{0};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -36,7 +37,7 @@ std::vector<DlClause> late_premise_backwards() {
 TEST(Fixpoint, LatePremiseIsRecoveredInEveryMode) {
   for (const auto& clauses : {late_premise(), late_premise_backwards()}) {
     for (bool incremental : {false, true}) {
-      HyperEngine e(clauses, 0);
+      HyperEngine e(clauses, 0, plain_options());
       e.incremental_fixpoint = incremental;
       ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
       EXPECT_TRUE(e.nodes[0].has_label(5)) << "incremental " << incremental;
@@ -46,7 +47,7 @@ TEST(Fixpoint, LatePremiseIsRecoveredInEveryMode) {
 
 TEST(Fixpoint, ReseedProbeLineWhenVerificationRepairs) {
   auto clauses = late_premise_backwards();
-  HyperOptions options;
+  HyperOptions options = plain_options();
   options.reseed_probe = true;
   HyperEngine e(clauses, 0, options);
   e.incremental_fixpoint = true;
@@ -69,7 +70,7 @@ TEST(Fixpoint, LatePremiseFoundAtTheModelStillDecidesTheBranch) {
       clauses.push_back({{ca(0, 0)}, {ca(6, 0), ca(7, 0)}});
       clauses.push_back({{ca(5, 0), ca(6, 0)}, {}});
       if (both) clauses.push_back({{ca(5, 0), ca(7, 0)}, {}});
-      HyperEngine e(clauses, 0);
+      HyperEngine e(clauses, 0, plain_options());
       e.incremental_fixpoint = incremental;
       const HyperOutcome outcome = e.run(256, std::nullopt);
       if (both) {
@@ -89,7 +90,7 @@ TEST(Fixpoint, WithoutVerificationTheDrainReachesOnlyPlannedBodies) {
   const std::vector<std::pair<std::vector<DlClause>, bool>> cases{{late_premise(), true},
                                                                    {late_premise_backwards(), false}};
   for (const auto& [clauses, derived] : cases) {
-    HyperEngine e(clauses, 0);
+    HyperEngine e(clauses, 0, plain_options());
     e.incremental_fixpoint = true;
     e.reseed_verify = false;
     ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
@@ -118,7 +119,7 @@ TEST_P(SettleRoute, WholeGraphPassOnlyWhereTriggersFallShort) {
   const SettleRouteCase& c = GetParam();
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ea(1, 0, 0)}}, {{ca(7, 0)}, {ca(9, 0)}}};
   clauses.insert(clauses.end(), c.extra.begin(), c.extra.end());
-  HyperOptions options;
+  HyperOptions options = plain_options();
   options.reseed_probe = c.probe;
   HyperEngine e(clauses, 0, options);
   e.incremental_fixpoint = true;
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Fixpoint, TimedOutMatcherStallsEveryLaterFixpoint) {
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0)}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.match_timed_out = true;
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Stalled);
   EXPECT_TRUE(e.nodes[0].has_label(1));  // the drain itself went on
@@ -168,7 +169,7 @@ TEST(Fixpoint, LazySnapshotLabelsAreNotQueuedUnlessTriggers) {
   snap.nodes = {{LevelMask{}, {0, 2}, {0, 2}}};
   snap.edges = {{}};
   tsl::robin_set<std::uint32_t> triggers{2};
-  HyperEngine e = HyperEngine::from_snapshot_lazy(clauses, snap, triggers);
+  HyperEngine e = HyperEngine::from_snapshot_lazy(clauses, snap, triggers, plain_options());
   e.reseed();
   EXPECT_EQ(e.queue, (std::vector<WorkItem>{WorkItem::label(0, 2)}));
 }
@@ -193,7 +194,7 @@ TEST(Fixpoint, TransitiveChainIsClosedWithoutWalkingEveryPathAgain) {
   for (bool inverse_form : {false, true}) {
     for (bool incremental : {false, true}) {
       auto clauses = transitive_chain(kN, inverse_form);
-      HyperEngine e(clauses, 0);
+      HyperEngine e(clauses, 0, plain_options());
       e.incremental_fixpoint = incremental;
       ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
       EXPECT_TRUE(e.nodes[0].has_label(kN + 1)) << inverse_form << incremental;
@@ -211,7 +212,7 @@ TEST(Fixpoint, TransitiveChainIsClosedWithoutWalkingEveryPathAgain) {
 TEST(Fixpoint, WaitingSuccessorRequestMovesToTheRepresentative) {
   constexpr std::uint32_t kA = 0, kB = 1, kR = 0;
   std::vector<DlClause> clauses{{{ca(kA, 0)}, {ea(kB, 0, kR)}}};
-  HyperEngine e(clauses, kA);
+  HyperEngine e(clauses, kA, plain_options());
   e.incremental_fixpoint = true;
   ASSERT_TRUE(e.inverse_func_merge);
   const std::uint32_t z = e.new_node();

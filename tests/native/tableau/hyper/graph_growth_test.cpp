@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -47,11 +48,11 @@ TEST(GraphGrowth, ImpliedSubsumersLetBlockingHoldBeforeSubtreesGrow) {
   const auto clauses = growing_tree();
   const std::vector<std::vector<std::uint32_t>> implied{{}, {kC, kD}};
   for (bool incremental : {false, true}) {
-    HyperEngine plain(clauses, kA);
+    HyperEngine plain(clauses, kA, plain_options());
     plain.incremental_fixpoint = incremental;
     ASSERT_TRUE(plain.inverse_roles);
     ASSERT_EQ(plain.run(256, std::nullopt), HyperOutcome::Sat);
-    HyperEngine told(clauses, kA);
+    HyperEngine told(clauses, kA, plain_options());
     told.incremental_fixpoint = incremental;
     told.implied_subsumers = implied;
     ASSERT_EQ(told.run(256, std::nullopt), HyperOutcome::Sat);
@@ -121,7 +122,7 @@ TEST_P(GraphGrowthAnswers, SameWithAndWithoutImpliedSubsumers) {
   const AnswerCase& c = GetParam();
   for (bool with_implied : {false, true}) {
     for (bool incremental : {false, true}) {
-      HyperEngine e(c.clauses, kA);
+      HyperEngine e(c.clauses, kA, plain_options());
       e.incremental_fixpoint = incremental;
       if (with_implied) e.implied_subsumers = c.implied;
       EXPECT_EQ(e.run(256, std::nullopt), c.expected) << with_implied << incremental;
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GraphGrowthAnswers, ::testing::ValuesIn(answer_c
 // such edge, and still finds the neighbour through it.
 TEST(GraphGrowth, MergeKeepsOneEdgePerNeighbourClass) {
   std::vector<DlClause> clauses{{{ca(kA, 0)}, {ea(kB, 0, kR)}}};
-  HyperEngine e(clauses, kA);
+  HyperEngine e(clauses, kA, plain_options());
   const std::uint32_t x = e.new_node(), y = e.new_node(), t = e.new_node(), u = e.new_node();
   e.nodes.mut(x).out_edges.push_back({0, kR, t});
   e.nodes.mut(t).in_edges.push_back({0, kR, x});
@@ -168,7 +169,7 @@ TEST(GraphGrowth, ParentWitnessesAnExistentialOverTheInverse) {
     const std::vector<DlClause> clauses{{{ca(kA, 0)}, {ea(kB, 0, kR, inverse_first)}},
                                         {{ca(kB, 0)}, {ea(kA, 0, kR, !inverse_first)}}};
     for (int mask = 0; mask < 32; ++mask) {
-      HyperEngine e(clauses, kA);
+      HyperEngine e(clauses, kA, plain_options());
       hyper_testing::apply_search_switches(e, mask);
       ASSERT_TRUE(e.inverse_roles);
       ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat) << inverse_first << mask;
@@ -177,7 +178,7 @@ TEST(GraphGrowth, ParentWitnessesAnExistentialOverTheInverse) {
   }
   // A parent without the filler is no witness: the child makes its own.
   const std::vector<DlClause> other{{{ca(kA, 0)}, {ea(kB, 0, kR)}}, {{ca(kB, 0)}, {ea(kC, 0, kR, true)}}};
-  HyperEngine e(other, kA);
+  HyperEngine e(other, kA, plain_options());
   ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_EQ(e.nodes.size(), 3u);
   EXPECT_TRUE(e.nodes[2].has_label(kC));

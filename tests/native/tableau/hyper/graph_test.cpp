@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -23,7 +24,7 @@ LevelMask level(std::uint32_t i) { return LevelMask::of_level(i); }
 std::vector<DlClause> no_clauses;
 
 TEST(Labels, DuplicateLabelKeepsItsMaskAndQueuesNothing) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   EXPECT_TRUE(e.add_label(0, 5, level(1)));
   const std::size_t queued = e.queue.size();
   EXPECT_FALSE(e.add_label(0, 5, level(2)));
@@ -34,7 +35,7 @@ TEST(Labels, DuplicateLabelKeepsItsMaskAndQueuesNothing) {
 }
 
 TEST(Labels, WithoutInverseFunctionalMergingAMergedAwayNodeIsExtended) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   e.inverse_func_merge = false;
   const std::uint32_t n = e.new_node();
   ASSERT_TRUE(e.merge(0, n, LevelMask{}));
@@ -48,22 +49,22 @@ TEST(Labels, WithoutInverseFunctionalMergingAMergedAwayNodeIsExtended) {
 
 TEST(Nodes, NodeItemsOnlyWhenSomeClauseHasAnEmptyBody) {
   std::vector<DlClause> with_empty{{{}, {ca(3, 0)}}};
-  HyperEngine e(with_empty, 0);
+  HyperEngine e(with_empty, 0, plain_options());
   e.queue.clear();
   e.new_node();
   ASSERT_EQ(e.queue.size(), 1u);
   EXPECT_EQ(e.queue[0], WorkItem::node_item(1));
-  HyperEngine plain(no_clauses, 0);
+  HyperEngine plain(no_clauses, 0, plain_options());
   plain.new_node();
   EXPECT_TRUE(plain.queue.empty());
   // Clauses with an empty body fire at every node.
-  HyperEngine run(with_empty, 0);
+  HyperEngine run(with_empty, 0, plain_options());
   EXPECT_EQ(run.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_TRUE(run.nodes[0].has_label(3));
 }
 
 TEST(Checkpoints, RestoreBringsBackTheWholeGraph) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   e.enable_double_blocking();
   const std::uint32_t a = e.new_node();
   e.nodes.mut(0).out_edges.push_back({0, 1, a});
@@ -89,7 +90,7 @@ TEST(Checkpoints, RestoreBringsBackTheWholeGraph) {
 }
 
 TEST(Checkpoints, IncrementalModeSavesTheQueue) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   e.incremental_fixpoint = true;
   e.queue = {WorkItem::label(0, 0)};
   Checkpoint cp = e.checkpoint();
@@ -99,7 +100,7 @@ TEST(Checkpoints, IncrementalModeSavesTheQueue) {
 }
 
 TEST(Merge, SelfAndSameClassMergesChangeNothing) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   const std::uint32_t a = e.new_node();
   EXPECT_TRUE(e.merge(a, a, level(1)));
   EXPECT_TRUE(e.merge(0, a, LevelMask{}));
@@ -110,7 +111,7 @@ TEST(Merge, SelfAndSameClassMergesChangeNothing) {
 }
 
 TEST(Merge, LabelsEdgesAndRecordsMoveToTheSurvivor) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   const std::uint32_t x = e.new_node(), y = e.new_node(), t = e.new_node(), v = e.new_node();
   e.nodes.mut(x).insert_label(1, level(1));
   e.nodes.mut(y).insert_label(1, level(2));
@@ -136,7 +137,7 @@ TEST(Merge, LabelsEdgesAndRecordsMoveToTheSurvivor) {
 }
 
 TEST(AtLeast, TwoFreshDistinctSuccessorsEvenWithAWitness) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   const std::uint32_t w = e.new_node();
   e.nodes.mut(0).out_edges.push_back({0, 3, w});
   e.nodes.mut(w).in_edges.push_back({0, 3, 0});
@@ -151,7 +152,7 @@ TEST(AtLeast, TwoFreshDistinctSuccessorsEvenWithAWitness) {
 }
 
 TEST(AtLeast, QualifiedAddsTheFillerAndInverseMakesPredecessors) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   EXPECT_EQ(e.apply_head_atom(at_least(1, 3, 7), 0, {}, level(2)), ApplyResult::Changed);
   ASSERT_EQ(e.nodes.size(), 2u);
   EXPECT_EQ(*e.nodes[1].label_mask(7), level(2));
@@ -169,13 +170,13 @@ TEST(AtLeast, QualifiedAddsTheFillerAndInverseMakesPredecessors) {
 TEST(AtLeast, AnAppliedNumberDisjunctHolds) {
   std::vector<DlClause> clauses{{{ca(0, 0)}, {at_least(1, 1, 0), ea(2, 0, 1)}},
                                 {{ca(0, 0)}, {at_least(2, 4, 0, true), ca(5, 0)}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   EXPECT_EQ(e.run(64, std::nullopt), HyperOutcome::Sat);
   EXPECT_LT(e.stats().max_depth, 10u);
 }
 
 TEST(Existential, OnlyAnOutgoingWitnessCounts) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   const std::uint32_t p = e.new_node();
   e.nodes.mut(p).insert_label(7, LevelMask{});
   e.nodes.mut(p).out_edges.push_back({0, 3, 0});  // p -3-> root: seen from the root, an in-edge
@@ -186,7 +187,7 @@ TEST(Existential, OnlyAnOutgoingWitnessCounts) {
 }
 
 TEST(Functional, SuccessorsMergeIntoTheSmallestId) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   std::vector<std::uint32_t> made;
   for (int i = 0; i < 3; ++i) {
     made.push_back(e.new_node());
@@ -201,7 +202,7 @@ TEST(Functional, SuccessorsMergeIntoTheSmallestId) {
 }
 
 TEST(CardClashDeps, OverflowUnlessEveryGuardHolds) {
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   e.apply_head_atom(at_least(2, 3, std::nullopt), 0, {}, level(1));
   const std::vector<std::uint32_t> s{1, 2};
   EXPECT_TRUE(e.card_clash_deps(0, s).overflow);  // precise masks off
@@ -227,7 +228,7 @@ TEST(CardClashDeps, OverflowUnlessEveryGuardHolds) {
 TEST(Nominals, SecondCarrierMergesAndStaysPrecise) {
   // A → ∃r.{o} twice over different roles; {o} is concept 9.
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ea(9, 0, 1)}}, {{ca(0, 0)}, {ea(9, 0, 2)}}, {{ca(9, 0)}, {ca(5, 0)}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.nominal_range = {true, 9, 1};
   ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   std::uint32_t carriers = 0, imprecise = 0;
@@ -242,7 +243,7 @@ TEST(Nominals, SecondCarrierMergesAndStaysPrecise) {
 
 TEST(Clashes, EmptyHeadOnAnImpreciseNodeHasTheOverflowMask) {
   std::vector<DlClause> clauses{{{ca(0, 0), ca(1, 0)}, {}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.nodes.mut(0).insert_label(1, level(3));
   EXPECT_EQ(e.fire_clause(0, 0), ApplyResult::Clash);
   EXPECT_EQ(e.clash_deps, level(3));
@@ -253,7 +254,7 @@ TEST(Clashes, EmptyHeadOnAnImpreciseNodeHasTheOverflowMask) {
 
 TEST(Firing, HeadPresentSkipAvoidsTheMatch) {
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0)}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.nodes.mut(0).insert_label(1, LevelMask{});
   EXPECT_EQ(e.fire_clause(0, 0), ApplyResult::NothingNew);
   EXPECT_EQ(e.stats().head_present_skips, 1u);
@@ -266,11 +267,11 @@ TEST(Firing, HeadPresentSkipAvoidsTheMatch) {
 TEST(Blocking, SubsetBlocksByAnyOlderNodePairwiseOnlyOverTheSameEdge) {
   // A → ∃r.B, B → ∃s.B: the grandchild's label {B} is a subset of its parent's.
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ea(1, 0, 5)}}, {{ca(1, 0)}, {ea(1, 0, 6)}}};
-  HyperEngine subset(clauses, 0);
+  HyperEngine subset(clauses, 0, plain_options());
   ASSERT_EQ(subset.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_EQ(subset.nodes.size(), 3u);  // root, its child, one grandchild blocked by the child
   EXPECT_GT(subset.stats().blocked, 0u);
-  HyperEngine pairwise(clauses, 0);
+  HyperEngine pairwise(clauses, 0, plain_options());
   pairwise.enable_double_blocking();
   ASSERT_EQ(pairwise.run(256, std::nullopt), HyperOutcome::Sat);
   // The child came over r, its successors over s: the third s-node is the first with an older s-twin.
@@ -281,56 +282,59 @@ TEST(Blocking, SubsetBlocksByAnyOlderNodePairwiseOnlyOverTheSameEdge) {
 TEST(Limits, UnboundedGrowthStallsAtTheItemLimit) {
   // Pairwise blocking without a bucket map never blocks.
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ea(0, 0, 1)}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.double_blocking = true;
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Stalled);
   EXPECT_GT(e.nodes.size(), 1000u);
 }
 
-// Each of the five fields the options set at construction, turned off alone.
+// Each field the options set at construction: the defaults give its default,
+// and flipping its option alone flips it alone.
 struct OptionCase {
   const char* name;
   bool HyperOptions::*option;
   bool HyperEngine::*field;
+  bool by_default;
+};
+
+constexpr OptionCase kConstructionFields[] = {
+    {"reseed_verify", &HyperOptions::reseed_verify, &HyperEngine::reseed_verify, true},
+    {"fixpoint_deadline", &HyperOptions::fixpoint_deadline, &HyperEngine::fixpoint_deadline, true},
+    {"match_deadline", &HyperOptions::match_deadline, &HyperEngine::match_deadline, true},
+    {"inverse_func_merge", &HyperOptions::inverse_func_merge, &HyperEngine::inverse_func_merge, true},
+    {"head_present_skip", &HyperOptions::head_present_skip, &HyperEngine::head_present_skip, true},
+    {"incremental_fixpoint", &HyperOptions::incremental_fixpoint, &HyperEngine::incremental_fixpoint, true},
+    {"semantic_branching", &HyperOptions::semantic_branching, &HyperEngine::semantic_branching, false},
+    {"precise_card_deps", &HyperOptions::precise_card_deps, &HyperEngine::precise_card_deps, true},
+    {"mrv", &HyperOptions::mrv, &HyperEngine::mrv, true},
+    {"adaptive_budget", &HyperOptions::adaptive_budget, &HyperEngine::adaptive_budget, true},
+    {"double_blocking", &HyperOptions::double_blocking, &HyperEngine::double_blocking, true},
 };
 
 class ConstructionOptions : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(ConstructionOptions, EachFieldStartsFromItsOption) {
   const OptionCase& c = GetParam();
-  const HyperEngine defaults(no_clauses, 0);
-  EXPECT_TRUE(defaults.*c.field);
+  const HyperEngine defaults(no_clauses, 0, HyperOptions{});
+  EXPECT_EQ(defaults.*c.field, c.by_default);
   HyperOptions options;
-  options.*c.option = false;
+  options.*c.option = !c.by_default;
   const HyperEngine e(no_clauses, 0, options);
-  EXPECT_FALSE(e.*c.field);
-  for (const OptionCase& other : {OptionCase{"", &HyperOptions::reseed_verify, &HyperEngine::reseed_verify},
-                                  OptionCase{"", &HyperOptions::fixpoint_deadline, &HyperEngine::fixpoint_deadline},
-                                  OptionCase{"", &HyperOptions::match_deadline, &HyperEngine::match_deadline},
-                                  OptionCase{"", &HyperOptions::inverse_func_merge, &HyperEngine::inverse_func_merge},
-                                  OptionCase{"", &HyperOptions::head_present_skip, &HyperEngine::head_present_skip}})
+  EXPECT_EQ(e.*c.field, !c.by_default);
+  for (const OptionCase& other : kConstructionFields)
     if (other.field != c.field) {
-      EXPECT_TRUE(e.*other.field);
+      EXPECT_EQ(e.*other.field, other.by_default) << other.name;
     }
-  EXPECT_FALSE(e.semantic_branching || e.mrv || e.double_blocking || e.incremental_fixpoint);
   // The other ways to build an engine keep the options too.
   const AboxSeed seed{{}, {}, 2, 1};
-  EXPECT_FALSE(HyperEngine::new_with_abox(no_clauses, seed, options).*c.field);
-  EXPECT_FALSE(HyperEngine::new_shared(no_clauses, 0, e.index, e.disjoint, options).*c.field);
+  EXPECT_EQ(HyperEngine::new_with_abox(no_clauses, seed, options).*c.field, !c.by_default);
+  EXPECT_EQ(HyperEngine::new_shared(no_clauses, 0, e.index, e.disjoint, options).*c.field, !c.by_default);
   HyperSnapshot snapshot;
   snapshot.nodes.push_back({});
-  EXPECT_FALSE(HyperEngine::from_snapshot(no_clauses, snapshot, options).*c.field);
+  EXPECT_EQ(HyperEngine::from_snapshot(no_clauses, snapshot, options).*c.field, !c.by_default);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, ConstructionOptions,
-    ::testing::Values(OptionCase{"reseed_verify", &HyperOptions::reseed_verify, &HyperEngine::reseed_verify},
-                      OptionCase{"fixpoint_deadline", &HyperOptions::fixpoint_deadline, &HyperEngine::fixpoint_deadline},
-                      OptionCase{"match_deadline", &HyperOptions::match_deadline, &HyperEngine::match_deadline},
-                      OptionCase{"inverse_func_merge", &HyperOptions::inverse_func_merge,
-                                 &HyperEngine::inverse_func_merge},
-                      OptionCase{"head_present_skip", &HyperOptions::head_present_skip,
-                                 &HyperEngine::head_present_skip}),
+INSTANTIATE_TEST_SUITE_P(Fields, ConstructionOptions, ::testing::ValuesIn(kConstructionFields),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/clause.h"
 #include "saturation/tbox.h"
 #include "tableau/hyper/hyper.h"
+#include "plain_options.h"
 
 namespace kelmon::hyper_testing {
 
@@ -20,7 +21,7 @@ struct HyperTbox : sat::testing::Tbox {
   }
   HyperEngine engine(std::string_view root) {
     clausified();
-    return HyperEngine(clauses, id(root));
+    return HyperEngine(clauses, id(root), plain_options());
   }
   // The run's outcome for one class at budget 256, after `setup`.
   template <typename Setup>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -131,13 +132,13 @@ TEST(WideBodies, NineVariableBodyMatchesAChainOfEightEdges) {
   for (std::uint32_t i = 0; i < 8; ++i) wide.body.push_back(hyper_testing::ra(i, i + 1, 0));
   wide.body.push_back(hyper_testing::ca(2, 8));
   wide.head.push_back(hyper_testing::ca(3, 0));
-  ASSERT_FALSE(compile_body(wide.body).body.has_value());
+  ASSERT_FALSE(compile_body(wide.body, plain_options()).body.has_value());
   // 0: A(0) → ∃R.B1, Bk(0) → ∃R.Bk+1, …, B8 carries 2.
   clauses.push_back({{hyper_testing::ca(10, 0)}, {hyper_testing::ea(11, 0, 0)}});
   for (std::uint32_t k = 11; k < 18; ++k) clauses.push_back({{hyper_testing::ca(k, 0)}, {hyper_testing::ea(k + 1, 0, 0)}});
   clauses.push_back({{hyper_testing::ca(18, 0)}, {hyper_testing::ca(2, 0)}});
   clauses.push_back(wide);
-  HyperEngine e(clauses, 10);
+  HyperEngine e(clauses, 10, plain_options());
   ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_TRUE(e.root_labels_containing(3).has_value());
 }
@@ -164,7 +165,7 @@ TEST(NumberRestrictions, NeighboursOverInverseEdgesCountInEveryMode) {
                                 {{hyper_testing::ca(7, 0)}, {hyper_testing::ca(6, 0)}},
                                 {{}, {hyper_testing::ca(7, 0), at_most_atom(0, 0, Role::named(RoleId{2}), 3)}}};
   for (bool merge_eagerly : {true, false}) {
-    HyperEngine e(clauses, 3);
+    HyperEngine e(clauses, 3, plain_options());
     e.inverse_func_merge = merge_eagerly;
     EXPECT_EQ(e.run(64, std::nullopt), HyperOutcome::Unsat) << merge_eagerly;
   }
@@ -196,7 +197,7 @@ TEST_P(NominalCounting, EverySuccessorTakesItsNominal) {
     clauses.push_back({{concept_atom(0, 0)}, {at_least_atom(c.at_least, 0, Role::named(RoleId{0}), 1)}});
     clauses.push_back({{concept_atom(1, 0)}, choices});
   }
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.nominal_range = {true, 20, 3};
   hyper_testing::apply_search_switches(e, mask);
   EXPECT_EQ(e.run(256, std::nullopt), c.expected) << c.name << " switches " << mask;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -25,7 +26,7 @@ bool passes_in_child(const std::string& assignment, const std::string& test) {
 }
 
 // A's model: a root with 100 successors, 101 nodes.
-HyperOutcome wide_fan_outcome(std::uint64_t max_nodes = HyperOptions{}.max_nodes) {
+HyperOutcome wide_fan_outcome(std::uint64_t max_nodes = plain_options().max_nodes) {
   HyperTbox t;
   for (int i = 0; i < 100; ++i) t.sub(t.A("A"), t.some(t.r("R"), t.A("B" + std::to_string(i))));
   return t.satisfiable("A", [&](HyperEngine& e) { e.options.max_nodes = max_nodes; });

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -77,7 +78,7 @@ TEST(OpenMatch, DisjunctionsOverRoleBodiesAreFoundUnderEverySwitch) {
     for (int mask = 0; mask < 32; ++mask) {
       std::vector<DlClause> clauses = two_successors();
       clauses.insert(clauses.end(), c.extra.begin(), c.extra.end());
-      HyperEngine e(clauses, 0);
+      HyperEngine e(clauses, 0, plain_options());
       apply_search_switches(e, mask);
       ASSERT_EQ(e.run(256, std::nullopt), c.outcome) << c.name << " mask " << mask;
       for (const auto& [node, cls] : c.present) EXPECT_TRUE(labelled(e, node, cls)) << c.name << " mask " << mask;

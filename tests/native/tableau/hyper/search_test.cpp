@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -134,7 +135,7 @@ TEST(Budget, ZeroBudgetDecidesWithoutDecisionsAndStallsAtOne) {
 
 TEST(Budget, EmptyClauseListIsSat) {
   std::vector<DlClause> none;
-  HyperEngine e(none, 3);
+  HyperEngine e(none, 3, plain_options());
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
 }
 
@@ -154,14 +155,14 @@ std::vector<DlClause> two_way() {
 // neither side is no model, so A, whose both sides clash, stays unsatisfiable.
 TEST(SkipDisjunctions, ASkippedPairIsBranchedOnLast) {
   auto clauses = two_way();
-  HyperEngine skipped(clauses, 0);
+  HyperEngine skipped(clauses, 0, plain_options());
   skipped.skip_disjunctions.emplace();
   skipped.skip_disjunctions->insert(pack_pair(1, 2));
   EXPECT_EQ(skipped.run(256, std::nullopt), HyperOutcome::Unsat);
   EXPECT_EQ(skipped.stats().branches, 1u);
   // With a side that holds, the model found has it: the root is no longer left in neither.
   std::vector<DlClause> open = {{{ca(0, 0)}, {ca(1, 0), ca(2, 0)}}, {{ca(1, 0)}, {}}};
-  HyperEngine put_off(open, 0);
+  HyperEngine put_off(open, 0, plain_options());
   put_off.skip_disjunctions.emplace();
   put_off.skip_disjunctions->insert(pack_pair(1, 2));
   EXPECT_EQ(put_off.run(256, std::nullopt), HyperOutcome::Sat);
@@ -172,7 +173,7 @@ TEST(SkipDisjunctions, ASkippedPairIsBranchedOnLast) {
 
 TEST(SkipDisjunctions, OnlyTheOrderedPairIsPutOff) {
   auto clauses = two_way();
-  HyperEngine reversed(clauses, 0);
+  HyperEngine reversed(clauses, 0, plain_options());
   reversed.skip_disjunctions.emplace();
   reversed.skip_disjunctions->insert((std::uint64_t{2} << 32) | 1);
   EXPECT_EQ(reversed.run(256, std::nullopt), HyperOutcome::Unsat);
@@ -184,7 +185,7 @@ TEST(SemanticBranching, EveryDisjunctRefutedClosesWithoutACheckpoint) {
   // A → B ∨ C with B and C each disjoint from A.
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0), ca(2, 0)}}, {{ca(0, 0), ca(1, 0)}, {}},
                                 {{ca(0, 0), ca(2, 0)}, {}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.semantic_branching = true;
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Unsat);
   EXPECT_EQ(e.stats().checkpoints, 0u);
@@ -198,7 +199,7 @@ TEST(SemanticBranching, RefutationsAreRecordedAndPruneLaterBranches) {
                                 {{ca(1, 0)}, {ca(3, 0), ca(4, 0)}},
                                 {{ca(3, 0)}, {}},
                                 {{ca(4, 0)}, {}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.semantic_branching = true;
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_TRUE(e.nodes[0].has_label(2));
@@ -212,7 +213,7 @@ TEST(Backjumping, ClashWithoutTheLevelSkipsTheOtherDisjuncts) {
                                 {{ca(0, 0)}, {ca(8, 0), ca(9, 0)}},
                                 {{ca(1, 0), ca(8, 0)}, {}},
                                 {{ca(1, 0), ca(9, 0)}, {}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   // B, P, X, then Y forced; the clash on B alone jumps over Q back to level 0,
   // where C is forced, then P, X: five branch points.
@@ -234,7 +235,7 @@ TEST(Backjumping, ClashAtANominalMergeSkipsTheLevelsItDoesNotRestOn) {
                                 {{ca(10, 0)}, {ca(20, 0)}},
                                 {{ca(1, 0), ca(8, 0), ca(10, 0)}, {}},
                                 {{ca(1, 0), ca(9, 0), ca(10, 0)}, {}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.nominal_range = {true, 20, 1};
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   // B, P, X, then Y forced; the clash on B and the merge alone jumps over Q
@@ -250,7 +251,7 @@ TEST(Backjumping, ExhaustedLevelsPassTheirUnionWithoutThemselves) {
   // A → B ∨ C (level 0) with both closed by D, which holds unconditionally.
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0), ca(2, 0)}}, {{ca(0, 0)}, {ca(3, 0)}},
                                 {{ca(3, 0), ca(1, 0)}, {}}, {{ca(3, 0), ca(2, 0)}, {}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Unsat);
   EXPECT_TRUE(e.clash_deps.empty());
   // B is tried and undone; C, the last disjunct left, is then forced by B's
@@ -265,7 +266,7 @@ TEST(Backjumping, TheLastDisjunctLeftRestsOnTheOthersClashesNotOnAChoice) {
   // and must carry no level. A → E ∨ F after it is a real choice.
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0), ca(2, 0)}}, {{ca(0, 0)}, {ca(3, 0)}},
                                 {{ca(3, 0), ca(1, 0)}, {}}, {{ca(2, 0)}, {ca(4, 0), ca(5, 0)}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   const std::vector<std::uint32_t> certain = e.certain_labels_of(0);
   EXPECT_EQ(certain, (std::vector<std::uint32_t>{0, 2, 3}));
@@ -291,7 +292,7 @@ class KeptChoices : public ::testing::TestWithParam<KeptChoiceCase> {};
 TEST_P(KeptChoices, ACopyGoesBackIntoTheModelsChoicesOnlyWhenItsClashRestsOnThem) {
   const KeptChoiceCase& k = GetParam();
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0), ca(2, 0)}}, {{ca(0, 0)}, {ca(3, 0), ca(4, 0)}}};
-  HyperEngine model(clauses, 0);
+  HyperEngine model(clauses, 0, plain_options());
   // Every restore, into the model's kept branch points too, is compared
   // with the state the branch point saw.
   model.check_restores = true;
@@ -337,7 +338,7 @@ TEST(KeptChoices, TooManyChoicesFoldIntoLevelZero) {
   std::vector<DlClause> clauses;
   const std::uint32_t n = kExactLevels;
   for (std::uint32_t i = 0; i < n; ++i) clauses.push_back({{ca(0, 0)}, {ca(1 + 2 * i, 0), ca(2 + 2 * i, 0)}});
-  HyperEngine model(clauses, 0);
+  HyperEngine model(clauses, 0, plain_options());
   model.keep_branch_points = true;
   ASSERT_EQ(model.run(1024, std::nullopt), HyperOutcome::Sat);
   ASSERT_TRUE(model.keep_choices_for_copies());
@@ -357,11 +358,11 @@ TEST(Mrv, FewestDisjunctsFirst) {
                                 {{ca(0, 0)}, {ca(4, 0), ca(5, 0)}},
                                 {{ca(4, 0)}, {}},
                                 {{ca(5, 0)}, {}}};
-  HyperEngine first(clauses, 0);
+  HyperEngine first(clauses, 0, plain_options());
   EXPECT_EQ(first.run(256, std::nullopt), HyperOutcome::Unsat);
   // B, then E; F is forced by E's clash and closes on no level, so the jump leaves the run.
   EXPECT_EQ(first.stats().disjunct_branches, 2u);
-  HyperEngine mrv(clauses, 0);
+  HyperEngine mrv(clauses, 0, plain_options());
   mrv.mrv = true;
   EXPECT_EQ(mrv.run(256, std::nullopt), HyperOutcome::Unsat);
   EXPECT_EQ(mrv.stats().disjunct_branches, 1u);
@@ -377,12 +378,12 @@ std::vector<DlClause> wide_open() {
 
 TEST(AdaptiveStop, HopelessSearchStopsEarly) {
   auto clauses = wide_open();
-  HyperEngine adaptive(clauses, 0);
+  HyperEngine adaptive(clauses, 0, plain_options());
   adaptive.adaptive_budget = true;
   EXPECT_EQ(adaptive.run(9, std::nullopt), HyperOutcome::Stalled);
   EXPECT_TRUE(adaptive.stats().stalled);
   EXPECT_LT(adaptive.stats().branches, 600u);
-  HyperEngine full(clauses, 0);
+  HyperEngine full(clauses, 0, plain_options());
   EXPECT_EQ(full.run(9, std::nullopt), HyperOutcome::Stalled);
   EXPECT_FALSE(full.stats().stalled);
   EXPECT_EQ(full.stats().branches, 1022u);
@@ -403,7 +404,7 @@ TEST(MergeSearch, ExhaustedPartitionsGiveAnOverflowClashAndTheProbeLine) {
   std::vector<DlClause> clauses = three_successors_at_most_two();
   clauses.push_back({{ca(1, 0), ca(3, 0)}, {ca(9, 0)}});
   clauses.push_back({{ca(2, 0), ca(3, 0)}, {ca(9, 0)}});
-  HyperOptions options;
+  HyperOptions options = plain_options();
   options.at_most_probe = true;
   HyperEngine e(clauses, 0, options);
   ::testing::internal::CaptureStderr();
@@ -419,7 +420,7 @@ TEST(MergeSearch, ExhaustedPartitionsGiveAnOverflowClashAndTheProbeLine) {
 TEST(MergeSearch, ACompatiblePartitionIsKept) {
   // As above, but only B and C clash: D merges with one of them.
   std::vector<DlClause> clauses = three_successors_at_most_two();
-  HyperEngine e(clauses, 0, HyperOptions{});
+  HyperEngine e(clauses, 0, plain_options());
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -441,7 +442,7 @@ TEST(AtMostClash, UnmergeableSuccessorsCloseBeforeAnyBranch) {
   for (std::vector<DlClause> clauses : cases) {
     clauses.push_back({{ca(0, 0)}, {ca(3, 0), ca(4, 0)}});
     for (bool eager : {false, true}) {
-      HyperEngine e(clauses, 0);
+      HyperEngine e(clauses, 0, plain_options());
       e.inverse_func_merge = eager;
       EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Unsat) << clauses.size() << " clauses, eager " << eager;
       EXPECT_EQ(e.stats().branches, 0u) << clauses.size() << " clauses, eager " << eager;
@@ -487,7 +488,7 @@ TEST(Stack, DeepSearchRunsOnSmallThreadStacks) {
                 &thread, &attr,
                 [](void* p) -> void* {
                   auto* j = static_cast<Job*>(p);
-                  HyperEngine e(*j->clauses, 0);
+                  HyperEngine e(*j->clauses, 0, plain_options());
                   *j->outcome = e.run(1000, std::nullopt);
                   return nullptr;
                 },
@@ -500,7 +501,7 @@ TEST(Stack, DeepSearchRunsOnSmallThreadStacks) {
 
 TEST(Stack, AnInvariantFailureOnASegmentReachesTheCaller) {
   std::vector<DlClause> clauses{{{ca(0, 0), ra(0, 1, 0)}, {ca(1, 1)}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.nodes.push_back(HyperNode{});
   e.nodes.mut(1).id = 1;
   e.parent_of.push_back(99);  // a parent past the end breaks find

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -76,7 +77,8 @@ struct Outcome {
 
 Outcome run_family(const std::vector<DlClause>& clauses, const AboxSeed& seed, bool closure, bool cliques,
                    int switches, std::uint64_t* restores = nullptr, std::uint64_t* merged = nullptr) {
-  HyperEngine e = HyperEngine::with_role_hierarchy(HyperEngine::new_with_abox(clauses, seed), family_roles());
+  HyperEngine e =
+      HyperEngine::with_role_hierarchy(HyperEngine::new_with_abox(clauses, seed, plain_options()), family_roles());
   apply_search_switches(e, switches);
   e.seed_closure = closure;
   e.clique_joining = cliques;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -16,7 +17,7 @@ using hyper_testing::ra;
 
 TEST(Abox, NoIndividualsGivesTheRootEngine) {
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0)}}};
-  HyperEngine e = HyperEngine::new_with_abox(clauses, AboxSeed{});
+  HyperEngine e = HyperEngine::new_with_abox(clauses, AboxSeed{}, plain_options());
   ASSERT_EQ(e.nodes.size(), 1u);
   EXPECT_EQ(e.nodes[0].labels, (std::vector<std::uint32_t>{0}));
   EXPECT_FALSE(e.nominal_range.enabled);
@@ -29,7 +30,7 @@ TEST(Abox, AssertionsPastTheIndividualCountAreIgnored) {
   seed.first_nominal = 20;
   seed.role_assertions = {{0, 0, 0, 1}, {0, 0, 1, 3}, {0, 0, 2, 1}};
   seed.equalities = {{1, 2}, {0, 5}};
-  HyperEngine e = HyperEngine::new_with_abox(clauses, seed);
+  HyperEngine e = HyperEngine::new_with_abox(clauses, seed, plain_options());
   ASSERT_EQ(e.nodes.size(), 3u);
   EXPECT_EQ(e.nodes[2].labels, (std::vector<std::uint32_t>{22}));
   EXPECT_EQ(e.nodes[0].out_edges, (std::vector<HyperEdge>{{0, 0, 1}}));
@@ -52,7 +53,7 @@ TEST(Abox, CertainLabelsLeaveOutWhatAChoiceDerived) {
   AboxSeed seed;
   seed.individual_count = 1;
   seed.first_nominal = 20;
-  HyperEngine e = HyperEngine::new_with_abox(clauses, seed);
+  HyperEngine e = HyperEngine::new_with_abox(clauses, seed, plain_options());
   ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   const std::vector<std::uint32_t> labels = *e.labels_of(0);
   EXPECT_TRUE(std::find(labels.begin(), labels.end(), 5u) != labels.end());
@@ -79,7 +80,7 @@ TEST(Snapshot, MergedNodesBecomeOneAndEdgesPointAtIt) {
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ea(1, 0, 4)}},
                                 {{ca(0, 0)}, {ea(2, 0, 4)}},
                                 {{ca(0, 0)}, {at_most_atom(1, 0, Role::named(RoleId{4}), std::nullopt)}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   ASSERT_EQ(e.nodes.size(), 3u);
   auto snap = e.snapshot_root(0);
@@ -100,7 +101,7 @@ TEST(Snapshot, FromSnapshotReproducesNodesLabelsAndEdges) {
   snap.nodes = {{LevelMask::of_level(2), {0, 3}, {0, 3}}, {LevelMask{}, {4}, {4}}};
   snap.edges = {{{0, 1, 1}}, {}};
   std::vector<DlClause> clauses;
-  HyperEngine e = HyperEngine::from_snapshot(clauses, snap);
+  HyperEngine e = HyperEngine::from_snapshot(clauses, snap, plain_options());
   ASSERT_EQ(e.nodes.size(), 2u);
   EXPECT_EQ(e.nodes[0].labels, (std::vector<std::uint32_t>{0, 3}));
   EXPECT_EQ(e.nodes[0].label_deps, (std::vector<LevelMask>(2, LevelMask::of_level(2))));
@@ -115,8 +116,8 @@ TEST(OneShot, SnapshotThatIsNotAModelIsNotRun) {
   HyperSnapshot snap;
   snap.finished = false;
   std::vector<DlClause> base;
-  EXPECT_EQ(hyper_test_lazy(base, snap, {{{ca(0, 0)}, {}}}), SnapshotOutcome::NotRun);
-  EXPECT_EQ(hyper_test_eager(base, snap, {{{ca(0, 0)}, {}}}), SnapshotOutcome::NotRun);
+  EXPECT_EQ(hyper_test_lazy(base, snap, {{{ca(0, 0)}, {}}}, plain_options()), SnapshotOutcome::NotRun);
+  EXPECT_EQ(hyper_test_eager(base, snap, {{{ca(0, 0)}, {}}}, plain_options()), SnapshotOutcome::NotRun);
 }
 
 // A ⊑ B, B ⊑ ∃r.C: the cached model of A answers A ⊑ B (B(x) → ⊥ closes it)
@@ -131,10 +132,10 @@ TEST(OneShot, ExtraClausesOnACachedModel) {
   auto snap = e.snapshot_root(t.id("A"));
   ASSERT_TRUE(snap.has_value());
   for (auto test : {&hyper_test_lazy, &hyper_test_eager}) {
-    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("B"), 0)}, {}}}, HyperOptions{}), SnapshotOutcome::Unsat);
-    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("D"), 0)}, {}}}, HyperOptions{}), SnapshotOutcome::Sat);
+    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("B"), 0)}, {}}}, plain_options()), SnapshotOutcome::Unsat);
+    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("D"), 0)}, {}}}, plain_options()), SnapshotOutcome::Sat);
     // A successor-side trigger: C at the r-successor.
-    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("C"), 0)}, {}}}, HyperOptions{}), SnapshotOutcome::Unsat);
+    EXPECT_EQ(test(t.clauses, *snap, {{{ca(t.id("C"), 0)}, {}}}, plain_options()), SnapshotOutcome::Unsat);
   }
 }
 
@@ -146,13 +147,13 @@ TEST(OneShot, LazyTestRefiresOnlyTriggerConcepts) {
   // Base: 0 → 1. The snapshot says node 0 already went through its clauses,
   // so the lazy run does not re-fire the base clause at 0.
   std::vector<DlClause> base{{{ca(0, 0)}, {ca(1, 0)}}};
-  EXPECT_EQ(hyper_test_lazy(base, snap, {{{ca(1, 0)}, {}}}), SnapshotOutcome::Sat);
-  EXPECT_EQ(hyper_test_eager(base, snap, {{{ca(1, 0)}, {}}}), SnapshotOutcome::Unsat);
+  EXPECT_EQ(hyper_test_lazy(base, snap, {{{ca(1, 0)}, {}}}, plain_options()), SnapshotOutcome::Sat);
+  EXPECT_EQ(hyper_test_eager(base, snap, {{{ca(1, 0)}, {}}}, plain_options()), SnapshotOutcome::Unsat);
 }
 
 TEST(ShadowProbe, OffChangesOnlyTheSwitch) {
   std::vector<DlClause> clauses{{{ca(0, 0), ca(1, 0)}, {}}};
-  HyperEngine e(clauses, 0);
+  HyperEngine e(clauses, 0, plain_options());
   e.nodes.mut(0).insert_label(1, LevelMask::of_level(3));
   HyperEngine off = HyperEngine::with_shadow_dep_probe(std::move(e), false);
   EXPECT_TRUE(off.nodes[0].shadow_label_deps.empty());
@@ -169,10 +170,10 @@ TEST(RoleHierarchy, EdgesMatchThroughSubRoles) {
   RoleHierarchyBuilder b(2);
   b.add_edge(RoleId{1}, RoleId{0});
   auto h = std::make_shared<const RoleHierarchy>(std::move(b).build());
-  HyperEngine plain(clauses, 0);
+  HyperEngine plain(clauses, 0, plain_options());
   ASSERT_EQ(plain.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_FALSE(plain.nodes[1].has_label(2));
-  HyperEngine with = HyperEngine::with_role_hierarchy(HyperEngine(clauses, 0), h);
+  HyperEngine with = HyperEngine::with_role_hierarchy(HyperEngine(clauses, 0, plain_options()), h);
   ASSERT_EQ(with.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_TRUE(with.nodes[1].has_label(2));
 }
@@ -182,19 +183,19 @@ TEST(RoleHierarchy, ASymmetricRoleBlocksLikeAnInverseOne) {
   RoleHierarchyBuilder b(3);
   b.mark_symmetric(RoleId{2});
   auto h = std::make_shared<const RoleHierarchy>(std::move(b).build());
-  HyperEngine plain(clauses, 0);
+  HyperEngine plain(clauses, 0, plain_options());
   EXPECT_FALSE(plain.inverse_roles);
-  HyperEngine with = HyperEngine::with_role_hierarchy(HyperEngine(clauses, 0), h);
+  HyperEngine with = HyperEngine::with_role_hierarchy(HyperEngine(clauses, 0, plain_options()), h);
   EXPECT_TRUE(with.inverse_roles);
   EXPECT_EQ(with.run(64, std::nullopt), HyperOutcome::Sat);
 }
 
 TEST(Shared, SharedIndexesAreUsedAsGiven) {
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ca(1, 0)}}};
-  auto index = build_base_index(clauses, nullptr);
+  auto index = build_base_index(clauses, nullptr, plain_options());
   auto disjoint = std::make_shared<const DisjointPairs>(collect_disjoint_pairs(clauses));
-  HyperEngine a = HyperEngine::new_shared(clauses, 0, index, disjoint);
-  HyperEngine b = HyperEngine::new_shared(clauses, 1, index, disjoint);
+  HyperEngine a = HyperEngine::new_shared(clauses, 0, index, disjoint, plain_options());
+  HyperEngine b = HyperEngine::new_shared(clauses, 1, index, disjoint, plain_options());
   EXPECT_EQ(a.index.get(), index.get());
   EXPECT_EQ(a.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_EQ(b.run(256, std::nullopt), HyperOutcome::Sat);

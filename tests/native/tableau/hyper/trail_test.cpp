@@ -5,6 +5,7 @@
 
 #include "common/invariant.h"
 #include "hyper_fixture.h"
+#include "plain_options.h"
 
 namespace kelmon {
 namespace {
@@ -83,7 +84,7 @@ TEST(NodeStore, MarksClosedWithoutRewindStillRewindWithTheirOuterMark) {
 
 TEST(Checkpoints, NestedRestoresBringBackEachBranchPointsGraph) {
   std::vector<DlClause> no_clauses;
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   e.check_restores = true;
   e.enable_double_blocking();
   const std::uint32_t a = e.new_node();
@@ -119,7 +120,7 @@ TEST(Checkpoints, NestedRestoresBringBackEachBranchPointsGraph) {
 
 TEST(Checkpoints, TheSelfCheckCatchesAChangeMadeAroundTheTrail) {
   std::vector<DlClause> no_clauses;
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   e.check_restores = true;
   Checkpoint cp = e.checkpoint();
   const_cast<HyperNode&>(e.nodes[0]).labels.push_back(42);
@@ -177,7 +178,7 @@ class MergeUndone : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeUndone, RestoreBringsBackBothNodesAndTheirNeighbours) {
   std::vector<DlClause> no_clauses;
-  HyperEngine e(no_clauses, 0);
+  HyperEngine e(no_clauses, 0, plain_options());
   e.check_restores = true;
   const std::uint32_t x = e.new_node(), y = e.new_node(), neighbour = e.new_node();
   GetParam().give_y(e, y, neighbour);
@@ -231,7 +232,7 @@ TEST(Checkpoints, EdgesAddedToOlderNodesAreUndone) {
       {{ca(0, 0), ca(7, 0)}, {}},
   };
   for (const bool incremental : {false, true}) {
-    HyperEngine e(clauses, 0);
+    HyperEngine e(clauses, 0, plain_options());
     e.check_restores = true;
     e.incremental_fixpoint = incremental;
     ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
