@@ -323,18 +323,23 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       if (index->transitive_roles.any(r) || delta_index.transitive_roles.any(r)) close_transitive(h, r, t, u);
       // A loop is also an in-edge of its node, walked the other way: no pin.
       const FactPin pin = t == u ? FactPin{} : FactPin::edge(h, r, inverse_func_merge ? find(u) : u);
+      // The same edge seen from its far end, for the bodies centred there: a
+      // match it completes binds the atom's other end to t, every other
+      // binding was made by an edge of its own. Unpinned, a role that joins a
+      // family into a clique made each new edge rematch all of u's edges.
+      const FactPin back = t == u ? FactPin{} : FactPin::edge(1 - h, r, inverse_func_merge ? find(t) : t);
       if (!fire_both(index->role_triggers, delta_index.role_triggers, r, t, pin)) return HyperOutcome::Unsat;
       if (index->role_triggers_off_centre.any(r) || delta_index.role_triggers_off_centre.any(r)) {
         for (std::uint32_t s : in_sources(t))
           if (!fire_both(index->role_triggers_off_centre, delta_index.role_triggers_off_centre, r, s))
             return HyperOutcome::Unsat;
       }
-      if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u))
+      if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u, back))
         return HyperOutcome::Unsat;
       if (!(verifying && !snapshot_labels) &&
           (!fire_far(index->deep_role_triggers, r, t, u) || !fire_far(delta_index.deep_role_triggers, r, t, u)))
         return HyperOutcome::Unsat;
-      if (h == 1 && !fire_both(index->role_triggers_centre_plain, delta_index.role_triggers_centre_plain, r, u))
+      if (h == 1 && !fire_both(index->role_triggers_centre_plain, delta_index.role_triggers_centre_plain, r, u, back))
         return HyperOutcome::Unsat;
       if (inverse_func_merge) {
         for (const CardRecord& rec : edge_functional_restrictions(t, h, r))
