@@ -365,14 +365,22 @@ HyperOutcome HyperEngine::fixpoint() {
   const Fingerprint before = fingerprint_of(*this);
   const std::uint64_t seeded = seeded_nominals.enabled ? seeded_nominals.count : 0;
   const std::uint64_t item_limit = kItemLimit + kItemsPerNode * seeded;
-  std::uint64_t handled = 0;
+  std::uint64_t handled = 0, counted = 0;
   for (;;) {
     while (!queue.empty()) {
       const WorkItem item = queue.back();
       queue.pop_back();
-      if (handled >= item_limit) return HyperOutcome::Stalled;
+      // An edge between two nodes outside the tree (the root and the
+      // individuals, all made before the drain) cannot run away: there are at
+      // most roles × nodes² of them, and a family joined by a symmetric
+      // transitive role has that many. Only the rest counts towards the cap.
+      const bool between_individuals = item.kind == WorkItem::Kind::Edge && item.c < nodes.size() &&
+                                       item.d < nodes.size() && nodes[item.c].is_tree == 0 &&
+                                       nodes[item.d].is_tree == 0;
+      if (!between_individuals && counted >= item_limit) return HyperOutcome::Stalled;
       if (work_limit != 0 && ++work_done > work_limit) return HyperOutcome::Stalled;
       ++handled;
+      if (!between_individuals) ++counted;
       if (handled % kDeadlineEvery == 0 && (fixpoint_deadline || interrupt_requested()) && expired(deadline))
         return HyperOutcome::Stalled;
       if (node_limit != 0 && nodes.size() > node_limit) return HyperOutcome::Stalled;
