@@ -323,18 +323,23 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       if (index->transitive_roles.any(r) || delta_index.transitive_roles.any(r)) close_transitive(h, r, t, u);
       // A loop is also an in-edge of its node, walked the other way: no pin.
       const FactPin pin = t == u ? FactPin{} : FactPin::edge(h, r, inverse_func_merge ? find(u) : u);
+      // The same edge seen from its far end, for the bodies centred there: a
+      // match it completes binds the atom's other end to t, every other
+      // binding was made by an edge of its own. Unpinned, a role that joins a
+      // family into a clique made each new edge rematch all of u's edges.
+      const FactPin back = t == u ? FactPin{} : FactPin::edge(1 - h, r, inverse_func_merge ? find(t) : t);
       if (!fire_both(index->role_triggers, delta_index.role_triggers, r, t, pin)) return HyperOutcome::Unsat;
       if (index->role_triggers_off_centre.any(r) || delta_index.role_triggers_off_centre.any(r)) {
         for (std::uint32_t s : in_sources(t))
           if (!fire_both(index->role_triggers_off_centre, delta_index.role_triggers_off_centre, r, s))
             return HyperOutcome::Unsat;
       }
-      if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u))
+      if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u, back))
         return HyperOutcome::Unsat;
       if (!(verifying && !snapshot_labels) &&
           (!fire_far(index->deep_role_triggers, r, t, u) || !fire_far(delta_index.deep_role_triggers, r, t, u)))
         return HyperOutcome::Unsat;
-      if (h == 1 && !fire_both(index->role_triggers_centre_plain, delta_index.role_triggers_centre_plain, r, u))
+      if (h == 1 && !fire_both(index->role_triggers_centre_plain, delta_index.role_triggers_centre_plain, r, u, back))
         return HyperOutcome::Unsat;
       if (inverse_func_merge) {
         for (const CardRecord& rec : edge_functional_restrictions(t, h, r))
@@ -360,14 +365,22 @@ HyperOutcome HyperEngine::fixpoint() {
   const Fingerprint before = fingerprint_of(*this);
   const std::uint64_t seeded = seeded_nominals.enabled ? seeded_nominals.count : 0;
   const std::uint64_t item_limit = kItemLimit + kItemsPerNode * seeded;
-  std::uint64_t handled = 0;
+  std::uint64_t handled = 0, counted = 0;
   for (;;) {
     while (!queue.empty()) {
       const WorkItem item = queue.back();
       queue.pop_back();
-      if (handled >= item_limit) return HyperOutcome::Stalled;
+      // An edge between two nodes outside the tree (the root and the
+      // individuals, all made before the drain) cannot run away: there are at
+      // most roles × nodes² of them, and a family joined by a symmetric
+      // transitive role has that many. Only the rest counts towards the cap.
+      const bool between_individuals = item.kind == WorkItem::Kind::Edge && item.c < nodes.size() &&
+                                       item.d < nodes.size() && nodes[item.c].is_tree == 0 &&
+                                       nodes[item.d].is_tree == 0;
+      if (!between_individuals && counted >= item_limit) return HyperOutcome::Stalled;
       if (work_limit != 0 && ++work_done > work_limit) return HyperOutcome::Stalled;
       ++handled;
+      if (!between_individuals) ++counted;
       if (handled % kDeadlineEvery == 0 && (fixpoint_deadline || interrupt_requested()) && expired(deadline))
         return HyperOutcome::Stalled;
       if (node_limit != 0 && nodes.size() > node_limit) return HyperOutcome::Stalled;

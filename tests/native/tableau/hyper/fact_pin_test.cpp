@@ -167,6 +167,54 @@ INSTANTIATE_TEST_SUITE_P(
         NewEdgeCase{"TwoAtomsOtherWay", {{{ra(0, 1, 1), ra(0, 2, 1), ca(7, 2)}, {ca(9, 1)}}}, false, false, 6}),
     [](const ::testing::TestParamInfo<NewEdgeCase>& info) { return info.param.name; });
 
+// A new edge to a successor also completes bodies centred at its far end:
+// at the successor when the edge runs from it to the root (made over the
+// inverse), and at either end through a symmetric role. Roles 0..1 with
+// 1 ⊑ 0; the root's other children are there but not drained.
+struct FarEndCase {
+  const char* name;
+  std::vector<DlClause> clauses;
+  bool symmetric;   // role 0 is symmetric
+  std::uint32_t dir;  // the successor is made over role 1 (0) or its inverse (1)
+  bool root_labelled, successor_labelled;
+};
+
+class FarEnd : public ::testing::TestWithParam<FarEndCase> {};
+
+TEST_P(FarEnd, DerivesAtBothEnds) {
+  const FarEndCase& c = GetParam();
+  std::vector<std::uint32_t> kids;
+  HyperEngine e = star(c.clauses, kids);
+  RoleHierarchyBuilder b(2);
+  b.add_edge(RoleId{1}, RoleId{0});
+  if (c.symmetric) b.mark_symmetric(RoleId{0});
+  e = HyperEngine::with_role_hierarchy(std::move(e), std::make_shared<const RoleHierarchy>(std::move(b).build()));
+  e.queue.clear();
+  ASSERT_EQ(e.apply_head_atom(hyper_testing::ea(8, 0, 1, c.dir == 1), 0, Binding{}, LevelMask{}), ApplyResult::Changed);
+  const auto fresh = static_cast<std::uint32_t>(e.nodes.size() - 1);
+  ASSERT_TRUE(e.nodes[fresh].has_label(8));
+  ASSERT_EQ(e.fixpoint(), HyperOutcome::Sat);
+  EXPECT_EQ(e.nodes[0].has_label(9), c.root_labelled);
+  EXPECT_EQ(e.nodes[fresh].has_label(9), c.successor_labelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FactPin, FarEnd,
+    ::testing::Values(
+        // R1(fresh, root): the body centred at fresh binds its y to the root.
+        FarEndCase{"InverseLabelsY", {{{ra(0, 1, 1)}, {ca(9, 1)}}}, false, 1, true, false},
+        // The root is a centre too, over its edges to the children.
+        FarEndCase{"InverseLabelsCentre", {{{ra(0, 1, 1)}, {ca(9, 0)}}}, false, 1, true, true},
+        FarEndCase{"InverseThroughSuperRole", {{{ra(0, 1, 0)}, {ca(9, 1)}}}, false, 1, true, false},
+        // Forwards the centre is the root: R1(fresh, root) does not hold.
+        FarEndCase{"ForwardLabelsY", {{{ra(0, 1, 1)}, {ca(9, 1)}}}, false, 0, false, true},
+        FarEndCase{"SymmetricForward", {{{ra(0, 1, 0)}, {ca(9, 1)}}}, true, 0, true, true},
+        FarEndCase{"SymmetricInverse", {{{ra(0, 1, 0)}, {ca(9, 1)}}}, true, 1, true, true},
+        FarEndCase{"SymmetricLabelsCentre", {{{ra(0, 1, 0)}, {ca(9, 0)}}}, true, 0, true, true},
+        // The sub-role itself is not symmetric: only its super-role goes both ways.
+        FarEndCase{"SymmetricSuperOnly", {{{ra(0, 1, 1)}, {ca(9, 1)}}}, true, 0, false, true}),
+    [](const ::testing::TestParamInfo<FarEndCase>& info) { return info.param.name; });
+
 // A fact arriving two or more role atoms out from a body's centre: the
 // clause fires at every centre its body reaches back to along the edges,
 // with no pass over the whole graph. The root starts a path of edges

@@ -175,5 +175,22 @@ TEST(SeedClosure, RunEndsAsEdgeByEdgeClosingDoes) {
   EXPECT_LT(clashes, 40);
 }
 
+// Asserted edges between every two of 1,200 individuals: more than the items
+// a run may handle for its individuals before it counts as running away,
+// but bounded by the ABox, so the run must still decide.
+TEST(SeedClosure, DenseAboxIsNoRunaway) {
+  constexpr std::uint32_t n = 1200;
+  std::vector<AboxRoleAssertion> all;
+  for (std::uint32_t i = 0; i < n; ++i)
+    for (std::uint32_t j = 0; j < n; ++j)
+      if (i != j) all.push_back({0, kSibling, i, j});
+  const std::vector<DlClause> clauses{{{ra(0, 1, kSibling), ca(kMarked, 1)}, {ca(kRelated, 0)}},
+                                      {{ca(kFirstNominal, 0)}, {ca(kMarked, 0)}}};
+  const Outcome o = run_family(clauses, seed_of(n, all), false, false, 0);
+  ASSERT_EQ(o.outcome, HyperOutcome::Sat);
+  for (std::uint32_t i : {1u, n / 2, n - 1})
+    EXPECT_TRUE(std::binary_search(o.labels[i].begin(), o.labels[i].end(), kRelated)) << i;
+}
+
 }  // namespace
 }  // namespace kelmon
