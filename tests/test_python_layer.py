@@ -54,6 +54,17 @@ def test_internal_failure_is_catchable_by_name_and_stays_out_of_the_native_names
     assert "InternalFailure" not in kelmon._native.__all__
 
 
+def test_the_incomplete_warning_is_the_extensions_class_exported_by_the_package():
+    warning = kelmon.IncompleteQueryWarning
+    assert warning is kelmon._native.IncompleteQueryWarning
+    assert issubclass(warning, UserWarning) and warning.__module__ == "kelmon"
+    assert "IncompleteQueryWarning" in kelmon.__all__
+    assert "IncompleteQueryWarning" not in kelmon._native.__all__
+    # what a flagged native answer turns into is that very class
+    with pytest.warns(kelmon._native.IncompleteQueryWarning):
+        fake([], True)("x.ofn")
+
+
 def test_functions_without_incomplete_flag_are_the_native_objects():
     assert kelmon.object_property_hierarchy is kelmon._native.object_property_hierarchy
     assert kelmon.justify is kelmon._native.justify

@@ -60,6 +60,14 @@ PyObject* internal_failure_class() {
   });
 }
 
+PyObject* incomplete_query_warning_class() {
+  static OnceObject once;
+  return once.get([] {
+    return new_exception("kelmon.IncompleteQueryWarning", "A bounded query stopped early; its answer may miss entries.",
+                         PyExc_UserWarning);
+  });
+}
+
 namespace {
 PyObject* raise_with(PyObject* cls, std::string_view message) {
   PyObject* text = PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size()));

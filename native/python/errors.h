@@ -16,6 +16,9 @@ PyObject* unknown_class_error_class();
 PyObject* unknown_individual_error_class();
 // The binding layer's class for internal failures; derives from BaseException only.
 PyObject* internal_failure_class();
+// The warning the kelmon package issues for a flagged answer; defined here
+// beside the exceptions so that both layers name one class.
+PyObject* incomplete_query_warning_class();
 
 // Sets the Python exception that `error` maps to. Always returns nullptr, for `return reasoner_error_to_py(e);`.
 PyObject* reasoner_error_to_py(ReasonerError error);

@@ -59,7 +59,9 @@ int exec_steps(PyObject* module) {
     PyRef function(PyCFunction_NewEx(method_def(entry), module, module_name.get()));
     if (!function || PyObject_SetAttrString(module, entry.name, function.get()) < 0) return -1;
   }
-  // Reachable by name so that callers can catch it, but not one of the registered names in __all__.
+  // Reachable by name so that callers can catch them, but not among the registered names in __all__:
+  // the kelmon package exports them.
+  if (PyObject_SetAttrString(module, "IncompleteQueryWarning", incomplete_query_warning_class()) < 0) return -1;
   return PyObject_SetAttrString(module, "InternalFailure", internal_failure_class());
 }
 

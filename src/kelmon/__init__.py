@@ -16,10 +16,7 @@ from ._native import *  # noqa: F401,F403
 
 __version__ = _native.__version__
 InternalFailure = _native.InternalFailure
-
-
-class IncompleteQueryWarning(UserWarning):
-    """A bounded query stopped early; its answer may miss entries."""
+IncompleteQueryWarning = _native.IncompleteQueryWarning
 
 
 _MAY_MISS = (
