@@ -25,22 +25,9 @@ PairLabel pair_label_unguarded(const PreparedReasoner& prepared, const sat::ElRe
     return e;
   };
   HyperEngine engine = fresh_engine(false);
-  // As for one class's label: a model that reached some individuals but not
-  // all says nothing of the ontology; the run again with all of them does.
-  for (const bool individuals : {false, true}) {
-    std::optional<HyperEngine> copy;
-    if (individuals) copy = engine_from_individuals_model(set, extra, deadline);
-    if (copy) engine = std::move(*copy);
-    else if (individuals) engine = fresh_engine(true);
-    HyperOutcome outcome = engine.run(256, deadline);
-    if (copy && outcome == HyperOutcome::Unsat && engine.clash_rests_on_start()) {
-      engine = fresh_engine(true);
-      outcome = engine.run(256, deadline);
-    }
-    if (outcome == HyperOutcome::Unsat) return {PairLabel::Verdict::Disjoint, {}};
-    if (outcome == HyperOutcome::Stalled) return {};
-    if (model_covers_individuals(set, engine)) break;
-  }
+  const HyperOutcome outcome = run_probe_rounds(set, extra, deadline, fresh_engine, engine);
+  if (outcome == HyperOutcome::Unsat) return {PairLabel::Verdict::Disjoint, {}};
+  if (outcome == HyperOutcome::Stalled) return {};
   if (!model_trusted(set, engine) || !sat_label_trusted(prepared, saturation, a) ||
       !sat_label_trusted(prepared, saturation, b))
     return {};

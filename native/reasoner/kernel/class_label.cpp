@@ -83,26 +83,10 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
     return e;
   };
   HyperEngine engine = fresh_engine(false);
-  // A model that reached some individuals but not all says nothing of the
-  // ontology; the run again with every individual in the graph does, from
-  // the individuals' model when there is one (a clash that rests on its
-  // choices proves nothing, and the run is made from scratch).
-  for (const bool individuals : {false, true}) {
-    std::optional<HyperEngine> copy;
-    if (individuals) copy = engine_from_individuals_model(set, extra, deadline);
-    if (copy) engine = std::move(*copy);
-    else if (individuals) engine = fresh_engine(true);
-    HyperOutcome outcome = engine.run(256, deadline);
-    if (copy && outcome == HyperOutcome::Unsat && engine.clash_rests_on_start()) {
-      engine = fresh_engine(true);
-      outcome = engine.run(256, deadline);
-    }
-    switch (outcome) {
-      case HyperOutcome::Unsat: return LabelUnsat{};
-      case HyperOutcome::Stalled: return LabelNoVerdict{expired(deadline)};
-      case HyperOutcome::Sat: break;
-    }
-    if (model_covers_individuals(set, engine)) break;
+  switch (run_probe_rounds(set, extra, deadline, fresh_engine, engine)) {
+    case HyperOutcome::Unsat: return LabelUnsat{};
+    case HyperOutcome::Stalled: return LabelNoVerdict{expired(deadline)};
+    case HyperOutcome::Sat: break;
   }
   // A model of clauses that leave part of the ontology out need not be a
   // model of the ontology: its root label would refute true subsumers.

@@ -281,4 +281,22 @@ HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline
   return engine.run(kIndividualsDepth, deadline);
 }
 
+HyperOutcome run_probe_rounds(const HyperClauseSet& set, const std::vector<DlClause>& extra, Deadline deadline,
+                              const std::function<HyperEngine(bool individuals)>& fresh_engine, HyperEngine& engine) {
+  HyperOutcome outcome = HyperOutcome::Stalled;
+  for (const bool individuals : {false, true}) {
+    std::optional<HyperEngine> copy;
+    if (individuals) copy = engine_from_individuals_model(set, extra, deadline);
+    if (copy) engine = std::move(*copy);
+    else if (individuals) engine = fresh_engine(true);
+    outcome = engine.run(256, deadline);
+    if (copy && outcome == HyperOutcome::Unsat && engine.clash_rests_on_start()) {
+      engine = fresh_engine(true);
+      outcome = engine.run(256, deadline);
+    }
+    if (outcome != HyperOutcome::Sat || model_covers_individuals(set, engine)) break;
+  }
+  return outcome;
+}
+
 }  // namespace kelmon::reasoner

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -67,6 +68,15 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
 // rests on the model's choices (clash_rests_on_start) proves nothing.
 std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& set,
                                                          const std::vector<DlClause>& extra, Deadline deadline);
+
+// A probe run as a label takes it. `engine` (made by fresh_engine(false)) runs
+// first; a model that reached some individuals but not all says nothing of the
+// ontology, so the run is made again with every individual in the graph, from
+// the individuals' model when there is one (a clash that rests on its choices
+// proves nothing, and the run is made from scratch by fresh_engine(true)).
+// Returns the last run's outcome; `engine` holds that run.
+HyperOutcome run_probe_rounds(const HyperClauseSet& set, const std::vector<DlClause>& extra, Deadline deadline,
+                              const std::function<HyperEngine(bool individuals)>& fresh_engine, HyperEngine& engine);
 
 struct HyperRun {
   HyperOutcome outcome = HyperOutcome::Stalled;
