@@ -2,6 +2,7 @@
 
 #include "common/scoped_switch.h"
 #include "core/convert/convert_support.h"
+#include "reasoner/kernel/consistency_cases.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/subsumption.h"
 
@@ -169,24 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Budgets,
                          ::testing::Values(BudgetCase{nullptr, 10000}, BudgetCase{"+500", 500}, BudgetCase{"abc", 10000},
                                            BudgetCase{"", 10000}, BudgetCase{"+", 10000}, BudgetCase{"0", 0}));
 
-// ¬C's own class is read by nothing but its disjointness from C: the run skips
-// the union ⊤ → C ∨ N and still finds the clashes that run through C.
-constexpr const char* kComplementClash =
-    "EquivalentClasses(:N ObjectComplementOf(:C)) SubClassOf(:A ObjectUnionOf(:C :D)) "
-    "SubClassOf(:A ObjectUnionOf(:C :E)) DisjointClasses(:E :D) ClassAssertion(:A :a) ClassAssertion(:N :a)";
-constexpr const char* kComplementModel =
-    "EquivalentClasses(:N ObjectComplementOf(:C)) SubClassOf(:A ObjectUnionOf(:C :D)) "
-    "ClassAssertion(:A :a) ClassAssertion(ObjectComplementOf(:D) :a)";
-// Here N is read (N ⊑ E), so the union stays and decides the clash.
-constexpr const char* kReadComplementClash =
-    "EquivalentClasses(:N ObjectComplementOf(:C)) SubClassOf(:N :E) DisjointClasses(:E :F) "
-    "DisjointClasses(:F :C) ClassAssertion(:F :a)";
-
-// A clash through a nominal, among individuals that the search renames.
-constexpr const char* kRenamedNominalClash =
-    "ObjectPropertyAssertion(:r :a :b) ObjectPropertyAssertion(:s :z :a) ObjectPropertyAssertion(:s :a :y) "
-    "SubClassOf(ObjectSomeValuesFrom(:r ObjectOneOf(:b)) ObjectUnionOf(:C :E)) DisjointClasses(:C :D) "
-    "DisjointClasses(:E :D) ClassAssertion(:D :a)";
+using kelmon::testing::kComplementClash;
+using kelmon::testing::kComplementModel;
+using kelmon::testing::kReadComplementClash;
+using kelmon::testing::kRenamedNominalClash;
 
 TEST(CheckConsistency, TheKbShapedForTheVerdictStillDecides) {
   ScopedSwitch trace(SwitchId::Trace, "0");  // the deciding step's line, without the saturation's counts
