@@ -28,17 +28,7 @@ HyperOptions hyper_options_from_switches() {
   return o;
 }
 
-HyperOptions hyper_options_without_heuristics() {
-  HyperOptions o = hyper_options_from_switches();
-  o.incremental_fixpoint = false;
-  o.semantic_branching = false;
-  o.precise_card_deps = false;
-  o.mrv = false;
-  o.adaptive_budget = false;
-  o.double_blocking = false;
-  o.shadow_dep_probe = false;
-  return o;
-}
+HyperOptions hyper_options_without_heuristics() { return without_search_heuristics(hyper_options_from_switches()); }
 
 completion::CompletionOptions completion_options_from_switches() {
   // The tableau decides tracing once for the process, by its own rule: on

@@ -38,4 +38,17 @@ struct HyperOptions {
   bool trace_body_vars = false;
 };
 
+// The same options with the search heuristics (and the shadow probe) off, so
+// that a run takes the engine's own steps only.
+inline HyperOptions without_search_heuristics(HyperOptions o) {
+  o.incremental_fixpoint = false;
+  o.semantic_branching = false;
+  o.precise_card_deps = false;
+  o.mrv = false;
+  o.adaptive_budget = false;
+  o.double_blocking = false;
+  o.shadow_dep_probe = false;
+  return o;
+}
+
 }  // namespace kelmon

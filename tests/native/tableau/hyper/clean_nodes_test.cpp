@@ -14,16 +14,12 @@ namespace {
 
 using hyper_testing::apply_search_switches;
 using hyper_testing::ca;
+using hyper_testing::labelled;
 using hyper_testing::ea;
 using hyper_testing::ra;
 
 ClauseAtom at_most(std::uint32_t n, std::uint32_t var, std::uint32_t role) {
   return at_most_atom(n, var, Role::named(RoleId{role}), std::nullopt);
-}
-
-bool labelled(const HyperEngine& e, std::uint32_t node, std::uint32_t cls) {
-  const auto labels = e.labels_of(node);
-  return labels && std::find(labels->begin(), labels->end(), cls) != labels->end();
 }
 
 struct Case {

@@ -1,6 +1,7 @@
 // Small TBoxes turned into DL-clauses for the hypertableau tests.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,12 @@ inline ClauseAtom ra(std::uint32_t x, std::uint32_t y, std::uint32_t role, bool 
 }
 inline ClauseAtom ea(std::uint32_t filler, std::uint32_t var, std::uint32_t role, bool inverse = false) {
   return exists_atom(filler, var, inverse ? Role::inverse_of(RoleId{role}) : Role::named(RoleId{role}));
+}
+
+// Whether a node of the engine's graph holds the class.
+inline bool labelled(const HyperEngine& e, std::uint32_t node, std::uint32_t cls) {
+  const auto labels = e.labels_of(node);
+  return labels && std::find(labels->begin(), labels->end(), cls) != labels->end();
 }
 
 }  // namespace kelmon::hyper_testing

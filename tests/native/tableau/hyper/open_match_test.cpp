@@ -13,13 +13,9 @@ namespace {
 
 using hyper_testing::apply_search_switches;
 using hyper_testing::ca;
+using hyper_testing::labelled;
 using hyper_testing::ea;
 using hyper_testing::ra;
-
-bool labelled(const HyperEngine& e, std::uint32_t node, std::uint32_t cls) {
-  const auto labels = e.labels_of(node);
-  return labels && std::find(labels->begin(), labels->end(), cls) != labels->end();
-}
 
 // Classes: 0 A (root), 1 B, 2 E, 3 C, 4 D, 5 F. Roles: 0 R.
 // A → ∃R.B and A → ∃R.E make nodes 1 (B) and 2 (E).

@@ -6,15 +6,6 @@
 
 namespace kelmon {
 
-inline HyperOptions plain_options() {
-  HyperOptions o;
-  o.incremental_fixpoint = false;
-  o.semantic_branching = false;
-  o.precise_card_deps = false;
-  o.mrv = false;
-  o.adaptive_budget = false;
-  o.double_blocking = false;
-  return o;
-}
+inline HyperOptions plain_options() { return without_search_heuristics(HyperOptions{}); }
 
 }  // namespace kelmon
