@@ -1,5 +1,9 @@
 """Object and data property values of named individuals."""
 
+import json
+import os
+import subprocess
+import sys
 import warnings
 
 import pytest
@@ -11,6 +15,8 @@ from short_names import XSD, short
 STRING = XSD + "string"
 INTEGER = XSD + "integer"
 LANG_STRING = "http://www.w3.org/1999/02/22-rdf-syntax-ns#langString"
+TOP = "http://www.w3.org/2002/07/owl#topObjectProperty"
+UNBOUNDED = dict(per_pair_timeout_ms=None, global_deadline_ms=None)
 
 
 def triples(text):
@@ -138,3 +144,85 @@ def test_docstrings(name, text):
     assert fn.__doc__ == text
     bounds = ", *, per_pair_timeout_ms=1000, global_deadline_ms=60000" if name == "object_property_values" else ""
     assert fn.__text_signature__ == f"(path{bounds})"
+
+
+# One model of the knowledge base rules out what it lacks between two individuals; what it shows, or
+# may compose through anonymous elements, goes to a test. Each row's candidates are connected by a
+# told q edge, so every listed triple beyond the told ones is one the model must not rule out.
+MODEL_CASES = [
+    # r reaches c only through an anonymous witness, and r is transitive: entailed.
+    ("transitive-witness", declared("q", "r") + " TransitiveObjectProperty(:r) "
+     "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectOneOf(:c)))) ClassAssertion(:A :a) "
+     "ObjectPropertyAssertion(:q :a :c)", "a.q.c a.r.c"),
+    # The same composed by a chain instead.
+    ("chain-witness", declared("q", "r", "s", "t") + " SubObjectPropertyOf(ObjectPropertyChain(:r :s) :t) "
+     "ClassAssertion(ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s ObjectOneOf(:c))) :a) "
+     "ObjectPropertyAssertion(:q :a :c)", "a.q.c a.t.c"),
+    # The same, where a's successor may be blocked by another individual's: its edge to c is then
+    # one the model copies from the blocker, no edge of the graph. Both orders of the individuals.
+    *[(f"transitive-blocked-{i}", declared("q", "r", "s") + " TransitiveObjectProperty(:r) "
+       "SubClassOf(:D ObjectSomeValuesFrom(:r ObjectOneOf(:c))) "
+       f"ClassAssertion(ObjectSomeValuesFrom(:s :D) :{o}) "
+       f"ClassAssertion(ObjectUnionOf(ObjectSomeValuesFrom(:r :D) ObjectSomeValuesFrom(:r ObjectIntersectionOf(:D :E))) :{a}) "
+       f"ObjectPropertyAssertion(:q :{a} :c)", f"{a}.q.c {a}.r.c") for i, (a, o) in enumerate([("a", "b"), ("b", "a")])],
+    # p(b, a) stands in the model as an edge of p's inverse from a; only a test proves it (a union).
+    ("inverse", declared("p", "q") + " ClassAssertion(ObjectUnionOf("
+     "ObjectSomeValuesFrom(ObjectInverseOf(:p) ObjectOneOf(:b)) "
+     "ObjectIntersectionOf(:C ObjectSomeValuesFrom(ObjectInverseOf(:p) ObjectOneOf(:b)))) :a) "
+     "ObjectPropertyAssertion(:q :a :b)", "a.q.b b.p.a"),
+    # An edge of a sub-property is one of p too; folded inverses read backwards.
+    ("sub-property", declared("p", "q", "r") + " SubObjectPropertyOf(:r :p) "
+     "ClassAssertion(ObjectSomeValuesFrom(:r ObjectOneOf(:b)) :a) ObjectPropertyAssertion(:q :a :b)",
+     "a.p.b a.q.b a.r.b"),
+    ("folded-inverse", declared("p", "pi", "q") + " InverseObjectProperties(:p :pi) "
+     "ClassAssertion(ObjectUnionOf(ObjectSomeValuesFrom(:pi ObjectOneOf(:b)) "
+     "ObjectIntersectionOf(:C ObjectSomeValuesFrom(:pi ObjectOneOf(:b)))) :a) ObjectPropertyAssertion(:q :a :b)",
+     "a.pi.b a.q.b b.p.a"),
+    # f(a, c) and q(a, b) hold once the functional f makes b and c one.
+    ("functional-merge", declared("f", "q") + " FunctionalObjectProperty(:f) ObjectPropertyAssertion(:f :a :b) "
+     "ClassAssertion(ObjectSomeValuesFrom(:f ObjectOneOf(:c)) :a) ObjectPropertyAssertion(:q :a :c)",
+     "a.f.b a.f.c a.q.b a.q.c"),
+    # The top property relates every two elements.
+    ("top-property", declared("q") + " Declaration(ObjectProperty(owl:topObjectProperty)) "
+     "ObjectPropertyAssertion(:q :a :b)", "a.top.b a.q.b b.top.a"),
+    # The model may take q(a, b) as one disjunct; it is not entailed.
+    ("disjunct-in-model", declared("p", "q") + " ObjectPropertyAssertion(:p :a :b) "
+     "ClassAssertion(ObjectUnionOf(ObjectSomeValuesFrom(:q ObjectOneOf(:b)) :C) :a)", "a.p.b"),
+]
+
+
+@pytest.mark.parametrize("route", [{}, {"KELMON_WEDGE_CONSISTENCY": "0"}], ids=["model-first", "tests-only"])
+@pytest.mark.parametrize("name, axioms, expected", MODEL_CASES, ids=[c[0] for c in MODEL_CASES])
+def test_object_property_values_with_and_without_the_model(write_document, set_switch, route, name, axioms,
+                                                           expected):
+    for switch, value in route.items():
+        set_switch(switch, value)
+    found, _ = native.object_property_values(write_document(axioms), **UNBOUNDED)
+    assert [tuple(n.replace(TOP, "top") for n in t) for t in short(found)] == triples(expected)
+
+
+@pytest.mark.parametrize("axioms, incomplete", [
+    (declared("q") + " Declaration(ObjectProperty(owl:topObjectProperty)) ObjectPropertyAssertion(:q :a :b)", False),
+    # Conversion drops a property above the top property: u(a, b) is entailed, and the answer cannot say so.
+    (declared("q", "u") + " SubObjectPropertyOf(owl:topObjectProperty :u) ObjectPropertyAssertion(:q :a :b)", True),
+], ids=["top-declared", "above-top-dropped"])
+def test_object_property_values_flags_what_conversion_dropped(write_document, axioms, incomplete):
+    assert native.object_property_values(write_document(axioms), **UNBOUNDED)[1] is incomplete
+
+
+def values_in_subprocess(path, env):
+    code = (f"import json, kelmon._native as n; a, f = n.object_property_values({path!r}, "
+            "per_pair_timeout_ms=None, global_deadline_ms=None); print(json.dumps([a, f]))")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=600,
+                          env={**os.environ, **env}, check=True)
+    found, flag = json.loads(done.stdout)
+    return short([tuple(t) for t in found]), flag
+
+
+def test_the_model_rules_out_candidates_no_test_could_decide(write_document):
+    # No TBox: the candidates (a, q, b), (b, p, a) and (b, q, a) are the model's to rule out, and the
+    # answer is decided though a tableau that may not build a node decides nothing.
+    path = write_document(declared("p", "q") + " ObjectPropertyAssertion(:p :a :b)")
+    assert values_in_subprocess(path, {"KELMON_MAX_NODES": "1"}) == (triples("a.p.b"), False)
+    assert values_in_subprocess(path, {"KELMON_MAX_NODES": "1", "KELMON_WEDGE_CONSISTENCY": "0"}) == (
+        triples("a.p.b"), True)

@@ -15,6 +15,7 @@
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/simple_tbox.h"
+#include "reasoner/properties/model_edges.h"
 
 namespace kelmon::reasoner {
 
@@ -105,7 +106,9 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
 
   InternalOntology ir = convert_ontology(loaded.axioms);
   const std::vector<RoleId> declared = declared_object_properties(ir);
-  out.incomplete = !simple_tbox(ir);
+  // Axioms conversion dropped may entail any value.
+  out.incomplete = !simple_tbox(ir) || !ir.dropped.empty();
+  const InverseRoleMap inverses = collect_inverse_role_map(ir.axioms);
   auto prepared_or = prepare_without_deadline(std::move(ir), std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
@@ -116,11 +119,24 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
   for (const PropertyTriple& t : out.triples) {
     if (auto id = id_triple(names, t)) ids.push_back(*id);
   }
+  // One model of the knowledge base rules out at once what most tests would.
+  std::optional<RoleId> top;
+  if (auto found = names.roles.get(owl::vocab::kOwlTopObjectProperty)) top = found->id;
+  std::optional<KbModelEdges> model;
+  if (prepared.kb_clauses && !ids.empty()) {
+    model = KbModelEdges::find(*prepared.kb_clauses, inverses, top, service);
+  }
   for (const auto& [a, b] : connected_individual_pairs(ids)) {
     for (RoleId p : declared) {
       PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
                                   std::string(names.individuals.name(b))};
       if (known.contains(candidate)) continue;
+      // The top property relates every two elements; the tests do not read it.
+      if (top && p == *top) {
+        out.triples.push_back(std::move(candidate));
+        continue;
+      }
+      if (model && model->refutes(a, p, b)) continue;
       if (expired(service)) {
         out.incomplete = true;  // left untested
         continue;

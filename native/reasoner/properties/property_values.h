@@ -39,9 +39,11 @@ struct PropertyValues {
 };
 
 // The saturation's triples plus those that a bounded test proves, for every
-// declared property between two individuals some triple connects. `incomplete`
-// is set when a test stays undecided, when the call's bound leaves a candidate
-// untested, and whenever the ontology is not simple.
+// declared property between two individuals some triple connects; a candidate
+// that one model of the knowledge base lacks needs no test, and the top
+// property holds between any two. `incomplete` is set when a test stays
+// undecided, when the call's bound leaves a candidate untested, and whenever
+// the ontology is not simple or conversion dropped an axiom.
 Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
                                               const PairBounds& bounds = {});
 

@@ -149,7 +149,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> disjoint_pair_of(const Dl
   return std::pair{std::min(a.a, b.a), std::max(a.a, b.a)};
 }
 
-// The role R of a clause R(x,y) ∧ R(y,z) → R(x,z), in either orientation.
+}  // namespace
+
 std::optional<RoleId> transitive_role_of(const DlClause& clause) {
   if (clause.body.size() != 2 || clause.head.size() != 1) return std::nullopt;
   const ClauseAtom& p = clause.body[0];
@@ -160,8 +161,6 @@ std::optional<RoleId> transitive_role_of(const DlClause& clause) {
   if (p.a != 0 || p.b != 1 || q.a != 1 || q.b != 2 || h.a != 0 || h.b != 2) return std::nullopt;
   return p.role.id;
 }
-
-}  // namespace
 
 DisjointPairs collect_disjoint_pairs(std::span<const DlClause> clauses) {
   DisjointPairs pairs;

@@ -74,6 +74,9 @@ class DisjointPairs {
 
 DisjointPairs collect_disjoint_pairs(std::span<const DlClause> clauses);
 
+// The role R of a clause R(x,y) ∧ R(y,z) → R(x,z), in either orientation.
+std::optional<RoleId> transitive_role_of(const DlClause& clause);
+
 // Clause ids under 64-bit keys; dense (one list per key) for the shared base
 // index, an entry list scanned linearly for a small per-engine index.
 class TriggerLists {

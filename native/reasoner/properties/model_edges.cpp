@@ -1,0 +1,118 @@
+#include "reasoner/properties/model_edges.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include "reasoner/individuals/kb_runs.h"
+#include "reasoner/kernel/hyper_runs.h"
+#include "tableau/hyper/clause_index.h"
+
+namespace kelmon::reasoner {
+
+namespace {
+
+void sort_unique(std::vector<RoleId>& roles) {
+  std::sort(roles.begin(), roles.end());
+  roles.erase(std::unique(roles.begin(), roles.end()), roles.end());
+}
+
+}  // namespace
+
+KbModelEdges::KbModelEdges(const KbClauseSet& set, const InverseRoleMap& inverses, std::optional<RoleId> top,
+                           std::unique_ptr<HyperEngine> engine)
+    : set_(&set), inverses_(&inverses), top_(top), engine_(std::move(engine)) {
+  for (const DlClause& clause : set.clauses) {
+    if (const std::optional<RoleId> t = transitive_role_of(clause)) {
+      transitive_.push_back(*t);
+      continue;
+    }
+    const auto body_roles = std::count_if(clause.body.begin(), clause.body.end(), [](const ClauseAtom& atom) {
+      return atom.atom_kind() == ClauseAtomKind::RoleAtom;
+    });
+    if (body_roles < 2) continue;
+    for (const ClauseAtom& atom : clause.head)
+      if (atom.atom_kind() == ClauseAtomKind::RoleAtom) chained_.push_back(atom.role.id);
+  }
+  sort_unique(transitive_);
+  sort_unique(chained_);
+  for (std::uint32_t i = 0; i < set.individual_count; ++i) {
+    const std::uint32_t node = engine_->find(i);
+    if (!place_.contains(node)) place_.emplace(node, static_cast<std::uint32_t>(place_.size()));
+  }
+  anonymous_ = static_cast<std::uint32_t>(place_.size());
+}
+
+KbModelEdges::KbModelEdges(KbModelEdges&&) noexcept = default;
+KbModelEdges& KbModelEdges::operator=(KbModelEdges&&) noexcept = default;
+KbModelEdges::~KbModelEdges() = default;
+
+std::optional<KbModelEdges> KbModelEdges::find(const KbClauseSet& set, const InverseRoleMap& inverses,
+                                               std::optional<RoleId> top, Deadline deadline) {
+  auto engine = std::make_unique<HyperEngine>(build_kb_engine(set));
+  bound_kb_run_by_work(*engine, set);
+  if (engine->run(256, deadline) != HyperOutcome::Sat || !model_trusted(set, *engine)) return std::nullopt;
+  return KbModelEdges(set, inverses, top, std::move(engine));
+}
+
+bool KbModelEdges::below(RoleId sub, RoleId role) const {
+  const RoleHierarchy& hierarchy = *set_->role_hierarchy;
+  return hierarchy.is_sub_role(sub, role) || hierarchy.is_reverse_sub_role(sub, role);
+}
+
+bool KbModelEdges::has_edge(RoleId role, std::uint32_t from, std::uint32_t to) const {
+  // role(from, to): an out-edge of `from` read forwards, or one of `to` read backwards.
+  const HyperEngine& engine = *engine_;
+  for (const auto& [source, target, dir] : {std::tuple{from, to, 0u}, std::tuple{to, from, 1u}}) {
+    for (const HyperEdge& edge : engine.nodes[source].out_edges)
+      if (engine.find(edge.node) == target && engine.edge_matches(dir, role.v, edge, false)) return true;
+  }
+  return false;
+}
+
+bool KbModelEdges::has_path(RoleId role, std::uint32_t from, std::uint32_t to) {
+  auto [it, fresh] = arcs_.try_emplace(role.v);
+  std::vector<std::vector<std::uint32_t>>& arcs = it.value();
+  if (fresh) {
+    arcs.resize(anonymous_ + 1);
+    auto place = [&](std::uint32_t node) {
+      const auto found = place_.find(engine_->find(node));
+      return found == place_.end() ? anonymous_ : found->second;
+    };
+    const HyperEngine& engine = *engine_;
+    for (std::uint32_t x = 0; x < engine.nodes.size(); ++x) {
+      for (const HyperEdge& edge : engine.nodes[x].out_edges) {
+        if (engine.edge_matches(0, role.v, edge, false)) arcs[place(x)].push_back(place(edge.node));
+        if (engine.edge_matches(1, role.v, edge, false)) arcs[place(edge.node)].push_back(place(x));
+      }
+    }
+  }
+  const std::uint32_t start = place_.at(engine_->find(from));
+  const std::uint32_t goal = place_.at(engine_->find(to));
+  std::vector<char> seen(arcs.size(), 0);
+  std::vector<std::uint32_t> stack(arcs[start].begin(), arcs[start].end());
+  while (!stack.empty()) {
+    const std::uint32_t x = stack.back();
+    stack.pop_back();
+    if (x == goal) return true;
+    if (seen[x] != 0) continue;
+    seen[x] = 1;
+    stack.insert(stack.end(), arcs[x].begin(), arcs[x].end());
+  }
+  return false;
+}
+
+bool KbModelEdges::refutes(IndividualId a, RoleId p, IndividualId b) {
+  if (a.v >= set_->individual_count || b.v >= set_->individual_count) return false;
+  const Role role = canonical_role_of(*inverses_, Role::named(p));
+  if (top_ && (role.id == *top_ || below(*top_, role.id))) return false;
+  if (std::any_of(chained_.begin(), chained_.end(), [&](RoleId r) { return below(r, role.id); })) return false;
+  // role(from, to) is p(a, b) read through the folding of inverses.
+  const std::uint32_t from = role.is_named() ? a.v : b.v;
+  const std::uint32_t to = role.is_named() ? b.v : a.v;
+  if (std::any_of(transitive_.begin(), transitive_.end(), [&](RoleId r) { return below(r, role.id); }))
+    return !has_path(role.id, from, to);
+  return !has_edge(role.id, engine_->find(from), engine_->find(to));
+}
+
+}  // namespace kelmon::reasoner
