@@ -213,7 +213,7 @@ void label_cache_phase(ClassifyContext& ctx) {
   }
   const Deadline total = earlier(deadline_after(t_label, bounds.label_total), bounds.deadline);
 
-  // A row's run goes on from the kept model of its start row, when there is
+  // A row's run goes on from the model its start row keeps, when there is
   // one: every start row is in an earlier wave than the rows that start from
   // it, and a wave's models are let go once the next wave is done.
   const LabelStarts starts = label_starts(ctx);
@@ -229,6 +229,11 @@ void label_cache_phase(ClassifyContext& ctx) {
     StopFlag stop;
     parallel_items(wave.size(), stop, [&](std::size_t i) {
       const std::size_t row = wave[i];
+      const std::shared_ptr<const LabelModel> start = starts.parent[row] ? kept[*starts.parent[row]] : nullptr;
+      // A row that keeps no model of its own (its run branched, was cut or
+      // built a small graph) hands its start on: a model of a subsumer of
+      // its subsumer is one of its subclasses' subsumer too.
+      if (starts.has_children[row]) kept[row] = start;
       if (prefill[row]) {
         slots[row] = *prefill[row];
         return true;
@@ -238,10 +243,9 @@ void label_cache_phase(ClassifyContext& ctx) {
         return true;
       }
       const Instant t = Clock::now();
-      const LabelModel* start = starts.parent[row] ? kept[*starts.parent[row]].get() : nullptr;
       std::shared_ptr<const LabelModel> model;
-      slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, budget), start,
-                                       starts.has_children[row] ? &model : nullptr);
+      slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, budget),
+                                       start.get(), starts.has_children[row] ? &model : nullptr);
       if (model && model->node_count() >= kKeptModelNodes) kept[row] = std::move(model);
       if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
       return true;

@@ -146,7 +146,10 @@ TEST(LabelStarts, ThePhaseGivesTheSameLabelsWithAndWithoutStarts) {
       "SubClassOf(:C :D) SubClassOf(:C ObjectAllValuesFrom(:r :G)) "
       "SubClassOf(:G ObjectAllValuesFrom(ObjectInverseOf(:r) :K)) SubClassOf(:C2 :C) "
       "SubClassOf(:C2 ObjectAllValuesFrom(:r ObjectAllValuesFrom(:s :F))) DisjointClasses(:F :E2) "
-      "SubClassOf(:C3 :C) SubClassOf(:C3 ObjectAllValuesFrom(:r ObjectAllValuesFrom(:s :H)))";
+      "SubClassOf(:C3 :C) SubClassOf(:C3 ObjectAllValuesFrom(:r ObjectAllValuesFrom(:s :H))) "
+      // M branches and keeps nothing: C4 starts from the model M started from.
+      "SubClassOf(:M :C) SubClassOf(:M ObjectUnionOf(:X :Y)) SubClassOf(:C4 :M) "
+      "SubClassOf(:C4 ObjectComplementOf(:X)) SubClassOf(:C4 ObjectAllValuesFrom(:r :X))";
   auto labels = [&](std::optional<std::string> reuse) {
     ScopedSwitch s(SwitchId::LabelReuse, reuse);
     testing::ContextFixture x(convert_ofn(body));
@@ -168,6 +171,8 @@ TEST(LabelStarts, ThePhaseGivesTheSameLabelsWithAndWithoutStarts) {
   const ReportableClasses rows = reportable_classes(ir.vocabulary.classes);
   EXPECT_EQ(with[*rows.row_of[class_id(ir, "C2").v]], "unsat");
   EXPECT_NE(with[*rows.row_of[class_id(ir, "C3").v]].find(" entailed"), std::string::npos);
+  EXPECT_NE(with[*rows.row_of[class_id(ir, "C4").v]].find(" " + std::to_string(class_id(ir, "Y").v)),
+            std::string::npos);
 }
 
 }  // namespace
