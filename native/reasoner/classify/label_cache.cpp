@@ -149,7 +149,8 @@ LabelStarts label_starts(const ClassifyContext& ctx) {
   out.parent.assign(n, std::nullopt);
   out.wave.assign(n, 0);
   out.has_children.assign(n, false);
-  if (!switch_flag(SwitchId::LabelReuse)) return out;
+  // Where no model is kept the waves would only wait on one another.
+  if (!switch_flag(SwitchId::LabelReuse) || !ctx.prepared || !label_models_kept(ctx.reasoner())) return out;
   std::vector<std::vector<std::uint32_t>> subsumers(n);
   for (std::size_t row = 0; row < n; ++row) ctx.saturation.subsumers.row_into(ctx.reportable.ids[row].v, subsumers[row]);
   // Before: fewer subsumers, or as many and an earlier row. Each row starts

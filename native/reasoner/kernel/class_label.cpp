@@ -158,10 +158,8 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
   if (switch_flag(SwitchId::ClassifyBackfold) && deterministic && !set.definition_entries.empty())
     sat.matched_definitions = engine->matching_definitions(0, definition_patterns(set, sat.label));
   // Only a graph that rests on no choice holds for every subclass: a copy
-  // could not go back into a choice the kept run made. Only the amortized
-  // engine borrows its clauses from the model alone.
-  if (keep != nullptr && deterministic && !set.has_nominals && engine->queue.empty() &&
-      (copy || switch_flag(SwitchId::ClassifyLabelsAmortize))) {
+  // could not go back into a choice the kept run made.
+  if (keep != nullptr && deterministic && label_models_kept(prepared) && engine->queue.empty()) {
     model->engine = std::move(engine);
     *keep = std::move(model);
   }
@@ -169,6 +167,12 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
 }
 
 }  // namespace
+
+bool label_models_kept(const PreparedReasoner& prepared) {
+  const HyperClauseSet* set = prepared.hyper_set();
+  // Only the amortized engine borrows its clauses from the model alone.
+  return set != nullptr && !set->has_nominals && switch_flag(SwitchId::ClassifyLabelsAmortize);
+}
 
 ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
   return compute_class_label(prepared, c, deadline, nullptr, nullptr);

@@ -54,6 +54,10 @@ struct LabelModel {
   std::size_t node_count() const { return engine ? engine->nodes.size() : 0; }
 };
 
+// Whether label runs over `prepared` can keep their models at all: they need
+// the shared clause index and a set without individuals.
+bool label_models_kept(const PreparedReasoner& prepared);
+
 // As compute_class_label. With `start`, the run may begin from a copy of its
 // graph: `start` must be the kept model of a class that c is entailed to be
 // subsumed by (c itself or an equivalent class included). With `keep`, it
