@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/switches.h"
 #include "core/told.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
@@ -137,7 +138,45 @@ void retry_out_of_time(ClassifyContext& ctx, Timeout budget, Deadline total) {
   }
 }
 
+// Smaller graphs are built again about as fast as they are copied.
+constexpr std::size_t kKeptModelNodes = 16;
+
 }  // namespace
+
+LabelStarts label_starts(const ClassifyContext& ctx) {
+  const std::size_t n = ctx.rows();
+  LabelStarts out;
+  out.parent.assign(n, std::nullopt);
+  out.wave.assign(n, 0);
+  out.has_children.assign(n, false);
+  // Where no model is kept the waves would only wait on one another.
+  if (!switch_flag(SwitchId::LabelReuse) || !ctx.prepared || !label_models_kept(ctx.reasoner())) return out;
+  std::vector<std::vector<std::uint32_t>> subsumers(n);
+  for (std::size_t row = 0; row < n; ++row) ctx.saturation.subsumers.row_into(ctx.reportable.ids[row].v, subsumers[row]);
+  // Before: fewer subsumers, or as many and an earlier row. Each row starts
+  // from the subsumer last in this order (the most specific one), so no row
+  // waits on itself.
+  auto before = [&](std::size_t a, std::size_t b) {
+    return subsumers[a].size() != subsumers[b].size() ? subsumers[a].size() < subsumers[b].size() : a < b;
+  };
+  std::vector<std::size_t> order(n);
+  for (std::size_t row = 0; row < n; ++row) order[row] = row;
+  std::sort(order.begin(), order.end(), before);
+  for (std::size_t row : order) {
+    std::optional<std::size_t> best;
+    for (std::uint32_t s : subsumers[row]) {
+      if (s >= ctx.reportable.row_of.size() || !ctx.reportable.row_of[s]) continue;
+      const std::size_t d = *ctx.reportable.row_of[s];
+      if (d == row || !before(d, row)) continue;
+      if (!best || before(*best, d)) best = d;
+    }
+    if (!best) continue;
+    out.parent[row] = best;
+    out.wave[row] = out.wave[*best] + 1;
+    out.has_children[*best] = true;
+  }
+  return out;
+}
 
 void label_cache_phase(ClassifyContext& ctx) {
   const Instant t_label = Clock::now();
@@ -175,22 +214,46 @@ void label_cache_phase(ClassifyContext& ctx) {
   }
   const Deadline total = earlier(deadline_after(t_label, bounds.label_total), bounds.deadline);
 
+  // A row's run goes on from the model its start row keeps, when there is
+  // one: every start row is in an earlier wave than the rows that start from
+  // it, and a wave's models are let go once the next wave is done.
+  const LabelStarts starts = label_starts(ctx);
+  std::vector<std::vector<std::size_t>> waves;
+  for (std::size_t row = 0; row < n; ++row) {
+    if (starts.wave[row] >= waves.size()) waves.resize(starts.wave[row] + 1);
+    waves[starts.wave[row]].push_back(row);
+  }
+  std::vector<std::shared_ptr<const LabelModel>> kept(n);
   std::vector<std::optional<ClassLabel>> slots(n);
-  StopFlag stop;
-  parallel_items(n, stop, [&](std::size_t row) {
-    if (prefill[row]) {
-      slots[row] = *prefill[row];
+  for (std::size_t w = 0; w < waves.size(); ++w) {
+    const std::vector<std::size_t>& wave = waves[w];
+    StopFlag stop;
+    parallel_items(wave.size(), stop, [&](std::size_t i) {
+      const std::size_t row = wave[i];
+      const std::shared_ptr<const LabelModel> start = starts.parent[row] ? kept[*starts.parent[row]] : nullptr;
+      // A row that keeps no model of its own (its run branched, was cut or
+      // built a small graph) hands its start on: a model of a subsumer of
+      // its subsumer is one of its subclasses' subsumer too.
+      if (starts.has_children[row]) kept[row] = start;
+      if (prefill[row]) {
+        slots[row] = *prefill[row];
+        return true;
+      }
+      if (expired(total)) {
+        slots[row] = LabelNoVerdict{};
+        return true;
+      }
+      const Instant t = Clock::now();
+      std::shared_ptr<const LabelModel> model;
+      slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, budget),
+                                       start.get(), starts.has_children[row] ? &model : nullptr);
+      if (model && model->node_count() >= kKeptModelNodes) kept[row] = std::move(model);
+      if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
       return true;
-    }
-    if (expired(total)) {
-      slots[row] = LabelNoVerdict{};
-      return true;
-    }
-    const Instant t = Clock::now();
-    slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, budget));
-    if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
-    return true;
-  });
+    });
+    if (w > 0)
+      for (std::size_t row : waves[w - 1]) kept[row].reset();
+  }
   labels.reserve(n);
   for (auto& s : slots) labels.push_back(std::move(*s));
   retry_out_of_time(ctx, budget, total);

@@ -17,6 +17,18 @@
 
 namespace kelmon::reasoner {
 
+// Where each row's label run starts: the row of an entailed subsumer
+// (saturation's) whose kept model the run may go on from, and the wave the
+// row runs in, one past its start row's (0 without one).
+struct LabelStarts {
+  std::vector<std::optional<std::size_t>> parent;  // by row
+  std::vector<std::size_t> wave;                   // by row
+  std::vector<bool> has_children;                  // by row: some row starts from it
+};
+
+// No start anywhere when the reuse is switched off.
+LabelStarts label_starts(const ClassifyContext& ctx);
+
 // Fills ctx.labels (and ctx.label_times_us when the labels are dumped). With
 // the heuristic off every row gets a label without a verdict.
 void label_cache_phase(ClassifyContext& ctx);

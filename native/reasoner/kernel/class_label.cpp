@@ -71,50 +71,117 @@ HyperEngine label_engine(const HyperClauseSet& set, const std::vector<DlClause>&
   return probe_engine(set, extra, true, all);
 }
 
-ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
+// The clauses with the probe at their centre: the only ones that hold
+// nowhere until the probe is at the root. The rest of a probe's seed clauses
+// (the loose disjoint pairs) are the same for every class.
+bool probe_at_centre(const DlClause& clause, std::uint32_t probe) {
+  return std::any_of(clause.body.begin(), clause.body.end(), [&](const ClauseAtom& a) {
+    return a.atom_kind() == ClauseAtomKind::ConceptAtom && a.a == probe && a.b == 0;
+  });
+}
+
+// A copy of the kept graph of a subsumer D of c, ready to go on as c's run.
+// D's graph is a fixpoint of the set and D's seed clauses, reached without a
+// choice; every fact in it follows from the probe being D, hence from its
+// being c. Its seed clauses stay (c entails them, and the ids in the graph's
+// records keep their meaning), and c's own clauses with the probe at their
+// centre follow. Those fire once the probe's label at the root is taken up
+// again; every later fact is queued as in any run, and the run ends with the
+// usual check of a would-be model. None when a guard fails.
+std::optional<HyperEngine> engine_from_label_model(const HyperClauseSet& set, const LabelModel& start,
+                                                   const std::vector<DlClause>& own, LabelModel& model) {
+  if (!start.engine || set.has_nominals) return std::nullopt;
+  model.extra = start.extra;
+  for (const DlClause& clause : own)
+    if (probe_at_centre(clause, set.probe_id)) model.extra.push_back(clause);
+  HyperEngine e = *start.engine;
+  e.options = hyper_options_from_switches();
+  e.set_extra_clauses(model.extra);
+  // Blocking compares labels otherwise once some clause walks a role
+  // backwards: the kept graph's blocked nodes need not stay blocked.
+  if (e.inverse_roles != start.engine->inverse_roles) return std::nullopt;
+  e.queue.push_back(WorkItem::label(e.find(0), set.probe_id));
+  e.resume_queue = true;
+  return e;
+}
+
+ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, ClassId c, Deadline deadline,
+                                         const LabelModel* start, std::shared_ptr<const LabelModel>* keep) {
+  if (keep != nullptr) keep->reset();
   const HyperClauseSet* hyper = prepared.hyper_set();
   if (hyper == nullptr) return LabelNoVerdict{};
   const HyperClauseSet& set = *hyper;
-  const std::vector<DlClause> extra = probe_seed_clauses(set, c.v);
+  // The engine borrows the extra clauses: they live in the model it may be kept in.
+  auto model = std::make_shared<LabelModel>();
+  model->cls = c;
+  const std::vector<DlClause> own = probe_seed_clauses(set, c.v);
   std::vector<DlClause> all;
   auto fresh_engine = [&](bool individuals) {
-    HyperEngine e = label_engine(set, extra, all);
+    HyperEngine e = label_engine(set, model->extra, all);
     configure_probe_engine(set, e, individuals);
     return e;
   };
-  HyperEngine engine = fresh_engine(false);
-  switch (run_probe_rounds(set, extra, deadline, fresh_engine, engine)) {
+  std::optional<HyperEngine> copy;
+  if (start != nullptr) copy = engine_from_label_model(set, *start, own, *model);
+  HyperOutcome outcome = HyperOutcome::Stalled;
+  std::optional<HyperEngine> engine;
+  if (copy) {
+    engine = std::move(*copy);
+    outcome = engine->run(256, deadline);
+  } else {
+    model->extra = own;
+    engine = fresh_engine(false);
+    outcome = run_probe_rounds(set, model->extra, deadline, fresh_engine, *engine);
+  }
+  switch (outcome) {
     case HyperOutcome::Unsat: return LabelUnsat{};
     case HyperOutcome::Stalled: return LabelNoVerdict{expired(deadline)};
     case HyperOutcome::Sat: break;
   }
   // A model of clauses that leave part of the ontology out need not be a
   // model of the ontology: its root label would refute true subsumers.
-  if (!model_trusted(set, engine)) return LabelNoVerdict{};
-  std::optional<std::vector<std::uint32_t>> root = engine.root_labels_containing(set.probe_id);
+  if (!model_trusted(set, *engine)) return LabelNoVerdict{};
+  std::optional<std::vector<std::uint32_t>> root = engine->root_labels_containing(set.probe_id);
   if (!root) return LabelNoVerdict{};
   LabelSat sat;
   sat.label.insert(root->begin(), root->end());
   // A definition met in one model is entailed only when the run never
   // branched: then every label and edge of the root follows from C alone.
-  const HyperStats stats = engine.stats();
+  const HyperStats stats = engine->stats();
   const bool deterministic = stats.branches == 0 && stats.disjunct_branches == 0 && stats.merge_branches == 0 &&
-                             !engine.inherited_choices;
+                             !engine->inherited_choices;
   sat.entailed = deterministic;
   if (!deterministic) {
-    sat.proven = engine.certain_labels_of(0);
+    sat.proven = engine->certain_labels_of(0);
     std::sort(sat.proven.begin(), sat.proven.end());
   }
   if (switch_flag(SwitchId::ClassifyBackfold) && deterministic && !set.definition_entries.empty())
-    sat.matched_definitions = engine.matching_definitions(0, definition_patterns(set, sat.label));
+    sat.matched_definitions = engine->matching_definitions(0, definition_patterns(set, sat.label));
+  // Only a graph that rests on no choice holds for every subclass: a copy
+  // could not go back into a choice the kept run made.
+  if (keep != nullptr && deterministic && label_models_kept(prepared) && engine->queue.empty()) {
+    model->engine = std::move(engine);
+    *keep = std::move(model);
+  }
   return sat;
 }
 
 }  // namespace
 
+bool label_models_kept(const PreparedReasoner& prepared) {
+  const HyperClauseSet* set = prepared.hyper_set();
+  // Only the amortized engine borrows its clauses from the model alone.
+  return set != nullptr && !set->has_nominals && switch_flag(SwitchId::ClassifyLabelsAmortize);
+}
+
 ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
+  return compute_class_label(prepared, c, deadline, nullptr, nullptr);
+}
+
+ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline,
+                               const LabelModel* start, std::shared_ptr<const LabelModel>* keep) {
   try {
-    return compute_class_label_unguarded(prepared, c, deadline);
+    return compute_class_label_unguarded(prepared, c, deadline, start, keep);
   } catch (const std::bad_alloc&) {
     // The engine is gone with the stack; the class is left to the pair tests.
     return LabelNoVerdict{};

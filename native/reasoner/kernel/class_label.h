@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "common/deadline.h"
 #include "common/ids.h"
 #include "reasoner/kernel/prepared_reasoner.h"
+#include "tableau/hyper/hyper.h"
 
 namespace kelmon::reasoner {
 
@@ -41,5 +44,26 @@ std::string_view label_name(const ClassLabel& label);
 // NoVerdict without a hypertableau clause set, on a stalled run (budget 256 or
 // the deadline), or when the root's label lost the probe.
 ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline);
+
+// The finished graph of a label run that never branched, kept so that the run
+// of a subclass can go on from it instead of building the same part again.
+struct LabelModel {
+  ClassId cls;
+  std::vector<DlClause> extra;        // the clauses the engine borrows besides the set's
+  std::optional<HyperEngine> engine;  // the model, its queue drained
+  std::size_t node_count() const { return engine ? engine->nodes.size() : 0; }
+};
+
+// Whether label runs over `prepared` can keep their models at all: they need
+// the shared clause index and a set without individuals.
+bool label_models_kept(const PreparedReasoner& prepared);
+
+// As compute_class_label. With `start`, the run may begin from a copy of its
+// graph: `start` must be the kept model of a class that c is entailed to be
+// subsumed by (c itself or an equivalent class included). With `keep`, it
+// receives this run's model when another run can start from it (the run found
+// a trusted model without branching and the set has no individuals), else null.
+ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline,
+                               const LabelModel* start, std::shared_ptr<const LabelModel>* keep);
 
 }  // namespace kelmon::reasoner

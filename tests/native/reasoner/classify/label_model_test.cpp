@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "common/scoped_switch.h"
+#include "core/convert/convert_support.h"
+#include "reasoner/classify/context_fixture.h"
+#include "reasoner/classify/label_cache.h"
+#include "reasoner/kernel/class_label.h"
+#include "reasoner/kernel/hyper_runs.h"
+
+namespace kelmon::reasoner {
+namespace {
+
+using kelmon::testing::class_id;
+using kelmon::testing::convert_ofn;
+using kelmon::testing::ScopedSwitch;
+
+std::vector<std::uint32_t> sorted_label(const ClassLabel& label) {
+  const auto& set = std::get<LabelSat>(label).label;
+  std::vector<std::uint32_t> out(set.begin(), set.end());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct StartCase {
+  const char* name;
+  const char* ontology;
+  const char* parent;
+  const char* child;
+  bool kept;                          // the parent's run leaves a model to start from
+  bool unsat;                         // the child has no model
+  std::vector<const char*> expected;  // in the child's label
+};
+
+class LabelFromModel : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(LabelFromModel, ARunFromTheParentsModelGivesTheLabelOfARunFromScratch) {
+  const StartCase& c = GetParam();
+  const InternalOntology ir = convert_ofn(c.ontology);
+  const auto prepared = *prepare_without_deadline(ir, std::nullopt);
+  const ClassId parent = class_id(ir, c.parent);
+  const ClassId child = class_id(ir, c.child);
+  std::shared_ptr<const LabelModel> kept;
+  const ClassLabel of_parent = compute_class_label(*prepared, parent, std::nullopt, nullptr, &kept);
+  ASSERT_TRUE(std::holds_alternative<LabelSat>(of_parent)) << label_name(of_parent);
+  EXPECT_EQ(kept != nullptr, c.kept);
+
+  const ClassLabel scratch = compute_class_label(*prepared, child, std::nullopt);
+  std::shared_ptr<const LabelModel> again;
+  const ClassLabel from = compute_class_label(*prepared, child, std::nullopt, kept.get(), &again);
+  ASSERT_EQ(label_name(from), label_name(scratch));
+  ASSERT_EQ(label_name(from), c.unsat ? "unsat" : "sat");
+  if (c.unsat) return;
+  EXPECT_EQ(sorted_label(from), sorted_label(scratch));
+  EXPECT_EQ(std::get<LabelSat>(from).entailed, std::get<LabelSat>(scratch).entailed);
+  for (const char* name : c.expected) EXPECT_TRUE(label_entails(from, class_id(ir, name).v)) << name;
+  {
+    // Without the check of a would-be model the drain alone must reach the
+    // child's own clauses: the copy's queue has to take the probe up again.
+    ScopedSwitch drain_only(SwitchId::ReseedVerify, "0");
+    std::shared_ptr<const LabelModel> drained_parent;
+    compute_class_label(*prepared, parent, std::nullopt, nullptr, &drained_parent);
+    const ClassLabel drained = compute_class_label(*prepared, child, std::nullopt, drained_parent.get(), nullptr);
+    ASSERT_EQ(label_name(drained), label_name(scratch));
+    EXPECT_EQ(sorted_label(drained), sorted_label(scratch));
+  }
+  if (!c.kept) return;
+  // The child's run went on from the copy: its model keeps the parent's clauses beside its own.
+  ASSERT_NE(again, nullptr);
+  EXPECT_GT(again->extra.size(), probe_seed_clauses(*prepared->hyper_set(), child.v).size());
+  EXPECT_GE(again->node_count(), kept->node_count());
+}
+
+// root_label_reaches_the_copy: G arrives at the root only in the child's run, and its
+// universal must reach the r-successor built for D, whose inverse universal sends K back.
+// blocked_in_the_copy: D's chain of E successors is blocked; the child's universals go
+// three edges down it and Q comes back three edges up.
+INSTANTIATE_TEST_SUITE_P(
+    Table, LabelFromModel,
+    ::testing::Values(
+        StartCase{"root_label_reaches_the_copy",
+                  "SubClassOf(:D ObjectSomeValuesFrom(:r :E)) SubClassOf(:C :D) SubClassOf(:C :G) "
+                  "SubClassOf(:G ObjectAllValuesFrom(:r :H)) "
+                  "SubClassOf(:H ObjectAllValuesFrom(ObjectInverseOf(:r) :K))",
+                  "D", "C", true, false, {"C", "D", "G", "K"}},
+        StartCase{"blocked_in_the_copy",
+                  "SubClassOf(:D ObjectSomeValuesFrom(:r :E)) SubClassOf(:E ObjectSomeValuesFrom(:r :E)) "
+                  "SubClassOf(:C :D) "
+                  "SubClassOf(:C ObjectAllValuesFrom(:r ObjectAllValuesFrom(:r ObjectAllValuesFrom(:r :M)))) "
+                  "SubClassOf(:M ObjectAllValuesFrom(ObjectInverseOf(:r) :N)) "
+                  "SubClassOf(:N ObjectAllValuesFrom(ObjectInverseOf(:r) :O)) "
+                  "SubClassOf(:O ObjectAllValuesFrom(ObjectInverseOf(:r) :Q))",
+                  "D", "C", true, false, {"C", "D", "Q"}},
+        StartCase{"clash_in_the_copy",
+                  "SubClassOf(:D ObjectSomeValuesFrom(:r :E)) SubClassOf(:C :D) "
+                  "SubClassOf(:C ObjectAllValuesFrom(:r :F)) DisjointClasses(:E :F)",
+                  "D", "C", true, true, {}},
+        // D's run chooses between A and B: a copy could not go back into that choice.
+        StartCase{"branching_parent",
+                  "SubClassOf(:D ObjectUnionOf(:A :B)) SubClassOf(:C :D) "
+                  "SubClassOf(:C ObjectComplementOf(:A)) SubClassOf(:A ObjectSomeValuesFrom(:r :E)) "
+                  "SubClassOf(:B ObjectSomeValuesFrom(:r :E))",
+                  "D", "C", false, false, {"C", "D", "B"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LabelStarts, EachRowStartsFromItsMostSpecificSubsumerAndEquivalentsFromTheEarlierRow) {
+  testing::ContextFixture x(
+      convert_ofn("SubClassOf(:A :B) SubClassOf(:B :T) SubClassOf(:A :U) EquivalentClasses(:A :A2)"));
+  const ClassifyContext& ctx = *x.ctx;
+  auto row = [&](const char* name) { return *ctx.reportable.row_of[class_id(x.ir, name).v]; };
+  const LabelStarts starts = label_starts(ctx);
+  EXPECT_FALSE(starts.parent[row("T")]);
+  EXPECT_EQ(starts.parent[row("B")], row("T"));
+  const std::size_t first = std::min(row("A"), row("A2"));
+  const std::size_t second = std::max(row("A"), row("A2"));
+  EXPECT_EQ(starts.parent[first], row("B"));
+  EXPECT_EQ(starts.parent[second], first);
+  EXPECT_EQ(starts.wave[second], 3U);
+  EXPECT_TRUE(starts.has_children[first]);
+  EXPECT_FALSE(starts.has_children[second]);
+  for (std::size_t r = 0; r < starts.parent.size(); ++r) {
+    if (starts.parent[r]) {
+      EXPECT_LT(starts.wave[*starts.parent[r]], starts.wave[r]);
+    }
+  }
+
+  ScopedSwitch off(SwitchId::LabelReuse, "0");
+  const LabelStarts none = label_starts(ctx);
+  EXPECT_TRUE(std::none_of(none.parent.begin(), none.parent.end(), [](const auto& p) { return p.has_value(); }));
+}
+
+TEST(LabelStarts, ThePhaseGivesTheSameLabelsWithAndWithoutStarts) {
+  // Long enough chains that the kept models pass the size a copy is worth.
+  const char* body =
+      "SubClassOf(:D ObjectSomeValuesFrom(:r :E1)) SubClassOf(:E1 ObjectSomeValuesFrom(:s :E2)) "
+      "SubClassOf(:E2 ObjectSomeValuesFrom(:r :E3)) SubClassOf(:E3 ObjectSomeValuesFrom(:s :E4)) "
+      "SubClassOf(:E4 ObjectSomeValuesFrom(:r :E5)) SubClassOf(:E5 ObjectSomeValuesFrom(:s :E6)) "
+      "SubClassOf(:E6 ObjectSomeValuesFrom(:r :E7)) SubClassOf(:E7 ObjectSomeValuesFrom(:s :E8)) "
+      "SubClassOf(:E8 ObjectSomeValuesFrom(:r :E9)) SubClassOf(:E9 ObjectSomeValuesFrom(:s :E10)) "
+      "SubClassOf(:E10 ObjectSomeValuesFrom(:r :E11)) SubClassOf(:E11 ObjectSomeValuesFrom(:s :E12)) "
+      "SubClassOf(:E12 ObjectSomeValuesFrom(:r :E13)) SubClassOf(:E13 ObjectSomeValuesFrom(:s :E14)) "
+      "SubClassOf(:E14 ObjectSomeValuesFrom(:r :E15)) SubClassOf(:E15 ObjectSomeValuesFrom(:s :E16)) "
+      "SubClassOf(:E16 ObjectSomeValuesFrom(:r :E17)) SubClassOf(:E17 ObjectSomeValuesFrom(:s :E18)) "
+      "SubClassOf(:C :D) SubClassOf(:C ObjectAllValuesFrom(:r :G)) "
+      "SubClassOf(:G ObjectAllValuesFrom(ObjectInverseOf(:r) :K)) SubClassOf(:C2 :C) "
+      "SubClassOf(:C2 ObjectAllValuesFrom(:r ObjectAllValuesFrom(:s :F))) DisjointClasses(:F :E2) "
+      "SubClassOf(:C3 :C) SubClassOf(:C3 ObjectAllValuesFrom(:r ObjectAllValuesFrom(:s :H))) "
+      // M branches and keeps nothing: C4 starts from the model M started from.
+      "SubClassOf(:M :C) SubClassOf(:M ObjectUnionOf(:X :Y)) SubClassOf(:C4 :M) "
+      "SubClassOf(:C4 ObjectComplementOf(:X)) SubClassOf(:C4 ObjectAllValuesFrom(:r :X))";
+  auto labels = [&](std::optional<std::string> reuse) {
+    ScopedSwitch s(SwitchId::LabelReuse, reuse);
+    testing::ContextFixture x(convert_ofn(body));
+    label_cache_phase(*x.ctx);
+    std::vector<std::string> out;
+    for (const ClassLabel& l : x.ctx->labels) {
+      std::string line(label_name(l));
+      if (const auto* sat = std::get_if<LabelSat>(&l)) {
+        line += sat->entailed ? " entailed" : " bound";
+        for (std::uint32_t id : sorted_label(l)) line += " " + std::to_string(id);
+      }
+      out.push_back(line);
+    }
+    return std::make_pair(out, x.ir);
+  };
+  const auto [with, ir] = labels(std::nullopt);
+  const auto [without, unused] = labels("0");
+  EXPECT_EQ(with, without);
+  const ReportableClasses rows = reportable_classes(ir.vocabulary.classes);
+  EXPECT_EQ(with[*rows.row_of[class_id(ir, "C2").v]], "unsat");
+  EXPECT_NE(with[*rows.row_of[class_id(ir, "C3").v]].find(" entailed"), std::string::npos);
+  EXPECT_NE(with[*rows.row_of[class_id(ir, "C4").v]].find(" " + std::to_string(class_id(ir, "Y").v)),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelmon::reasoner
