@@ -29,6 +29,7 @@
 #include "saturation/internal/engine.h"
 #include "saturation/internal/rule_base.h"
 #include "saturation/saturation.h"
+#include "reasoner/kernel/options.h"
 
 using kelmon::bench::peak_rss_kb;
 
@@ -117,7 +118,7 @@ bool in_child(const char* path, bool propagate, const std::string& out_path) {
       std::fprintf(stderr, "%s: %s\n", path, loaded.error().c_str());
       _exit(1);
     }
-    const kelmon::InternalOntology ir = kelmon::convert_ontology(loaded->axioms);
+    const kelmon::InternalOntology ir = kelmon::convert_ontology(loaded->axioms, kelmon::read_core_options());
     std::FILE* out = std::fopen(out_path.c_str(), "wb");
     if (out == nullptr) _exit(1);
     const char* slash = std::strrchr(path, '/');
