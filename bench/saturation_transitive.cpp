@@ -45,14 +45,15 @@ double cpu_seconds() {
 
 // make_engine without proofs, with the propagation of transitive roles on or off.
 ElEngine engine_for(const kelmon::InternalOntology& ir, bool propagate) {
+  const kelmon::sat::SaturationOptions options = kelmon::sat::read_saturation_options();
   const RoleClosure closure = build_role_closure(ir);
-  BuiltRuleBase built = build_rule_base(ir, closure);
+  BuiltRuleBase built = build_rule_base(ir, closure, options);
   if (propagate) {
     propagate_transitive_roles(built.rules, built.ids, closure);
     built.concept_count = built.ids.next_id;
   }
   ElEngine engine(class_count_of(ir), built.concept_count, std::move(built.rules), std::move(built.ids),
-                  role_closure_lists(closure), false, nullptr);
+                  role_closure_lists(closure), false, nullptr, options.enqueue_dedup);
   engine.seed();
   return engine;
 }
