@@ -23,6 +23,7 @@
 #include "core/ir.h"
 #include "owl/load.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
+#include "reasoner/kernel/options.h"
 
 using kelmon::bench::peak_rss_kb;
 
@@ -118,7 +119,7 @@ int run_corpus(const char* name) {
     std::fprintf(stderr, "%s\n", loaded.error().c_str());
     return 1;
   }
-  report(name, convert_ontology(loaded->axioms));
+  report(name, convert_ontology(loaded->axioms, read_core_options()));
   return 0;
 }
 

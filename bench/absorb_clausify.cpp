@@ -81,7 +81,7 @@ int main() {
     std::vector<kelmon::Axiom> nnf = kelmon::nnf_axioms(ir.axioms, pool);
     nnf_ms = std::min(nnf_ms, ms_since(t));
     t = Clock::now();
-    tbox = kelmon::absorb_tbox(nnf, pool);
+    tbox = kelmon::absorb_tbox(nnf, pool, ir.options);
     absorb_ms = std::min(absorb_ms, ms_since(t));
     t = Clock::now();
     set = kelmon::clausify(ir);

@@ -17,6 +17,7 @@
 #include "reasoner/kernel/fragment.h"
 #include "saturation/proof_store.h"
 #include "saturation/saturation.h"
+#include "reasoner/kernel/options.h"
 
 using namespace kelmon;
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Instant t1 = Clock::now();
-  InternalOntology ir = convert_ontology(loaded->axioms);
+  InternalOntology ir = convert_ontology(loaded->axioms, kelmon::read_core_options());
   Instant t2 = Clock::now();
   sat::ElResult saturation = sat::el_saturate(ir, false).first;
   Instant t3 = Clock::now();

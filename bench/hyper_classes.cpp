@@ -20,6 +20,7 @@
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/proof_store.h"
 #include "saturation/saturation.h"
+#include "reasoner/kernel/options.h"
 
 using namespace kelmon;
 
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", loaded.error().c_str());
     return 1;
   }
-  InternalOntology ir = convert_ontology(loaded->axioms);
+  InternalOntology ir = convert_ontology(loaded->axioms, kelmon::read_core_options());
   const Vocabulary vocab = ir.vocabulary;
   sat::ElResult saturation = sat::el_saturate(ir, false).first;
   auto prepared = reasoner::prepare_without_deadline(std::move(ir), std::move(saturation));

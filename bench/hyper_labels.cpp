@@ -18,6 +18,7 @@
 #include "owl/load.h"
 #include "reasoner/kernel/engine_options.h"
 #include "tableau/hyper/hyper.h"
+#include "reasoner/kernel/options.h"
 
 using namespace kelmon;
 
@@ -31,7 +32,7 @@ void bench_file(const std::string& file, std::uint64_t deadline_ms, bool increme
     std::fprintf(stderr, "%s\n", loaded.error().c_str());
     std::exit(1);
   }
-  InternalOntology ir = convert_ontology(loaded->axioms);
+  InternalOntology ir = convert_ontology(loaded->axioms, kelmon::read_core_options());
   const DlClauseSet set = clausify(ir);
   const HyperOptions options = reasoner::hyper_options_without_heuristics();
   auto index = build_base_index(set.clauses, nullptr, options);

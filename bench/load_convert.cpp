@@ -15,6 +15,7 @@
 #include "bench_util.h"
 #include "core/convert/convert.h"
 #include "owl/load.h"
+#include "reasoner/kernel/options.h"
 
 using kelmon::bench::peak_rss_kb;
 
@@ -139,7 +140,7 @@ void run(const std::string& label, const std::string& text, const std::string& f
       return;
     }
     kelmon::ConvertTimings t;
-    kelmon::InternalOntology ir = kelmon::convert_ontology(loaded->axioms, &t);
+    kelmon::InternalOntology ir = kelmon::convert_ontology(loaded->axioms, kelmon::read_core_options(), &t);
     double c2 = cpu_ms();
     parse_ms.push_back(c1 - c0);
     convert_ms.push_back(c2 - c1);

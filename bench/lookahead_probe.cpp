@@ -11,6 +11,7 @@
 #include "owl/load.h"
 #include "saturation/proof_store.h"
 #include "saturation/saturation.h"
+#include "reasoner/kernel/options.h"
 
 using namespace kelmon;
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", loaded.error().c_str());
     return 1;
   }
-  InternalOntology ir = convert_ontology(loaded->axioms);
+  InternalOntology ir = convert_ontology(loaded->axioms, kelmon::read_core_options());
   const auto t0 = std::chrono::steady_clock::now();
   sat::LookaheadEngine engine = sat::build_lookahead_engine(ir);
   const auto t1 = std::chrono::steady_clock::now();

@@ -18,6 +18,7 @@
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/proof_store.h"
 #include "saturation/saturation.h"
+#include "reasoner/kernel/options.h"
 
 using namespace kelmon;
 
@@ -42,7 +43,7 @@ void bench_file(const std::string& file, int rounds) {
     std::fprintf(stderr, "%s\n", loaded.error().c_str());
     std::exit(1);
   }
-  const InternalOntology ir = convert_ontology(loaded->axioms);
+  const InternalOntology ir = convert_ontology(loaded->axioms, kelmon::read_core_options());
   const sat::ElResult saturation = sat::el_saturate(ir, false).first;
   bool hyper = false, kb_clauses = false;
   const double prepare = best_ms(rounds, [&] {

@@ -15,6 +15,7 @@
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/tableau_test.h"
+#include "reasoner/kernel/options.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load %s\n", argv[1]);
     return 1;
   }
-  const InternalOntology ir = convert_ontology(loaded->axioms);
+  const InternalOntology ir = convert_ontology(loaded->axioms, kelmon::read_core_options());
   if (argc == 2) return realize_file(ir);
   auto cls = ir.vocabulary.classes.get(argv[2]);
   auto individual = ir.vocabulary.individuals.get(argv[3]);

@@ -108,7 +108,7 @@ int run_one(std::uint32_t classes) {
   // The pipeline of el_saturate, with the queue items counted: work per
   // derived subsumption that stays flat as the size grows is what linear
   // scaling means here, whatever the caches do to the time per item.
-  kelmon::sat::ElEngine engine = kelmon::sat::make_engine(o, false);
+  kelmon::sat::ElEngine engine = kelmon::sat::make_engine(o, false, kelmon::sat::read_saturation_options());
   std::uint64_t pair_items = 0, link_items = 0;
   while (true) {
     if (!engine.pair_queue.empty()) {

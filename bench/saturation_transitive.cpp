@@ -29,6 +29,7 @@
 #include "saturation/internal/engine.h"
 #include "saturation/internal/rule_base.h"
 #include "saturation/saturation.h"
+#include "reasoner/kernel/options.h"
 
 using kelmon::bench::peak_rss_kb;
 
@@ -44,14 +45,15 @@ double cpu_seconds() {
 
 // make_engine without proofs, with the propagation of transitive roles on or off.
 ElEngine engine_for(const kelmon::InternalOntology& ir, bool propagate) {
+  const kelmon::sat::SaturationOptions options = kelmon::sat::read_saturation_options();
   const RoleClosure closure = build_role_closure(ir);
-  BuiltRuleBase built = build_rule_base(ir, closure);
+  BuiltRuleBase built = build_rule_base(ir, closure, options);
   if (propagate) {
     propagate_transitive_roles(built.rules, built.ids, closure);
     built.concept_count = built.ids.next_id;
   }
   ElEngine engine(class_count_of(ir), built.concept_count, std::move(built.rules), std::move(built.ids),
-                  role_closure_lists(closure), false, nullptr);
+                  role_closure_lists(closure), false, nullptr, options.enqueue_dedup);
   engine.seed();
   return engine;
 }
@@ -117,7 +119,7 @@ bool in_child(const char* path, bool propagate, const std::string& out_path) {
       std::fprintf(stderr, "%s: %s\n", path, loaded.error().c_str());
       _exit(1);
     }
-    const kelmon::InternalOntology ir = kelmon::convert_ontology(loaded->axioms);
+    const kelmon::InternalOntology ir = kelmon::convert_ontology(loaded->axioms, kelmon::read_core_options());
     std::FILE* out = std::fopen(out_path.c_str(), "wb");
     if (out == nullptr) _exit(1);
     const char* slash = std::strrchr(path, '/');

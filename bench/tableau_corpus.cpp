@@ -17,6 +17,7 @@
 #include "owl/load.h"
 #include "reasoner/kernel/engine_options.h"
 #include "tableau/completion/tableau.h"
+#include "reasoner/kernel/options.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void prepare(Prepared& p) {
   p.pool = p.ir.concepts.clone();
   p.inverse_roles = logic_profile(p.ir) == LogicProfile::InverseRoles;
   p.hierarchy = build_directed_role_hierarchy(p.ir);
-  p.tbox = absorb_tbox(nnf_axioms(p.ir.axioms, p.pool), p.pool);
+  p.tbox = absorb_tbox(nnf_axioms(p.ir.axioms, p.pool), p.pool, p.ir.options);
   p.pool.intern(Bottom{});
   const std::size_t count = p.pool.size();
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -91,7 +92,7 @@ Totals run(const std::string& file, const Options& options) {
     std::exit(1);
   }
   Prepared p;
-  p.ir = convert_ontology(loaded->axioms);
+  p.ir = convert_ontology(loaded->axioms, kelmon::read_core_options());
   prepare(p);
   Totals t;
   const auto start = Clock::now();

@@ -46,6 +46,14 @@ def test_the_checkout_keeps_its_walls():
          "an engine includes common/switches.h; it takes its options from the caller"),
         ("native/tableau/completion/internal/rule.h", '#  include "common/switches.h"\n',
          "an engine includes common/switches.h; it takes its options from the caller"),
+        ("native/tableau/hyper/hyper_options.cpp", '#include "common/switches.h"\n',
+         "an engine includes common/switches.h; it takes its options from the caller"),
+        ("native/core/convert/convert.cpp", '#include "common/switches.h"\n',
+         "includes common/switches.h, which only an options reader (*_options.cpp) includes"),
+        ("native/reasoner/kernel/options.h", '#include "common/switches.h"\n',
+         "includes common/switches.h, which only an options reader (*_options.cpp) includes"),
+        ("native/python/classify_functions.cpp", '#include "common/switches.h"\n',
+         "includes common/switches.h, which only an options reader (*_options.cpp) includes"),
     ],
 )
 def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, text, message):
@@ -68,6 +76,10 @@ def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, tex
         ("native/reasoner/individuals/run.cpp", '#include "reasoner/entailed_pairs/x.h"\n#include "reasoner/properties/y.h"\n'),
         ("native/reasoner/kernel/engine_options.cpp", '#include "common/switches.h"\n#include "tableau/hyper/hyper.h"\n'),
         ("tests/native/tableau/hyper/child_test.cpp", '#include "common/switches.h"\n'),
+        ("tests/native/core/convert/convert_test.cpp", '#include "common/switches.h"\n'),
+        ("native/core/core_options.cpp", '#include "common/switches.h"\n'),
+        ("native/common/switches.cpp", '#include "common/switches.h"\n'),
+        ("native/common/memory_budget.cpp", '#include "common/switches.h"\n'),
         ("native/tableau/hyper/engine.cpp", '#include "common/deadline.h"\n#include "tableau/hyper/hyper_options.h"\n'),
     ],
 )

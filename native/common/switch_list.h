@@ -68,8 +68,8 @@ KELMON_SWITCH(MemoryBudgetMb, "KELMON_MEMORY_BUDGET_MB", Number, 0, Process, Use
               "Memory budget in MiB (0: three quarters of physical memory, at most half the address-space limit)")
 
 // --- tableau engine
-KELMON_SWITCH(AnywhereBlocking, "KELMON_ANYWHERE_BLOCKING", OnlyForOne, 0, Use, Heuristic,
-              "1 forces anywhere blocking in tableau tests and 0 forbids it; unset lets each test choose")
+KELMON_SWITCH(AnywhereBlocking, "KELMON_ANYWHERE_BLOCKING", Text, 0, Use, Heuristic,
+              "1 forces anywhere blocking in tableau tests and 0 forbids it; unset or other text lets each test choose")
 KELMON_SWITCH(MaxNodes, "KELMON_MAX_NODES", NumberTrimmed, 50000, Process, User,
               "Node limit of one tableau test (0: none); a test that reaches it is undecided")
 KELMON_SWITCH(NominalFirst, "KELMON_NOMINAL_FIRST", OnlyForOne, 0, Process, Heuristic,

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "common/overload.h"
-#include "common/switches.h"
 
 namespace kelmon {
 
@@ -105,7 +104,7 @@ void absorb_global_entries(AbsorbedTbox& tbox, Convert convert) {
 
 }  // namespace
 
-void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox,
+void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox, const CoreOptions& options,
                 const std::vector<bool>& data_roles) {
   // A union on the left is split member by member; members that are unions
   // again are split in turn, in order, without recursion.
@@ -118,7 +117,7 @@ void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& t
       continue;
     }
     // (A ⊔ B) ⊓ R ⊑ D is A ⊓ R ⊑ D and B ⊓ R ⊑ D, each guarded by its name.
-    if (const And* a = std::get_if<And>(&pool.get(c)); a != nullptr && switch_flag(SwitchId::RoleAbsorption)) {
+    if (const And* a = std::get_if<And>(&pool.get(c)); a != nullptr && options.role_absorption) {
       if (std::optional<std::size_t> at = union_of_names_in(pool, *a)) {
         const std::vector<ConceptId> conjuncts = a->members;
         const std::vector<ConceptId> names = std::get<Or>(pool.get(conjuncts[*at])).members;
@@ -149,7 +148,7 @@ void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& t
       }
     }
     // ∃r.A ⊑ C is A ⊑ ∀r⁻.C: fired on nodes carrying A instead of a union on every node.
-    for (std::size_t i = 0; i < disjuncts.size() && !absorbed && switch_flag(SwitchId::RoleAbsorption); ++i) {
+    for (std::size_t i = 0; i < disjuncts.size() && !absorbed && options.role_absorption; ++i) {
       std::optional<Qualified> q = no_successor_in(pool, disjuncts[i]);
       if (q && q->role.id.v < data_roles.size() && data_roles[q->role.id.v]) q.reset();
       if (q) {
@@ -162,22 +161,23 @@ void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& t
   }
 }
 
-AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool, const std::vector<bool>& data_roles) {
+AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool, const CoreOptions& options,
+                         const std::vector<bool>& data_roles) {
   AbsorbedTbox tbox;
   auto disjoint_pairs = [&](const std::vector<ConceptId>& members) {
     for (std::size_t i = 0; i < members.size(); ++i) {
       for (std::size_t j = i + 1; j < members.size(); ++j) {
-        absorb_gci(members[i], negation_nnf(pool, members[j]), pool, tbox, data_roles);
+        absorb_gci(members[i], negation_nnf(pool, members[j]), pool, tbox, options, data_roles);
       }
     }
   };
   for (const Axiom& axiom : axioms) {
     std::visit(Overload{
-                   [&](const SubClassOf& a) { absorb_gci(a.sub, a.sup, pool, tbox, data_roles); },
+                   [&](const SubClassOf& a) { absorb_gci(a.sub, a.sup, pool, tbox, options, data_roles); },
                    [&](const EquivalentClasses& a) {
                      for (std::size_t i = 0; i < a.members.size(); ++i) {
                        for (std::size_t j = 0; j < a.members.size(); ++j) {
-                         if (i != j) absorb_gci(a.members[i], a.members[j], pool, tbox, data_roles);
+                         if (i != j) absorb_gci(a.members[i], a.members[j], pool, tbox, options, data_roles);
                        }
                      }
                    },
@@ -185,23 +185,23 @@ AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool, co
                    [&](const DisjointUnion& a) {
                      ConceptId whole = pool.intern(Atomic{a.cls});
                      ConceptId parts = pool.mk_or(a.parts);
-                     absorb_gci(whole, parts, pool, tbox, data_roles);
-                     absorb_gci(parts, whole, pool, tbox, data_roles);
+                     absorb_gci(whole, parts, pool, tbox, options, data_roles);
+                     absorb_gci(parts, whole, pool, tbox, options, data_roles);
                      disjoint_pairs(a.parts);
                    },
                    [&](const ObjectPropertyDomain& a) {
-                     absorb_gci(pool.intern(Some{pool.intern(Top{}), a.role}), a.domain, pool, tbox, data_roles);
+                     absorb_gci(pool.intern(Some{pool.intern(Top{}), a.role}), a.domain, pool, tbox, options, data_roles);
                    },
                    [&](const ObjectPropertyRange& a) { tbox.global_concepts.push_back(pool.intern(All{a.range, a.role})); },
                    [](const auto&) {},
                },
                axiom);
   }
-  absorb_domains_and_nominals(tbox, pool);
+  absorb_domains_and_nominals(tbox, pool, options);
   return tbox;
 }
 
-void absorb_domains_and_nominals(AbsorbedTbox& tbox, ConceptPool& pool) {
+void absorb_domains_and_nominals(AbsorbedTbox& tbox, ConceptPool& pool, const CoreOptions& options) {
   // Value restrictions under a class become guarded records.
   std::vector<UnfoldPair> kept;
   kept.reserve(tbox.unfold_pairs.size());
@@ -222,7 +222,7 @@ void absorb_domains_and_nominals(AbsorbedTbox& tbox, ConceptPool& pool) {
   });
 
   // ⊤ ⊑ ¬∃r.⊤ ⊔ C: every r-predecessor satisfies C, a rule over the inverse role.
-  if (switch_flag(SwitchId::DomainAbsorption)) {
+  if (options.domain_absorption) {
     absorb_global_entries(tbox, [&](ConceptId g) {
       std::span<const ConceptId> disjuncts = disjuncts_of(pool, g);
       for (std::size_t i = 0; i < disjuncts.size(); ++i) {
@@ -236,7 +236,7 @@ void absorb_domains_and_nominals(AbsorbedTbox& tbox, ConceptPool& pool) {
   }
 
   // ⊤ ⊑ ¬∃r.{o} ⊔ C: o hands C to every node with an r-edge to it.
-  if (switch_flag(SwitchId::NominalExistsAbsorption)) {
+  if (options.nominal_exists_absorption) {
     absorb_global_entries(tbox, [&](ConceptId g) {
       std::span<const ConceptId> disjuncts = disjuncts_of(pool, g);
       for (std::size_t i = 0; i < disjuncts.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "core/axiom.h"
 #include "core/concept.h"
 #include "core/concept_pool.h"
+#include "core/core_options.h"
 
 namespace kelmon {
 
@@ -100,17 +101,17 @@ struct AbsorbedTbox {
 // form copy); the pool gains the concepts absorption builds.
 // data_roles (by role id) marks the roles of data properties, whose values the
 // tableau keeps as labels of their subject: ∃r.A ⊑ C over them stays global.
-AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool,
+AbsorbedTbox absorb_tbox(const std::vector<Axiom>& axioms, ConceptPool& pool, const CoreOptions& options,
                          const std::vector<bool>& data_roles = {});
 
 // Absorbs the one GCI sub ⊑ sup into the lists of tbox (no maps are touched).
-void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox,
+void absorb_gci(ConceptId sub, ConceptId sup, ConceptPool& pool, AbsorbedTbox& tbox, const CoreOptions& options,
                 const std::vector<bool>& data_roles = {});
 
 // The second stage, once all axioms are in: value restrictions become records,
-// global GCIs over ¬∃r.⊤ and ¬∃r.{o} become records and nominal rules
-// (KELMON_DOMAIN_ABSORPTION, KELMON_NOMINAL_EXISTS_ABSORPTION, on unless "0"),
-// then global_disjunctions is filled and finish() runs.
-void absorb_domains_and_nominals(AbsorbedTbox& tbox, ConceptPool& pool);
+// global GCIs over ¬∃r.⊤ and ¬∃r.{o} become records and nominal rules (as
+// the options' domain_absorption and nominal_exists_absorption say), then
+// global_disjunctions is filled and finish() runs.
+void absorb_domains_and_nominals(AbsorbedTbox& tbox, ConceptPool& pool, const CoreOptions& options);
 
 }  // namespace kelmon

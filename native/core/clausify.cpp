@@ -5,7 +5,6 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
-#include "common/switches.h"
 #include "core/clause.h"
 #include "core/clausifier.h"
 #include "core/data/dkey_encode.h"
@@ -156,8 +155,8 @@ DlClauseSet clausify(const InternalOntology& ontology) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i]->starts_with(dkey_prefix)) cl.dkey_classes[i] = true;
   }
-  cl.card_disjuncts = switch_flag(SwitchId::CardDisjunctAtoms);
-  cl.key_counts = switch_flag(SwitchId::KeyCountClauses);
+  cl.card_disjuncts = ontology.options.card_disjunct_atoms;
+  cl.key_counts = ontology.options.key_count_clauses;
 
   for (const Axiom& axiom : axioms) translate(cl, axiom);
   return count_clauses(std::move(cl.clauses), cl.skips.total);

@@ -8,12 +8,11 @@
 #include <tsl/robin_set.h>
 
 #include "common/seeded_hash.h"
-#include "common/switches.h"
 
 namespace kelmon {
 
 std::uint64_t negation_to_bottom_gcis(InternalOntology& ontology) {
-  if (!switch_flag(SwitchId::NegToBotGci)) return 0;
+  if (!ontology.options.negation_to_bottom) return 0;
   ConceptPool& pool = ontology.concepts;
   std::vector<Axiom>& axioms = ontology.axioms;
   const std::size_t n = axioms.size();
@@ -86,7 +85,7 @@ std::optional<Role> FunctionalRoles::next() {
     const Axiom& axiom = axioms_[position_++];
     if (const FunctionalRole* f = std::get_if<FunctionalRole>(&axiom)) return f->role;
     if (const InverseFunctionalRole* f = std::get_if<InverseFunctionalRole>(&axiom)) {
-      if (!switch_flag(SwitchId::InverseFuncMax)) continue;
+      if (!ontology_.options.inverse_functional_max) continue;
       if (inverse_functional_qualifies(f->role, axioms_, ontology_.concepts)) return inverse_role(f->role);
     }
   }
@@ -130,7 +129,7 @@ struct TripleHash {
 }  // namespace
 
 void inverse_pair_functional_pass(InternalOntology& ontology) {
-  if (!switch_flag(SwitchId::InversePairFunc)) return;
+  if (!ontology.options.inverse_pair_functional) return;
   std::vector<Axiom>& axioms = ontology.axioms;
 
   tsl::robin_set<std::uint32_t> functional;

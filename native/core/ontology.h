@@ -9,6 +9,7 @@
 
 #include "core/axiom.h"
 #include "core/concept_pool.h"
+#include "core/core_options.h"
 #include "core/vocab.h"
 
 namespace kelmon {
@@ -23,6 +24,8 @@ struct InternalOntology {
   // data values, which are not elements of the object domain, so no class
   // axiom about every element holds of them.
   std::vector<bool> data_roles;
+  // The options it was converted under; the passes over it read them here.
+  CoreOptions options;
 
   void mark_data_role(RoleId r) {
     if (r.v >= data_roles.size()) data_roles.resize(r.v + 1, false);

@@ -12,6 +12,7 @@
 #include "python/implementations.h"
 #include "python/loading.h"
 #include "reasoner/individuals/class_expression_queries.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::py {
 
@@ -33,7 +34,7 @@ void with_standard_prefixes(owl::PrefixMapping& prefixes) {
 // The classes, properties and individuals the document declares or uses, as
 // conversion names them.
 void set_document_signature(owl::BuildContext& context, const owl::AxiomSet& axioms) {
-  const InternalOntology ir = convert_ontology(axioms);
+  const InternalOntology ir = convert_ontology(axioms, read_core_options());
   std::vector<std::string_view> names;
   const Vocabulary& v = ir.vocabulary;
   names.reserve(v.classes.size() + v.roles.size() + v.individuals.size());

@@ -11,6 +11,7 @@
 #include "core/convert/convert.h"
 #include "python/binding.h"
 #include "python/loading.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::py {
 
@@ -24,7 +25,7 @@ std::optional<std::pair<InternalOntology, std::array<std::string, N>>> load_argu
   if (!text) return std::nullopt;
   auto loaded = load_or_raise((*text)[0]);
   if (!loaded) return std::nullopt;
-  InternalOntology ir = convert_ontology(loaded->axioms);
+  InternalOntology ir = convert_ontology(loaded->axioms, read_core_options());
   loaded.reset();
   return std::pair{std::move(ir), std::move(*text)};
 }

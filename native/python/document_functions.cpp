@@ -8,6 +8,7 @@
 #include "python/implementations.h"
 #include "python/loading.h"
 #include "python/pyref.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::py {
 
@@ -47,7 +48,7 @@ PyObject* impl_dropped_axioms(PyObject*, PyObject* const* args, Py_ssize_t nargs
   if (!path) return nullptr;
   auto loaded = load_or_raise(*path);
   if (!loaded) return nullptr;
-  std::map<std::string, std::uint64_t> dropped = convert_ontology(loaded->axioms).dropped;
+  std::map<std::string, std::uint64_t> dropped = convert_ontology(loaded->axioms, read_core_options()).dropped;
   loaded.reset();
   PyRef dict(PyDict_New());
   if (!dict) return nullptr;

@@ -14,8 +14,9 @@
 namespace kelmon::sat {
 
 AboxElResult el_saturate_abox(const InternalOntology& ir) {
+  const SaturationOptions options = read_saturation_options();
   const RoleClosure closure = build_role_closure(ir);
-  BuiltRuleBase built = build_rule_base(ir, closure);
+  BuiltRuleBase built = build_rule_base(ir, closure, options);
   RuleBase& rules = built.rules;
   SyntheticIds& ids = built.ids;
   propagate_transitive_roles(rules, ids, closure);
@@ -49,7 +50,7 @@ AboxElResult el_saturate_abox(const InternalOntology& ir) {
   for (const auto& [individual, id] : ids.individuals) out.individual_ids.emplace(individual, id);
   const u64 concept_count = ids.next_id;
   ElEngine engine(class_count_of(ir), concept_count, std::move(rules), std::move(ids), role_closure_lists(closure),
-                  false, nullptr);
+                  false, nullptr, options.enqueue_dedup);
   engine.seed();
   engine.run();
   out.result = std::move(engine.result);
@@ -57,7 +58,7 @@ AboxElResult el_saturate_abox(const InternalOntology& ir) {
 }
 
 ElLinksResult el_saturate_links(const InternalOntology& ir) {
-  ElEngine engine = make_engine(ir, false);
+  ElEngine engine = make_engine(ir, false, read_saturation_options());
   engine.run();
   ElLinksResult out;
   out.links = engine.links.to_vector();

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "saturation/internal/normalise.h"
 
 namespace kelmon::sat {
@@ -173,7 +172,8 @@ void one_of_subsumers(const ConceptPool& pool, const IdMap<u32, std::vector<u32>
   for (u32 d : common) rules.told.emplace_back(a->cls.v, d);
 }
 
-BuiltRuleBase build_rule_base(const InternalOntology& ontology, const RoleClosure& closure) {
+BuiltRuleBase build_rule_base(const InternalOntology& ontology, const RoleClosure& closure,
+                              const SaturationOptions& options) {
   const u32 class_count = class_count_of(ontology);
   const ConceptPool& pool = ontology.concepts;
   RuleBase rules;
@@ -182,7 +182,7 @@ BuiltRuleBase build_rule_base(const InternalOntology& ontology, const RoleClosur
   collect_role_axioms(ontology, rules);
   const RangeMaps maps = build_range_maps(rules, closure);
 
-  NormaliseContext ctx{pool, rules, ids, maps.role_ranges, maps.chain_ranges};
+  NormaliseContext ctx{pool, rules, ids, maps.role_ranges, maps.chain_ranges, options.bot_filler};
   for (const Axiom& axiom : ontology.axioms)
     for_each_class_pair(axiom, [&](ConceptId sub, ConceptId sup) { normalise_gci(sub, sup, ctx); });
 
@@ -227,7 +227,7 @@ BuiltRuleBase build_rule_base(const InternalOntology& ontology, const RoleClosur
       if (s < role_count && rules.functional_role_set[s]) rules.functional_supers[r].push_back(s);
   }
 
-  if (switch_flag(SwitchId::NominalTyping)) {
+  if (options.nominal_typing) {
     for (const Axiom& axiom : ontology.axioms) {
       const auto* ca = std::get_if<ClassAssertion>(&axiom);
       if (ca == nullptr) continue;
@@ -237,7 +237,7 @@ BuiltRuleBase build_rule_base(const InternalOntology& ontology, const RoleClosur
     }
   }
 
-  if (switch_flag(SwitchId::OneofSubsumer)) {
+  if (options.one_of_subsumer) {
     IdMap<u32, std::vector<u32>> asserted;
     for (const Axiom& axiom : ontology.axioms) {
       const auto* ca = std::get_if<ClassAssertion>(&axiom);

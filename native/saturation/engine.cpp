@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 
 namespace kelmon::sat {
 
@@ -25,14 +24,14 @@ std::size_t IdBitSet::count() const {
 
 ElEngine::ElEngine(u64 class_count_in, u64 concept_count_in, RuleBase rules_in, SyntheticIds ids_in,
                    std::vector<std::vector<u32>> super_roles_in, bool proof_enabled_in,
-                   std::unique_ptr<ProofStore> proof_in)
+                   std::unique_ptr<ProofStore> proof_in, bool dedup_in)
     : rules(std::move(rules_in)),
       super_roles(std::move(super_roles_in)),
       ids(std::move(ids_in)),
       proof(std::move(proof_in)),
       class_count(class_count_in),
       concept_count(concept_count_in),
-      dedup(switch_flag(SwitchId::SatEnqueueDedup)),
+      dedup(dedup_in),
       proof_enabled(proof_enabled_in) {
   invariant(concept_count <= u64{std::numeric_limits<u32>::max()} + 1, "class count fits in u32");
   invariant(ids.next_id >= concept_count, "synthetic ids start past the engine's ids");

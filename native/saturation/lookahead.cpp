@@ -12,14 +12,15 @@ LookaheadEngine::LookaheadEngine(std::shared_ptr<const ElEngine> engine, std::ui
     : engine_(std::move(engine)), probe_(probe) {}
 
 LookaheadEngine build_lookahead_engine(const InternalOntology& ir) {
+  const SaturationOptions options = read_saturation_options();
   const RoleClosure closure = build_role_closure(ir);
-  BuiltRuleBase built = build_rule_base(ir, closure);
+  BuiltRuleBase built = build_rule_base(ir, closure, options);
   const u64 n = built.concept_count;
   invariant(n <= std::numeric_limits<u32>::max(), "fits u32");
   invariant(n != std::numeric_limits<u32>::max(), kSyntheticOverflow);
   built.ids.next_id = static_cast<u32>(n + 1);
   auto engine = std::make_shared<ElEngine>(class_count_of(ir), n + 1, std::move(built.rules), std::move(built.ids),
-                                           role_closure_lists(closure), false, nullptr);
+                                           role_closure_lists(closure), false, nullptr, options.enqueue_dedup);
   engine->seed();
   engine->run();
   return LookaheadEngine(std::move(engine), static_cast<u32>(n));

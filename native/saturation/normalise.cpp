@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 
 namespace kelmon::sat {
 
@@ -34,8 +33,6 @@ void sort_unique(std::vector<u32>& v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
 }
-
-bool bot_filler_on() { return switch_flag(SwitchId::ElBotFiller); }
 
 }  // namespace
 
@@ -189,7 +186,7 @@ std::optional<u32> encode_expr(ConceptId root, std::vector<u32> root_extra, std:
         continue;
       }
       ConceptId c{f.key.concept_id};
-      if (bot_filler_on() && contains_bottom(c, ctx)) {
+      if (ctx.bot_filler && contains_bottom(c, ctx)) {
         if (!ctx.ids.bottom_filler) {
           ctx.ids.bottom_filler = ctx.ids.new_id();
           ctx.rules.initially_unsat.push_back(*ctx.ids.bottom_filler);

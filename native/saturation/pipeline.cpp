@@ -1,6 +1,5 @@
 #include <variant>
 
-#include "common/switches.h"
 #include "core/ir.h"
 #include "saturation/internal/build_rule_base.h"
 #include "saturation/internal/engine.h"
@@ -15,7 +14,7 @@ namespace {
 // Credits each rule-base entry to the axiom that produced it, by normalising
 // every class axiom alone into a scratch rule base and counting what it adds.
 std::unique_ptr<ProofStore> provenance_pass(const InternalOntology& ir, const RoleClosure& closure,
-                                            const BuiltRuleBase& built) {
+                                            const BuiltRuleBase& built, const SaturationOptions& options) {
   auto store = std::make_unique<ProofStore>();
   const RuleBase& real = built.rules;
   store->told.assign(real.told.size(), std::nullopt);
@@ -62,7 +61,7 @@ std::unique_ptr<ProofStore> provenance_pass(const InternalOntology& ir, const Ro
   SyntheticIds scratch_ids(class_count_of(ir));
   collect_role_axioms(ir, scratch);
   const RangeMaps maps = build_range_maps(scratch, closure);
-  NormaliseContext ctx{pool, scratch, scratch_ids, maps.role_ranges, maps.chain_ranges};
+  NormaliseContext ctx{pool, scratch, scratch_ids, maps.role_ranges, maps.chain_ranges, options.bot_filler};
   std::size_t told_at = 0, conj_at = 0, bottom_at = 0, link_at = 0, left_at = 0, unsat_at = 0;
   for (std::size_t i = 0; i < ir.axioms.size(); ++i) {
     const Axiom& axiom = ir.axioms[i];
@@ -109,34 +108,45 @@ std::unique_ptr<ProofStore> provenance_pass(const InternalOntology& ir, const Ro
 
 }  // namespace
 
-ElEngine make_engine(const InternalOntology& ir, bool proof) {
+ElEngine make_engine(const InternalOntology& ir, bool proof, const SaturationOptions& options) {
   const RoleClosure closure = build_role_closure(ir);
-  BuiltRuleBase built = build_rule_base(ir, closure);
-  std::unique_ptr<ProofStore> store = proof ? provenance_pass(ir, closure, built) : nullptr;
+  BuiltRuleBase built = build_rule_base(ir, closure, options);
+  std::unique_ptr<ProofStore> store = proof ? provenance_pass(ir, closure, built, options) : nullptr;
   if (!proof) {
     propagate_transitive_roles(built.rules, built.ids, closure);
     built.concept_count = built.ids.next_id;
   }
   auto lists = role_closure_lists(closure);
   ElEngine engine(class_count_of(ir), built.concept_count, std::move(built.rules), std::move(built.ids),
-                  std::move(lists), proof, std::move(store));
+                  std::move(lists), proof, std::move(store), options.enqueue_dedup);
   engine.seed();
   return engine;
 }
 
-std::pair<ElResult, std::unique_ptr<ProofStore>> el_saturate(const InternalOntology& ir, bool proof) {
-  ElEngine engine = make_engine(ir, proof);
+namespace {
+
+std::pair<ElResult, std::unique_ptr<ProofStore>> saturate(const InternalOntology& ir, bool proof,
+                                                          const SaturationOptions& options) {
+  ElEngine engine = make_engine(ir, proof, options);
   engine.run();
   return {std::move(engine.result), std::move(engine.proof)};
 }
 
+}  // namespace
+
+std::pair<ElResult, std::unique_ptr<ProofStore>> el_saturate(const InternalOntology& ir, bool proof) {
+  return saturate(ir, proof, read_saturation_options());
+}
+
 ElResult el_saturate_from_env(const InternalOntology& ir) {
-  return el_saturate(ir, switch_flag(SwitchId::Proof)).first;
+  const SaturationOptions options = read_saturation_options();
+  return saturate(ir, options.proof, options).first;
 }
 
 std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, Deadline deadline) {
-  if (!deadline) return {el_saturate_from_env(ir), false};
-  ElEngine engine = make_engine(ir, false);
+  const SaturationOptions options = read_saturation_options();
+  if (!deadline) return {saturate(ir, options.proof, options).first, false};
+  ElEngine engine = make_engine(ir, false, options);
   bool timed_out = false;
   std::uint32_t k = 0;
   while (true) {

@@ -17,6 +17,7 @@
 #include <tsl/robin_map.h>
 
 #include "common/deadline.h"
+#include "saturation/saturation_options.h"
 #include "saturation/subsumer_table.h"
 
 namespace kelmon {
@@ -66,9 +67,10 @@ struct ElLink {
 
 struct ProofStore;  // saturation/proof_store.h
 
+// Each entry reads its SaturationOptions once when it starts.
 // Saturates `ir` without a time bound; the proof store is present exactly when `proof` is on.
 std::pair<ElResult, std::unique_ptr<ProofStore>> el_saturate(const InternalOntology& ir, bool proof);
-// el_saturate with proofs on only when KELMON_PROOF is exactly "1"; the store is dropped.
+// el_saturate with proofs as the options say (KELMON_PROOF exactly "1"); the store is dropped.
 ElResult el_saturate_from_env(const InternalOntology& ir);
 // Without a deadline: el_saturate_from_env. With one: no proofs, and the run
 // stops (timed_out true) once the clock, read every 4096 items, passes it.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/deadline.h"
-#include "common/switches.h"
 
 #include "core/convert/axiom_conversion.h"
 #include "core/convert/data_axioms.h"
@@ -91,7 +90,7 @@ bool convert_main_loop(const std::vector<const owl::AnnotatedAxiom*>& order, Int
     const owl::Axiom& component = order[i]->axiom;
     owl::AxiomKind kind = owl::kind_of(component);
     if (!data && axiom_has_data_content(component)) data = true;
-    if (is_data_gated(kind) && !data_properties_enabled()) {
+    if (is_data_gated(kind) && !onto.options.data_properties) {
       count_dropped_axiom(onto.dropped, dropped_text(dropped_kind_name(kind), Unsupported(UnsupportedDataRange{})));
       continue;
     }
@@ -166,12 +165,11 @@ void run_ir_passes(InternalOntology& onto) {
 
 }  // namespace
 
-InternalOntology convert_ontology(const owl::AxiomSet& axioms) { return convert_ontology(axioms, nullptr); }
-
-InternalOntology convert_ontology(const owl::AxiomSet& axioms, ConvertTimings* timings) {
+InternalOntology convert_ontology(const owl::AxiomSet& axioms, const CoreOptions& options, ConvertTimings* timings) {
   InternalOntology onto;
+  onto.options = options;
   Instant clock = Clock::now();
-  const bool hash_order = switch_flag(SwitchId::ConvertHashSort);
+  const bool hash_order = options.hash_order;
   std::vector<const owl::AnnotatedAxiom*> order = visiting_order(axioms, hash_order);
   lap(timings ? &timings->visiting_order_us : nullptr, clock);
   if (!hash_order) reserve_declared_names(order, onto);

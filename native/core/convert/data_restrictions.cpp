@@ -95,7 +95,7 @@ UnsupportedOr<ConceptId> data_some(const owl::DataSomeValuesFrom& e, InternalOnt
   const std::string_view p = e.property.iri.str();
   ConceptPool& pool = onto.concepts;
   if (auto extreme = extreme_data_restriction(e.property, Restriction::Some, 1, e.filler, pool)) return *extreme;
-  if (data_properties_enabled()) {
+  if (onto.options.data_properties) {
     const RangeOutcome outcome = data_range_value_range(e.filler);
     if (std::holds_alternative<RangeOutcome::Empty>(outcome.outcome)) return pool.intern(Bottom{});
     if (const auto* r = std::get_if<RangeOutcome::Range>(&outcome.outcome)) {
@@ -103,7 +103,7 @@ UnsupportedOr<ConceptId> data_some(const owl::DataSomeValuesFrom& e, InternalOnt
       return pool.intern(Some{k.key, k.role});
     }
   }
-  if (const auto* u = as<owl::DataUnionOf>(e.filler); u && data_properties_enabled()) {
+  if (const auto* u = as<owl::DataUnionOf>(e.filler); u && onto.options.data_properties) {
     std::vector<ConceptId> members;
     for (const owl::DataRange& member : u->operands) {
       auto k = data_range_concept(p, member, onto.vocabulary, pool);
@@ -112,7 +112,7 @@ UnsupportedOr<ConceptId> data_some(const owl::DataSomeValuesFrom& e, InternalOnt
     }
     return pool.mk_or(std::move(members));
   }
-  if (const auto* c = as<owl::DataComplementOf>(e.filler); c && data_properties_enabled()) {
+  if (const auto* c = as<owl::DataComplementOf>(e.filler); c && onto.options.data_properties) {
     auto k = data_range_concept(p, c->operand, onto.vocabulary, pool);
     if (!k) return std::unexpected(k.error());
     const ConceptId negated = pool.intern(Not{k->key});
@@ -127,7 +127,7 @@ UnsupportedOr<ConceptId> data_all(const owl::DataAllValuesFrom& e, InternalOntol
   const std::string_view p = e.property.iri.str();
   ConceptPool& pool = onto.concepts;
   if (auto extreme = extreme_data_restriction(e.property, Restriction::All, 0, e.filler, pool)) return *extreme;
-  if (data_properties_enabled()) {
+  if (onto.options.data_properties) {
     const RangeOutcome outcome = data_range_value_range(e.filler);
     if (std::holds_alternative<RangeOutcome::Empty>(outcome.outcome)) return unsupported();
     if (const auto* r = std::get_if<RangeOutcome::Range>(&outcome.outcome)) {
@@ -135,7 +135,7 @@ UnsupportedOr<ConceptId> data_all(const owl::DataAllValuesFrom& e, InternalOntol
       return pool.intern(All{k.key, k.role});
     }
   }
-  if (const auto* c = as<owl::DataComplementOf>(e.filler); c && data_properties_enabled()) {
+  if (const auto* c = as<owl::DataComplementOf>(e.filler); c && onto.options.data_properties) {
     auto k = data_range_concept(p, c->operand, onto.vocabulary, pool);
     if (!k) return std::unexpected(k.error());
     const ConceptId negated = pool.intern(Not{k->key});
@@ -171,7 +171,8 @@ UnsupportedOr<ConceptId> data_cardinality(std::uint32_t n, const owl::DataProper
     const ConceptId lower = pool.mk_min(n, k->role, k->key);
     return pool.mk_and_pair(lower, pool.intern(Max{n, k->key, k->role}));
   }
-  return encode_data_restriction(n, p, counted, onto.vocabulary, pool, at_least, at_most);
+  return encode_data_restriction(n, p, counted, onto.vocabulary, pool, at_least, at_most,
+                                 onto.options.data_properties);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "common/radix_sort.h"
-#include "common/switches.h"
 #include "owl/structural.h"
 
 namespace kelmon {
@@ -145,10 +144,6 @@ void sort_by_key(std::vector<Entry>& entries, const Keys& keys) {
 }
 
 }  // namespace
-
-std::vector<const owl::AnnotatedAxiom*> visiting_order(const owl::AxiomSet& axioms) {
-  return visiting_order(axioms, switch_flag(SwitchId::ConvertHashSort));
-}
 
 std::vector<const owl::AnnotatedAxiom*> visiting_order(const owl::AxiomSet& axioms, bool hash_order) {
   const size_t n = axioms.size();

@@ -172,7 +172,7 @@ std::vector<Axiom> derive_told_data_axioms(const owl::AxiomSet& axioms, Internal
   check_asserted_literal_ranges(axioms, top, bottom, output);
   check_functional_values(axioms, top, bottom, output);
   derive_data_assertion_axioms(axioms, top, bottom, output);
-  check_disjoint_property_values(index, top, bottom, output);
+  if (ontology.options.data_properties) check_disjoint_property_values(index, top, bottom, output);
   return output;
 }
 

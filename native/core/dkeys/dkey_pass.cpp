@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/switches.h"
 #include "core/dkeys/internal/key_axiom_emitter.h"
 #include "core/dkeys/internal/steps.h"
 #include "core/dkeys/key_bucket_context.h"
@@ -12,11 +11,11 @@
 namespace kelmon {
 
 void emit_dkey_axioms(InternalOntology& ontology) {
-  const bool one_of = switch_flag(SwitchId::DkeyOneofSeed);
+  const bool one_of = ontology.options.dkey_one_of_seed;
   const KeyLists keys = decode_key_lists(ontology.vocabulary.classes, one_of);
 
   std::optional<KeyBucketContext> context;
-  if (switch_flag(SwitchId::BoundedDkeyDisjoint))
+  if (ontology.options.bounded_dkey_disjoint)
     context = build_key_bucket_context(ontology, key_class_flags(ontology.vocabulary.classes));
 
   dkeys::KeyAxiomEmitter out(ontology);

@@ -5,7 +5,6 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
-#include "common/switches.h"
 #include "core/dkeys/key_lists.h"
 
 namespace kelmon {
@@ -306,7 +305,7 @@ KeyBucketContext build_key_bucket_context(const InternalOntology& ontology, cons
 
   // Restrictions under a negation turn into all-values and at-most ones in NNF.
   std::vector<NegatedRestriction> negated;
-  if (switch_flag(SwitchId::DkeyPostNnf)) {
+  if (ontology.options.dkey_post_nnf) {
     std::vector<bool> visited(concept_count, false);
     for (std::uint32_t i = 0; i < concept_count; ++i)
       if (const auto* n = std::get_if<Not>(&pool.get(ConceptId{i})))
@@ -346,7 +345,7 @@ KeyBucketContext build_key_bucket_context(const InternalOntology& ontology, cons
   for (const auto& [child, parent] : edges)
     if (bounded.marked(parent)) forest.unite(child, parent);
 
-  const bool gated = switch_flag(SwitchId::DkeyMergingGate);
+  const bool gated = ontology.options.dkey_merging_gate;
   tsl::robin_set<GroupRoot> gate;
   if (gated)
     for (std::size_t r = 0; r < role_count; ++r)

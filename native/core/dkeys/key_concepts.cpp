@@ -4,7 +4,6 @@
 #include <variant>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "core/data/datatype_iri.h"
 #include "core/data/date_time_value.h"
 #include "core/data/decimal_value.h"
@@ -16,8 +15,6 @@
 #include "core/data/xsd_integer.h"
 
 namespace kelmon {
-
-bool data_properties_enabled() { return switch_flag(SwitchId::DataProperties); }
 
 namespace {
 
@@ -176,7 +173,7 @@ ConceptId intern_dkey_exists_range(std::string_view kind, const FloatInterval& i
 
 namespace {
 
-bool accepts(CountedRange kind, const owl::DataRange& range) {
+bool accepts(CountedRange kind, const owl::DataRange& range, bool data_properties) {
   switch (kind) {
     case CountedRange::Strings: return string_set_of(range).has_value();
     case CountedRange::FloatOrDouble: return float_range_of(range) || double_range_of(range);
@@ -189,7 +186,7 @@ bool accepts(CountedRange kind, const owl::DataRange& range) {
     case CountedRange::DateSet: return false;
     case CountedRange::DateTimeSet: return date_time_set_of(range).has_value();
     case CountedRange::BoolSet: return bool_set_of(range).has_value();
-    case CountedRange::Literal: return data_properties_enabled() && is_datatype(range, datatype_iri::rdfs_literal);
+    case CountedRange::Literal: return data_properties && is_datatype(range, datatype_iri::rdfs_literal);
   }
   return false;
 }
@@ -207,8 +204,9 @@ ConceptId counted(std::uint32_t n, Role role, ConceptId filler, ConceptPool& poo
 
 UnsupportedOr<ConceptId> encode_data_cardinality(CountedRange kind, std::uint32_t n, std::string_view property,
                                                  const owl::DataRange& range, Vocabulary& vocabulary,
-                                                 ConceptPool& pool, bool at_least, bool at_most) {
-  if (!accepts(kind, range)) return std::unexpected(Unsupported(UnsupportedDataRange{}));
+                                                 ConceptPool& pool, bool at_least, bool at_most,
+                                                 bool data_properties) {
+  if (!accepts(kind, range, data_properties)) return std::unexpected(Unsupported(UnsupportedDataRange{}));
   if (kind == CountedRange::Literal) {
     // Every value counts: the filler is Top and no key class is made.
     const Role role = Role::named(vocabulary.roles.intern(property));
@@ -221,9 +219,11 @@ UnsupportedOr<ConceptId> encode_data_cardinality(CountedRange kind, std::uint32_
 
 UnsupportedOr<ConceptId> encode_data_restriction(std::uint32_t n, std::string_view property,
                                                  const owl::DataRange& range, Vocabulary& vocabulary,
-                                                 ConceptPool& pool, bool at_least, bool at_most) {
+                                                 ConceptPool& pool, bool at_least, bool at_most,
+                                                 bool data_properties) {
   for (CountedRange kind : kCountedRanges) {
-    auto concept_id = encode_data_cardinality(kind, n, property, range, vocabulary, pool, at_least, at_most);
+    auto concept_id = encode_data_cardinality(kind, n, property, range, vocabulary, pool, at_least, at_most,
+                                              data_properties);
     if (concept_id) return concept_id;
   }
   return std::unexpected(Unsupported(UnsupportedDataRange{}));

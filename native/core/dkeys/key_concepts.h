@@ -25,9 +25,6 @@ struct KeyConcept {
   bool operator==(const KeyConcept&) const = default;
 };
 
-// False exactly when KELMON_DATA_PROPERTIES is "0"; read at every call.
-bool data_properties_enabled();
-
 // The key of a data range. Fails, interning nothing, when no reader takes it.
 UnsupportedOr<KeyConcept> data_range_concept(std::string_view property, const owl::DataRange& range,
                                              Vocabulary& vocabulary, ConceptPool& pool);
@@ -73,14 +70,17 @@ inline constexpr CountedRange kCountedRanges[] = {
 // One member of the counting encoders: at-least part Min(n, key, role) (Top
 // for n = 0), at-most part Max(n, key, role), both joined by mk_and_pair.
 // UnsupportedDataRange means this member does not apply. Asking for neither
-// part is an invariant failure.
+// part is an invariant failure. Without data properties (the conversion's
+// option) rdfs:Literal is not counted.
 UnsupportedOr<ConceptId> encode_data_cardinality(CountedRange kind, std::uint32_t n, std::string_view property,
                                                  const owl::DataRange& range, Vocabulary& vocabulary,
-                                                 ConceptPool& pool, bool at_least, bool at_most);
+                                                 ConceptPool& pool, bool at_least, bool at_most,
+                                                 bool data_properties);
 
 // The members in converter order; the first concept wins, UnsupportedDataRange when none applies.
 UnsupportedOr<ConceptId> encode_data_restriction(std::uint32_t n, std::string_view property,
                                                  const owl::DataRange& range, Vocabulary& vocabulary,
-                                                 ConceptPool& pool, bool at_least, bool at_most);
+                                                 ConceptPool& pool, bool at_least, bool at_most,
+                                                 bool data_properties);
 
 }  // namespace kelmon

@@ -11,7 +11,6 @@
 #include "common/invariant.h"
 #include "common/packed_pair.h"
 #include "common/seeded_hash.h"
-#include "common/switches.h"
 #include "core/data/internal/utf8.h"
 #include "core/dkeys/dkey_pass.h"
 #include "core/dkeys/internal/disjoint_index.h"
@@ -42,14 +41,12 @@ struct DisjointSwitches {
   bool collapse_split = true;
   bool group_skip = true;
 
-  static DisjointSwitches read() {
+  static DisjointSwitches of(const CoreOptions& options) {
     DisjointSwitches s;
-    s.emit_order = switch_flag(SwitchId::DkeyEmitOrder);
-    // On for any valid text but "0", the empty one included.
-    const auto stats = switch_text(SwitchId::DkeySplitStats);
-    s.split_stats = stats && is_valid_utf8(*stats) && *stats != "0";
-    s.collapse_split = switch_flag(SwitchId::DkeyCollapseSplit);
-    s.group_skip = switch_flag(SwitchId::DkeyGroupSkip);
+    s.emit_order = options.dkey_emit_order;
+    s.split_stats = options.dkey_split_stats;
+    s.collapse_split = options.dkey_collapse_split;
+    s.group_skip = options.dkey_group_skip;
     return s;
   }
   bool split_mode() const { return group_skip && collapse_split && emit_order; }
@@ -145,7 +142,7 @@ void disjointness_with_context(KeyAxiomEmitter& out, const Keys& kind, const Key
     for (GroupRoot root : it->second) buckets[root].push_back(i);
   }
 
-  const DisjointSwitches switches = DisjointSwitches::read();
+  const DisjointSwitches switches = DisjointSwitches::of(out.options());
   PairDecider decider(switches, out);
   std::vector<bool> universal(keys.size(), false);
   std::uint64_t rank = 0;
@@ -227,7 +224,7 @@ void emit_key_disjointness(KeyAxiomEmitter& out, const KeyLists& keys, const std
   emit_bucket_disjointness(out, IntervalKeys<DateTimeInterval>(keys.date_times), context);
   emit_bucket_disjointness(out, PlainKeys<ValueRange::Strings, StringsDisjoint>(keys.strings), context);
   emit_bucket_disjointness(out, PlainKeys<LangStrings, LangDisjoint>(keys.langs), context);
-  if (switch_flag(SwitchId::DkeyCrossBucketDisjoint)) {
+  if (out.options().dkey_cross_bucket_disjoint) {
     const auto floats = classes_of(keys.floats);
     const auto doubles = classes_of(keys.doubles);
     const auto decimals = classes_of(keys.decimals);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <map>
 
-#include "common/switches.h"
 #include "core/dkeys/dkey_pass.h"
 #include "core/dkeys/internal/flat_intervals.h"
 #include "core/dkeys/internal/set_pairs.h"
@@ -130,7 +129,7 @@ void emit_key_subsumption(KeyAxiomEmitter& out, const KeyLists& keys) {
   interval_subsumption(out, keys.decimals);
   interval_subsumption(out, keys.dates);
   interval_subsumption(out, keys.date_times);
-  if (switch_flag(SwitchId::DkeyStrSizeIndex)) {
+  if (out.options().dkey_str_size_index) {
     string_size_indexed(out, keys.strings);
   } else {
     all_or_set_pairwise<std::string>(out, keys.strings,

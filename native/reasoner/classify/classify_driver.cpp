@@ -23,6 +23,7 @@
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/tracing.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -398,14 +399,14 @@ Result<Classification> run_classify(const owl::LoadedOntology& loaded, std::opti
   const Timeout per_pair = timeout_from_ms(per_pair_ms);
   const Timeout global = timeout_from_ms(global_ms);
   if (saturation_only) {
-    InternalOntology ir = convert_ontology(loaded.axioms);
+    InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
     Classification result = classify_saturation_only(ir);
     result.stats_mut().dropped_axioms = ir.dropped;
     return result;
   }
   init_global_pool();
   Instant start = Clock::now();
-  InternalOntology ir = convert_ontology(loaded.axioms);
+  InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
   Deadline deadline;
   bool expired_after_conversion = false;
   if (global) {

@@ -33,6 +33,7 @@ ClassifyOptions read_classify_options() {
   o.same_tier = switch_flag(SwitchId::ClassifySameTier);
   o.defined_sweep = switch_flag(SwitchId::ClassifyDefinedSweep);
   o.matched_definitions = switch_flag(SwitchId::ClassifyBackfold);
+  o.label_reuse = switch_flag(SwitchId::LabelReuse);
 
   o.trust_sat = switch_flag(SwitchId::HypertableauTrustSat);
   o.trust_sat_min_ms = switch_number(SwitchId::HyperTrustSatMinMs);

@@ -39,6 +39,7 @@ struct ClassifyOptions {
   bool same_tier = true;
   bool defined_sweep = false;        // every row is tested against each defined class
   bool matched_definitions = true;
+  bool label_reuse = true;           // a label run goes on from a subsumer's kept model
 
   // Pair verification.
   bool trust_sat = true;             // a hypertableau model refutes a pair

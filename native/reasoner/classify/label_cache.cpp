@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "common/switches.h"
 #include "core/told.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
@@ -24,7 +23,7 @@ std::vector<bool> tainted_classes(const InternalOntology& ir, std::size_t class_
   std::vector<bool> tainted(class_count, false);
   // Each axiom is judged beside the ontology's functional-role axioms, which
   // are all the context the Horn table needs besides the roles in use.
-  InternalOntology one{ir.vocabulary, ir.concepts, {}, {}, ir.data_roles};
+  InternalOntology one{ir.vocabulary, ir.concepts, {}, {}, ir.data_roles, ir.options};
   std::vector<Axiom> context;
   for (const Axiom& a : ir.axioms)
     if (std::holds_alternative<FunctionalRole>(a) || std::holds_alternative<InverseFunctionalRole>(a))
@@ -150,7 +149,7 @@ LabelStarts label_starts(const ClassifyContext& ctx) {
   out.wave.assign(n, 0);
   out.has_children.assign(n, false);
   // Where no model is kept the waves would only wait on one another.
-  if (!switch_flag(SwitchId::LabelReuse) || !ctx.prepared || !label_models_kept(ctx.reasoner())) return out;
+  if (!ctx.options.label_reuse || !ctx.prepared || !label_models_kept(ctx.reasoner())) return out;
   std::vector<std::vector<std::uint32_t>> subsumers(n);
   for (std::size_t row = 0; row < n; ++row) ctx.saturation.subsumers.row_into(ctx.reportable.ids[row].v, subsumers[row]);
   // Before: fewer subsumers, or as many and an earlier row. Each row starts

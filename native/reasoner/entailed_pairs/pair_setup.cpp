@@ -5,6 +5,7 @@
 
 #include "core/convert/convert.h"
 #include "reasoner/kernel/tableau_test.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -16,7 +17,7 @@ constexpr int kAboxBaseGrantTests = 20;
 }  // namespace
 
 Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded) {
-  GatedOntology out{convert_ontology(loaded.axioms), {}};
+  GatedOntology out{convert_ontology(loaded.axioms, read_core_options()), {}};
   out.saturation = saturate_abox(out.ir, std::nullopt);
   if (out.saturation.inconsistent) return std::unexpected(Inconsistent{});
   return out;

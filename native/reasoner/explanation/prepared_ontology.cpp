@@ -2,6 +2,7 @@
 
 #include "core/convert/convert.h"
 #include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::explain {
 
@@ -27,7 +28,7 @@ PreparedOntology PreparedOntology::prepare(const owl::AxiomSet& axioms) {
   SplitAxioms split = split_logical_axioms(axioms);
   // Conversion records what it cannot represent instead of failing, so the
   // kind always comes from the converted ontology.
-  const reasoner::FragmentKind kind = reasoner::fragment_kind(convert_ontology(axioms));
+  const reasoner::FragmentKind kind = reasoner::fragment_kind(convert_ontology(axioms, read_core_options()));
   return PreparedOntology{std::move(split.non_logical), std::move(split.logical), kind};
 }
 

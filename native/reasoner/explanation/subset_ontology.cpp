@@ -6,6 +6,7 @@
 #include "owl/vocabulary.h"
 #include "reasoner/explanation/locality.h"
 #include "reasoner/explanation/signature.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::explain {
 
@@ -51,7 +52,7 @@ std::vector<owl::Axiom> search_background(const std::vector<owl::Axiom>& non_log
   // ontology, or the names given the other way round would be declared here and
   // the query would quietly answer "not entailed" instead of naming the unknown one.
   std::optional<InternalOntology> kinds;
-  if (individual) kinds = convert_ontology(build_subset_ontology(non_logical, logical));
+  if (individual) kinds = convert_ontology(build_subset_ontology(non_logical, logical), read_core_options());
   for (std::string_view c : classes) {
     if (c == owl::vocab::kOwlThing || c == owl::vocab::kOwlNothing || !is_used(c)) continue;
     if (kinds && !kinds->vocabulary.classes.get(c)) continue;

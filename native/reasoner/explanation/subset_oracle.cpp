@@ -8,6 +8,7 @@
 #include "core/convert/convert.h"
 #include "reasoner/explanation/data_probe.h"
 #include "reasoner/explanation/oracle_mode.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::explain {
 
@@ -35,7 +36,7 @@ Result<bool> error_of(const Result<T>& r) {
 std::optional<ReasonerError> unrepresentable_probe(std::span<const owl::Axiom> probes) {
   owl::AxiomSet alone;
   for (const owl::Axiom& a : probes) alone.insert(a);
-  const InternalOntology ir = convert_ontology(alone);
+  const InternalOntology ir = convert_ontology(alone, read_core_options());
   if (ir.dropped.empty()) return std::nullopt;
   return ReasonerError(Unsupported(UnsupportedAxiom{ir.dropped.begin()->first}));
 }
@@ -47,13 +48,13 @@ Result<bool> SubsetOracle::probe_makes_inconsistent(const owl::AxiomSet& candida
   if (auto error = unrepresentable_probe(probes)) return std::unexpected(std::move(*error));
   owl::AxiomSet probed = candidate;
   for (const owl::Axiom& a : probes) probed.insert(a);
-  auto answer = kernel_.check_consistency(convert_ontology(probed));
+  auto answer = kernel_.check_consistency(convert_ontology(probed, read_core_options()));
   if (!answer) return error_of(answer);
   return !answer->consistent;
 }
 
 Result<ConsistencyAnswer> SubsetOracle::subset_consistency_verdict(const owl::AxiomSet& candidate) {
-  return kernel_.check_consistency(convert_ontology(candidate));
+  return kernel_.check_consistency(convert_ontology(candidate, read_core_options()));
 }
 
 Result<bool> SubsetOracle::subset_is_consistent(const owl::AxiomSet& candidate) {
@@ -64,11 +65,11 @@ Result<bool> SubsetOracle::subset_is_consistent(const owl::AxiomSet& candidate) 
 
 Result<bool> SubsetOracle::subset_entails_subclass(const owl::AxiomSet& candidate, std::string_view sub,
                                                    std::string_view sup) {
-  return kernel_.entails_subclass(convert_ontology(candidate), sub, sup);
+  return kernel_.entails_subclass(convert_ontology(candidate, read_core_options()), sub, sup);
 }
 
 bool SubsetOracle::saturation_finds_inconsistency(const owl::AxiomSet& candidate) {
-  return kernel_.abox_saturation_inconsistent(convert_ontology(candidate));
+  return kernel_.abox_saturation_inconsistent(convert_ontology(candidate, read_core_options()));
 }
 
 Result<bool> SubsetOracle::inconsistency_test(const owl::AxiomSet& candidate) {
@@ -156,17 +157,17 @@ Result<bool> SubsetOracle::entails(const owl::AxiomSet& candidate, const Justify
       owl::AxiomSet probed = candidate;
       probed.insert(owl::EquivalentClasses{
           {named_class(kProbeClass), owl::ObjectIntersectionOf{{named_class(query.name(0)), named_class(query.name(1))}}}});
-      auto satisfiable = kernel_.is_satisfiable(convert_ontology(probed), kProbeClass);
+      auto satisfiable = kernel_.is_satisfiable(convert_ontology(probed, read_core_options()), kProbeClass);
       if (!satisfiable) return satisfiable;
       return !*satisfiable;
     }
     case QueryKind::Unsat: {
-      auto satisfiable = kernel_.is_satisfiable(convert_ontology(candidate), query.name(0));
+      auto satisfiable = kernel_.is_satisfiable(convert_ontology(candidate, read_core_options()), query.name(0));
       if (!satisfiable) return satisfiable;
       return !*satisfiable;
     }
     case QueryKind::Instance:
-      return kernel_.is_instance_of(convert_ontology(candidate), query.name(1), query.name(0));
+      return kernel_.is_instance_of(convert_ontology(candidate, read_core_options()), query.name(1), query.name(0));
     case QueryKind::Inconsistent:
       return inconsistency_test(candidate);
     case QueryKind::SubProperty:

@@ -6,6 +6,7 @@
 
 #include "core/convert/convert.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -13,7 +14,7 @@ namespace {
 
 // Converts the document and realizes it; the IR is dropped before returning.
 Result<Realization> realize_document(const owl::LoadedOntology& loaded) {
-  const InternalOntology ir = convert_ontology(loaded.axioms);
+  const InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
   return realize_internal(ir);
 }
 
@@ -27,7 +28,7 @@ Result<std::vector<ClassAssertionPair>> materialize_inferred_class_assertions(co
 
 Result<std::vector<SuccessorTuple>> materialize_existential_successors(const owl::LoadedOntology& loaded) {
   {
-    const InternalOntology ir = convert_ontology(loaded.axioms);
+    const InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
     if (saturate_abox(ir, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
   }
   const ToldSuccessorMap told = told_successor_map(loaded.axioms);

@@ -7,6 +7,7 @@
 #include "reasoner/individuals/ce_probe.h"
 #include "reasoner/individuals/instance_retrieval.h"
 #include "reasoner/kernel/subsumption.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -14,7 +15,7 @@ namespace {
 
 // Whether the probe q of the enlarged axioms is satisfiable, with the flag.
 Result<ExpressionAnswer> probe_satisfiable(const owl::AxiomSet& axioms) {
-  InternalOntology ir = convert_ontology(axioms);
+  InternalOntology ir = convert_ontology(axioms, read_core_options());
   const bool dropped = !ir.dropped.empty();
   auto tested = is_satisfiable(std::move(ir), kCeProbe);
   if (!tested) return std::unexpected(std::move(tested.error()));
@@ -35,7 +36,7 @@ Result<ExpressionAnswer> class_expression_entailed_subclass(const owl::LoadedOnt
                                                             const owl::ClassExpression& sup_ce) {
   auto axioms = with_probes(loaded, {{kCeProbe, &sub_ce}, {kCeProbe2, &sup_ce}});
   if (!axioms) return std::unexpected(std::move(axioms.error()));
-  InternalOntology ir = convert_ontology(*axioms);
+  InternalOntology ir = convert_ontology(*axioms, read_core_options());
   const bool dropped = !ir.dropped.empty();
   auto tested = entails_subclass(std::move(ir), kCeProbe, kCeProbe2);
   if (!tested) return std::unexpected(std::move(tested.error()));
@@ -50,7 +51,7 @@ Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology
   // expression has none) and flag what a bound cut; a separate satisfiability
   // test of the expression would only cost time, as much as the retrieval
   // itself on a hard TBox.
-  InternalOntology ir = convert_ontology(*axioms);
+  InternalOntology ir = convert_ontology(*axioms, read_core_options());
   const bool dropped = !ir.dropped.empty();
   auto found = instances_of_internal(ir, kCeProbe);
   if (!found) return std::unexpected(std::move(found.error()));

@@ -6,6 +6,7 @@
 #include "owl/vocabulary.h"
 #include "reasoner/classify/classify_driver.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -13,7 +14,7 @@ Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::L
   init_global_pool();
   std::optional<Classification> classification;
   {
-    const InternalOntology ir = convert_ontology(loaded.axioms);
+    const InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
     auto classified = classify_internal(ir, std::nullopt, std::nullopt);
     if (!classified) return std::unexpected(std::move(classified.error()));
     classification.emplace(std::move(*classified));

@@ -38,9 +38,17 @@ completion::CompletionOptions completion_options_from_switches() {
   o.max_nodes = switch_number(SwitchId::MaxNodes);
   o.nominal_first = switch_flag(SwitchId::NominalFirst);
   o.max_trial_merge = switch_flag(SwitchId::MaxTrialMerge);
-  o.anywhere_blocking = switch_flag(SwitchId::AnywhereBlocking);
+  // A new context starts without it unless forced; a tableau test sets its own.
+  o.anywhere_blocking = anywhere_blocking_from_switches().value_or(false);
   o.trace = trace;
   return o;
+}
+
+std::optional<bool> anywhere_blocking_from_switches() {
+  const std::optional<std::string> v = switch_text(SwitchId::AnywhereBlocking);
+  if (v == "1") return true;
+  if (v == "0") return false;
+  return std::nullopt;
 }
 
 }  // namespace kelmon::reasoner

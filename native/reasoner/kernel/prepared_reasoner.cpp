@@ -178,7 +178,7 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
   if (checkpoint()) return aborted();
 
   // No clock from here on: the rest is linear in the ontology.
-  r->absorbed = absorb_tbox(nnf_axioms(ir.axioms, ir.concepts), ir.concepts, ir.data_roles);
+  r->absorbed = absorb_tbox(nnf_axioms(ir.axioms, ir.concepts), ir.concepts, ir.options, ir.data_roles);
   // A rule that hands a predecessor something because of a class of its
   // successor is an inverse role at work: a blocked node then needs a blocker
   // with its own label, not a larger one.

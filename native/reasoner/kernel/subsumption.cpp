@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/switches.h"
+#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/fragment.h"
@@ -56,11 +56,11 @@ bool saturation_inconsistent(const sat::ElResult& r) { return r.top_is_bottom ||
 // the deadline stopped it.
 Result<std::optional<bool>> tableau_answer(const PreparedReasoner& prepared, TestConceptBuilder concept_,
                                            Deadline deadline) {
-  const auto blocking = switch_text(SwitchId::AnywhereBlocking);
   TableauTestRequest request;
   request.test_concept = std::move(concept_);
   request.deadline = deadline;
-  request.anywhere_blocking = !(blocking && *blocking == "0");
+  // Unforced, on: the one-query search blocks anywhere whatever its deadline.
+  request.anywhere_blocking = anywhere_blocking_from_switches().value_or(true);
   return run_tableau_test_body(prepared, prepared.abox, request);
 }
 

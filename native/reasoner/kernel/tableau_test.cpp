@@ -29,10 +29,8 @@ constexpr std::uint64_t kBoundedSearchDepth = 200'000;
 
 bool anywhere_blocking_for(const TableauTestRequest& request) {
   if (request.anywhere_blocking) return *request.anywhere_blocking;
-  std::optional<std::string> v = switch_text(SwitchId::AnywhereBlocking);
-  if (v && *v == "1") return true;
-  if (v && *v == "0") return false;
-  return !request.deadline;
+  // Unforced, a search without a deadline blocks anywhere.
+  return anywhere_blocking_from_switches().value_or(!request.deadline);
 }
 
 // ¬R(subject, object) as the label ∀R.¬{object} of the subject.

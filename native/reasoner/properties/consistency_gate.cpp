@@ -4,11 +4,12 @@
 
 #include "core/convert/convert.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
 Result<void> consistency_gate(const owl::LoadedOntology& loaded) {
-  const InternalOntology ir = convert_ontology(loaded.axioms);
+  const InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
   if (saturate_abox(ir, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
   return {};
 }

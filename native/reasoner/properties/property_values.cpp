@@ -15,6 +15,7 @@
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/simple_tbox.h"
+#include "reasoner/kernel/options.h"
 #include "reasoner/properties/model_edges.h"
 
 namespace kelmon::reasoner {
@@ -55,7 +56,7 @@ std::optional<IdTriple> id_triple(const Vocabulary& vocabulary, const PropertyTr
 }  // namespace
 
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms) {
-  const InternalOntology ir = convert_ontology(axioms);
+  const InternalOntology ir = convert_ontology(axioms, read_core_options());
   const AboxSaturation saturation = saturate_abox(ir, std::nullopt);
   if (saturation.inconsistent) return std::unexpected(Inconsistent{});
   std::vector<PropertyTriple> triples;
@@ -104,7 +105,7 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
   PropertyValues out{std::move(*saturated), false};
   const tsl::robin_set<PropertyTriple, TripleHash> known(out.triples.begin(), out.triples.end());
 
-  InternalOntology ir = convert_ontology(loaded.axioms);
+  InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
   const std::vector<RoleId> declared = declared_object_properties(ir);
   // Axioms conversion dropped may entail any value.
   out.incomplete = !simple_tbox(ir) || !ir.dropped.empty();

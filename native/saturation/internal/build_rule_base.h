@@ -8,6 +8,7 @@
 #include "saturation/internal/hash.h"
 #include "saturation/internal/rule_base.h"
 #include "saturation/internal/synthetic_ids.h"
+#include "saturation/saturation_options.h"
 
 namespace kelmon::sat {
 
@@ -24,7 +25,8 @@ struct RangeMaps {
   IdMap<PairKey, std::vector<u32>> chain_ranges;
 };
 
-BuiltRuleBase build_rule_base(const InternalOntology& ontology, const RoleClosure& closure);
+BuiltRuleBase build_rule_base(const InternalOntology& ontology, const RoleClosure& closure,
+                              const SaturationOptions& options);
 
 // The role-axiom walk (disjoint pairs, chains, domains, ranges, empty roles).
 void collect_role_axioms(const InternalOntology& ontology, RuleBase& rules);

@@ -37,7 +37,8 @@ struct DisjunctionWatch {
 class ElEngine {
  public:
   ElEngine(u64 class_count, u64 concept_count, RuleBase rules, SyntheticIds ids,
-           std::vector<std::vector<u32>> super_roles, bool proof_enabled, std::unique_ptr<ProofStore> proof);
+           std::vector<std::vector<u32>> super_roles, bool proof_enabled, std::unique_ptr<ProofStore> proof,
+           bool dedup);
 
   // A copy of a finished engine for one probe: the subsumer tables, links and
   // per-id lists are layers over this engine's (which must outlive the copy

@@ -37,6 +37,8 @@ struct NormaliseContext {
   SyntheticIds& ids;
   const IdMap<u32, std::vector<u32>>& role_ranges;
   const IdMap<PairKey, std::vector<u32>>& chain_ranges;
+  // A conjunction holding ⊥ below an existential becomes the bottom filler.
+  bool bot_filler;
   // Per-build cache of contains_bottom; the pool does not change meanwhile.
   IdMap<u32, bool> bottom_memo = {};
   // Per-axiom cache of encodings, so shared sub-expressions are encoded once.

@@ -7,13 +7,11 @@
 
 #include "core/absorption.h"
 #include "core/nnf.h"
-#include "common/scoped_switch.h"
 #include "ir_fixture.h"
 
 namespace kelmon {
 namespace {
 
-using kelmon::testing::ScopedSwitch;
 using testing::IrFixture;
 using testing::render;
 using Strings = std::vector<std::string>;
@@ -63,16 +61,17 @@ AbsorbedText text_of(const InternalOntology& ir, const AbsorbedTbox& t) {
 
 AbsorbedTbox absorb(IrFixture& f) {
   std::vector<Axiom> nnf = nnf_axioms(f.ir);
-  return absorb_tbox(nnf, f.ir.concepts, f.ir.data_roles);
+  return absorb_tbox(nnf, f.ir.concepts, f.ir.options, f.ir.data_roles);
 }
 
 struct ShapeCase {
   const char* name;
   std::function<void(IrFixture&)> build;
   AbsorbedText expected;
-  std::optional<std::string> domain_switch = std::nullopt;
-  std::optional<std::string> nominal_switch = std::nullopt;
-  std::optional<std::string> role_switch = std::nullopt;
+  // The absorption options (CoreOptions) the case runs under.
+  bool domain_absorption = true;
+  bool nominal_exists_absorption = true;
+  bool role_absorption = true;
 };
 
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
@@ -81,10 +80,10 @@ class AbsorbShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(AbsorbShapeTest, AbsorbsIntoTheExpectedLists) {
   const ShapeCase& c = GetParam();
-  ScopedSwitch domain(SwitchId::DomainAbsorption, c.domain_switch);
-  ScopedSwitch nominal(SwitchId::NominalExistsAbsorption, c.nominal_switch);
-  ScopedSwitch role(SwitchId::RoleAbsorption, c.role_switch);
   IrFixture f;
+  f.ir.options.domain_absorption = c.domain_absorption;
+  f.ir.options.nominal_exists_absorption = c.nominal_exists_absorption;
+  f.ir.options.role_absorption = c.role_absorption;
   c.build(f);
   AbsorbedTbox t = absorb(f);
   EXPECT_EQ(text_of(f.ir, t), c.expected);
@@ -121,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"existential_subclass_goes_global_when_switched_off",
                   [](IrFixture& f) { f.sub(f.some(f.r("r"), f.A("A")), f.A("B")); },
                   {{}, {}, {}, {"Or(All(r Not(A)) B)"}, {"Or(All(r Not(A)) B)"}},
-                  std::nullopt,
-                  std::nullopt,
-                  "0"},
+                  true,
+                  true,
+                  false},
         // ∃r.A ⊑ B is A ⊑ ∀r⁻.B: a record on A, no union on every node.
         shape("existential_subclass_becomes_inverse_record_on_filler",
               [](IrFixture& f) { f.sub(f.some(f.r("r"), f.A("A")), f.A("B")); },
@@ -162,11 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"domain_stays_global_when_switched_off",
                   [](IrFixture& f) { f.add(ObjectPropertyDomain{f.r("r"), f.A("B")}); },
                   {{}, {}, {}, {"Or(All(r Bottom) B)"}, {"Or(All(r Bottom) B)"}},
-                  "0"},
-        ShapeCase{"domain_absorption_on_for_other_values",
-                  [](IrFixture& f) { f.add(ObjectPropertyDomain{f.r("r"), f.A("B")}); },
-                  {{}, {}, {"*: inv(r) B"}, {}, {}},
-                  "00"},
+                  false},
         shape("at_most_zero_top_becomes_inverse_record_to_bottom",
               [](IrFixture& f) { f.sub(f.top(), f.max(0, f.r("r"), f.top())); },
               {{}, {}, {"*: inv(r) Bottom"}, {}, {}}),
@@ -176,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"existential_nominal_stays_global_when_switched_off",
                   [](IrFixture& f) { f.sub(f.some(f.r("r"), f.nom("o")), f.A("B")); },
                   {{}, {}, {}, {"Or(All(r Not({o})) B)"}, {"Or(All(r Not({o})) B)"}},
-                  std::nullopt,
-                  "0"},
+                  true,
+                  false},
         shape("at_most_zero_nominal_absorbed_but_at_most_one_passed_over",
               [](IrFixture& f) {
                 f.sub(f.top(), f.or_({f.max(0, f.r("r"), f.nom("o")), f.A("B")}));
@@ -223,7 +218,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Absorption, GlobalDisjunctionsAreAscendingAndRecordsSplitByGuard) {
-  ScopedSwitch domain(SwitchId::DomainAbsorption, std::nullopt);
   IrFixture f;
   ConceptId a = f.A("A"), b = f.A("B"), c = f.A("C");
   Role r = f.r("r"), s = f.r("s");
@@ -285,7 +279,7 @@ TEST(Absorption, AbsorbGciFirstNegatedNameWinsAmongSeveral) {
   // ¬{o} is interned first, so the nominal takes the rule.
   ConceptId no = f.no(o), na = f.no(a);
   AbsorbedTbox t;
-  absorb_gci(f.top(), f.or_({na, no, b}), f.ir.concepts, t);
+  absorb_gci(f.top(), f.or_({na, no, b}), f.ir.concepts, t, f.ir.options);
   ASSERT_EQ(t.nominal_pairs.size(), 1u);
   EXPECT_TRUE(t.unfold_pairs.empty());
   EXPECT_EQ(render(f.ir, t.nominal_pairs[0].consequence), "Or(B Not(A))");
@@ -300,7 +294,7 @@ TEST(Absorption, DeepUnionOfUnionsOnTheLeftDoesNotRecurse) {
   ConceptId chain = f.A("X" + std::to_string(kDepth));
   for (int i = kDepth - 1; i >= 0; --i) chain = f.ir.concepts.intern(Or{{f.A("X" + std::to_string(i)), chain}});
   AbsorbedTbox t;
-  absorb_gci(chain, target, f.ir.concepts, t);
+  absorb_gci(chain, target, f.ir.concepts, t, f.ir.options);
   ASSERT_EQ(t.unfold_pairs.size(), static_cast<std::size_t>(kDepth) + 1);
   EXPECT_EQ(t.unfold_pairs.front().cls, f.cid("X0"));
   EXPECT_EQ(t.unfold_pairs.back().cls, f.cid("X" + std::to_string(kDepth)));

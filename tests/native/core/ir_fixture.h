@@ -10,7 +10,13 @@
 namespace kelmon::testing {
 
 struct IrFixture {
-  InternalOntology ir;
+  // Under the options the environment gives when the fixture is made, so a
+  // test may set a switch first; tests that set an option set it on ir.options.
+  InternalOntology ir = [] {
+    InternalOntology o;
+    o.options = read_core_options();
+    return o;
+  }();
 
   ClassId cid(const std::string& name) { return ir.vocabulary.classes.intern(name); }
   ConceptId A(const std::string& name) { return ir.concepts.intern(Atomic{cid(name)}); }

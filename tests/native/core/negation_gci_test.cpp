@@ -270,10 +270,9 @@ TEST_F(InversePairTest, InverseRolesAndOffSwitch) {
   f.add(InverseObjectProperties{p, q});
   EXPECT_TRUE(run().empty()) << "only named roles count";
   f.add(FunctionalRole{p});
-  {
-    ScopedSwitch off(SwitchId::InversePairFunc, "yes");
-    EXPECT_TRUE(run().empty());
-  }
+  f.ir.options.inverse_pair_functional = false;
+  EXPECT_TRUE(run().empty());
+  f.ir.options.inverse_pair_functional = true;
   EXPECT_EQ(run(), std::vector<std::string>{"InverseFunctionalRole(q)"});
 }
 

@@ -22,7 +22,7 @@ TEST_P(CorpusModes, ProofAndPlainSaturationAgree) {
   const auto path = std::filesystem::path(KELMON_CORPUS_DIR) / "ontologies" / GetParam();
   auto loaded = owl::load_ontology(path.string());
   ASSERT_TRUE(loaded.has_value()) << loaded.error();
-  const InternalOntology ir = convert_ontology(loaded->axioms);
+  const InternalOntology ir = convert_ontology(loaded->axioms, CoreOptions{});
   const ElResult plain = el_saturate(ir, false).first;
   const ElResult proof = el_saturate(ir, true).first;
   ASSERT_EQ(plain.inconsistent, proof.inconsistent);

@@ -12,7 +12,7 @@ ElEngine engine_of(u64 classes, RuleBase rules, std::size_t roles = 1) {
   SyntheticIds ids(static_cast<u32>(classes));
   std::vector<std::vector<u32>> supers(roles);
   for (std::size_t r = 0; r < roles; ++r) supers[r] = {static_cast<u32>(r)};
-  return ElEngine(classes, classes, std::move(rules), std::move(ids), std::move(supers), false, nullptr);
+  return ElEngine(classes, classes, std::move(rules), std::move(ids), std::move(supers), false, nullptr, false);
 }
 
 TEST(ElEngine, EmptyEngineRunsAtOnce) {
@@ -45,7 +45,8 @@ TEST(ElEngine, LinksAreCopiedDownToEverySubsumee) {
     RuleBase rules;
     rules.told = {{1, 0}, {2, 0}, {3, 1}};
     SyntheticIds ids(5);
-    ElEngine e(5, 5, std::move(rules), std::move(ids), {{0}}, proof, proof ? std::make_unique<ProofStore>() : nullptr);
+    ElEngine e(5, 5, std::move(rules), std::move(ids), {{0}}, proof, proof ? std::make_unique<ProofStore>() : nullptr,
+               false);
     e.seed();
     e.run();
     const std::size_t before = e.links.size();

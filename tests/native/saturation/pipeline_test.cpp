@@ -77,7 +77,7 @@ TEST(ElSaturate, ProofRecordsDerivationsWithTheirRules) {
 
 // Counts the items a full run processes, through the same engine.
 std::uint64_t items_of(const InternalOntology& o) {
-  ElEngine e = make_engine(o, false);
+  ElEngine e = make_engine(o, false, read_saturation_options());
   std::uint64_t n = 0;
   while (e.step()) ++n;
   return n;

@@ -13,7 +13,7 @@ namespace {
 using kelmon::testing::ScopedSwitch;
 using testing::Tbox;
 
-BuiltRuleBase build(Tbox& t) { return build_rule_base(t.o, build_role_closure(t.o)); }
+BuiltRuleBase build(Tbox& t) { return build_rule_base(t.o, build_role_closure(t.o), read_saturation_options()); }
 
 template <class T>
 bool has(const std::vector<T>& v, const T& x) {

@@ -36,6 +36,8 @@ class KeyAxiomEmitter {
   void finish();
 
   std::size_t size() const { return ready_.size() + waiting_.size(); }
+  // The options the ontology is being converted under.
+  const CoreOptions& options() const { return ontology_.options; }
 
  private:
   enum class Kind : std::uint8_t { Subclass, Disjoint, Empty };

@@ -25,7 +25,11 @@ inline owl::LoadedOntology load_ofn(const std::string& body) {
   return std::move(*loaded);
 }
 
-inline InternalOntology convert_ofn(const std::string& body) { return convert_ontology(load_ofn(body).axioms); }
+inline InternalOntology convert_ofn(const std::string& body, const CoreOptions& options) {
+  return convert_ontology(load_ofn(body).axioms, options);
+}
+// Under the options the environment gives now (tests that set a switch).
+inline InternalOntology convert_ofn(const std::string& body) { return convert_ofn(body, read_core_options()); }
 
 inline ClassId class_id(const InternalOntology& o, std::string_view local) {
   auto e = o.vocabulary.classes.get("http://x/" + std::string(local));

@@ -87,7 +87,7 @@ TEST(ConvertOntology, AxiomsOfSeveralDocumentsConvertAsOne) {
   lines.push_back("Declaration(Class(:A))");
   lines.push_back("SubClassOf(:Z :A)");
   reference = convert_ofn(join(lines));
-  auto o = convert_ontology(merged);
+  auto o = convert_ontology(merged, CoreOptions{});
   EXPECT_EQ(names(o.vocabulary.classes), names(reference.vocabulary.classes));
   EXPECT_EQ(names(o.vocabulary.roles), names(reference.vocabulary.roles));
   EXPECT_EQ(names(o.vocabulary.individuals), names(reference.vocabulary.individuals));
@@ -362,13 +362,10 @@ TEST(VisitingOrder, IsTheStructuralOrder) {
     body += "Declaration(Class(:D" + n + "))\n";
   }
   auto loaded = testing::load_ofn(body);
-  auto order = visiting_order(loaded.axioms);
+  auto order = visiting_order(loaded.axioms, /*hash_order=*/false);
   ASSERT_EQ(order.size(), loaded.axioms.size());
   for (size_t i = 1; i < order.size(); ++i) EXPECT_LT(owl::compare_axioms(*order[i - 1], *order[i]), 0) << i;
-  auto hashed = [&] {
-    ScopedSwitch env(SwitchId::ConvertHashSort, "1");
-    return visiting_order(loaded.axioms);
-  }();
+  auto hashed = visiting_order(loaded.axioms, /*hash_order=*/true);
   for (size_t i = 1; i < hashed.size(); ++i) {
     uint64_t a = owl::structural_hash(*hashed[i - 1]), b = owl::structural_hash(*hashed[i]);
     EXPECT_TRUE(a < b || (a == b && owl::compare_axioms(*hashed[i - 1], *hashed[i]) < 0)) << i;

@@ -2,12 +2,10 @@
 
 #include "core/data_axioms/index_clash_checks.h"
 #include "core/data_axioms/told_fixture.h"
-#include "common/scoped_switch.h"
 
 namespace kelmon {
 namespace {
 
-using testing::ScopedSwitch;
 
 using testing::kClash;
 using testing::kNothing;
@@ -126,15 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
                   kNothing}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CheckDisjointPropertyValues, is_off_when_data_properties_are_switched_off) {
+TEST(CheckDisjointPropertyValues, is_left_out_of_the_told_pass_when_data_properties_are_off) {
   const std::string body = R"(DisjointDataProperties(:p :q) DataPropertyAssertion(:p :a "x")
                               DataPropertyAssertion(:q :a "x"))";
-  {
-    ScopedSwitch off(SwitchId::DataProperties, "0");
-    EXPECT_EQ(run(check_disjoint_property_values, body), kNothing);
-  }
-  ScopedSwitch empty(SwitchId::DataProperties, "");
-  EXPECT_EQ(run(check_disjoint_property_values, body), kClash);
+  const std::vector<std::string> classes = {"A"};
+  CoreOptions off;
+  off.data_properties = false;
+  EXPECT_EQ(testing::told_axioms(body, classes, off), kNothing);
+  EXPECT_EQ(testing::told_axioms(body, classes, CoreOptions{}), kClash);
 }
 
 }  // namespace

@@ -2,12 +2,10 @@
 
 #include "core/data_axioms/told_data_pass.h"
 #include "core/data_axioms/told_fixture.h"
-#include "common/scoped_switch.h"
 
 namespace kelmon {
 namespace {
 
-using testing::ScopedSwitch;
 
 using testing::kClash;
 using testing::kNothing;
@@ -224,12 +222,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToldDataPassSwitch, keeps_every_step_but_the_disjoint_check_when_data_properties_are_off) {
-  ScopedSwitch off(SwitchId::DataProperties, "0");
+  CoreOptions off;
+  off.data_properties = false;
+  const Strings classes = {"A", "B", "C", "D", "E", "X", "Y", "Z", "S"};
   EXPECT_EQ(told_axioms(R"(DisjointDataProperties(:p :q) DataPropertyAssertion(:p :a "x")
-                           DataPropertyAssertion(:q :a "x"))"),
+                           DataPropertyAssertion(:q :a "x"))",
+                        classes, off),
             kNothing);
   EXPECT_EQ(told_axioms(R"(FunctionalDataProperty(:p) DataPropertyAssertion(:p :a "x") DataPropertyAssertion(:p :a "y")
-                           DataPropertyDomain(:p :Y) SubClassOf(:X DataHasValue(:p "z")))"),
+                           DataPropertyDomain(:p :Y) SubClassOf(:X DataHasValue(:p "z")))",
+                        classes, off),
             (Strings{"Top < Bottom", "X < Y"}));
 }
 

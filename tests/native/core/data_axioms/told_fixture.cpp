@@ -62,12 +62,15 @@ std::vector<std::string> told_axioms(const std::string& body) {
   return told_axioms(body, {"A", "B", "C", "D", "E", "X", "Y", "Z", "S"});
 }
 
-std::vector<std::string> told_axioms(const std::string& body, const std::vector<std::string>& classes) {
+std::vector<std::string> told_axioms(const std::string& body, const std::vector<std::string>& classes,
+                                     const CoreOptions& options) {
   const auto loaded = read_body(body);
   ToldIr forward(classes);
+  forward.ir.options = options;
   const auto out = rendered_sorted(forward.ir, derive_told_data_axioms(loaded.axioms, forward.ir, forward.top, forward.bottom));
   // Which axioms come back must not depend on the set's iteration order.
   ToldIr backward(classes);
+  backward.ir.options = options;
   const auto back = rendered_sorted(
       backward.ir, derive_told_data_axioms(reversed(loaded.axioms), backward.ir, backward.top, backward.bottom));
   EXPECT_EQ(out, back) << "result depends on the iteration order";

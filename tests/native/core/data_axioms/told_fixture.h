@@ -37,7 +37,8 @@ std::vector<std::string> rendered_sorted(const InternalOntology& ir, const std::
 // Runs the told data pass over the body with the classes A-E, X, Y, Z, S in the
 // vocabulary and returns its output rendered and sorted.
 std::vector<std::string> told_axioms(const std::string& body);
-std::vector<std::string> told_axioms(const std::string& body, const std::vector<std::string>& classes);
+std::vector<std::string> told_axioms(const std::string& body, const std::vector<std::string>& classes,
+                                     const CoreOptions& options = {});
 
 inline const std::vector<std::string> kClash = {"Top < Bottom"};
 inline const std::vector<std::string> kNothing = {};

@@ -219,7 +219,7 @@ TEST(DataRestrictions, asking_for_no_part_is_an_invariant_failure) {
   InternalOntology o;
   EXPECT_THROW(encode_data_cardinality(CountedRange::Strings, 1, "http://x/p",
                                        only_axiom<owl::DataPropertyRange>(loaded).range, o.vocabulary, o.concepts,
-                                       false, false),
+                                       false, false, true),
                InvariantFailure);
 }
 

@@ -7,6 +7,7 @@
 #include "owl/load.h"
 #include "reasoner/classify/context_fixture.h"
 #include "saturation/proof_store.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -21,7 +22,7 @@ InternalOntology fixture_ontology() {
       "SubClassOf(:V ObjectSomeValuesFrom(:r :C))\nSubClassOf(:V ObjectAllValuesFrom(:r :D))\n"
       "DisjointClasses(:C :D))\n",
       "ofn");
-  return convert_ontology(loaded->axioms);
+  return convert_ontology(loaded->axioms, read_core_options());
 }
 
 struct Fixture : testing::ContextFixture {

@@ -9,6 +9,7 @@
 #include "reasoner/classify/reportable_rows.h"
 #include "core/convert/convert.h"
 #include "owl/load.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -46,7 +47,7 @@ TEST(PartialResult, IsNeverCompleteAndMarksRowZeroOnlyWhenThereAreRows) {
 
 InternalOntology convert(const char* text) {
   auto loaded = owl::parse_ontology_bytes(text, "ofn");
-  return convert_ontology(loaded->axioms);
+  return convert_ontology(loaded->axioms, read_core_options());
 }
 
 // Only the KB run sees the clash: a reaches F and, through the union, E.

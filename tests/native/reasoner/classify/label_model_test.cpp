@@ -126,7 +126,7 @@ TEST(LabelStarts, EachRowStartsFromItsMostSpecificSubsumerAndEquivalentsFromTheE
     }
   }
 
-  ScopedSwitch off(SwitchId::LabelReuse, "0");
+  x.ctx->options.label_reuse = false;
   const LabelStarts none = label_starts(ctx);
   EXPECT_TRUE(std::none_of(none.parent.begin(), none.parent.end(), [](const auto& p) { return p.has_value(); }));
 }

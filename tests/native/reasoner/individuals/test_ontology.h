@@ -8,6 +8,7 @@
 
 #include "core/convert/convert.h"
 #include "owl/load.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner::test_support {
 
@@ -17,7 +18,7 @@ inline InternalOntology ontology(std::string_view axioms) {
           std::string(axioms) + ")",
       "ofn");
   EXPECT_TRUE(loaded) << loaded.error();
-  return loaded ? convert_ontology(loaded->axioms) : InternalOntology{};
+  return loaded ? convert_ontology(loaded->axioms, read_core_options()) : InternalOntology{};
 }
 
 }  // namespace kelmon::reasoner::test_support

@@ -280,3 +280,21 @@ TEST(EngineOptionsDefaults, TheUnsetRowShowsThem) {
 
 }  // namespace
 }  // namespace kelmon::reasoner
+
+namespace kelmon::reasoner {
+namespace {
+
+// One rule for every tableau caller: "1" forces anywhere blocking, "0" forbids
+// it, and anything else leaves the caller's own choice.
+TEST(AnywhereBlockingSwitch, ForcesOnlyForOneAndZero) {
+  const std::vector<std::pair<std::optional<std::string>, std::optional<bool>>> cases = {
+      {std::nullopt, std::nullopt}, {"1", true}, {"0", false}, {"yes", std::nullopt}, {"", std::nullopt},
+      {" 1", std::nullopt}};
+  for (const auto& [value, expected] : cases) {
+    testing::ScopedSwitch env(SwitchId::AnywhereBlocking, value);
+    EXPECT_EQ(anywhere_blocking_from_switches(), expected) << value.value_or("unset");
+  }
+}
+
+}  // namespace
+}  // namespace kelmon::reasoner

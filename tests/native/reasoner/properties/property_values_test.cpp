@@ -8,6 +8,7 @@
 #include "reasoner/properties/data_values.h"
 #include "reasoner/properties/property_test_support.h"
 #include "reasoner/kernel/simple_tbox.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -23,7 +24,7 @@ struct SimpleCase {
 class SimpleTbox : public ::testing::TestWithParam<SimpleCase> {};
 
 TEST_P(SimpleTbox, FollowsTheRuleOfEachAxiomKind) {
-  const InternalOntology ir = convert_ontology(load_axioms(GetParam().axioms).axioms);
+  const InternalOntology ir = convert_ontology(load_axioms(GetParam().axioms).axioms, read_core_options());
   EXPECT_EQ(simple_tbox(ir), GetParam().simple);
 }
 
@@ -75,7 +76,7 @@ TEST(DeclaredObjectProperties, AscendingWithoutRepeats) {
   const InternalOntology ir = convert_ontology(
       load_axioms("Declaration(ObjectProperty(:q)) ObjectPropertyAssertion(:u :a :b) Declaration(ObjectProperty(:p)) "
                   "Declaration(Class(:A))")
-          .axioms);
+          .axioms, read_core_options());
   std::vector<std::string> names;
   for (RoleId r : declared_object_properties(ir)) names.push_back(testing::short_name(ir.vocabulary.roles.name(r)));
   std::sort(names.begin(), names.end());

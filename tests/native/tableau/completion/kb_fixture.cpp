@@ -22,7 +22,7 @@ Kb::Kb(const std::string& ofn_body) {
     ADD_FAILURE() << loaded.error().to_string();
     return;
   }
-  ir = convert_ontology(loaded->axioms);
+  ir = convert_ontology(loaded->axioms, CoreOptions{});
   prepare();
 }
 
@@ -43,7 +43,7 @@ void Kb::prepare() {
     if (const auto* r = std::get_if<InverseFunctionalRole>(&a))
       axioms.push_back(SubClassOf{top, pool.intern(Max{1, top, inverse_role(r->role)})});
   }
-  tbox = absorb_tbox(axioms, pool);
+  tbox = absorb_tbox(axioms, pool, ir.options);
   pool.intern(Bottom{});
   // Complements of at-most fillers, for the choice between C and ¬C.
   const std::size_t count = pool.size();

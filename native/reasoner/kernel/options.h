@@ -1,0 +1,23 @@
+// One value of every option a reasoning call reads, grouped by the layer that
+// uses it. Each layer's part is a plain struct in that layer's folder; this is
+// where they meet, below every user in native/reasoner and native/python.
+// Only the readers (read_options and the part readers it calls) look at the
+// environment.
+#pragma once
+
+#include "core/core_options.h"
+#include "tableau/completion/completion_options.h"
+#include "tableau/hyper/hyper_options.h"
+
+namespace kelmon::reasoner {
+
+struct Options {
+  CoreOptions core;                       // conversion and the Core IR passes
+  completion::CompletionOptions tableau;  // the completion-graph tableau
+  HyperOptions hyper;                     // the hypertableau
+};
+
+// The values the environment gives now; unset switches give each part's defaults.
+Options read_options();
+
+}  // namespace kelmon::reasoner
