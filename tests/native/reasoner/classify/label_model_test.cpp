@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabelStarts, EachRowStartsFromItsMostSpecificSubsumerAndEquivalentsFromTheEarlierRow) {
-  testing::ContextFixture x(
-      convert_ofn("SubClassOf(:A :B) SubClassOf(:B :T) SubClassOf(:A :U) EquivalentClasses(:A :A2)"));
+  const char* body = "SubClassOf(:A :B) SubClassOf(:B :T) SubClassOf(:A :U) EquivalentClasses(:A :A2)";
+  testing::ContextFixture x(convert_ofn(body));
   const ClassifyContext& ctx = *x.ctx;
   auto row = [&](const char* name) { return *ctx.reportable.row_of[class_id(x.ir, name).v]; };
   const LabelStarts starts = label_starts(ctx);
@@ -126,8 +126,10 @@ TEST(LabelStarts, EachRowStartsFromItsMostSpecificSubsumerAndEquivalentsFromTheE
     }
   }
 
-  x.ctx->options.label_reuse = false;
-  const LabelStarts none = label_starts(ctx);
+  ClassifyOptions off;
+  off.label_reuse = false;
+  testing::ContextFixture y(convert_ofn(body), off);
+  const LabelStarts none = label_starts(*y.ctx);
   EXPECT_TRUE(std::none_of(none.parent.begin(), none.parent.end(), [](const auto& p) { return p.has_value(); }));
 }
 
@@ -150,9 +152,10 @@ TEST(LabelStarts, ThePhaseGivesTheSameLabelsWithAndWithoutStarts) {
       // M branches and keeps nothing: C4 starts from the model M started from.
       "SubClassOf(:M :C) SubClassOf(:M ObjectUnionOf(:X :Y)) SubClassOf(:C4 :M) "
       "SubClassOf(:C4 ObjectComplementOf(:X)) SubClassOf(:C4 ObjectAllValuesFrom(:r :X))";
-  auto labels = [&](std::optional<std::string> reuse) {
-    ScopedSwitch s(SwitchId::LabelReuse, reuse);
-    testing::ContextFixture x(convert_ofn(body));
+  auto labels = [&](bool reuse) {
+    ClassifyOptions options;
+    options.label_reuse = reuse;
+    testing::ContextFixture x(convert_ofn(body), options);
     label_cache_phase(*x.ctx);
     std::vector<std::string> out;
     for (const ClassLabel& l : x.ctx->labels) {
@@ -165,8 +168,8 @@ TEST(LabelStarts, ThePhaseGivesTheSameLabelsWithAndWithoutStarts) {
     }
     return std::make_pair(out, x.ir);
   };
-  const auto [with, ir] = labels(std::nullopt);
-  const auto [without, unused] = labels("0");
+  const auto [with, ir] = labels(true);
+  const auto [without, unused] = labels(false);
   EXPECT_EQ(with, without);
   const ReportableClasses rows = reportable_classes(ir.vocabulary.classes);
   EXPECT_EQ(with[*rows.row_of[class_id(ir, "C2").v]], "unsat");
