@@ -157,7 +157,7 @@ std::optional<bool> kb_instance_test(const KbClauseSet& kb_clauses, std::uint32_
   HyperEngine engine = build_kb_engine(kb_clauses);
   engine.set_extra_clauses(extra);
   if (!deadline) bound_kb_run_by_work(engine, kb_clauses);
-  switch (engine.run(kBudget, deadline)) {
+  switch (run_kb_engine(engine, kb_clauses, deadline, extra)) {
     case HyperOutcome::Unsat: return true;
     case HyperOutcome::Sat: return model_trusted(kb_clauses, engine) ? std::optional<bool>(false) : std::nullopt;
     case HyperOutcome::Stalled: return std::nullopt;
