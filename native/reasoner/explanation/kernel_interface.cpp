@@ -120,7 +120,8 @@ class BuiltKernel final : public KernelTests {
     // Bounded as one instance test is: a run that cannot finish leaves the question to the tests below.
     const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms();
     const Deadline deadline = ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
-    return {true, reasoner::kb_instance_test(*(*prepared)->kb_clauses, individual->id.v, cls->id.v, deadline)};
+    return {true, reasoner::kb_instance_test(*(*prepared)->kb_clauses, individual->id.v, cls->id.v, deadline,
+                                             reasoner::KbDepth::PastCap)};
   }
   // The individual is an instance of C exactly when asserting ¬C of it leaves
   // no model.

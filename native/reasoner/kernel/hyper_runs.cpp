@@ -283,14 +283,13 @@ HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline
   const std::uint64_t spent = engine.work_spent();
   engine.work_limit = caller_limit;
   const HyperStats stats = engine.stats();
-  // Only the cap stopped it, before any branch closed: a model of many nodes
-  // needs a choice on each of them, more than the cap allows. Branches that
-  // closed after the first cut may be only the other disjuncts of the choices
-  // the cap cut, so they do not count against running deeper; they bound the
-  // deeper run to a few times the capped run's work, so that a search that
-  // does thrash stops there instead of at the deadline.
-  if (outcome != HyperOutcome::Stalled || !stats.cap_cut || stats.closed_before_cap != 0 || expired(deadline))
-    return outcome;
+  // The cap stopped it: a model of many nodes needs a choice on each of them,
+  // more than the cap allows, so it runs again without the cap. Once the cap
+  // cuts a branch the search goes on to the other disjuncts, which may close,
+  // so closed branches do not show that the search thrashes; they bound the
+  // deeper run to a few times the capped run's work, so that one that does
+  // thrash stops there instead of at the deadline.
+  if (outcome != HyperOutcome::Stalled || !stats.cap_cut || expired(deadline)) return outcome;
   engine = build_kb_engine(set);
   if (!extra.empty()) engine.set_extra_clauses(extra);
   engine.work_limit = caller_limit;

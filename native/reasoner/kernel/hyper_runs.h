@@ -109,10 +109,10 @@ HyperEngine build_kb_engine(const KbClauseSet& set);
 inline constexpr std::uint64_t kIndividualsDepth = std::uint64_t{1} << 20;
 
 // Runs the engine with the usual cap of 256 nested choices; a run the cap
-// stopped before any branch closed is run again from the start with
-// kIndividualsDepth (the engine is rebuilt from the set, with `extra` as its
-// extra clauses), within the caller's work limit and, when branches closed
-// after the cap's first cut, within a few times the work of the capped run.
+// stopped is run again from the start with kIndividualsDepth (the engine is
+// rebuilt from the set, with `extra` as its extra clauses), within the
+// caller's work limit and, when branches closed, within a few times the work
+// of the capped run.
 HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline deadline,
                            std::span<const DlClause> extra = {});
 
