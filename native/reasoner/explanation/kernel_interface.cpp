@@ -58,7 +58,10 @@ class BuiltKernel final : public KernelTests {
     if (!answer->decided) return std::unexpected(ReasonerError(NoVerdict{}));
     return ConsistencyAnswer{answer->answer, answer->answered_by_saturation};
   }
-  // The instance service answers for named classes. owl:Thing and owl:Nothing,
+  // A named class is first tried with one KB run that keeps the individual
+  // out of it, then, when that run could not say, with the consistency check
+  // of the candidate and ¬C(a). What neither decides goes to the instance
+  // service. It answers for named classes. owl:Thing and owl:Nothing,
   // which it does not look up, and its tests that ran out of time go to the
   // unbounded probe: a timed-out "no" is no verdict. Its saturation route
   // reads types off the saturation, which says "no" on an inconsistent
