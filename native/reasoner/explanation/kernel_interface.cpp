@@ -8,6 +8,8 @@
 #include "owl/vocabulary.h"
 #include "reasoner/classify/classify_driver.h"
 #include "reasoner/individuals/instance_retrieval.h"
+#include "reasoner/individuals/instance_test.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
@@ -56,7 +58,10 @@ class BuiltKernel final : public KernelTests {
     if (!answer->decided) return std::unexpected(ReasonerError(NoVerdict{}));
     return ConsistencyAnswer{answer->answer, answer->answered_by_saturation};
   }
-  // The instance service answers for named classes. owl:Thing and owl:Nothing,
+  // A named class is first tried with one KB run that keeps the individual
+  // out of it, then, when that run could not say, with the consistency check
+  // of the candidate and ¬C(a). What neither decides goes to the instance
+  // service. It answers for named classes. owl:Thing and owl:Nothing,
   // which it does not look up, and its tests that ran out of time go to the
   // unbounded probe: a timed-out "no" is no verdict. Its saturation route
   // reads types off the saturation, which says "no" on an inconsistent
@@ -65,6 +70,14 @@ class BuiltKernel final : public KernelTests {
   Result<bool> is_instance_of(InternalOntology ir, std::string_view class_iri,
                               std::string_view individual_iri) override {
     if (class_iri != owl::vocab::kOwlThing && class_iri != owl::vocab::kOwlNothing) {
+      const KeptOut kept = kept_out_run(ir, class_iri, individual_iri);
+      if (kept.decided) return *kept.decided;
+      if (kept.ran) {
+        // The run stalled or its clauses are inexact: the consistency check's
+        // engines, whose tableau blocks anywhere, decide ¬C(a) directly.
+        auto answer = complement_makes_inconsistent(ir, class_iri, individual_iri);
+        if (answer || !std::holds_alternative<NoVerdict>(answer.error())) return answer;
+      }
       auto answer = reasoner::is_instance_of_internal(ir, class_iri, individual_iri);
       // An inconsistent candidate entails every assertion.
       if (!answer && std::holds_alternative<Inconsistent>(answer.error())) return true;
@@ -92,6 +105,27 @@ class BuiltKernel final : public KernelTests {
   }
 
  private:
+  // One run over all the individuals with this one kept out of the class, as
+  // realization's tests start with: no model means the assertion follows
+  // (an ontology without any model entails it too), a model of an exact
+  // clause set means it does not. Not run when the names are not there (the
+  // instance service then reports them) or there is no clause set.
+  struct KeptOut {
+    bool ran = false;
+    std::optional<bool> decided;
+  };
+  static KeptOut kept_out_run(const InternalOntology& ir, std::string_view class_iri, std::string_view individual_iri) {
+    auto cls = ir.vocabulary.classes.get(class_iri);
+    auto individual = ir.vocabulary.individuals.get(individual_iri);
+    if (!cls || !individual) return {};
+    auto prepared = reasoner::prepare_without_deadline(ir, std::nullopt);
+    if (!prepared || !(*prepared)->kb_clauses) return {};
+    // Bounded as one instance test is: a run that cannot finish leaves the question to the tests below.
+    const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms();
+    const Deadline deadline = ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
+    return {true, reasoner::kb_instance_test(*(*prepared)->kb_clauses, individual->id.v, cls->id.v, deadline,
+                                             reasoner::KbDepth::PastCap)};
+  }
   // The individual is an instance of C exactly when asserting ¬C of it leaves
   // no model.
   static Result<bool> complement_makes_inconsistent(InternalOntology ir, std::string_view class_iri,

@@ -152,12 +152,14 @@ SettledPairs settle_open_pairs(const KbClauseSet& kb_clauses, std::vector<OpenPa
 }
 
 std::optional<bool> kb_instance_test(const KbClauseSet& kb_clauses, std::uint32_t individual, std::uint32_t cls,
-                                        Deadline deadline) {
+                                        Deadline deadline, KbDepth depth) {
   const std::vector<DlClause> extra = keep_out_clauses(kb_clauses, {OpenPair{individual, cls}});
   HyperEngine engine = build_kb_engine(kb_clauses);
   engine.set_extra_clauses(extra);
   if (!deadline) bound_kb_run_by_work(engine, kb_clauses);
-  switch (engine.run(kBudget, deadline)) {
+  const HyperOutcome outcome =
+      depth == KbDepth::PastCap ? run_kb_engine(engine, kb_clauses, deadline, extra) : engine.run(kBudget, deadline);
+  switch (outcome) {
     case HyperOutcome::Unsat: return true;
     case HyperOutcome::Sat: return model_trusted(kb_clauses, engine) ? std::optional<bool>(false) : std::nullopt;
     case HyperOutcome::Stalled: return std::nullopt;

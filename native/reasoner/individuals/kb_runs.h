@@ -48,10 +48,15 @@ struct SettledPairs {
 // however loaded the machine is; the call's own bound `call` also ends them.
 SettledPairs settle_open_pairs(const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call);
 
+// How deep a KB run may search: within the usual cap of nested choices, or
+// again past it when the cap stopped it (run_kb_engine), which costs a test
+// that another engine would settle at once the time of the deeper run.
+enum class KbDepth : std::uint8_t { Capped, PastCap };
+
 // Is the individual in the class? A run that keeps it out closes: yes; an
 // exact set's run finds a model: no; none when the run stalls. Without a
 // deadline the run is bounded by work.
 std::optional<bool> kb_instance_test(const KbClauseSet& kb_clauses, std::uint32_t individual, std::uint32_t cls,
-                                        Deadline deadline);
+                                        Deadline deadline, KbDepth depth = KbDepth::Capped);
 
 }  // namespace kelmon::reasoner

@@ -36,10 +36,22 @@ Timeout time_left(Deadline deadline) {
   return *deadline > now ? *deadline - now : Clock::duration::zero();
 }
 
+// The tableau search for a model of the facts. It blocks anywhere, as the
+// model of the facts that tests start from does: with ancestor blocking alone,
+// individuals whose every node needs new parents grow a tree of ancestors
+// that is exponential in the depth at which each branch first repeats.
+TestAnswer facts_model_test(const PreparedReasoner& prepared, Deadline deadline) {
+  TableauTestRequest request;
+  request.deadline = deadline;
+  const auto blocking = switch_text(SwitchId::AnywhereBlocking);
+  request.anywhere_blocking = !(blocking && *blocking == "0");
+  return run_tableau_test_body(prepared, prepared.abox, request);
+}
+
 // The road of a stalled KB run: a tableau test bounded by the fall-through budget.
 Result<KernelAnswer> bounded_fall_through(const PreparedReasoner& prepared, bool trace, Deadline request) {
   const std::uint64_t ms = consistency_fallback_ms();
-  TestAnswer test = run_tableau_test(prepared, prepared.abox, {}, {}, earlier(in_ms(ms), request));
+  TestAnswer test = facts_model_test(prepared, earlier(in_ms(ms), request));
   if (!test) return std::unexpected(std::move(test.error()));
   if (*test) return KernelAnswer{**test, false, false, true};
   if (trace)
@@ -93,7 +105,7 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
 
   const std::optional<KbClauseSet>& kb_clauses = p.kb_clauses;
   if (!kb_clauses) {
-    TestAnswer test = run_tableau_test(p, p.abox, {}, {}, request);
+    TestAnswer test = facts_model_test(p, request);
     if (!test) return std::unexpected(std::move(test.error()));
     return KernelAnswer{test->value_or(true), false, false, test->has_value()};
   }

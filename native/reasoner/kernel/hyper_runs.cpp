@@ -270,14 +270,34 @@ HyperEngine build_kb_engine(const KbClauseSet& set) {
   return engine;
 }
 
-HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline deadline) {
+HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline deadline,
+                           std::span<const DlClause> extra) {
   constexpr std::uint64_t kCap = 256;
+  // A deeper run after branches closed gets this many times the capped run's work, and at least the floor.
+  constexpr std::uint64_t kDeepWorkFactor = 4;
+  constexpr std::uint64_t kDeepWorkFloor = 100'000;
+  const std::uint64_t caller_limit = engine.work_limit;
+  // The work is counted (with no bound of our own) so that a deeper run can be bounded by it.
+  if (caller_limit == 0) engine.work_limit = std::numeric_limits<std::uint64_t>::max();
   const HyperOutcome outcome = engine.run(kCap, deadline);
+  const std::uint64_t spent = engine.work_spent();
+  engine.work_limit = caller_limit;
   const HyperStats stats = engine.stats();
-  // Only the cap stopped it: every branch it left was cut, none closed.
-  if (outcome != HyperOutcome::Stalled || stats.closed_branches != 0 || stats.max_depth < kCap || expired(deadline))
-    return outcome;
+  // The cap stopped it: a model of many nodes needs a choice on each of them,
+  // more than the cap allows, so it runs again without the cap. Once the cap
+  // cuts a branch the search goes on to the other disjuncts, which may close,
+  // so closed branches do not show that the search thrashes; they bound the
+  // deeper run to a few times the capped run's work, so that one that does
+  // thrash stops there instead of at the deadline.
+  if (outcome != HyperOutcome::Stalled || !stats.cap_cut || expired(deadline)) return outcome;
   engine = build_kb_engine(set);
+  if (!extra.empty()) engine.set_extra_clauses(extra);
+  engine.work_limit = caller_limit;
+  if (stats.closed_branches != 0) {
+    const std::uint64_t deep =
+        std::max(kDeepWorkFloor, std::min(spent, std::numeric_limits<std::uint64_t>::max() / kDeepWorkFactor) * kDeepWorkFactor);
+    engine.work_limit = caller_limit == 0 ? deep : std::min(caller_limit, deep);
+  }
   return engine.run(kIndividualsDepth, deadline);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -108,8 +109,11 @@ HyperEngine build_kb_engine(const KbClauseSet& set);
 inline constexpr std::uint64_t kIndividualsDepth = std::uint64_t{1} << 20;
 
 // Runs the engine with the usual cap of 256 nested choices; a run the cap
-// stopped before any branch closed is run again from the start with
-// kIndividualsDepth (the engine is rebuilt from the set).
-HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline deadline);
+// stopped is run again from the start with kIndividualsDepth (the engine is
+// rebuilt from the set, with `extra` as its extra clauses), within the
+// caller's work limit and, when branches closed, within a few times the work
+// of the capped run.
+HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline deadline,
+                           std::span<const DlClause> extra = {});
 
 }  // namespace kelmon::reasoner

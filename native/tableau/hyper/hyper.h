@@ -74,6 +74,10 @@ struct HyperStats {
   std::uint64_t probe_opt_level_sum = 0;
   std::uint32_t max_depth = 0;
   bool stalled = false;
+  // Whether the depth cap cut a branch, and how many branches had closed
+  // before it first did (later ones may be the other disjuncts of cut ones).
+  bool cap_cut = false;
+  std::uint64_t closed_before_cap = 0;
 };
 
 struct AboxRoleAssertion {
@@ -613,6 +617,8 @@ class HyperEngine {
   bool fits_groups(const std::vector<std::uint32_t>& s, std::uint32_t n, std::size_t k,
                    std::vector<std::vector<std::uint32_t>>& groups) const;
   std::uint32_t enter_level(std::uint64_t depth_left);
+  // A branch the depth cap stops: Stalled, noted in the stats.
+  HyperOutcome cut_at_depth_cap();
   void at_most_exhaustion_probe(std::uint32_t x, const std::vector<std::uint32_t>& s, const LevelMask& acc);
   enum class Partition : std::uint8_t { Sat, Exhausted };
   Partition partition_search(std::uint32_t x, const std::vector<std::uint32_t>& s, std::uint32_t n, std::size_t k,

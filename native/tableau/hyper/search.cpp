@@ -304,6 +304,14 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
   return deferred;
 }
 
+HyperOutcome HyperEngine::cut_at_depth_cap() {
+  if (!stats_.cap_cut) {
+    stats_.cap_cut = true;
+    stats_.closed_before_cap = stats_.closed_branches;
+  }
+  return HyperOutcome::Stalled;
+}
+
 std::uint32_t HyperEngine::enter_level(std::uint64_t depth_left) {
   const std::uint64_t index_of_level = budget - depth_left + first_level;
   const auto number = static_cast<std::uint32_t>(std::min<std::uint64_t>(index_of_level + 1, 0xFFFFFFFFu));
@@ -313,7 +321,7 @@ std::uint32_t HyperEngine::enter_level(std::uint64_t depth_left) {
 }
 
 HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left) {
-  if (depth_left == 0) return HyperOutcome::Stalled;
+  if (depth_left == 0) return cut_at_depth_cap();
   const std::uint32_t i = enter_level(depth_left);
   const DlClause& c = clause(cand.clause);
   const LevelMask d = body_deps(cand.clause, cand.node, cand.binding);
@@ -646,7 +654,7 @@ std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
       const std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
       if (s.size() <= rec.n) continue;
       if (greedy_card_clash(node, s, rec.n)) return HyperOutcome::Unsat;
-      if (depth_left == 0) return HyperOutcome::Stalled;
+      if (depth_left == 0) return cut_at_depth_cap();
       enter_level(depth_left);
       return merge_search(node, s, rec.n, depth_left);
     }
