@@ -156,12 +156,15 @@ bool apply_max_rule(TableauContext& ctx, NodeId x) {
 
 std::optional<MergeChoice> find_merge_choice(const TableauContext& ctx) {
   for (NodeId x = 0; x < ctx.graph.size(); ++x) {
-    if (ctx.node(x).merged_into || ctx.is_blocked(x)) continue;
+    if (ctx.node(x).merged_into) continue;
     for (const AtMost& e : at_most_labels(ctx, x)) {
       const std::vector<NodeId> ys = candidates(ctx, x, e);
       if (ys.size() <= e.n) continue;
       const std::vector<Pair> pairs = mergeable_pairs(ctx, x, ys);
       if (!needs_choice(e, pairs.size())) continue;
+      // Asked last: the status is recomputed after every change of the
+      // graph, and most nodes have no choice to make.
+      if (ctx.is_blocked(x)) break;
       MergeChoice choice{x, e.label, {}};
       for (const Pair& p : pairs) choice.options.push_back({p.yj, p.yi, merge_deps(ctx, x, e, p.yi, p.yj)});
       return choice;
