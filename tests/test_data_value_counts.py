@@ -106,6 +106,8 @@ WEIGHT_EXPECTED = {
 # value twice).
 TWO_READINGS = ('SubClassOf(:TwoReadings DataMinCardinality(2 :reading DataOneOf("x")))\n'
                 "SubClassOf(:TwoReadings :Parameter)\n")
+# A choice below Weight: only a model of Weight outside Light tells Weight ⊑ Light false.
+LIGHT_OR_HEAVY = "SubClassOf(:Weight ObjectUnionOf(:Light :Heavy))\n"
 
 
 @pytest.mark.parametrize("extra, switches, may_stay_open", [
@@ -116,17 +118,20 @@ TWO_READINGS = ('SubClassOf(:TwoReadings DataMinCardinality(2 :reading DataOneOf
     # models, whose values were checked (before, the key-count guard sent them to the
     # tableau and they stayed open).
     ("", {"KELMON_MAX_NODES": "1"}, False),
+    # The same for the pairs: a pair's model had its values checked too (before, pairs
+    # of classes that count over keys went to the tableau and Weight ⊑ Light stayed open).
+    (LIGHT_OR_HEAVY, {"KELMON_MAX_NODES": "1"}, False),
     # TwoReadings's label model told two values apart: it is never taken, so the class
     # may stay open, never satisfiable.
     (TWO_READINGS, {"KELMON_MAX_NODES": "1"}, True),
-], ids=["unbounded", "unbounded-two-readings", "one-node", "one-node-two-readings"])
+], ids=["unbounded", "unbounded-two-readings", "one-node", "one-node-light-or-heavy", "one-node-two-readings"])
 def test_checked_label_models_decide_classes_counted_over_values(tmp_path, extra, switches, may_stay_open):
     path = tmp_path / "weight.ofn"
     with open(WEIGHT, encoding="utf-8") as f:
         text = f.read()
     path.write_text(text[:text.rindex(")")] + extra + ")\n", encoding="utf-8")
     complete, timed_out, lines = classify_pinned(str(path), **switches)
-    expected = WEIGHT_EXPECTED | ({f"unsat\t{W}TwoReadings"} if extra else set())
+    expected = WEIGHT_EXPECTED | ({f"unsat\t{W}TwoReadings"} if extra == TWO_READINGS else set())
     if complete or not may_stay_open:
         assert complete and timed_out == 0
         assert lines == expected
