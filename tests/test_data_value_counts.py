@@ -89,3 +89,51 @@ def test_models_with_counted_values_decide_without_the_tableau(tmp_path):
     complete, timed_out, lines = classify_pinned(str(path), KELMON_MAX_NODES="1")
     assert complete and timed_out == 0
     assert lines == {line for line in expected_lines() if not any(f"#{name}" in line for name in APART)}
+
+
+
+# weight_with_individuals.ofn: mecheng's shape. A nominal puts every individual into
+# each test; Weight is defined by =1 unit Unit and =1 weightValue xsd:double, whose
+# negation (in the definition's other direction) counts two values apart, and
+# FinishedWeight is Weight with a value.
+WEIGHT = os.path.join(os.path.dirname(__file__), "data", "datavalues", "weight_with_individuals.ofn")
+W = "http://ex.org/weight#"
+WEIGHT_EXPECTED = {
+    f"{W}FinishedWeight\t{W}Parameter", f"{W}FinishedWeight\t{W}Weight",
+    f"{W}Weight\t{W}FinishedWeight", f"{W}Weight\t{W}Parameter",
+}
+# Two values of a one-value set: empty (the peer says otherwise: it counts the one
+# value twice).
+TWO_READINGS = ('SubClassOf(:TwoReadings DataMinCardinality(2 :reading DataOneOf("x")))\n'
+                "SubClassOf(:TwoReadings :Parameter)\n")
+# A choice below Weight: only a model of Weight outside Light tells Weight ⊑ Light false.
+LIGHT_OR_HEAVY = "SubClassOf(:Weight ObjectUnionOf(:Light :Heavy))\n"
+
+
+@pytest.mark.parametrize("extra, switches, may_stay_open", [
+    # Unbounded: every test decided, by whatever route.
+    ("", {}, False),
+    (TWO_READINGS, {}, False),
+    # One node per tableau test: Weight and FinishedWeight are decided by their labels'
+    # models, whose values were checked (before, the key-count guard sent them to the
+    # tableau and they stayed open).
+    ("", {"KELMON_MAX_NODES": "1"}, False),
+    # The same for the pairs: a pair's model had its values checked too (before, pairs
+    # of classes that count over keys went to the tableau and Weight ⊑ Light stayed open).
+    (LIGHT_OR_HEAVY, {"KELMON_MAX_NODES": "1"}, False),
+    # TwoReadings's label model told two values apart: it is never taken, so the class
+    # may stay open, never satisfiable.
+    (TWO_READINGS, {"KELMON_MAX_NODES": "1"}, True),
+], ids=["unbounded", "unbounded-two-readings", "one-node", "one-node-light-or-heavy", "one-node-two-readings"])
+def test_checked_label_models_decide_classes_counted_over_values(tmp_path, extra, switches, may_stay_open):
+    path = tmp_path / "weight.ofn"
+    with open(WEIGHT, encoding="utf-8") as f:
+        text = f.read()
+    path.write_text(text[:text.rindex(")")] + extra + ")\n", encoding="utf-8")
+    complete, timed_out, lines = classify_pinned(str(path), **switches)
+    expected = WEIGHT_EXPECTED | ({f"unsat\t{W}TwoReadings"} if extra == TWO_READINGS else set())
+    if complete or not may_stay_open:
+        assert complete and timed_out == 0
+        assert lines == expected
+        return
+    assert {line for line in lines if "TwoReadings" not in line} == WEIGHT_EXPECTED

@@ -13,7 +13,7 @@ ClassTestResult class_unsat_test(const ClassifyContext& ctx, std::uint64_t row) 
   if (ctx.options.unsat_via_labels && row < ctx.labels.size()) {
     const ClassLabel& label = ctx.labels[row];
     if (std::holds_alternative<LabelUnsat>(label)) return {row, ClassVerdict::Unsatisfiable, true};
-    if (std::holds_alternative<LabelSat>(label) && sat_label_trusted(ctx.reasoner(), ctx.saturation, c))
+    if (std::holds_alternative<LabelSat>(label) && hyper_label_trusted(ctx.reasoner(), ctx.saturation, c))
       return {row, ClassVerdict::Satisfiable, true};
   }
   const Deadline deadline = test_deadline(ctx.bounds.deadline, ctx.bounds.class_test);

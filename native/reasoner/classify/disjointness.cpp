@@ -29,7 +29,7 @@ Result<DisjointnessClassItem> disjointness_class_test(const ClassifyContext& ctx
   if (ctx.options.unsat_via_labels) {
     const ClassLabel label = compute_class_label(ctx.reasoner(), c, test);
     if (std::holds_alternative<LabelUnsat>(label)) return DisjointnessClassItem{row, false, true, false};
-    if (std::holds_alternative<LabelSat>(label) && sat_label_trusted(ctx.reasoner(), ctx.saturation, c))
+    if (std::holds_alternative<LabelSat>(label) && hyper_label_trusted(ctx.reasoner(), ctx.saturation, c))
       return DisjointnessClassItem{row, true, true, false};
   }
   TableauAnswer answer = tableau_class_test(ctx.reasoner(), c, test);

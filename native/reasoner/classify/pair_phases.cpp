@@ -7,6 +7,7 @@
 #include "common/invariant.h"
 #include "reasoner/classify/resident_memory.h"
 #include "reasoner/classify/stage_runner.h"
+#include "reasoner/kernel/label_trust.h"
 
 namespace kelmon::reasoner {
 
@@ -42,7 +43,9 @@ tsl::robin_set<std::uint64_t> known_below(const RowLists& children, std::uint64_
 ClassSet counting_classes_of(const ClassifyContext& ctx) {
   ClassSet out;
   const ClassSet& keys = ctx.reasoner().key_card_classes;
-  if (!ctx.options.counting_pair_verify || keys.empty()) return out;
+  // Where every model had its data values checked, a model of a pair leaves
+  // no count over keys out.
+  if (!ctx.options.counting_pair_verify || keys.empty() || label_values_checked(ctx.reasoner())) return out;
   for (ClassId c : ctx.reportable.ids) {
     bool related = keys.contains(c);
     for (std::uint32_t id : related ? std::vector<std::uint32_t>{} : ctx.saturation.subsumers.row_sorted(c.v))

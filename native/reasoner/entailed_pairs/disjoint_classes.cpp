@@ -140,7 +140,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
         if (expired(service)) return std::nullopt;
         ClassLabel label = compute_class_label(prepared, c, test_deadline(service, bounds.per_pair));
         auto* model = std::get_if<LabelSat>(&label);
-        if (model == nullptr || !sat_label_trusted(prepared, saturation, c)) return std::nullopt;
+        if (model == nullptr || !hyper_label_trusted(prepared, saturation, c)) return std::nullopt;
         return std::move(model->label);
       });
   if (!labels) return std::unexpected(std::move(labels.error()));

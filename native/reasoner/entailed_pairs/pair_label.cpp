@@ -28,8 +28,8 @@ PairLabel pair_label_unguarded(const PreparedReasoner& prepared, const sat::ElRe
   const HyperOutcome outcome = run_probe_rounds(set, extra, deadline, fresh_engine, engine);
   if (outcome == HyperOutcome::Unsat) return {PairLabel::Verdict::Disjoint, {}};
   if (outcome == HyperOutcome::Stalled) return {};
-  if (!model_trusted(set, engine) || !sat_label_trusted(prepared, saturation, a) ||
-      !sat_label_trusted(prepared, saturation, b))
+  if (!model_trusted(set, engine) || !hyper_label_trusted(prepared, saturation, a) ||
+      !hyper_label_trusted(prepared, saturation, b))
     return {};
   std::optional<std::vector<std::uint32_t>> root = engine.root_labels_containing(set.probe_id);
   if (!root) return {};

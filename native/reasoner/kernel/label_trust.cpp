@@ -4,6 +4,20 @@
 
 namespace kelmon::reasoner {
 
+namespace {
+
+// The gates every model shares but the one on counts over keys.
+bool trusted_beyond_key_counts(const PreparedReasoner& p, const sat::ElResult& saturation, ClassId c) {
+  if (p.facts_count_doubtfully) return false;
+  if (switch_flag(SwitchId::NominalCountingVerify) && related_to(saturation, c, p.bounded_card_classes))
+    return false;
+  if (switch_flag(SwitchId::ComplexQualifierVerify) && related_to(saturation, c, p.complex_card_classes))
+    return false;
+  return true;
+}
+
+}  // namespace
+
 bool related_to(const sat::ElResult& saturation, ClassId c, const ClassSet& set) {
   if (set.empty()) return false;
   if (set.contains(c)) return true;
@@ -13,13 +27,18 @@ bool related_to(const sat::ElResult& saturation, ClassId c, const ClassSet& set)
 }
 
 bool sat_label_trusted(const PreparedReasoner& p, const sat::ElResult& saturation, ClassId c) {
-  if (p.facts_count_doubtfully) return false;
-  if (related_to(saturation, c, p.key_card_classes)) return false;
-  if (switch_flag(SwitchId::NominalCountingVerify) && related_to(saturation, c, p.bounded_card_classes))
-    return false;
-  if (switch_flag(SwitchId::ComplexQualifierVerify) && related_to(saturation, c, p.complex_card_classes))
-    return false;
-  return true;
+  return !related_to(saturation, c, p.key_card_classes) && trusted_beyond_key_counts(p, saturation, c);
+}
+
+bool label_values_checked(const PreparedReasoner& p) {
+  if (!switch_flag(SwitchId::KeyCountClauses)) return false;
+  const HyperClauseSet* set = p.hyper_set();
+  return set != nullptr && set->key_check != nullptr;
+}
+
+bool hyper_label_trusted(const PreparedReasoner& p, const sat::ElResult& saturation, ClassId c) {
+  if (p.key_card_classes.empty() || label_values_checked(p)) return trusted_beyond_key_counts(p, saturation, c);
+  return sat_label_trusted(p, saturation, c);
 }
 
 }  // namespace kelmon::reasoner

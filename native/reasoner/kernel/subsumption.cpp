@@ -175,7 +175,7 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, D
       if (!consistent) return std::unexpected(std::move(consistent.error()));
       if (consistent->decided && (!consistent->answer || models_trusted))
         return KernelAnswer{consistent->answer, false, false, true};
-    } else if (std::holds_alternative<LabelSat>(label) && models_trusted) {
+    } else if (std::holds_alternative<LabelSat>(label) && hyper_label_trusted(**prepared, *(*prepared)->saturation, c)) {
       return KernelAnswer{true, false, false, true};
     }
   }

@@ -97,6 +97,21 @@ bool TableauContext::directly_blocked_uncached(NodeId x) const {
   };
   if (const NodeId c = last_blocker_[x]; candidate_slot(c, x, graph.nodes.size()) && candidate(c) && blocker(c))
     return true;
+  // A blocker's parent holds every label of x's parent: under a nominal node
+  // (an individual) that is the node itself, so only x's siblings can block
+  // it. The scan over every node of the role would make each individual's
+  // successors cost in proportion to all the others'.
+  if (const GraphNode& np = node(p); has_nominal_label(*pool, np)) {
+    for (const auto* side : {&np.edges, &np.in_edges})
+      for (const Edge& e : *side) {
+        const NodeId c = e.node;
+        if (node(c).parent == p && candidate(c) && blocker(c)) {
+          last_blocker_[x] = c;
+          return true;
+        }
+      }
+    return false;
+  }
   auto it = graph.anywhere_index.find(*nx.parent_role);
   if (it == graph.anywhere_index.end()) return false;
   for (NodeId c : it->second) {

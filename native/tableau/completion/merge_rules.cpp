@@ -15,12 +15,14 @@ struct AtMost {
   ConceptId label;
 };
 
-std::vector<AtMost> at_most_labels(const TableauContext& ctx, NodeId x) {
+// The at-most labels of x over individuals, those of `least` or more only.
+std::vector<AtMost> at_most_labels(const TableauContext& ctx, NodeId x, std::uint32_t least = 0) {
   std::vector<AtMost> out;
   const GraphNode& n = ctx.node(x);
   for (std::size_t i = 0; i < n.labels.size(); ++i) {
     const Max* m = std::get_if<Max>(&ctx.concept_of(n.labels[i]));
-    if (m && !ctx.data_range_of(m->filler)) out.push_back({m->role, m->n, m->filler, n.label_deps[i], n.labels[i]});
+    if (m && m->n >= least && !ctx.data_range_of(m->filler))
+      out.push_back({m->role, m->n, m->filler, n.label_deps[i], n.labels[i]});
   }
   return out;
 }
@@ -156,12 +158,19 @@ bool apply_max_rule(TableauContext& ctx, NodeId x) {
 
 std::optional<MergeChoice> find_merge_choice(const TableauContext& ctx) {
   for (NodeId x = 0; x < ctx.graph.size(); ++x) {
-    if (ctx.node(x).merged_into || ctx.is_blocked(x)) continue;
-    for (const AtMost& e : at_most_labels(ctx, x)) {
+    const GraphNode& n = ctx.node(x);
+    // A choice needs three neighbours or more (needs_choice), each at an edge
+    // of x: most nodes have fewer edges, and this runs over every node at
+    // every step of the search.
+    if (n.merged_into || n.edges.size() + n.in_edges.size() < 3) continue;
+    for (const AtMost& e : at_most_labels(ctx, x, 2)) {
       const std::vector<NodeId> ys = candidates(ctx, x, e);
       if (ys.size() <= e.n) continue;
       const std::vector<Pair> pairs = mergeable_pairs(ctx, x, ys);
       if (!needs_choice(e, pairs.size())) continue;
+      // Asked last: the status is recomputed after every change of the
+      // graph, and most nodes have no choice to make.
+      if (ctx.is_blocked(x)) break;
       MergeChoice choice{x, e.label, {}};
       for (const Pair& p : pairs) choice.options.push_back({p.yj, p.yi, merge_deps(ctx, x, e, p.yi, p.yj)});
       return choice;

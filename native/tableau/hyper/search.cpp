@@ -240,7 +240,14 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
     const auto node = only != nullptr ? (*only)[i] : static_cast<std::uint32_t>(i);
     // A merged-away node's class is its representative's; offering it again only repeats work.
     if (parent_of[node] != node || (node == 0 && root_inert)) continue;
-    if (inverse_roles ? indirectly_blocked(node) : is_blocked(node)) continue;
+    // Asked only of a node about to give a candidate: the status is
+    // recomputed after every change of the graph, most nodes offer nothing,
+    // and a blocked node offers nothing either.
+    std::optional<bool> blocked_memo;
+    auto blocked = [&] {
+      if (!blocked_memo) blocked_memo = inverse_roles ? indirectly_blocked(node) : is_blocked(node);
+      return *blocked_memo;
+    };
     mark_local_disjunctions();
     clean_key(node, clean_key_scratch_);
     // The node's one-edge disjunctions were all found closed in this same local state.
@@ -285,6 +292,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
         if (centre_head_holds(rec.clause, node)) continue;
         std::optional<Binding> open = open_match(rec.clause, node);
         if (!open) continue;
+        if (blocked()) break;
         if (recorded) settled = false;
         if (put_off) {
           deferred = Candidate{rec.clause, node, std::move(*open)};
@@ -294,7 +302,9 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
         best = Candidate{rec.clause, node, std::move(*open)};
         best_weight = c.head.size();
       }
+      if (blocked_memo && *blocked_memo) break;
     }
+    if (blocked_memo && *blocked_memo) continue;
     if (settled && !clean && !match_timed_out) {
       if (clean_memo_.size() < nodes.size()) clean_memo_.resize(nodes.size());
       clean_memo_[node] = clean_key_scratch_;
