@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "core/told.h"
 #include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/runtime/parallel_forest.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 
 namespace kelmon::reasoner {
@@ -146,9 +148,9 @@ LabelStarts label_starts(const ClassifyContext& ctx) {
   const std::size_t n = ctx.rows();
   LabelStarts out;
   out.parent.assign(n, std::nullopt);
-  out.wave.assign(n, 0);
+  out.depth.assign(n, 0);
   out.has_children.assign(n, false);
-  // Where no model is kept the waves would only wait on one another.
+  // Where no model is kept, rows would only wait on their start rows.
   if (!ctx.options.label_reuse || !ctx.prepared || !label_models_kept(ctx.reasoner())) return out;
   std::vector<std::vector<std::uint32_t>> subsumers(n);
   for (std::size_t row = 0; row < n; ++row) ctx.saturation.subsumers.row_into(ctx.reportable.ids[row].v, subsumers[row]);
@@ -171,7 +173,7 @@ LabelStarts label_starts(const ClassifyContext& ctx) {
     }
     if (!best) continue;
     out.parent[row] = best;
-    out.wave[row] = out.wave[*best] + 1;
+    out.depth[row] = out.depth[*best] + 1;
     out.has_children[*best] = true;
   }
   return out;
@@ -214,45 +216,41 @@ void label_cache_phase(ClassifyContext& ctx) {
   const Deadline total = earlier(deadline_after(t_label, bounds.label_total), bounds.deadline);
 
   // A row's run goes on from the model its start row keeps, when there is
-  // one: every start row is in an earlier wave than the rows that start from
-  // it, and a wave's models are let go once the next wave is done.
+  // one. A row runs as soon as its start row is done, and a kept model is let
+  // go once every row that starts from it has taken it.
   const LabelStarts starts = label_starts(ctx);
-  std::vector<std::vector<std::size_t>> waves;
-  for (std::size_t row = 0; row < n; ++row) {
-    if (starts.wave[row] >= waves.size()) waves.resize(starts.wave[row] + 1);
-    waves[starts.wave[row]].push_back(row);
-  }
   std::vector<std::shared_ptr<const LabelModel>> kept(n);
+  std::vector<std::atomic<std::size_t>> untaken(n);  // by row: its children that have not taken its model yet
+  for (std::size_t row = 0; row < n; ++row)
+    if (starts.parent[row]) untaken[*starts.parent[row]].fetch_add(1, std::memory_order_relaxed);
   std::vector<std::optional<ClassLabel>> slots(n);
-  for (std::size_t w = 0; w < waves.size(); ++w) {
-    const std::vector<std::size_t>& wave = waves[w];
-    StopFlag stop;
-    parallel_items(wave.size(), stop, [&](std::size_t i) {
-      const std::size_t row = wave[i];
-      const std::shared_ptr<const LabelModel> start = starts.parent[row] ? kept[*starts.parent[row]] : nullptr;
-      // A row that keeps no model of its own (its run branched, was cut or
-      // built a small graph) hands its start on: a model of a subsumer of
-      // its subsumer is one of its subclasses' subsumer too.
-      if (starts.has_children[row]) kept[row] = start;
-      if (prefill[row]) {
-        slots[row] = *prefill[row];
-        return true;
-      }
-      if (expired(total)) {
-        slots[row] = LabelNoVerdict{};
-        return true;
-      }
-      const Instant t = Clock::now();
-      std::shared_ptr<const LabelModel> model;
-      slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, budget),
-                                       start.get(), starts.has_children[row] ? &model : nullptr);
-      if (model && model->node_count() >= kKeptModelNodes) kept[row] = std::move(model);
-      if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
-      return true;
-    });
-    if (w > 0)
-      for (std::size_t row : waves[w - 1]) kept[row].reset();
-  }
+  parallel_forest(starts.parent, [&](std::size_t row) {
+    std::shared_ptr<const LabelModel> start;
+    if (starts.parent[row]) {
+      const std::size_t p = *starts.parent[row];
+      start = kept[p];
+      // The last child to take it lets it go; every other child took its copy before.
+      if (untaken[p].fetch_sub(1, std::memory_order_acq_rel) == 1) kept[p].reset();
+    }
+    // A row that keeps no model of its own (its run branched, was cut or
+    // built a small graph) hands its start on: a model of a subsumer of
+    // its subsumer is one of its subclasses' subsumer too.
+    if (starts.has_children[row]) kept[row] = start;
+    if (prefill[row]) {
+      slots[row] = *prefill[row];
+      return;
+    }
+    if (expired(total)) {
+      slots[row] = LabelNoVerdict{};
+      return;
+    }
+    const Instant t = Clock::now();
+    std::shared_ptr<const LabelModel> model;
+    slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, budget),
+                                     start.get(), starts.has_children[row] ? &model : nullptr);
+    if (model && model->node_count() >= kKeptModelNodes) kept[row] = std::move(model);
+    if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
+  });
   labels.reserve(n);
   for (auto& s : slots) labels.push_back(std::move(*s));
   retry_out_of_time(ctx, budget, total);

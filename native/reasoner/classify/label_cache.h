@@ -18,11 +18,11 @@
 namespace kelmon::reasoner {
 
 // Where each row's label run starts: the row of an entailed subsumer
-// (saturation's) whose kept model the run may go on from, and the wave the
-// row runs in, one past its start row's (0 without one).
+// (saturation's) whose kept model the run may go on from, and the row's depth
+// in these links, one past its start row's (0 without one).
 struct LabelStarts {
   std::vector<std::optional<std::size_t>> parent;  // by row
-  std::vector<std::size_t> wave;                   // by row
+  std::vector<std::size_t> depth;                  // by row
   std::vector<bool> has_children;                  // by row: some row starts from it
 };
 

@@ -117,12 +117,12 @@ TEST(LabelStarts, EachRowStartsFromItsMostSpecificSubsumerAndEquivalentsFromTheE
   const std::size_t second = std::max(row("A"), row("A2"));
   EXPECT_EQ(starts.parent[first], row("B"));
   EXPECT_EQ(starts.parent[second], first);
-  EXPECT_EQ(starts.wave[second], 3U);
+  EXPECT_EQ(starts.depth[second], 3U);
   EXPECT_TRUE(starts.has_children[first]);
   EXPECT_FALSE(starts.has_children[second]);
   for (std::size_t r = 0; r < starts.parent.size(); ++r) {
     if (starts.parent[r]) {
-      EXPECT_LT(starts.wave[*starts.parent[r]], starts.wave[r]);
+      EXPECT_LT(starts.depth[*starts.parent[r]], starts.depth[r]);
     }
   }
 

@@ -1,0 +1,80 @@
+// A parallel loop over the nodes of a forest in which every node waits for its
+// parent: a node is handed to the pool as soon as its parent's item returned,
+// not when a whole level is done, so a few slow nodes hold back only their own
+// subtrees while the other workers go on.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include <oneapi/tbb/task_group.h>
+
+#include "common/invariant.h"
+#include "reasoner/kernel/runtime/parallel_loop.h"
+#include "reasoner/kernel/runtime/worker_pool.h"
+
+namespace kelmon::reasoner {
+
+// Runs item(i) for every i below parent.size() on the process-wide pool, each
+// after item(*parent[i]) has returned; everything item(p) wrote is visible to
+// its children's items. The parent links must form a forest (no cycle). An
+// exception leaving an item cancels the items not yet started and is rethrown
+// here.
+template <class Item>
+void parallel_forest(const std::vector<std::optional<std::size_t>>& parent, Item&& item) {
+  const std::size_t n = parent.size();
+  if (n == 0) return;
+  // The children of node i are kids[first[i] .. first[i + 1]), in index order.
+  std::vector<std::size_t> first(n + 1, 0);
+  for (const auto& p : parent) {
+    if (!p) continue;
+    invariant(*p < n, "parallel_forest: parent out of range");
+    ++first[*p + 1];
+  }
+  for (std::size_t i = 0; i < n; ++i) first[i + 1] += first[i];
+  std::vector<std::size_t> kids(first[n]);
+  std::vector<std::size_t> fill(first.begin(), first.end() - 1);
+  for (std::size_t i = 0; i < n; ++i)
+    if (parent[i]) kids[fill[*parent[i]]++] = i;
+
+  ExceptionSlot exceptions;
+  StopFlag stop;
+  std::atomic<std::size_t> done{0};
+  global_pool().execute([&] {
+    oneapi::tbb::task_group group;
+    struct Runner {
+      oneapi::tbb::task_group& group;
+      const std::vector<std::size_t>& first;
+      const std::vector<std::size_t>& kids;
+      ExceptionSlot& exceptions;
+      StopFlag& stop;
+      std::atomic<std::size_t>& done;
+      Item& item;
+      void operator()(std::size_t i) const {
+        if (stop.is_set()) return;
+        try {
+          item(i);
+        } catch (...) {
+          exceptions.offer(std::current_exception());
+          stop.set();
+          return;
+        }
+        done.fetch_add(1, std::memory_order_relaxed);
+        // Spawning orders the item's writes before the children's items.
+        for (std::size_t k = first[i]; k < first[i + 1]; ++k) group.run([this, c = kids[k]] { (*this)(c); });
+      }
+    };
+    const Runner run{group, first, kids, exceptions, stop, done, item};
+    for (std::size_t i = 0; i < n; ++i)
+      if (!parent[i]) group.run([&run, i] { run(i); });
+    group.wait();
+  });
+  exceptions.rethrow_if_any();
+  // A node on a cycle never runs: its parent never finishes.
+  invariant(done.load() == n, "parallel_forest: the parent links hold a cycle");
+}
+
+}  // namespace kelmon::reasoner
