@@ -33,8 +33,8 @@ void with_standard_prefixes(owl::PrefixMapping& prefixes) {
 
 // The classes, properties and individuals the document declares or uses, as
 // conversion names them.
-void set_document_signature(owl::BuildContext& context, const owl::AxiomSet& axioms) {
-  const InternalOntology ir = convert_ontology(axioms, read_core_options());
+void set_document_signature(owl::BuildContext& context, const owl::AxiomSet& axioms, const CoreOptions& options) {
+  const InternalOntology ir = convert_ontology(axioms, options);
   std::vector<std::string_view> names;
   const Vocabulary& v = ir.vocabulary;
   names.reserve(v.classes.size() + v.roles.size() + v.individuals.size());
@@ -56,14 +56,15 @@ struct ExpressionCall {
 // before a bad expression, and a bad expression before any reasoning.
 template <std::size_t N>
 std::optional<ExpressionCall> bind_expression_call(const char* function, const std::array<ArgSpec, N>& specs,
-                                                   PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+                                                   PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                                                   const reasoner::Options& options) {
   auto text = bind_strings(function, specs, args, nargs, kwnames);
   if (!text) return std::nullopt;
   auto loaded = load_with_prefixes_or_raise((*text)[0]);
   if (!loaded) return std::nullopt;
   with_standard_prefixes(loaded->prefixes);
   owl::BuildContext context = owl::build_context(loaded->axioms);
-  set_document_signature(context, loaded->axioms);
+  set_document_signature(context, loaded->axioms, options.core);
   ExpressionCall call{std::move(*loaded), {}};
   for (std::size_t i = 1; i < N; ++i) {
     auto ce = parse_class_expression_arg((*text)[i], call.loaded, context);
@@ -82,25 +83,28 @@ PyObject* answer_to_py(Result<reasoner::ExpressionAnswer> result) {
 
 PyObject* impl_class_expression_satisfiable(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"ce"}}};
-  auto call = bind_expression_call("class_expression_satisfiable", kSpecs, args, nargs, kwnames);
+  const reasoner::Options options = reasoner::read_options();
+  auto call = bind_expression_call("class_expression_satisfiable", kSpecs, args, nargs, kwnames, options);
   if (!call) return nullptr;
-  return answer_to_py(reasoner::class_expression_satisfiable(call->loaded, call->expressions[0]));
+  return answer_to_py(reasoner::class_expression_satisfiable(call->loaded, call->expressions[0], options));
 }
 
 PyObject* impl_class_expression_entailed_subclass(PyObject*, PyObject* const* args, Py_ssize_t nargs,
                                                   PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"}, {"sub_ce"}, {"sup_ce"}}};
-  auto call = bind_expression_call("class_expression_entailed_subclass", kSpecs, args, nargs, kwnames);
+  const reasoner::Options options = reasoner::read_options();
+  auto call = bind_expression_call("class_expression_entailed_subclass", kSpecs, args, nargs, kwnames, options);
   if (!call) return nullptr;
   return answer_to_py(
-      reasoner::class_expression_entailed_subclass(call->loaded, call->expressions[0], call->expressions[1]));
+      reasoner::class_expression_entailed_subclass(call->loaded, call->expressions[0], call->expressions[1], options));
 }
 
 PyObject* impl_class_expression_instances(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"ce"}}};
-  auto call = bind_expression_call("class_expression_instances", kSpecs, args, nargs, kwnames);
+  const reasoner::Options options = reasoner::read_options();
+  auto call = bind_expression_call("class_expression_instances", kSpecs, args, nargs, kwnames, options);
   if (!call) return nullptr;
-  auto found = reasoner::class_expression_instances(call->loaded, call->expressions[0]);
+  auto found = reasoner::class_expression_instances(call->loaded, call->expressions[0], options);
   call.reset();
   if (!found) return reasoner_error_to_py(std::move(found.error()));
   return to_py_with_incomplete(to_py_str_list(std::move(found->individuals)), found->incomplete);

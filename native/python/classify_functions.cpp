@@ -39,8 +39,9 @@ bool read_options(PyObject* const* bound, ClassifyOptions& out) {
   return true;
 }
 
-PyObject* classify_loaded(const owl::LoadedOntology& loaded, const ClassifyOptions& options) {
-  auto result = reasoner::run_classify(loaded, options.per_pair_timeout_ms, options.global_deadline_ms,
+PyObject* classify_loaded(const owl::LoadedOntology& loaded, const reasoner::Options& switches,
+                          const ClassifyOptions& options) {
+  auto result = reasoner::run_classify(loaded, switches, options.per_pair_timeout_ms, options.global_deadline_ms,
                                        options.saturation_only);
   if (!result) return reasoner_error_to_py(std::move(result.error()));
   IncompleteReasons why;
@@ -51,6 +52,7 @@ PyObject* classify_loaded(const owl::LoadedOntology& loaded, const ClassifyOptio
 }  // namespace
 
 PyObject* impl_classify_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::Options switches = reasoner::read_options();
   static constexpr std::array<ArgSpec, 4> kSpecs = {{{"path"},
                                                      {"per_pair_timeout_ms", ArgKind::KeywordOnly, false},
                                                      {"global_deadline_ms", ArgKind::KeywordOnly, false},
@@ -63,10 +65,11 @@ PyObject* impl_classify_flagged(PyObject*, PyObject* const* args, Py_ssize_t nar
   if (!read_options(&bound[1], options)) return nullptr;
   auto loaded = load_or_raise(*path);
   if (!loaded) return nullptr;
-  return classify_loaded(*loaded, options);
+  return classify_loaded(*loaded, switches, options);
 }
 
 PyObject* impl_classify_bytes_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::Options switches = reasoner::read_options();
   static constexpr std::array<ArgSpec, 5> kSpecs = {{{"data"},
                                                      {"format", ArgKind::KeywordOnly, true},
                                                      {"per_pair_timeout_ms", ArgKind::KeywordOnly, false},
@@ -82,7 +85,7 @@ PyObject* impl_classify_bytes_flagged(PyObject*, PyObject* const* args, Py_ssize
   if (!read_options(&bound[2], options)) return nullptr;
   auto loaded = parse_bytes_or_raise(*data, *format);
   if (!loaded) return nullptr;
-  return classify_loaded(*loaded, options);
+  return classify_loaded(*loaded, switches, options);
 }
 
 }  // namespace kelmon::py

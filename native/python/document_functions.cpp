@@ -44,11 +44,12 @@ PyObject* impl_render_manchester(PyObject*, PyObject* const* args, Py_ssize_t na
 }
 
 PyObject* impl_dropped_axioms(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::Options options = reasoner::read_options();
   auto path = path_argument("dropped_axioms", args, nargs, kwnames);
   if (!path) return nullptr;
   auto loaded = load_or_raise(*path);
   if (!loaded) return nullptr;
-  std::map<std::string, std::uint64_t> dropped = convert_ontology(loaded->axioms, read_core_options()).dropped;
+  std::map<std::string, std::uint64_t> dropped = convert_ontology(loaded->axioms, options.core).dropped;
   loaded.reset();
   PyRef dict(PyDict_New());
   if (!dict) return nullptr;

@@ -40,7 +40,8 @@ PyObject* realization_to_py(reasoner::Realization&& realization) {
 
 PyObject* impl_realize_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 1> kSpecs = {{{"path"}}};
-  auto in = load_arguments("realize", kSpecs, args, nargs, kwnames);
+  const reasoner::Options options = reasoner::read_options();
+  auto in = load_arguments("realize", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
   auto realization = reasoner::realize_internal(in->first);
@@ -52,7 +53,8 @@ PyObject* impl_realize_flagged(PyObject*, PyObject* const* args, Py_ssize_t narg
 
 PyObject* impl_instances_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"class_iri"}}};
-  auto in = load_arguments("instances_of", kSpecs, args, nargs, kwnames);
+  const reasoner::Options options = reasoner::read_options();
+  auto in = load_arguments("instances_of", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
   auto list = reasoner::instances_of_internal(in->first, in->second[1]);
@@ -64,7 +66,8 @@ PyObject* impl_instances_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t
 
 PyObject* impl_is_instance_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"}, {"class_iri"}, {"individual_iri"}}};
-  auto in = load_arguments("is_instance_of", kSpecs, args, nargs, kwnames);
+  const reasoner::Options options = reasoner::read_options();
+  auto in = load_arguments("is_instance_of", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
   auto answer = reasoner::is_instance_of_internal(in->first, in->second[1], in->second[2]);

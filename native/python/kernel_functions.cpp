@@ -31,7 +31,8 @@ PyObject* answer_to_py(Result<reasoner::KernelAnswer> result, bool dropped, bool
 
 PyObject* impl_is_consistent_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 1> kSpecs = {{{"path"}}};
-  auto in = load_arguments("is_consistent", kSpecs, args, nargs, kwnames);
+  const reasoner::Options options = reasoner::read_options();
+  auto in = load_arguments("is_consistent", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
   return answer_to_py(reasoner::check_consistency(std::move(in->first)), dropped, true);
@@ -39,7 +40,8 @@ PyObject* impl_is_consistent_flagged(PyObject*, PyObject* const* args, Py_ssize_
 
 PyObject* impl_is_subclass_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"}, {"sub"}, {"sup"}}};
-  auto in = load_arguments("is_subclass_of", kSpecs, args, nargs, kwnames);
+  const reasoner::Options options = reasoner::read_options();
+  auto in = load_arguments("is_subclass_of", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   auto& [ir, text] = *in;
   const bool dropped = !ir.dropped.empty();
@@ -48,7 +50,8 @@ PyObject* impl_is_subclass_of_flagged(PyObject*, PyObject* const* args, Py_ssize
 
 PyObject* impl_is_class_satisfiable_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"class_iri"}}};
-  auto in = load_arguments("is_class_satisfiable", kSpecs, args, nargs, kwnames);
+  const reasoner::Options options = reasoner::read_options();
+  auto in = load_arguments("is_class_satisfiable", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   auto& [ir, text] = *in;
   const bool dropped = !ir.dropped.empty();

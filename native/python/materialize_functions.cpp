@@ -6,19 +6,22 @@
 #include "python/loading.h"
 #include "reasoner/individuals/class_assertions.h"
 #include "reasoner/individuals/inferred_subclasses.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::py {
 
 namespace {
 
-// Binds `path`, loads the document, produces the list and builds it; the
-// loaded document is dropped before the Python values are made.
+// Reads the call's options, binds `path`, loads the document, produces the
+// list and builds it; the loaded document is dropped before the Python values
+// are made.
 template <class Produce, class Build>
 PyObject* materialize(const char* function, Produce produce, Build build, PyObject* const* args, Py_ssize_t nargs,
                       PyObject* kwnames) {
+  const reasoner::Options options = reasoner::read_options();
   auto loaded = bind_path_and_load(function, args, nargs, kwnames);
   if (!loaded) return nullptr;
-  auto items = produce(*loaded);
+  auto items = produce(*loaded, options);
   loaded.reset();
   if (!items) return reasoner_error_to_py(std::move(items.error()));
   return build(std::move(*items));

@@ -1,6 +1,7 @@
 // The shape of the module functions that take one `path` and answer from one
 // reasoning operation over the loaded document, and of those that also take
-// the pair services' two keyword-only bounds.
+// the pair services' two keyword-only bounds. The call's options are read once,
+// before its arguments, and passed to the producers that take them.
 #pragma once
 
 #include <array>
@@ -15,20 +16,22 @@
 #include "python/loading.h"
 #include "python/py.h"
 #include "reasoner/entailed_pairs/pair_services.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::py {
 
 template <class T>
-using PathProducer = Result<T> (*)(const owl::LoadedOntology&);
+using PathProducer = Result<T> (*)(const owl::LoadedOntology&, const reasoner::Options&);
 
 // Binds `path`, loads the document, runs the producer and releases the
 // document; nullopt with the Python exception set.
 template <class T>
 std::optional<T> run_on_path(const char* function, PathProducer<T> producer, PyObject* const* args, Py_ssize_t nargs,
                              PyObject* kwnames) {
+  const reasoner::Options options = reasoner::read_options();
   auto loaded = bind_path_and_load(function, args, nargs, kwnames);
   if (!loaded) return std::nullopt;
-  Result<T> answer = producer(*loaded);
+  Result<T> answer = producer(*loaded, options);
   loaded.reset();
   if (!answer) {
     reasoner_error_to_py(std::move(answer.error()));
@@ -39,12 +42,16 @@ std::optional<T> run_on_path(const char* function, PathProducer<T> producer, PyO
 
 template <class T>
 using BoundedPathProducer = Result<T> (*)(const owl::LoadedOntology&, const reasoner::PairBounds&);
+template <class T>
+using BoundedOptionsProducer = Result<T> (*)(const owl::LoadedOntology&, const reasoner::PairBounds&,
+                                             const reasoner::Options&);
 
 // Binds (path, *, per_pair_timeout_ms, global_deadline_ms) as classify binds
-// its bounds (None or 0: unbounded; absent: 1 s and 60 s), then as run_on_path.
-template <class T>
-std::optional<T> run_bounded_on_path(const char* function, BoundedPathProducer<T> producer, PyObject* const* args,
-                                     Py_ssize_t nargs, PyObject* kwnames) {
+// its bounds (None or 0: unbounded; absent: 1 s and 60 s), then as run_on_path;
+// `produce` is called with the loaded document and the bounds.
+template <class T, class Produce>
+std::optional<T> run_bounded(const char* function, Produce produce, PyObject* const* args, Py_ssize_t nargs,
+                             PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"},
                                                      {"per_pair_timeout_ms", ArgKind::KeywordOnly, false},
                                                      {"global_deadline_ms", ArgKind::KeywordOnly, false}}};
@@ -63,13 +70,31 @@ std::optional<T> run_bounded_on_path(const char* function, BoundedPathProducer<T
   }
   auto loaded = load_or_raise(*path);
   if (!loaded) return std::nullopt;
-  Result<T> answer = producer(*loaded, bounds);
+  Result<T> answer = produce(*loaded, bounds);
   loaded.reset();
   if (!answer) {
     reasoner_error_to_py(std::move(answer.error()));
     return std::nullopt;
   }
   return std::move(*answer);
+}
+
+template <class T>
+std::optional<T> run_bounded_on_path(const char* function, BoundedPathProducer<T> producer, PyObject* const* args,
+                                     Py_ssize_t nargs, PyObject* kwnames) {
+  return run_bounded<T>(function, producer, args, nargs, kwnames);
+}
+
+template <class T>
+std::optional<T> run_bounded_on_path(const char* function, BoundedOptionsProducer<T> producer, PyObject* const* args,
+                                     Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::Options options = reasoner::read_options();
+  return run_bounded<T>(
+      function,
+      [&](const owl::LoadedOntology& loaded, const reasoner::PairBounds& bounds) {
+        return producer(loaded, bounds, options);
+      },
+      args, nargs, kwnames);
 }
 
 }  // namespace kelmon::py

@@ -394,19 +394,20 @@ Result<Classification> classify_internal(const InternalOntology& ir, Timeout per
   return result;
 }
 
-Result<Classification> run_classify(const owl::LoadedOntology& loaded, std::optional<std::uint64_t> per_pair_ms,
-                                    std::optional<std::uint64_t> global_ms, bool saturation_only) {
+Result<Classification> run_classify(const owl::LoadedOntology& loaded, const Options& options,
+                                    std::optional<std::uint64_t> per_pair_ms, std::optional<std::uint64_t> global_ms,
+                                    bool saturation_only) {
   const Timeout per_pair = timeout_from_ms(per_pair_ms);
   const Timeout global = timeout_from_ms(global_ms);
   if (saturation_only) {
-    InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
+    InternalOntology ir = convert_ontology(loaded.axioms, options.core);
     Classification result = classify_saturation_only(ir);
     result.stats_mut().dropped_axioms = ir.dropped;
     return result;
   }
   init_global_pool();
   Instant start = Clock::now();
-  InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
+  InternalOntology ir = convert_ontology(loaded.axioms, options.core);
   Deadline deadline;
   bool expired_after_conversion = false;
   if (global) {

@@ -19,13 +19,16 @@
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/options.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
 
-// Milliseconds as given to classify; absent or 0 means no bound.
-Result<Classification> run_classify(const owl::LoadedOntology& loaded, std::optional<std::uint64_t> per_pair_ms,
-                                    std::optional<std::uint64_t> global_ms, bool saturation_only);
+// Milliseconds as given to classify; absent or 0 means no bound. The
+// conversion takes the call's options.
+Result<Classification> run_classify(const owl::LoadedOntology& loaded, const Options& options,
+                                    std::optional<std::uint64_t> per_pair_ms, std::optional<std::uint64_t> global_ms,
+                                    bool saturation_only);
 
 // (pending, expired): whether the global limit still runs after conversion.
 std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration global);

@@ -91,7 +91,7 @@ class BuiltKernel final : public KernelTests {
     return complement_makes_inconsistent(std::move(ir), class_iri, individual_iri);
   }
   Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& candidate) override {
-    return reasoner::inferred_object_property_assertions(candidate);
+    return reasoner::inferred_object_property_assertions(candidate, read_core_options());
   }
   bool abox_saturation_inconsistent(const InternalOntology& ir) override {
     return reasoner::saturate_abox(ir, std::nullopt).inconsistent;

@@ -13,27 +13,29 @@ namespace kelmon::reasoner {
 namespace {
 
 // Converts the document and realizes it; the IR is dropped before returning.
-Result<Realization> realize_document(const owl::LoadedOntology& loaded) {
-  const InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
+Result<Realization> realize_document(const owl::LoadedOntology& loaded, const Options& options) {
+  const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
   return realize_internal(ir);
 }
 
 }  // namespace
 
-Result<std::vector<ClassAssertionPair>> materialize_inferred_class_assertions(const owl::LoadedOntology& loaded) {
-  auto realization = realize_document(loaded);
+Result<std::vector<ClassAssertionPair>> materialize_inferred_class_assertions(const owl::LoadedOntology& loaded,
+                                                                              const Options& options) {
+  auto realization = realize_document(loaded, options);
   if (!realization) return std::unexpected(std::move(realization.error()));
   return most_specific_assertions(*realization);
 }
 
-Result<std::vector<SuccessorTuple>> materialize_existential_successors(const owl::LoadedOntology& loaded) {
+Result<std::vector<SuccessorTuple>> materialize_existential_successors(const owl::LoadedOntology& loaded,
+                                                                         const Options& options) {
   {
-    const InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
+    const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
     if (saturate_abox(ir, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
   }
   const ToldSuccessorMap told = told_successor_map(loaded.axioms);
   if (told.empty()) return std::vector<SuccessorTuple>{};
-  auto realization = realize_document(loaded);
+  auto realization = realize_document(loaded, options);
   if (!realization) return std::unexpected(std::move(realization.error()));
   return successor_tuples(*realization, told);
 }

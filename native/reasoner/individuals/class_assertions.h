@@ -11,6 +11,7 @@
 #include "owl/loaded_ontology.h"
 #include "reasoner/individuals/realization.h"
 #include "reasoner/individuals/told_successors.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -21,11 +22,13 @@ using SuccessorTuple = std::array<std::string, 4>;
 
 // Realizes the document; the most specific types only, grouped by individual
 // in IndividualId order, classes in ClassId order within a group.
-Result<std::vector<ClassAssertionPair>> materialize_inferred_class_assertions(const owl::LoadedOntology& loaded);
+Result<std::vector<ClassAssertionPair>> materialize_inferred_class_assertions(const owl::LoadedOntology& loaded,
+                                                                              const Options& options);
 
 // Inconsistent when the asserted facts saturate to a clash, even when the
 // document states no existential on a named class; realizes only when it does.
-Result<std::vector<SuccessorTuple>> materialize_existential_successors(const owl::LoadedOntology& loaded);
+Result<std::vector<SuccessorTuple>> materialize_existential_successors(const owl::LoadedOntology& loaded,
+                                                                         const Options& options);
 
 std::vector<ClassAssertionPair> most_specific_assertions(const Realization& realization);
 

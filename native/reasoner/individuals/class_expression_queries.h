@@ -9,6 +9,7 @@
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
 #include "owl/model.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -26,14 +27,14 @@ struct ExpressionInstances {
   bool incomplete = true;
 };
 
-Result<ExpressionAnswer> class_expression_satisfiable(const owl::LoadedOntology& loaded,
-                                                      const owl::ClassExpression& ce);
+Result<ExpressionAnswer> class_expression_satisfiable(const owl::LoadedOntology& loaded, const owl::ClassExpression& ce,
+                                                      const Options& options);
 Result<ExpressionAnswer> class_expression_entailed_subclass(const owl::LoadedOntology& loaded,
                                                             const owl::ClassExpression& sub_ce,
-                                                            const owl::ClassExpression& sup_ce);
+                                                            const owl::ClassExpression& sup_ce, const Options& options);
 // Flagged as the probe's satisfiability test is, and when an instance test ran
 // out of time.
-Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology& loaded,
-                                                       const owl::ClassExpression& ce);
+Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology& loaded, const owl::ClassExpression& ce,
+                                                       const Options& options);
 
 }  // namespace kelmon::reasoner

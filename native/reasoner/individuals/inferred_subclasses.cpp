@@ -10,11 +10,12 @@
 
 namespace kelmon::reasoner {
 
-Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::LoadedOntology& loaded) {
+Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::LoadedOntology& loaded,
+                                                                     const Options& options) {
   init_global_pool();
   std::optional<Classification> classification;
   {
-    const InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
+    const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
     auto classified = classify_internal(ir, std::nullopt, std::nullopt);
     if (!classified) return std::unexpected(std::move(classified.error()));
     classification.emplace(std::move(*classified));

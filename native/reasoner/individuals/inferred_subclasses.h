@@ -9,6 +9,7 @@
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
 #include "reasoner/classify/classification.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -18,7 +19,8 @@ using ClassPair = std::pair<std::string, std::string>;
 // Classifies without bounds (setting up the worker pool first, as classify
 // does) and lists the pairs of `inferred_subclass_pairs`. No inconsistency
 // check of its own: it reports what the classification gives.
-Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::LoadedOntology& loaded);
+Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::LoadedOntology& loaded,
+                                                                     const Options& options);
 
 // Every (a, b) with a ⊑ b, a ≠ b, neither owl:Thing nor owl:Nothing, a
 // satisfiable (an unsatisfiable class lies under every class); grouped by a

@@ -8,8 +8,8 @@
 
 namespace kelmon::reasoner {
 
-Result<void> consistency_gate(const owl::LoadedOntology& loaded) {
-  const InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
+Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options) {
+  const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
   if (saturate_abox(ir, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
   return {};
 }

@@ -13,6 +13,7 @@
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
 #include "owl/model.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -21,7 +22,8 @@ using DataValueRecord = std::array<std::string, 5>;
 
 // Refuses an ontology whose asserted facts saturate to a clash (Inconsistent).
 // Sorted by the five fields, without duplicates, no anonymous subject.
-Result<std::vector<DataValueRecord>> inferred_data_property_assertions(const owl::LoadedOntology& loaded);
+Result<std::vector<DataValueRecord>> inferred_data_property_assertions(const owl::LoadedOntology& loaded,
+                                                                       const Options& options);
 
 // (lexical, datatype, lang) of a literal as written: plain literals are
 // xsd:string, tagged ones rdf:langString; nothing is normalised.

@@ -55,8 +55,9 @@ std::optional<IdTriple> id_triple(const Vocabulary& vocabulary, const PropertyTr
 
 }  // namespace
 
-Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms) {
-  const InternalOntology ir = convert_ontology(axioms, read_core_options());
+Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
+                                                                        const CoreOptions& options) {
+  const InternalOntology ir = convert_ontology(axioms, options);
   const AboxSaturation saturation = saturate_abox(ir, std::nullopt);
   if (saturation.inconsistent) return std::unexpected(Inconsistent{});
   std::vector<PropertyTriple> triples;
@@ -73,8 +74,9 @@ Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const ow
   return triples;
 }
 
-Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::LoadedOntology& loaded) {
-  return inferred_object_property_assertions(loaded.axioms);
+Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::LoadedOntology& loaded,
+                                                                        const Options& options) {
+  return inferred_object_property_assertions(loaded.axioms, options.core);
 }
 
 std::vector<RoleId> declared_object_properties(const InternalOntology& ir) {
@@ -98,14 +100,15 @@ std::vector<std::pair<IndividualId, IndividualId>> connected_individual_pairs(co
   return pairs;
 }
 
-Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
+Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded, const PairBounds& bounds,
+                                              const Options& options) {
   const Deadline service = deadline_after(Clock::now(), bounds.global);
-  auto saturated = inferred_object_property_assertions(loaded);
+  auto saturated = inferred_object_property_assertions(loaded, options);
   if (!saturated) return std::unexpected(std::move(saturated.error()));
   PropertyValues out{std::move(*saturated), false};
   const tsl::robin_set<PropertyTriple, TripleHash> known(out.triples.begin(), out.triples.end());
 
-  InternalOntology ir = convert_ontology(loaded.axioms, read_core_options());
+  InternalOntology ir = convert_ontology(loaded.axioms, options.core);
   const std::vector<RoleId> declared = declared_object_properties(ir);
   // Axioms conversion dropped may entail any value.
   out.incomplete = !simple_tbox(ir) || !ir.dropped.empty();

@@ -13,6 +13,7 @@
 #include "owl/axiom_set.h"
 #include "owl/loaded_ontology.h"
 #include "reasoner/entailed_pairs/pair_services.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -30,8 +31,10 @@ struct IdTriple {
 // properties other than the top and bottom property and the internal roles
 // that stand for links of long chains. Sorted, without duplicates; Inconsistent
 // when the saturation finds a clash.
-Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms);
-Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::LoadedOntology& loaded);
+Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
+                                                                        const CoreOptions& options);
+Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::LoadedOntology& loaded,
+                                                                        const Options& options);
 
 struct PropertyValues {
   std::vector<PropertyTriple> triples;  // sorted, without duplicates
@@ -44,8 +47,8 @@ struct PropertyValues {
 // property holds between any two. `incomplete` is set when a test stays
 // undecided, when the call's bound leaves a candidate untested, and whenever
 // the ontology is not simple or conversion dropped an axiom.
-Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
-                                              const PairBounds& bounds = {});
+Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded, const PairBounds& bounds,
+                                              const Options& options);
 
 // Roles of the DeclareObjectProperty axioms, ascending, without duplicates.
 std::vector<RoleId> declared_object_properties(const InternalOntology& ir);

@@ -21,8 +21,8 @@ namespace {
 
 // Gate, then the pairs of every axiom of kind Axiom, sorted and deduplicated.
 template <class Axiom, class Members>
-Result<PropertyPairs> told_pairs_of(const owl::LoadedOntology& loaded, Members members_of) {
-  if (auto gate = consistency_gate(loaded); !gate) return std::unexpected(std::move(gate.error()));
+Result<PropertyPairs> told_pairs_of(const owl::LoadedOntology& loaded, const Options& options, Members members_of) {
+  if (auto gate = consistency_gate(loaded, options); !gate) return std::unexpected(std::move(gate.error()));
   PropertyPairs pairs;
   std::vector<std::string_view> members;
   for (const auto& annotated : loaded.axioms) {
@@ -40,18 +40,18 @@ Result<PropertyPairs> told_pairs_of(const owl::LoadedOntology& loaded, Members m
 
 }  // namespace
 
-Result<PropertyPairs> disjoint_object_properties(const owl::LoadedOntology& loaded) {
+Result<PropertyPairs> disjoint_object_properties(const owl::LoadedOntology& loaded, const Options& options) {
   return told_pairs_of<owl::DisjointObjectProperties>(
-      loaded, [](const owl::DisjointObjectProperties& axiom, std::vector<std::string_view>& out) {
+      loaded, options, [](const owl::DisjointObjectProperties& axiom, std::vector<std::string_view>& out) {
         for (const auto& member : axiom.members) {
           if (const auto* named = std::get_if<owl::ObjectProperty>(&member)) out.push_back(named->iri.str());
         }
       });
 }
 
-Result<PropertyPairs> disjoint_data_properties(const owl::LoadedOntology& loaded) {
+Result<PropertyPairs> disjoint_data_properties(const owl::LoadedOntology& loaded, const Options& options) {
   return told_pairs_of<owl::DisjointDataProperties>(
-      loaded, [](const owl::DisjointDataProperties& axiom, std::vector<std::string_view>& out) {
+      loaded, options, [](const owl::DisjointDataProperties& axiom, std::vector<std::string_view>& out) {
         for (const auto& member : axiom.members) out.push_back(member.iri.str());
       });
 }

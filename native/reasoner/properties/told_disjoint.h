@@ -18,7 +18,7 @@ PropertyPairs told_disjoint_pairs(const std::vector<std::string_view>& members);
 // Both refuse an ontology whose asserted facts saturate to a clash (Inconsistent).
 // Sorted by first then second IRI, without duplicates. Inverse members of a
 // DisjointObjectProperties axiom are left out.
-Result<PropertyPairs> disjoint_object_properties(const owl::LoadedOntology& loaded);
-Result<PropertyPairs> disjoint_data_properties(const owl::LoadedOntology& loaded);
+Result<PropertyPairs> disjoint_object_properties(const owl::LoadedOntology& loaded, const Options& options);
+Result<PropertyPairs> disjoint_data_properties(const owl::LoadedOntology& loaded, const Options& options);
 
 }  // namespace kelmon::reasoner

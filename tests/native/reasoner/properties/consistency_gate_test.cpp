@@ -5,6 +5,7 @@
 #include "reasoner/properties/property_classify.h"
 #include "reasoner/properties/property_test_support.h"
 #include "reasoner/properties/told_disjoint.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -18,22 +19,23 @@ constexpr const char* kClash =
 
 TEST(ConsistencyGate, PassesFactsWithoutAClash) {
   EXPECT_TRUE(consistency_gate(load_axioms("DisjointClasses(:Cat :Dog) ClassAssertion(:Cat :felix) "
-                                           "ClassAssertion(:Dog :rex) ObjectPropertyAssertion(:p :felix :rex)")));
-  EXPECT_TRUE(consistency_gate(load_axioms("")));
+                                           "ClassAssertion(:Dog :rex) ObjectPropertyAssertion(:p :felix :rex)"),
+                               read_options()));
+  EXPECT_TRUE(consistency_gate(load_axioms(""), read_options()));
 }
 
 TEST(ConsistencyGate, RefusesFactsThatClash) {
-  auto gate = consistency_gate(load_axioms(kClash));
+  auto gate = consistency_gate(load_axioms(kClash), read_options());
   ASSERT_FALSE(gate);
   EXPECT_TRUE(std::holds_alternative<Inconsistent>(gate.error()));
 }
 
-using Service = Result<PropertyPairs> (*)(const owl::LoadedOntology&);
+using Service = Result<PropertyPairs> (*)(const owl::LoadedOntology&, const Options&);
 
 class EveryPropertyService : public ::testing::TestWithParam<Service> {};
 
 TEST_P(EveryPropertyService, RefusesAnOntologyWhoseFactsClash) {
-  auto answer = GetParam()(load_axioms(kClash));
+  auto answer = GetParam()(load_axioms(kClash), read_options());
   ASSERT_FALSE(answer);
   EXPECT_TRUE(std::holds_alternative<Inconsistent>(answer.error()));
 }
@@ -45,10 +47,10 @@ INSTANTIATE_TEST_SUITE_P(Services, EveryPropertyService,
 TEST(PropertyServices, AnswerFromTheToldAxiomsOnceTheFactsPass) {
   auto loaded = load_axioms("SubObjectPropertyOf(:p :q) SubDataPropertyOf(:d :e) ObjectPropertyAssertion(:p :a :b) "
                             "ClassAssertion(:A :a)");
-  auto object_pairs = inferred_subobjectproperty_pairs(loaded);
+  auto object_pairs = inferred_subobjectproperty_pairs(loaded, read_options());
   ASSERT_TRUE(object_pairs);
   EXPECT_EQ(testing::pair_text(*object_pairs), "p<q");
-  auto data_pairs = inferred_subdataproperty_pairs(loaded);
+  auto data_pairs = inferred_subdataproperty_pairs(loaded, read_options());
   ASSERT_TRUE(data_pairs);
   EXPECT_EQ(testing::pair_text(*data_pairs), "d<e");
 }

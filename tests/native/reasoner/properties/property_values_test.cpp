@@ -87,7 +87,7 @@ TEST(DeclaredObjectProperties, AscendingWithoutRepeats) {
 
 TEST(InferredObjectPropertyAssertions, RefusesFactsThatClash) {
   auto answer = inferred_object_property_assertions(
-      load_axioms("DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)"));
+      load_axioms("DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)"), read_options());
   ASSERT_FALSE(answer);
   EXPECT_TRUE(std::holds_alternative<Inconsistent>(answer.error()));
 }

@@ -28,10 +28,10 @@ class ToldDisjoint : public ::testing::TestWithParam<DisjointCase> {};
 
 TEST_P(ToldDisjoint, ListsTheStatedPairsOnly) {
   auto loaded = load_axioms(GetParam().axioms);
-  auto object_pairs = disjoint_object_properties(loaded);
+  auto object_pairs = disjoint_object_properties(loaded, read_options());
   ASSERT_TRUE(object_pairs);
   EXPECT_EQ(pair_text(*object_pairs, '|'), GetParam().object_pairs);
-  auto data_pairs = disjoint_data_properties(loaded);
+  auto data_pairs = disjoint_data_properties(loaded, read_options());
   ASSERT_TRUE(data_pairs);
   EXPECT_EQ(pair_text(*data_pairs, '|'), GetParam().data_pairs);
 }
