@@ -13,14 +13,15 @@ namespace kelmon::py {
 
 namespace {
 
-struct ClassifyOptions {
+// The keyword bounds of one classify call (the switches are reasoner::Options).
+struct CallBounds {
   std::optional<std::uint64_t> per_pair_timeout_ms = 100;
   std::optional<std::uint64_t> global_deadline_ms = 60000;
   bool saturation_only = false;
 };
 
 // The three keyword-only bounds, from bound[first..first+2]; absent ones keep their defaults.
-bool read_options(PyObject* const* bound, ClassifyOptions& out) {
+bool read_bounds(PyObject* const* bound, CallBounds& out) {
   if (bound[0] != nullptr) {
     auto v = to_optional_u64(bound[0], "per_pair_timeout_ms");
     if (!v) return false;
@@ -40,9 +41,9 @@ bool read_options(PyObject* const* bound, ClassifyOptions& out) {
 }
 
 PyObject* classify_loaded(const owl::LoadedOntology& loaded, const reasoner::Options& switches,
-                          const ClassifyOptions& options) {
-  auto result = reasoner::run_classify(loaded, switches, options.per_pair_timeout_ms, options.global_deadline_ms,
-                                       options.saturation_only);
+                          const CallBounds& bounds) {
+  auto result = reasoner::run_classify(loaded, switches, bounds.per_pair_timeout_ms, bounds.global_deadline_ms,
+                                       bounds.saturation_only);
   if (!result) return reasoner_error_to_py(std::move(result.error()));
   IncompleteReasons why;
   why.dropped = !result->stats_ref().dropped_axioms.empty();
@@ -61,11 +62,11 @@ PyObject* impl_classify_flagged(PyObject*, PyObject* const* args, Py_ssize_t nar
   if (!bind_arguments("classify", kSpecs, args, nargs, kwnames, bound)) return nullptr;
   auto path = to_string(bound[0], "path");
   if (!path) return nullptr;
-  ClassifyOptions options;
-  if (!read_options(&bound[1], options)) return nullptr;
+  CallBounds bounds;
+  if (!read_bounds(&bound[1], bounds)) return nullptr;
   auto loaded = load_or_raise(*path);
   if (!loaded) return nullptr;
-  return classify_loaded(*loaded, switches, options);
+  return classify_loaded(*loaded, switches, bounds);
 }
 
 PyObject* impl_classify_bytes_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -81,11 +82,11 @@ PyObject* impl_classify_bytes_flagged(PyObject*, PyObject* const* args, Py_ssize
   if (!data) return nullptr;
   auto format = to_string(bound[1], "format");
   if (!format) return nullptr;
-  ClassifyOptions options;
-  if (!read_options(&bound[2], options)) return nullptr;
+  CallBounds bounds;
+  if (!read_bounds(&bound[2], bounds)) return nullptr;
   auto loaded = parse_bytes_or_raise(*data, *format);
   if (!loaded) return nullptr;
-  return classify_loaded(*loaded, switches, options);
+  return classify_loaded(*loaded, switches, bounds);
 }
 
 }  // namespace kelmon::py
