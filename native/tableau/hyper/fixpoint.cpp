@@ -335,14 +335,21 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       const FactPin between =
           t == u ? FactPin{}
                  : FactPin::edge_between(h, r, inverse_func_merge ? find(t) : t, inverse_func_merge ? find(u) : u);
-      if (index->role_triggers_off_centre.any(r) || delta_index.role_triggers_off_centre.any(r)) {
+      // A body the deep triggers walk back from the edge is fired there at
+      // just the centres its role atoms reach; firing it at every source of
+      // t as well only repeats those matches and tries the other sources.
+      const bool walk_back = !(verifying && !snapshot_labels);
+      const TriggerLists& base_off =
+          walk_back ? index->role_triggers_off_centre_unwalked : index->role_triggers_off_centre;
+      const TriggerLists& delta_off =
+          walk_back ? delta_index.role_triggers_off_centre_unwalked : delta_index.role_triggers_off_centre;
+      if (base_off.any(r) || delta_off.any(r)) {
         for (std::uint32_t s : in_sources(t))
-          if (!fire_both(index->role_triggers_off_centre, delta_index.role_triggers_off_centre, r, s, between))
-            return HyperOutcome::Unsat;
+          if (!fire_both(base_off, delta_off, r, s, between)) return HyperOutcome::Unsat;
       }
       if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u, back))
         return HyperOutcome::Unsat;
-      if (!(verifying && !snapshot_labels) &&
+      if (walk_back &&
           (!fire_far(index->deep_role_triggers, r, t, u, between) ||
            !fire_far(delta_index.deep_role_triggers, r, t, u, between)))
         return HyperOutcome::Unsat;
