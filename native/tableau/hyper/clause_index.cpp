@@ -268,6 +268,7 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
     const bool deep = plan != nullptr && atom.a != 0 && atom.a <= 0xFFu;
     role_triggers.add(role.v, id);
     shape.add(role.v, id);
+    if (atom.a != 0 && !deep) role_triggers_off_centre_unwalked.add(role.v, id);
     if (deep) deep_role_triggers.add(role.v, far_trigger(id, atom.a));
     if (hierarchy == nullptr) continue;
     for (RoleId sub : hierarchy->reverse_sub_roles(role)) {
@@ -278,6 +279,7 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
       if (sub == role) continue;
       role_triggers.add(sub.v, id);
       shape.add(sub.v, id);
+      if (atom.a != 0 && !deep) role_triggers_off_centre_unwalked.add(sub.v, id);
       if (deep) deep_role_triggers.add(sub.v, far_trigger(id, atom.a));
     }
   }

@@ -108,6 +108,7 @@ struct ClauseIndexes {
         other_concept_triggers_uncentred(dense),
         role_triggers(dense),
         role_triggers_off_centre(dense),
+        role_triggers_off_centre_unwalked(dense),
         role_triggers_centre_reverse(dense),
         role_triggers_centre_plain(dense),
         deep_concept_triggers(dense),
@@ -134,6 +135,11 @@ struct ClauseIndexes {
   TriggerLists other_concept_triggers_uncentred;
   TriggerLists role_triggers;
   TriggerLists role_triggers_off_centre;
+  // The part of role_triggers_off_centre that deep_role_triggers lacks: where
+  // the engine walks the body back from the edge, only these still need
+  // firing at every node with an edge into it, which inside a clique is every
+  // member.
+  TriggerLists role_triggers_off_centre_unwalked;
   TriggerLists role_triggers_centre_reverse;
   TriggerLists role_triggers_centre_plain;
   // Facts further from the centre than the lists above look: a class at a

@@ -48,13 +48,16 @@ const EdgeRoleIndex::Group* EdgeRoleIndex::group_of(std::span<const HyperEdge> e
 
 std::int64_t EdgeRoleIndex::position_of(std::span<const HyperEdge> edges, const HyperEdge& edge) const {
   const Group* g = group_of(edges, edge.dir, edge.role);
-  if (g == nullptr) return -1;
-  if (!g->first_by_node.empty()) {
-    const auto it = g->first_by_node.find(edge.node);
-    return it == g->first_by_node.end() ? -1 : std::int64_t{it->second};
+  return g == nullptr ? -1 : position_in(edges, *g, edge.node);
+}
+
+std::int64_t EdgeRoleIndex::position_in(std::span<const HyperEdge> edges, const Group& group, std::uint32_t node) {
+  if (!group.first_by_node.empty()) {
+    const auto it = group.first_by_node.find(node);
+    return it == group.first_by_node.end() ? -1 : std::int64_t{it->second};
   }
-  for (std::uint32_t p : g->positions)
-    if (edges[p].node == edge.node) return p;
+  for (std::uint32_t p : group.positions)
+    if (edges[p].node == node) return p;
   return -1;
 }
 

@@ -44,6 +44,8 @@ class EdgeRoleIndex {
   const Group* group_of(std::span<const HyperEdge> edges, std::uint32_t dir, std::uint32_t role) const;
   // The position of `edge` in `edges`, or -1.
   std::int64_t position_of(std::span<const HyperEdge> edges, const HyperEdge& edge) const;
+  // The first position in `group` (one of this index's) of an edge to `node`, or -1.
+  static std::int64_t position_in(std::span<const HyperEdge> edges, const Group& group, std::uint32_t node);
 
   friend bool operator==(const EdgeRoleIndex&, const EdgeRoleIndex&) { return true; }
 

@@ -94,7 +94,8 @@ ApplyResult HyperEngine::fire_list(std::span<const std::uint64_t> ids, std::uint
   return result;
 }
 
-bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::uint32_t a, std::uint32_t b) {
+bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::uint32_t a, std::uint32_t b,
+                           FactPin pin) {
   const std::span<const std::uint64_t> entries = lists.get(key);
   if (entries.empty()) return true;
   std::vector<std::uint32_t> frontier, next;
@@ -134,7 +135,7 @@ bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::ui
       settle(var);
     }
     for (std::uint32_t centre : frontier)
-      if (fire_clause(id, centre) == ApplyResult::Clash) return false;
+      if (fire_clause(id, centre, pin) == ApplyResult::Clash) return false;
   }
   return true;
 }
@@ -329,15 +330,28 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       // family into a clique made each new edge rematch all of u's edges.
       const FactPin back = t == u ? FactPin{} : FactPin::edge(1 - h, r, inverse_func_merge ? find(t) : t);
       if (!fire_both(index->role_triggers, delta_index.role_triggers, r, t, pin)) return HyperOutcome::Unsat;
-      if (index->role_triggers_off_centre.any(r) || delta_index.role_triggers_off_centre.any(r)) {
+      // Away from the centre, the edge still fixes the two variables of the
+      // atom it stands for: a body fired there matches through it alone.
+      const FactPin between =
+          t == u ? FactPin{}
+                 : FactPin::edge_between(h, r, inverse_func_merge ? find(t) : t, inverse_func_merge ? find(u) : u);
+      // A body the deep triggers walk back from the edge is fired there at
+      // just the centres its role atoms reach; firing it at every source of
+      // t as well only repeats those matches and tries the other sources.
+      const bool walk_back = !(verifying && !snapshot_labels);
+      const TriggerLists& base_off =
+          walk_back ? index->role_triggers_off_centre_unwalked : index->role_triggers_off_centre;
+      const TriggerLists& delta_off =
+          walk_back ? delta_index.role_triggers_off_centre_unwalked : delta_index.role_triggers_off_centre;
+      if (base_off.any(r) || delta_off.any(r)) {
         for (std::uint32_t s : in_sources(t))
-          if (!fire_both(index->role_triggers_off_centre, delta_index.role_triggers_off_centre, r, s))
-            return HyperOutcome::Unsat;
+          if (!fire_both(base_off, delta_off, r, s, between)) return HyperOutcome::Unsat;
       }
       if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u, back))
         return HyperOutcome::Unsat;
-      if (!(verifying && !snapshot_labels) &&
-          (!fire_far(index->deep_role_triggers, r, t, u) || !fire_far(delta_index.deep_role_triggers, r, t, u)))
+      if (walk_back &&
+          (!fire_far(index->deep_role_triggers, r, t, u, between) ||
+           !fire_far(delta_index.deep_role_triggers, r, t, u, between)))
         return HyperOutcome::Unsat;
       if (h == 1 && !fire_both(index->role_triggers_centre_plain, delta_index.role_triggers_centre_plain, r, u, back))
         return HyperOutcome::Unsat;

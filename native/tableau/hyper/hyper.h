@@ -142,9 +142,15 @@ struct FactPin {
   std::uint32_t dir = 0;
   std::uint32_t role = 0;
   std::uint32_t node = 0;
-  static FactPin label(std::uint32_t concept_, std::uint32_t node) { return {Kind::Label, concept_, 0, 0, node}; }
+  // An edge's near end, when it is not the centre the clause is fired at.
+  std::optional<std::uint32_t> near;
+  static FactPin label(std::uint32_t concept_, std::uint32_t node) { return {Kind::Label, concept_, 0, 0, node, {}}; }
   static FactPin edge(std::uint32_t dir, std::uint32_t role, std::uint32_t node) {
-    return {Kind::Edge, 0, dir, role, node};
+    return {Kind::Edge, 0, dir, role, node, {}};
+  }
+  // The edge (dir, role) from `near` to `node`, for clauses fired at another centre.
+  static FactPin edge_between(std::uint32_t dir, std::uint32_t role, std::uint32_t near, std::uint32_t node) {
+    return {Kind::Edge, 0, dir, role, node, near};
   }
 };
 
@@ -474,7 +480,8 @@ class HyperEngine {
   bool recheck_blocked();
   // Fires each clause of `lists` under `key` at every centre from which its
   // body reaches the far variable of the entry at node a or b; false on a clash.
-  bool fire_far(const TriggerLists& lists, std::uint64_t key, std::uint32_t a, std::uint32_t b);
+  bool fire_far(const TriggerLists& lists, std::uint64_t key, std::uint32_t a, std::uint32_t b,
+                FactPin pin = {});
   // Every fact reached the clauses it can complete through the triggers, so a
   // drained graph needs only what a later change of blocking can undo checked.
   bool triggers_reach_every_centre() const;
@@ -490,9 +497,16 @@ class HyperEngine {
   ApplyResult fire_list(std::span<const std::uint64_t> ids, std::uint32_t node, FactPin pin = {});
   // The variable `pin` binds in `body`; 0 when every binding can be new.
   std::uint32_t pinned_var(const CompiledBody& body, const FactPin& pin) const;
-  // `pin_var` (0: none) may only be bound to `pin_node`.
+  // `pin_var` (0: none) may only be bound to `pin_node`, and `pin_var2`
+  // (0: none) only to `pin_node2`.
   void match_compiled(std::uint32_t x, const CompiledBody& body, std::size_t step, Binding& binding,
-                      std::vector<Binding>& out, std::uint32_t pin_var, std::uint32_t pin_node);
+                      std::vector<Binding>& out, std::uint32_t pin_var, std::uint32_t pin_node,
+                      std::uint32_t pin_var2 = 0, std::uint32_t pin_node2 = 0);
+  // The bindings at `centre` whose role atoms use the edge `pin` (from the
+  // centre, or from its near end) in at least one atom, either way round;
+  // each once.
+  void match_through_edge(std::uint32_t centre, const CompiledBody& body, const FactPin& pin,
+                          std::vector<Binding>& out);
   void match_plain(std::uint32_t x, const DlClause& clause, std::vector<bool>& used, Binding& binding,
                    std::vector<Binding>& out);
   bool count_match_step();

@@ -20,7 +20,21 @@ std::optional<std::uint32_t> HyperEngine::node_of(std::uint32_t var, std::uint32
 }
 
 bool HyperEngine::role_atom_holds(std::uint32_t dir, std::uint32_t role, std::uint32_t p, std::uint32_t q) const {
-  return !for_each_role_neighbour(*this, p, dir, role, [q](std::uint32_t far) { return far != q; });
+  // Looked up in p's edge index rather than walked: inside a clique p has
+  // an edge to every member, and chain bodies check an atom per binding.
+  const HyperNode& n = nodes[p];
+  const bool q_stands = !inverse_func_merge || find(q) == q;
+  if (q_stands && (hyper_internal::has_role_edge_to(*this, n.out_edges, n.out_index, dir, role, false, q) ||
+                   hyper_internal::has_role_edge_to(*this, n.in_edges, n.in_index, dir, role, true, q)))
+    return true;
+  // Without merges every far end stands for itself, so the lookup was exact;
+  // after one an edge may still name a node merged into q.
+  if (!inverse_func_merge || !merged_any_) return false;
+  bool found = false;
+  auto see = [&](std::uint32_t far) { found = found || far == q; };
+  for_each_role_edge_any_order(*this, n.out_edges, n.out_index, dir, role, false, see);
+  if (!found) for_each_role_edge_any_order(*this, n.in_edges, n.in_index, dir, role, true, see);
+  return found;
 }
 
 bool HyperEngine::count_match_step() {
@@ -31,7 +45,8 @@ bool HyperEngine::count_match_step() {
 }
 
 void HyperEngine::match_compiled(std::uint32_t x, const CompiledBody& body, std::size_t step, Binding& binding,
-                                 std::vector<Binding>& out, std::uint32_t pin_var, std::uint32_t pin_node) {
+                                 std::vector<Binding>& out, std::uint32_t pin_var, std::uint32_t pin_node,
+                                 std::uint32_t pin_var2, std::uint32_t pin_node2) {
   if (step == body.binding_order.size()) {
     for (std::size_t i = 0; i < body.other_concepts.size(); ++i) {
       const auto node = node_of(body.other_concepts[i].var, x, binding);
@@ -51,10 +66,11 @@ void HyperEngine::match_compiled(std::uint32_t x, const CompiledBody& body, std:
   const BodyRoleAtom& a = body.role_atoms[body.binding_order[step]];
   const auto p = node_of(a.x, x, binding);
   if (!p) return;
-  if (a.y == pin_var && pin_var != 0) {
-    if (!count_match_step() || !role_atom_holds(a.dir, a.role, *p, pin_node)) return;
-    binding.emplace_back(a.y, pin_node);
-    match_compiled(x, body, step + 1, binding, out, pin_var, pin_node);
+  if ((a.y == pin_var && pin_var != 0) || (a.y == pin_var2 && pin_var2 != 0)) {
+    const std::uint32_t fixed = a.y == pin_var && pin_var != 0 ? pin_node : pin_node2;
+    if (!count_match_step() || !role_atom_holds(a.dir, a.role, *p, fixed)) return;
+    binding.emplace_back(a.y, fixed);
+    match_compiled(x, body, step + 1, binding, out, pin_var, pin_node, pin_var2, pin_node2);
     binding.pop_back();
     return;
   }
@@ -63,9 +79,31 @@ void HyperEngine::match_compiled(std::uint32_t x, const CompiledBody& body, std:
   for (std::uint32_t candidate : candidates) {
     if (!count_match_step()) return;
     binding.emplace_back(a.y, candidate);
-    match_compiled(x, body, step + 1, binding, out, pin_var, pin_node);
+    match_compiled(x, body, step + 1, binding, out, pin_var, pin_node, pin_var2, pin_node2);
     binding.pop_back();
   }
+}
+
+void HyperEngine::match_through_edge(std::uint32_t centre, const CompiledBody& body, const FactPin& pin,
+                                     std::vector<Binding>& out) {
+  const HyperEdge edge{pin.dir, pin.role, pin.node};
+  // Each atom the edge can stand for, read from the centre to its far end or
+  // back: the atom's two variables are then fixed, and the rest is walked.
+  for (std::size_t k = 0; k < body.role_atoms.size(); ++k) {
+    const BodyRoleAtom& a = body.role_atoms[k];
+    for (const bool backwards : {false, true}) {
+      if (!edge_matches(a.dir, a.role, edge, backwards)) continue;
+      const std::uint32_t near = pin.near.value_or(centre);
+      const std::uint32_t at_x = backwards ? pin.node : near, at_y = backwards ? near : pin.node;
+      if (a.x == 0 && at_x != centre) continue;
+      if (a.y == 0 && at_y != centre) continue;
+      Binding binding;
+      match_compiled(centre, body, 0, binding, out, a.x, at_x, a.y, at_y);
+    }
+  }
+  // A binding that uses the edge in two atoms was found twice.
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 // The matcher for bodies without a plan: binds role atoms in any order that
@@ -151,7 +189,8 @@ std::uint32_t HyperEngine::pinned_var(const CompiledBody& body, const FactPin& p
       // the centre, is matched whole.
       if (body.role_atoms.size() != 1) return 0;
       const BodyRoleAtom& a = body.role_atoms[0];
-      if (a.x != 0 || !edge_matches(a.dir, a.role, HyperEdge{pin.dir, pin.role, pin.node}, false)) return 0;
+      if (pin.near || a.x != 0 || !edge_matches(a.dir, a.role, HyperEdge{pin.dir, pin.role, pin.node}, false))
+        return 0;
       return a.y;
     }
   }
@@ -167,6 +206,13 @@ std::vector<Binding> HyperEngine::match_clause(std::uint64_t clause_id, std::uin
     const CompiledBody& body = *compiled.body;
     for (std::size_t i = 0; i < body.centre_concepts.size(); ++i)
       if (!nodes[centre].has_label(body.centre_concepts[i])) return out;
+    // A new edge between two individuals of a clique completes few matches
+    // of a body of several role atoms; matching the whole body again at the
+    // centre walks every pair of its edges.
+    if (pin.kind == FactPin::Kind::Edge && body.role_atoms.size() >= 2) {
+      match_through_edge(centre, body, pin, out);
+      return out;
+    }
     match_compiled(centre, body, 0, binding, out, pinned_var(body, pin), pin.node);
     return out;
   }

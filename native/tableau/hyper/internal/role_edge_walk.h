@@ -65,20 +65,13 @@ bool for_each_role_edge(const HyperEngine& engine, std::span<const HyperEdge> ed
   return true;
 }
 
-// Calls f(far end) for each edge of the list that matches (dir, role), group
-// by group, in no set order: for callers to whom the order is immaterial,
-// sparing for_each_role_edge's merge and sort of the groups' positions, which
-// costs more than the walk on the many-role edges of a large clique.
-template <typename F>
-void for_each_role_edge_any_order(const HyperEngine& engine, std::span<const HyperEdge> edges,
-                                  const EdgeRoleIndex& index, std::uint32_t dir, std::uint32_t role, bool backwards,
-                                  F&& f) {
-  auto visit = [&](const EdgeRoleIndex::Group* g) {
-    if (g == nullptr) return;
-    for (std::uint32_t p : g->positions) {
-      const std::uint32_t far = edges[p].node;
-      f(engine.inverse_func_merge ? engine.find(far) : far);
-    }
+// Calls g(group) for each group of the list whose edges match (dir, role).
+template <typename G>
+void for_each_matching_group(const HyperEngine& engine, std::span<const HyperEdge> edges,
+                             const EdgeRoleIndex& index, std::uint32_t dir, std::uint32_t role, bool backwards,
+                             G&& g) {
+  auto visit = [&](const EdgeRoleIndex::Group* group) {
+    if (group != nullptr) g(*group);
   };
   const std::vector<EdgeRoleIndex::Group>& groups = index.groups(edges);
   const RoleHierarchy* h = engine.role_hierarchy.get();
@@ -92,9 +85,37 @@ void for_each_role_edge_any_order(const HyperEngine& engine, std::span<const Hyp
       if (sub.v != role) visit(index.group_of(edges, along, sub.v));
     for (RoleId sub : h->reverse_sub_roles(RoleId{role})) visit(index.group_of(edges, 1 - along, sub.v));
   } else {
-    for (const EdgeRoleIndex::Group& g : groups)
-      if (engine.edge_matches(dir, role, HyperEdge{g.dir, g.role, 0}, backwards)) visit(&g);
+    for (const EdgeRoleIndex::Group& group : groups)
+      if (engine.edge_matches(dir, role, HyperEdge{group.dir, group.role, 0}, backwards)) visit(&group);
   }
+}
+
+// Calls f(far end) for each edge of the list that matches (dir, role), group
+// by group, in no set order: for callers to whom the order is immaterial,
+// sparing for_each_role_edge's merge and sort of the groups' positions, which
+// costs more than the walk on the many-role edges of a large clique.
+template <typename F>
+void for_each_role_edge_any_order(const HyperEngine& engine, std::span<const HyperEdge> edges,
+                                  const EdgeRoleIndex& index, std::uint32_t dir, std::uint32_t role, bool backwards,
+                                  F&& f) {
+  for_each_matching_group(engine, edges, index, dir, role, backwards, [&](const EdgeRoleIndex::Group& g) {
+    for (std::uint32_t p : g.positions) {
+      const std::uint32_t far = edges[p].node;
+      f(engine.inverse_func_merge ? engine.find(far) : far);
+    }
+  });
+}
+
+// Whether an edge of the list that matches (dir, role) has `far` itself at
+// its far end, looked up group by group (no walk of a long group).
+inline bool has_role_edge_to(const HyperEngine& engine, std::span<const HyperEdge> edges,
+                             const EdgeRoleIndex& index, std::uint32_t dir, std::uint32_t role, bool backwards,
+                             std::uint32_t far) {
+  bool found = false;
+  for_each_matching_group(engine, edges, index, dir, role, backwards, [&](const EdgeRoleIndex::Group& g) {
+    if (!found) found = index.position_in(edges, g, far) >= 0;
+  });
+  return found;
 }
 
 // Out-edges of `node` first, then its in-edges walked backwards.

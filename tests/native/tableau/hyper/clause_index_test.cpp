@@ -144,6 +144,33 @@ TEST(ClauseIndexes, HornClausesAreFiledByTriggerShape) {
   }
 }
 
+// An off-centre role atom of a planned body is reached by walking the plan
+// back from the edge; only the atoms of bodies without a plan are fired at
+// every node with an edge into the new edge's source.
+TEST(ClauseIndexes, OffCentreAtomsWithoutAPlanAloneAreFiredAtEverySource) {
+  struct Row {
+    const char* name;
+    DlClause clause;
+    std::uint32_t role;
+    bool deep;
+  };
+  const std::vector<Row> rows{
+      {"ChainSecondLink", {{ra(0, 1, 7), ra(1, 2, 8)}, {ca(4, 2)}}, 8, true},
+      {"InverseSecondLink", {{ra(0, 1, 7), ra(1, 2, 8, true)}, {ca(4, 0)}}, 8, true},
+      {"CheckAtom", {{ra(0, 1, 7), ra(0, 2, 7), ra(1, 2, 8)}, {ca(4, 0)}}, 8, true},
+      {"ThreeLinks", {{ra(0, 1, 7), ra(1, 2, 7), ra(2, 3, 8)}, {ca(4, 0)}}, 8, true},
+      {"Disconnected", {{ca(1, 0), ra(1, 2, 8)}, {ca(4, 0)}}, 8, false},
+  };
+  using Ids = std::vector<std::uint64_t>;
+  auto ids = [](std::span<const std::uint64_t> s) { return Ids(s.begin(), s.end()); };
+  for (const Row& row : rows) {
+    auto [idx, pairs] = ClauseIndexes::build(3, std::vector<DlClause>{row.clause}, nullptr, plain_options());
+    EXPECT_EQ(ids(idx.role_triggers_off_centre.get(row.role)), (Ids{3})) << row.name;
+    EXPECT_EQ(idx.deep_role_triggers.any(row.role), row.deep) << row.name;
+    EXPECT_EQ(ids(idx.role_triggers_off_centre_unwalked.get(row.role)), row.deep ? Ids{} : Ids{3}) << row.name;
+  }
+}
+
 TEST(ClauseIndexes, HierarchyFilesRoleAtomsUnderSubRolesAndSymmetricAsReverse) {
   RoleHierarchyBuilder b(3);
   b.add_edge(RoleId{1}, RoleId{0});

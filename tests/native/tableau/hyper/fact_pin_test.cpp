@@ -3,7 +3,9 @@
 // only the new facts' items drained.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "core/role_hierarchy.h"
@@ -214,6 +216,84 @@ INSTANTIATE_TEST_SUITE_P(
         // The sub-role itself is not symmetric: only its super-role goes both ways.
         FarEndCase{"SymmetricSuperOnly", {{{ra(0, 1, 1)}, {ca(9, 1)}}}, true, 0, false, true}),
     [](const ::testing::TestParamInfo<FarEndCase>& info) { return info.param.name; });
+
+// A new edge completes bodies of two role atoms, x to y then y to z, as
+// either atom: R1(x,y) ∧ R2(y,z) → C9(x) and → C8(z). Three nodes p, q, w;
+// roles 0..3 with 3 ⊑ 2 and 3 symmetric. `before`: edges in place (role,
+// from, to); the new one is made at `from` over `role`, inverse or not, to
+// `to`. `x9`, `z8`: the nodes that must end with the class (empty: none may).
+struct ChainEdgeCase {
+  const char* name;
+  std::uint32_t first_role, second_role;
+  std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> before;
+  std::uint32_t role, from, to;
+  bool inverse;
+  std::vector<std::uint32_t> x9, z8;
+  bool second_inverse = false;  // the second atom is R2⁻(y,z)
+};
+
+class ChainEdge : public ::testing::TestWithParam<ChainEdgeCase> {};
+
+TEST_P(ChainEdge, FindsEveryBindingThroughTheEdge) {
+  const ChainEdgeCase& c = GetParam();
+  const std::vector<DlClause> clauses{{{ra(0, 1, c.first_role), ra(1, 2, c.second_role, c.second_inverse)}, {ca(9, 0)}},
+                                      {{ra(0, 1, c.first_role), ra(1, 2, c.second_role, c.second_inverse)},
+                                       {ca(8, 2)}}};
+  HyperEngine e(clauses, 0, plain_options());
+  e.incremental_fixpoint = true;
+  // No pass over the whole graph at the end: only the edge's own firings count.
+  e.reseed_verify = false;
+  RoleHierarchyBuilder b(4);
+  b.add_edge(RoleId{3}, RoleId{2});
+  b.mark_symmetric(RoleId{3});
+  e = HyperEngine::with_role_hierarchy(std::move(e), std::make_shared<const RoleHierarchy>(std::move(b).build()));
+  const std::vector<std::uint32_t> n{e.new_node(), e.new_node(), e.new_node()};
+  for (const auto& [role, s, t] : c.before) link(e, role, n[s], n[t]);
+  e.queue.clear();
+  const Binding to{{1, n[c.to]}};
+  ASSERT_EQ(e.apply_head_atom(ra(0, 1, c.role, c.inverse), n[c.from], to, LevelMask{}), ApplyResult::Changed);
+  ASSERT_EQ(e.fixpoint(), HyperOutcome::Sat);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    const bool x9 = std::find(c.x9.begin(), c.x9.end(), i) != c.x9.end();
+    const bool z8 = std::find(c.z8.begin(), c.z8.end(), i) != c.z8.end();
+    if (x9 || c.x9.empty()) {
+      EXPECT_EQ(e.nodes[n[i]].has_label(9), x9) << "node " << i;
+    }
+    if (z8 || c.z8.empty()) {
+      EXPECT_EQ(e.nodes[n[i]].has_label(8), z8) << "node " << i;
+    }
+  }
+}
+
+constexpr std::uint32_t P = 0, Q = 1, W = 2;
+
+INSTANTIATE_TEST_SUITE_P(
+    FactPin, ChainEdge,
+    ::testing::Values(
+        ChainEdgeCase{"NewFirstLink", 1, 2, {{2, Q, W}}, 1, P, Q, false, {P}, {W}},
+        ChainEdgeCase{"NewSecondLink", 1, 2, {{1, P, Q}}, 2, Q, W, false, {P}, {W}},
+        // Made from its far end over the inverse: the edge runs p → q all the same.
+        ChainEdgeCase{"NewFirstLinkInverse", 1, 2, {{2, Q, W}}, 1, Q, P, true, {P}, {W}},
+        ChainEdgeCase{"NewSecondLinkInverse", 1, 2, {{1, P, Q}}, 2, W, Q, true, {P}, {W}},
+        // A symmetric sub-role edge w → q stands for R2(q,w), read against its direction.
+        ChainEdgeCase{"SymmetricSecondLink", 1, 2, {{1, P, Q}}, 3, W, Q, false, {P}, {W}},
+        ChainEdgeCase{"SymmetricFirstLink", 2, 1, {{1, Q, W}}, 3, Q, P, false, {P}, {W}},
+        ChainEdgeCase{"SymmetricFirstLinkInverse", 2, 1, {{1, Q, W}}, 3, P, Q, true, {P}, {W}},
+        // One role both times: the new edge p → q is the first link of p → q → w
+        // and the second of w → p → q.
+        ChainEdgeCase{"SameRoleBothPositions", 1, 1, {{1, Q, W}, {1, W, P}}, 1, P, Q, false, {P, W}, {W, Q}},
+        // R2⁻(y,z) is an R2-edge from z to y.
+        ChainEdgeCase{"InverseSecondAtom", 1, 2, {{1, P, Q}}, 2, W, Q, false, {P}, {W}, true},
+        // The chain comes back to its centre over the new edge, read from its far
+        // end: p → q over R1, then R2(p,q) walked back from q.
+        ChainEdgeCase{"InverseSecondBackToCentre", 1, 2, {{1, P, Q}}, 2, P, Q, false, {P}, {P}, true},
+        ChainEdgeCase{"SymmetricBackToCentre", 1, 2, {{1, P, Q}}, 3, P, Q, false, {P}, {P}},
+        // Both links are the new loop.
+        ChainEdgeCase{"Loop", 1, 1, {}, 1, Q, Q, false, {Q}, {Q}},
+        // R2 runs w → q, not q → w, and the sub-role is not symmetric backwards for R1.
+        ChainEdgeCase{"WrongWay", 1, 2, {{2, W, Q}}, 1, P, Q, false, {}, {}},
+        ChainEdgeCase{"WrongWayFirst", 1, 2, {{2, Q, W}}, 1, Q, P, false, {}, {}}),
+    [](const ::testing::TestParamInfo<ChainEdgeCase>& info) { return info.param.name; });
 
 // A fact arriving two or more role atoms out from a body's centre: the
 // clause fires at every centre its body reaches back to along the edges,

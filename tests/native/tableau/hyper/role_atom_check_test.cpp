@@ -1,0 +1,60 @@
+// A role atom whose two ends a body has already bound is looked up in the
+// edge index rather than walked; an edge that still names a node merged away
+// since must count for the node it was merged into.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hyper_fixture.h"
+#include "plain_options.h"
+
+namespace kelmon {
+namespace {
+
+using hyper_testing::ca;
+using hyper_testing::ra;
+
+void link(HyperEngine& e, std::uint32_t role, std::uint32_t s, std::uint32_t t) {
+  e.nodes.mut(s).out_edges.push_back({0, role, t});
+  e.nodes.mut(t).in_edges.push_back({0, role, s});
+}
+
+struct CheckCase {
+  const char* name;
+  bool closing_edge;    // a has the r-edge a → f that closes the triangle once f and c are one
+  bool c_survives;      // merge f into c (a's edge then names a merged-away node), or c into f
+  std::uint32_t extra;  // further r-edges of a, so that its r group is looked up by hash
+  bool derived;
+};
+
+class RoleAtomCheck : public ::testing::TestWithParam<CheckCase> {};
+
+// r(x,y) ∧ s(y,z) ∧ r(x,z) → C(x): the last atom is a check once x and z are bound.
+TEST_P(RoleAtomCheck, SeesTheEdgeThroughAMerge) {
+  const CheckCase& k = GetParam();
+  constexpr std::uint32_t kR = 1, kS = 2, kC = 9;
+  const std::vector<DlClause> clauses{{{ra(0, 1, kR), ra(1, 2, kS), ra(0, 2, kR)}, {ca(kC, 0)}}};
+  HyperEngine e(clauses, 0, plain_options());
+  e.inverse_func_merge = true;
+  const std::uint32_t a = e.new_node(), b = e.new_node(), c = e.new_node(), f = e.new_node();
+  link(e, kR, a, b);
+  link(e, kS, b, c);
+  if (k.closing_edge) link(e, kR, a, f);
+  for (std::uint32_t i = 0; i < k.extra; ++i) link(e, kR, a, e.new_node());
+  ASSERT_TRUE(k.c_survives ? e.merge(c, f, LevelMask{}) : e.merge(f, c, LevelMask{}));
+  ASSERT_EQ(e.fixpoint(), HyperOutcome::Sat);
+  EXPECT_EQ(e.nodes[e.find(a)].has_label(kC), k.derived);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HyperMatch, RoleAtomCheck,
+    ::testing::Values(CheckCase{"EdgeNamesMergedAwayNode", true, true, 0, true},
+                      CheckCase{"EdgeNamesMergedAwayNodeInLongGroup", true, true, 40, true},
+                      CheckCase{"EdgeNamesSurvivor", true, false, 0, true},
+                      CheckCase{"EdgeNamesSurvivorInLongGroup", true, false, 40, true},
+                      CheckCase{"NoClosingEdge", false, true, 0, false},
+                      CheckCase{"NoClosingEdgeInLongGroup", false, false, 40, false}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelmon
