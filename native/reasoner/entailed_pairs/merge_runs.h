@@ -103,7 +103,7 @@ std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline d
 // them there), never an answer.
 PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline);
 
-inline constexpr std::uint64_t kCopyMergeRunWork = 10'000;
+inline constexpr std::uint64_t kCopyMergeRunWork = 100'000;
 inline constexpr std::uint64_t kCopyMergeShare = 16384;
 
 }  // namespace kelmon::reasoner
