@@ -118,3 +118,22 @@ def test_the_tableau_answers_what_no_shortcut_does(write_document, function, axi
     if axioms != CASES[0][1]:
         assert answer_in_subprocess(function, path, {**NO_SHORTCUTS, **NO_TABLEAU})[1] is True
     assert answer_in_subprocess(function, path, NO_SHORTCUTS) == (expected_of(function, expected), False)
+
+
+# (fixture under tests/data/pair_shortcuts, different individuals). Classes there name
+# individuals, so the runs that make individuals one start from a copy of one model of
+# them all; a functional or inverse-functional property leading to individuals that
+# differ is read from the told edges. Only the property declared functional counts:
+# w3 and w4 reach different individuals over a property that is not, and may be one.
+FIXTURE_CASES = [
+    ("functional_and_nominals.ofn", "m1,m2 red,white w1,w2 w1,w6 w2,w5 w5,w6 w7,w8"),
+]
+
+
+@pytest.mark.parametrize("name, expected", FIXTURE_CASES, ids=[c[0] for c in FIXTURE_CASES])
+def test_different_individuals_from_copies_of_one_model(name, expected):
+    path = os.path.join(os.path.dirname(__file__), "data", "pair_shortcuts", name)
+    assert short(native.different_individuals(path, **UNBOUNDED)) == (pairs(expected), False)
+    # Decided without the tableau, and the same pairs when only the tableau decides.
+    assert answer_in_subprocess("different_individuals", path, NO_TABLEAU) == (pairs(expected), False)
+    assert answer_in_subprocess("different_individuals", path, NO_SHORTCUTS) == (pairs(expected), False)

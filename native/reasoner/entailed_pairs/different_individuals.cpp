@@ -8,6 +8,7 @@
 #include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
+#include "reasoner/entailed_pairs/functional_apart.h"
 #include "reasoner/entailed_pairs/merge_runs.h"
 #include "reasoner/entailed_pairs/named_individuals.h"
 #include "reasoner/entailed_pairs/pair_services.h"
@@ -57,28 +58,47 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
 
   const std::vector<std::vector<ClassId>> types = saturated_types(gated->ir);
   // Saturation's merge check reads the ontology as converted; kept only when there is a pair to ask about.
+  const std::vector<FunctionalEdge> edges = functional_edges(gated->ir);
   std::optional<InternalOntology> kept;
   if (named_individuals(gated->ir.vocabulary).size() >= 2) kept = gated->ir;
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
 
-  // Told different, or in two classes told disjoint: no test is needed.
-  auto told = [&](IndividualId a, IndividualId b) {
-    if (told_different.contains(pack_unordered_pair(a.v, b.v))) return true;
-    for (ClassId x : types[a.v])
-      for (ClassId y : types[b.v])
+  // Told different, in two classes told disjoint, or led by a functional
+  // property to individuals that differ: no test is needed.
+  auto told_or_typed = [&](std::uint32_t a, std::uint32_t b) {
+    if (told_different.contains(pack_unordered_pair(a, b))) return true;
+    if (a >= types.size() || b >= types.size()) return false;
+    for (ClassId x : types[a])
+      for (ClassId y : types[b])
         if (prepared.told.are_disjoint(x, y)) return true;
     return false;
+  };
+  const PackedPairSet led_apart = functional_apart(edges, told_or_typed);
+  auto told = [&](IndividualId a, IndividualId b) {
+    return told_or_typed(a.v, b.v) || led_apart.contains(pack_unordered_pair(a.v, b.v));
   };
   const std::vector<NamedIndividual> named = named_individuals(prepared.vocabulary);
   // Checks that make whole groups one settle most pairs before any test.
   std::optional<MergeCheck> check;
   if (kept) check = saturation_merge_check(*kept, service);
+  PackedPairSet likely_apart;
+  if (!check && prepared.hyper_set() != nullptr) {
+    check = copy_merge_check(*prepared.hyper_set(), service);
+    if (check) likely_apart = likely_apart_in_model(*prepared.hyper_set(), service);
+    // So do individuals with the same asserted and saturated classes.
+    if (check)
+      for (std::size_t i = 0; i < types.size(); ++i)
+        for (std::size_t j = i + 1; j < types.size(); ++j)
+          if (!types[i].empty() && types[i] == types[j])
+            likely_apart.insert(pack_unordered_pair(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)));
+  }
   if (!check && prepared.kb_clauses) check = kb_merge_check(*prepared.kb_clauses, service);
   MergeFindings found;
   if (check) {
-    PackedPairSet apart;
+    // Grouping keeps apart what differs or likely does; only the first kind is settled.
+    PackedPairSet apart = likely_apart;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> open;
     for (std::size_t i = 0; i < named.size(); ++i)
       for (std::size_t j = i + 1; j < named.size(); ++j) {

@@ -17,6 +17,9 @@ namespace kelmon::reasoner {
 
 namespace {
 
+// A failing group this small has its pairs checked one by one.
+constexpr std::size_t kSmallGroup = 3;
+
 class MergeSettler {
  public:
   MergeSettler(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, const PackedPairSet& apart,
@@ -27,23 +30,40 @@ class MergeSettler {
   }
 
   MergeFindings run() {
-    std::vector<std::vector<std::uint32_t>> stack = first_groups();
-    std::reverse(stack.begin(), stack.end());
-    while (!stack.empty()) {
-      std::vector<std::uint32_t> group = std::move(stack.back());
-      stack.pop_back();
-      if (!has_open_pair(group)) continue;
-      if (group.size() == 2) {
-        settle_pair(group[0], group[1]);
-        continue;
+    // Rounds: each puts the individuals of the open pairs into groups, and a
+    // model of a group settles every pair inside it. Pairs that a failing
+    // group's halves put apart, or that lay across two groups, wait for the
+    // next round. Every check ends at least one open pair, so the rounds end.
+    while (!check_.spent || !check_.spent()) {
+      std::vector<std::vector<std::uint32_t>> stack = round_groups();
+      if (stack.empty()) break;
+      std::reverse(stack.begin(), stack.end());
+      std::size_t checks = 0, merged = 0;
+      while (!stack.empty()) {
+        std::vector<std::uint32_t> group = std::move(stack.back());
+        stack.pop_back();
+        if (!has_open_pair(group)) continue;
+        if (group.size() <= kSmallGroup) {
+          // Few pairs: one check each beats splitting further.
+          for (std::size_t i = 0; i < group.size(); ++i)
+            for (std::size_t j = i + 1; j < group.size(); ++j)
+              if (open_.contains(pack_unordered_pair(group[i], group[j]))) {
+                ++checks;
+                settle_pair(group[i], group[j]);
+              }
+          continue;
+        }
+        ++checks;
+        if ((check_.max_group == 0 || group.size() <= check_.max_group) && merged_model(group, merged)) continue;
+        // Some pair of the group cannot be one, the check could not tell, or the group is too large: halves.
+        const auto half = static_cast<std::ptrdiff_t>(group.size() / 2);
+        stack.emplace_back(group.begin() + half, group.end());
+        stack.emplace_back(group.begin(), group.begin() + half);
       }
-      if ((check_.max_group == 0 || group.size() <= check_.max_group) && merged_model(group)) continue;
-      // Some pair of the group cannot be one, the check could not tell, or the group is too large: halves.
-      const auto half = static_cast<std::ptrdiff_t>(group.size() / 2);
-      stack.emplace_back(group.begin() + half, group.end());
-      stack.emplace_back(group.begin(), group.begin() + half);
+      // Groups that mostly fail cost more than the pairs they settle: the rest one by one.
+      if (merged * 4 < checks) break;
     }
-    // Pairs that came to lie across two halves: one check each, in a fixed order.
+    // Pairs no group could hold: one check each, in a fixed order.
     std::vector<std::uint64_t> left(open_.begin(), open_.end());
     std::sort(left.begin(), left.end());
     for (std::uint64_t key : left)
@@ -52,24 +72,39 @@ class MergeSettler {
   }
 
  private:
-  std::vector<std::vector<std::uint32_t>> first_groups() const {
-    std::vector<std::uint32_t> members;
+  // Each individual of an open pair joins the first group that holds none it
+  // must stay apart from and some it has an open pair with; groups without
+  // an open pair are dropped. Individuals with the most open pairs go first.
+  std::vector<std::vector<std::uint32_t>> round_groups() const {
+    tsl::robin_map<std::uint32_t, std::uint32_t> degree;
     for (std::uint64_t key : open_) {
-      members.push_back(packed_high(key));
-      members.push_back(packed_low(key));
+      ++degree[packed_high(key)];
+      ++degree[packed_low(key)];
     }
-    std::sort(members.begin(), members.end());
-    members.erase(std::unique(members.begin(), members.end()), members.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> members;  // (degree, id)
+    for (const auto& [m, d] : degree) members.emplace_back(d, m);
+    std::sort(members.begin(), members.end(), [](const auto& x, const auto& y) {
+      return x.first != y.first ? x.first > y.first : x.second < y.second;
+    });
+    const std::size_t limit = check_.max_group == 0 ? members.size() : check_.max_group;
     std::vector<std::vector<std::uint32_t>> groups;
-    for (std::uint32_t m : members) {
+    for (const auto& [d, m] : members) {
       auto fits = [&](const std::vector<std::uint32_t>& g) {
-        return std::none_of(g.begin(), g.end(),
-                            [&](std::uint32_t x) { return apart_.contains(pack_unordered_pair(x, m)); });
+        if (g.size() >= limit) return false;
+        bool shares_open = false;
+        for (std::uint32_t x : g) {
+          const std::uint64_t key = pack_unordered_pair(x, m);
+          if (apart_.contains(key) || not_merged_.contains(key)) return false;
+          shares_open = shares_open || open_.contains(pack_unordered_pair(x, m));
+        }
+        return shares_open;
       };
       auto it = std::find_if(groups.begin(), groups.end(), fits);
       if (it == groups.end()) groups.emplace_back(1, m);
       else it->push_back(m);
     }
+    std::erase_if(groups, [&](const std::vector<std::uint32_t>& g) { return !has_open_pair(g); });
+    for (auto& g : groups) std::sort(g.begin(), g.end());
     return groups;
   }
 
@@ -80,12 +115,15 @@ class MergeSettler {
     return false;
   }
 
-  bool merged_model(const std::vector<std::uint32_t>& group) {
+  bool merged_model(const std::vector<std::uint32_t>& group, std::size_t& merged) {
     if (check_.check(group) != MergeOutcome::Model) return false;
     for (std::size_t i = 0; i < group.size(); ++i)
       for (std::size_t j = i + 1; j < group.size(); ++j) {
         const std::uint64_t key = pack_unordered_pair(group[i], group[j]);
-        if (open_.erase(key) != 0) found_.mergeable.insert(key);
+        if (open_.erase(key) != 0) {
+          found_.mergeable.insert(key);
+          ++merged;
+        }
       }
     return true;
   }
@@ -94,8 +132,8 @@ class MergeSettler {
     const std::uint64_t key = pack_unordered_pair(a, b);
     switch (check_.check({a, b})) {
       case MergeOutcome::Model: found_.mergeable.insert(key); break;
-      case MergeOutcome::Clash: found_.different.insert(key); break;
-      case MergeOutcome::Unknown: break;
+      case MergeOutcome::Clash: found_.different.insert(key); not_merged_.insert(key); break;
+      case MergeOutcome::Unknown: not_merged_.insert(key); break;
     }
     // Decided or not, no later check asks again.
     open_.erase(key);
@@ -104,6 +142,8 @@ class MergeSettler {
   const PackedPairSet& apart_;
   const MergeCheck& check_;
   PackedPairSet open_;
+  // Pairs a check of their own did not find one: no later group holds them.
+  PackedPairSet not_merged_;
   MergeFindings found_;
 };
 
@@ -236,6 +276,96 @@ MergeCheck kb_merge_check(const KbClauseSet& kb_clauses, Deadline deadline) {
       if (engine.find(m) != engine.find(group[0])) return MergeOutcome::Unknown;
     return MergeOutcome::Model;
   };
+  return out;
+}
+
+std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline deadline) {
+  if (!set.sat_exact || individuals_model(set, deadline) == nullptr) return std::nullopt;
+  auto work_left = std::make_shared<std::uint64_t>(kCopyMergeShare * kCopyMergeRunWork);
+  MergeCheck out;
+  out.max_group = kMergeGroupLimit;
+  out.spent = [deadline, work_left] { return *work_left == 0 || expired(deadline); };
+  out.check = [&set, deadline, work_left](const std::vector<std::uint32_t>& group) {
+    if (*work_left == 0 || expired(deadline)) return MergeOutcome::Unknown;
+    for (std::uint32_t m : group)
+      if (m >= set.nominals.count) return MergeOutcome::Unknown;
+    std::vector<DlClause> extra;
+    for (std::uint32_t m : group)
+      extra.push_back({{concept_atom(set.probe_id, 0)}, {concept_atom(set.nominals.first + m, 0)}});
+    std::optional<HyperEngine> engine = engine_from_individuals_model(set, extra, deadline);
+    if (!engine) return MergeOutcome::Unknown;
+    std::vector<DlClause> all;  // unused: the set's index is shared
+    const std::uint64_t start = engine->work_spent();
+    engine->work_limit = start + std::min(*work_left, kCopyMergeRunWork);
+    HyperOutcome outcome = engine->run(256, deadline);
+    *work_left -= std::min(*work_left, engine->work_spent() - start);
+    if (outcome == HyperOutcome::Unsat && engine->clash_rests_on_start()) {
+      // The clash may owe to a choice of the model: the run again from nothing.
+      engine = probe_engine(set, extra, true, all);
+      configure_probe_engine(set, *engine, true);
+      engine->work_limit = std::min(*work_left, kCopyMergeRunWork);
+      if (engine->work_limit == 0) return MergeOutcome::Unknown;
+      outcome = engine->run(256, deadline);
+      *work_left -= std::min(*work_left, engine->work_spent());
+      if (outcome == HyperOutcome::Unsat) return MergeOutcome::Clash;
+    }
+    if (outcome == HyperOutcome::Unsat) return engine->clash_rests_on_start() ? MergeOutcome::Unknown : MergeOutcome::Clash;
+    if (outcome != HyperOutcome::Sat || !model_trusted(set, *engine)) return MergeOutcome::Unknown;
+    // One element in every member's nominal; anything else proves nothing.
+    const std::optional<std::vector<std::uint32_t>> root = engine->root_labels_containing(set.probe_id);
+    if (!root) return MergeOutcome::Unknown;
+    for (std::uint32_t m : group)
+      if (std::find(root->begin(), root->end(), set.nominals.first + m) == root->end()) return MergeOutcome::Unknown;
+    return MergeOutcome::Model;
+  };
+  return out;
+}
+
+PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline) {
+  PackedPairSet out;
+  const std::shared_ptr<const HyperEngine> model = individuals_model(set, deadline);
+  if (!model) return out;
+  // Classes that a clause A(x) ∧ B(x) → ⊥ keeps apart, each way.
+  tsl::robin_map<std::uint32_t, std::vector<std::uint32_t>> excluded;
+  for (const DlClause& clause : set.clauses) {
+    if (!clause.head.empty() || clause.body.size() != 2) continue;
+    const ClauseAtom& a = clause.body[0];
+    const ClauseAtom& b = clause.body[1];
+    if (a.atom_kind() != ClauseAtomKind::ConceptAtom || b.atom_kind() != ClauseAtomKind::ConceptAtom || a.b != b.b ||
+        a.a == b.a)
+      continue;
+    excluded[a.a].push_back(b.a);
+    excluded[b.a].push_back(a.a);
+  }
+  // Each individual's label in the model, found on the node its seed made.
+  const std::uint32_t count = set.nominals.count;
+  std::vector<std::vector<std::uint32_t>> labels(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::optional<std::vector<std::uint32_t>> l = model->labels_of(1 + i);
+    if (l && std::binary_search(l->begin(), l->end(), set.nominals.first + i)) labels[i] = std::move(*l);
+  }
+  // Individuals of one kind (the same label but for nominals) tend to differ from each other.
+  std::vector<std::vector<std::uint32_t>> kinds(count);
+  const std::uint64_t nominal_end = std::uint64_t{set.nominals.first} + count;
+  for (std::uint32_t i = 0; i < count; ++i)
+    for (std::uint32_t c : labels[i])
+      if (c < set.nominals.first || c >= nominal_end) kinds[i].push_back(c);
+  for (std::uint32_t i = 0; i < count; ++i)
+    for (std::uint32_t j = i + 1; j < count; ++j)
+      if (!labels[i].empty() && kinds[i] == kinds[j]) out.insert(pack_unordered_pair(i, j));
+  std::vector<std::uint32_t> forbidden;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    forbidden.clear();
+    for (std::uint32_t c : labels[i])
+      if (auto it = excluded.find(c); it != excluded.end()) forbidden.insert(forbidden.end(), it->second.begin(), it->second.end());
+    std::sort(forbidden.begin(), forbidden.end());
+    forbidden.erase(std::unique(forbidden.begin(), forbidden.end()), forbidden.end());
+    if (forbidden.empty()) continue;
+    for (std::uint32_t j = 0; j < count; ++j)
+      if (j != i && std::any_of(labels[j].begin(), labels[j].end(),
+                                [&](std::uint32_t c) { return std::binary_search(forbidden.begin(), forbidden.end(), c); }))
+        out.insert(pack_unordered_pair(i, j));
+  }
   return out;
 }
 

@@ -31,6 +31,8 @@ enum class MergeOutcome : std::uint8_t {
 struct MergeCheck {
   std::function<MergeOutcome(const std::vector<std::uint32_t>&)> check;
   std::size_t max_group = 0;  // larger groups are split first; 0: no limit
+  // True once every further check would be Unknown (its bounds are spent).
+  std::function<bool()> spent;
 };
 
 // What the checks found (packed unordered pairs of IndividualId values).
@@ -39,11 +41,15 @@ struct MergeFindings {
   PackedPairSet mergeable;  // a model had the two as one element
 };
 
-// Joins the individuals of `pairs` greedily into groups that hold no pair of
-// `apart` (pairs already known to differ), checks each group, and splits a
-// group that does not find a model in halves, down to pairs; pairs that came
-// to lie across two halves get a check of their own. A pair found neither
-// way is in neither set.
+// Settles `pairs` in rounds: each round puts the individuals of the open
+// pairs greedily into groups that hold no pair of `apart` (pairs that differ,
+// or likely do: grouping only) and no pair a check of its own left unmerged,
+// and checks each group; a group that does not find a model is split in
+// halves, and one of three or fewer members has each of its pairs checked.
+// Pairs across groups wait for the next round. Rounds stop when nothing is
+// left to group, when the check's bounds are spent, or when groups mostly
+// fail; the pairs left then get a check each. A pair found neither way is in
+// neither set.
 MergeFindings settle_merges(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
                             const PackedPairSet& apart, const MergeCheck& check);
 
@@ -79,5 +85,25 @@ inline constexpr std::uint64_t kMergeRunShare = 16;
 // no such model was found.
 std::optional<std::vector<std::uint32_t>> kb_model_nodes(const KbClauseSet& kb_clauses, Deadline deadline);
 inline constexpr std::size_t kMergeGroupLimit = 48;
+
+// Runs from a copy of the model of the individuals (individuals_model) with
+// the probe root put into every member's nominal: the copy redoes only what
+// the merge changes. A closed run proves the group cannot be one (its clash
+// may rest on the model's choices only when the run went back into them
+// itself); a model counts only when the set's models are models of the
+// ontology and the probe's element holds every member's nominal. Each run
+// gets kCopyMergeRunWork items of work, all of them together
+// kCopyMergeShare times that, so the same pairs are found whatever the
+// machine's load; `deadline` also ends them. None without such a model.
+std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline deadline);
+
+// Pairs of individuals (IndividualId values) whose labels in the model of
+// the individuals hold two classes a clause A(x) ∧ B(x) → ⊥ keeps apart: a
+// guess that they differ, for grouping only (the model's choices may put
+// them there), never an answer.
+PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline);
+
+inline constexpr std::uint64_t kCopyMergeRunWork = 100'000;
+inline constexpr std::uint64_t kCopyMergeShare = 16384;
 
 }  // namespace kelmon::reasoner
