@@ -64,4 +64,10 @@ inline bool labelled(const HyperEngine& e, std::uint32_t node, std::uint32_t cls
   return labels && std::find(labels->begin(), labels->end(), cls) != labels->end();
 }
 
+// A forward role edge s → t, written straight into the graph as a test's starting state.
+inline void link(HyperEngine& e, std::uint32_t role, std::uint32_t s, std::uint32_t t) {
+  e.nodes.mut(s).out_edges.push_back({0, role, t});
+  e.nodes.mut(t).in_edges.push_back({0, role, s});
+}
+
 }  // namespace kelmon::hyper_testing

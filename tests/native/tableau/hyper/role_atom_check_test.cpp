@@ -12,12 +12,8 @@ namespace kelmon {
 namespace {
 
 using hyper_testing::ca;
+using hyper_testing::link;
 using hyper_testing::ra;
-
-void link(HyperEngine& e, std::uint32_t role, std::uint32_t s, std::uint32_t t) {
-  e.nodes.mut(s).out_edges.push_back({0, role, t});
-  e.nodes.mut(t).in_edges.push_back({0, role, s});
-}
 
 struct CheckCase {
   const char* name;
