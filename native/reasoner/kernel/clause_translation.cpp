@@ -4,7 +4,6 @@
 
 #include <tsl/robin_set.h>
 
-#include "common/switches.h"
 #include "core/data/dkey_encode.h"
 #include "core/data/dkey_value.h"
 
@@ -153,7 +152,7 @@ bool has_key_number_restriction(const InternalOntology& ir) {
   // needs a value.
   // With KELMON_KEY_COUNT_CLAUSES every count over data values is translated,
   // and the model check refuses a run that told values apart.
-  if (switch_flag(SwitchId::KeyCountClauses)) return false;
+  if (ir.options.key_count_clauses) return false;
   auto counts_values = [&](const Min& m) {
     if (key_filler(m.filler)) return true;
     if (m.n < 2 || !std::holds_alternative<Top>(pool.get(m.filler))) return false;

@@ -287,7 +287,7 @@ bool is_horn(const InternalOntology& ir, bool skip_assertions) {
     if (const auto* f = std::get_if<InverseFunctionalRole>(&a)) inverse_functional.insert(f->role);
   }
   const bool no_functional = functional.empty() && inverse_functional.empty();
-  const bool inverse_func_max = switch_flag(SwitchId::InverseFuncMax);
+  const bool inverse_func_max = ir.options.inverse_functional_max;
   ConceptShapes shapes(ir.concepts);
   SharedRules rules{ir, used_roles(ir)};
   const ConceptPool& pool = ir.concepts;

@@ -31,7 +31,7 @@ bool sat_label_trusted(const PreparedReasoner& p, const sat::ElResult& saturatio
 }
 
 bool label_values_checked(const PreparedReasoner& p) {
-  if (!switch_flag(SwitchId::KeyCountClauses)) return false;
+  if (!p.key_counts_as_clauses) return false;
   const HyperClauseSet* set = p.hyper_set();
   return set != nullptr && set->key_check != nullptr;
 }

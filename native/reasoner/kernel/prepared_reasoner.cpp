@@ -125,10 +125,11 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
   r->dkeys = collect_dkeys(ir.vocabulary);
   r->data_roles = ir.data_roles;
   const ConceptPool& pool = ir.concepts;
+  r->key_counts_as_clauses = ir.options.key_count_clauses;
   // Where the clauses translate ≥1 and ≤n over keys, only the counts they
   // leave out make a class's label doubtful.
   if (!r->dkeys.empty())
-    r->key_card_classes = switch_flag(SwitchId::KeyCountClauses)
+    r->key_card_classes = r->key_counts_as_clauses
                               ? classes_counting_key_values(ir, r->dkeys)
                               : classes_whose_definition(
                                     ir, [&](ConceptId c) { return mentions_key_cardinality(pool, c, r->dkeys); });

@@ -98,6 +98,8 @@ struct PreparedReasoner {
   DKeyMap dkeys;
   std::vector<bool> data_roles;  // by role id, as conversion marked them
   ClassSet key_card_classes;
+  // The conversion translated every count over data values into clauses.
+  bool key_counts_as_clauses = true;
   ClassSet complex_card_classes;
   ClassSet bounded_card_classes;
   // A fact counts key values or complex qualifiers: a run that carries the
