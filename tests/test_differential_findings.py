@@ -143,6 +143,16 @@ ANSWER_CASES = [
     # {a} ⊑ owl:Thing makes the class tests carry the facts; a hypertableau model that missed
     # b's count must not pass for a proof.
     ("data-count-clash-beside-nominal.ofn", False, [], [], [], []),
+    # The top data property relates every element to every value, NaN and the empty string
+    # included: a class of the elements with value NaN is owl:Thing, one with value "b" too,
+    # and no element lacks the value "".
+    ("topdata-nan-value-is-thing.ofn", False, [], [], [], []),
+    ("topdata-value-class-is-thing.ofn", True, ["C"], [("owl:Thing", "B")], [], []),
+    ("topdata-negative-assertion.ofn", False, [], [], [], []),
+    # A disjoint union of owl:Thing with itself and ∀u.(integer < 0) empties the latter: every
+    # element needs a u-value that is no negative integer, which a string gives.
+    ("disjoint-union-empties-data-universal.ofn", True, [], [], [], []),
+    ("irreflexive-self-edge.ofn", False, [], [], [], []),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.
