@@ -242,3 +242,17 @@ def test_disjoint_data_properties_beside_one_element(set_switch, route):
     c = kelmon.classify(path, **UNBOUNDED)
     assert c.complete and sorted(x[len(NS):] for x in c.unsatisfiable) == ["D"]
 
+
+
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau", "realize-tableau"])
+def test_a_language_tagged_value_is_no_xsd_string(set_switch, route):
+    # E == some u-value is an xsd:string; c's one value is "a"@en, an rdf:langString, and
+    # nothing else gives c a string value: c need not be an E.
+    for switch, value in route.items():
+        set_switch(switch, value)
+    path = path_of("lang-string-not-xsd-string.ofn")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert kelmon.is_instance_of(path, NS + "E", NS + "c") is False
+        assert NS + "E" not in kelmon.realize(path)[NS + "c"]
+        assert kelmon.instances_of(path, NS + "E") == []
