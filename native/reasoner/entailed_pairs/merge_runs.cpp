@@ -12,6 +12,7 @@
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "saturation/saturation.h"
+#include "tableau/hyper/clause_index.h"
 
 namespace kelmon::reasoner {
 
@@ -309,7 +310,8 @@ std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline d
       *work_left -= std::min(*work_left, engine->work_spent());
       if (outcome == HyperOutcome::Unsat) return MergeOutcome::Clash;
     }
-    if (outcome == HyperOutcome::Unsat) return engine->clash_rests_on_start() ? MergeOutcome::Unknown : MergeOutcome::Clash;
+    // Here a clash rests on nothing copied: a run from nothing that closed has returned already.
+    if (outcome == HyperOutcome::Unsat) return MergeOutcome::Clash;
     if (outcome != HyperOutcome::Sat || !model_trusted(set, *engine)) return MergeOutcome::Unknown;
     // One element in every member's nominal; anything else proves nothing.
     const std::optional<std::vector<std::uint32_t>> root = engine->root_labels_containing(set.probe_id);
@@ -328,14 +330,10 @@ PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline
   // Classes that a clause A(x) ∧ B(x) → ⊥ keeps apart, each way.
   tsl::robin_map<std::uint32_t, std::vector<std::uint32_t>> excluded;
   for (const DlClause& clause : set.clauses) {
-    if (!clause.head.empty() || clause.body.size() != 2) continue;
-    const ClauseAtom& a = clause.body[0];
-    const ClauseAtom& b = clause.body[1];
-    if (a.atom_kind() != ClauseAtomKind::ConceptAtom || b.atom_kind() != ClauseAtomKind::ConceptAtom || a.b != b.b ||
-        a.a == b.a)
-      continue;
-    excluded[a.a].push_back(b.a);
-    excluded[b.a].push_back(a.a);
+    const auto pair = disjoint_pair_of(clause);
+    if (!pair) continue;
+    excluded[pair->first].push_back(pair->second);
+    excluded[pair->second].push_back(pair->first);
   }
   // Each individual's label in the model, found on the node its seed made.
   const std::uint32_t count = set.nominals.count;

@@ -137,9 +137,6 @@ void DisjointPairs::insert(std::uint32_t a, std::uint32_t b) { set_.insert(key(a
 
 bool DisjointPairs::contains(std::uint32_t a, std::uint32_t b) const { return set_.contains(key(a, b)); }
 
-namespace {
-
-// The (low, high) pair a clause A(v) ∧ B(v) → ⊥ forbids, if it is one.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> disjoint_pair_of(const DlClause& clause) {
   if (!clause.head.empty() || clause.body.size() != 2) return std::nullopt;
   const ClauseAtom& a = clause.body[0];
@@ -148,8 +145,6 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> disjoint_pair_of(const Dl
   if (a.b != b.b || a.a == b.a) return std::nullopt;
   return std::pair{std::min(a.a, b.a), std::max(a.a, b.a)};
 }
-
-}  // namespace
 
 std::optional<RoleId> transitive_role_of(const DlClause& clause) {
   if (clause.body.size() != 2 || clause.head.size() != 1) return std::nullopt;

@@ -72,6 +72,9 @@ class DisjointPairs {
   PackedPairSet set_;
 };
 
+// The (low, high) pair of classes a clause A(v) ∧ B(v) → ⊥ forbids, if it is one.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> disjoint_pair_of(const DlClause& clause);
+
 DisjointPairs collect_disjoint_pairs(std::span<const DlClause> clauses);
 
 // The role R of a clause R(x,y) ∧ R(y,z) → R(x,z), in either orientation.

@@ -77,7 +77,6 @@ struct HyperStats {
   // Whether the depth cap cut a branch, and how many branches had closed
   // before it first did (later ones may be the other disjuncts of cut ones).
   bool cap_cut = false;
-  std::uint64_t closed_before_cap = 0;
 };
 
 struct AboxRoleAssertion {

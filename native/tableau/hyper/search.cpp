@@ -315,10 +315,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
 }
 
 HyperOutcome HyperEngine::cut_at_depth_cap() {
-  if (!stats_.cap_cut) {
-    stats_.cap_cut = true;
-    stats_.closed_before_cap = stats_.closed_branches;
-  }
+  stats_.cap_cut = true;
   return HyperOutcome::Stalled;
 }
 
