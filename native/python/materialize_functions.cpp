@@ -4,6 +4,7 @@
 #include "python/errors.h"
 #include "python/implementations.h"
 #include "python/loading.h"
+#include "reasoner/call_options.h"
 #include "reasoner/individuals/class_assertions.h"
 #include "reasoner/individuals/inferred_subclasses.h"
 #include "reasoner/kernel/options.h"
@@ -18,10 +19,10 @@ namespace {
 template <class Produce, class Build>
 PyObject* materialize(const char* function, Produce produce, Build build, PyObject* const* args, Py_ssize_t nargs,
                       PyObject* kwnames) {
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto loaded = bind_path_and_load(function, args, nargs, kwnames);
   if (!loaded) return nullptr;
-  auto items = produce(*loaded, options);
+  auto items = produce(*loaded, options, options.classify);
   loaded.reset();
   if (!items) return reasoner_error_to_py(std::move(items.error()));
   return build(std::move(*items));

@@ -101,7 +101,7 @@ class BuiltKernel final : public KernelTests {
   }
   Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) override {
     reasoner::init_global_pool();
-    return reasoner::classify_internal(ir, std::nullopt, std::nullopt, true);
+    return reasoner::classify_internal(ir, reasoner::read_classify_options(), std::nullopt, std::nullopt, true);
   }
 
  private:
@@ -150,7 +150,8 @@ class BuiltKernel final : public KernelTests {
   template <class Read>
   static Result<bool> by_classification(const InternalOntology& ir, Read read) {
     reasoner::init_global_pool();
-    auto classification = reasoner::classify_internal(ir, std::nullopt, oracle_deadline());
+    auto classification =
+        reasoner::classify_internal(ir, reasoner::read_classify_options(), std::nullopt, oracle_deadline());
     if (!classification) return std::unexpected(classification.error());
     if (!classification->complete()) return std::unexpected(ReasonerError(NoVerdict{}));
     return read(*classification);

@@ -82,7 +82,7 @@ TEST_P(RealizeBothRoutes, GivesTheMostSpecificTypes) {
   ScopedEnv s("KELMON_REALIZE_SATURATION", saturation);
   ScopedEnv p("KELMON_PSEUDO_MODEL", pseudo);
   const InternalOntology ir = ontology(c.axioms);
-  auto r = realize_internal(ir);
+  auto r = realize_internal(ir, read_classify_options());
   ASSERT_TRUE(r);
   EXPECT_EQ(realization_text(*r), c.expected);
   // Listed in id order, anonymous ones left out; types keep class id order.
@@ -134,12 +134,13 @@ TEST(Realize, PseudoModelOnlyOnTheTableauRouteAndOnlyWhenOn) {
   for (const Case& c : {Case{nullptr, nullptr, true}, Case{nullptr, "0", false}, Case{nullptr, "", false}}) {
     ScopedEnv s("KELMON_REALIZE_SATURATION", c.saturation);
     ScopedEnv p("KELMON_PSEUDO_MODEL", c.pseudo);
-    auto r = realize_internal(ontology(axioms));
+    auto r = realize_internal(ontology(axioms), read_classify_options());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->pseudo_model_used, c.used) << (c.pseudo ? c.pseudo : "unset");
   }
   // The saturation route never has one.
-  auto el = realize_internal(ontology("SubClassOf(:A :B) ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b)"));
+  auto el = realize_internal(ontology("SubClassOf(:A :B) ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b)"),
+                             read_classify_options());
   ASSERT_TRUE(el);
   EXPECT_FALSE(el->pseudo_model_used);
 }
@@ -243,7 +244,7 @@ class RealizeInconsistent : public ::testing::TestWithParam<std::tuple<const cha
 TEST_P(RealizeInconsistent, Fails) {
   const auto& [axioms, saturation] = GetParam();
   ScopedEnv s("KELMON_REALIZE_SATURATION", saturation);
-  auto r = realize_internal(ontology(axioms));
+  auto r = realize_internal(ontology(axioms), read_classify_options());
   ASSERT_FALSE(r);
   EXPECT_TRUE(std::holds_alternative<Inconsistent>(r.error()));
 }
@@ -259,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(nullptr, "0")));
 
 TEST(Realize, MostSpecificFilterKeepsEquivalentsAndUnknowns) {
-  const Classification c = classify_saturation_only(ontology("EquivalentClasses(:A :B) SubClassOf(:B :C) SubClassOf(:C :D)"));
+  const Classification c = classify_saturation_only(
+      ontology("EquivalentClasses(:A :B) SubClassOf(:B :C) SubClassOf(:C :D)"), ClassifyOptions{});
   const std::vector<std::string> types = {"http://x/D", "http://x/A", "http://x/C", "http://x/B", "http://x/Elsewhere"};
   EXPECT_EQ(short_names(most_specific_filter(types, c)), "A B Elsewhere");
   EXPECT_EQ(short_names(most_specific_filter({"http://x/C", "http://x/D"}, c)), "C");

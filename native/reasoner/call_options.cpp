@@ -1,0 +1,12 @@
+#include "reasoner/call_options.h"
+
+namespace kelmon::reasoner {
+
+CallOptions read_call_options() {
+  CallOptions o;
+  static_cast<Options&>(o) = read_options();
+  o.classify = read_classify_options();
+  return o;
+}
+
+}  // namespace kelmon::reasoner
