@@ -105,7 +105,7 @@ PyObject* impl_class_expression_instances(PyObject*, PyObject* const* args, Py_s
   const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_expression_call("class_expression_instances", kSpecs, args, nargs, kwnames, options);
   if (!call) return nullptr;
-  auto found = reasoner::class_expression_instances(call->loaded, call->expressions[0], options);
+  auto found = reasoner::class_expression_instances(call->loaded, call->expressions[0], options, options.services);
   call.reset();
   if (!found) return reasoner_error_to_py(std::move(found.error()));
   return to_py_with_incomplete(to_py_str_list(std::move(found->individuals)), found->incomplete);

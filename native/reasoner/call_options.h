@@ -7,12 +7,16 @@
 #pragma once
 
 #include "reasoner/classify/classify_options.h"
+#include "reasoner/explanation/explanation_options.h"
+#include "reasoner/individuals/service_options.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
 struct CallOptions : Options {
-  ClassifyOptions classify;  // one classification: its phases, bounds and result form
+  ClassifyOptions classify;              // one classification: its phases, bounds and result form
+  ServiceOptions services;               // realization, instance tests and the pair services
+  explain::ExplanationOptions explanation;  // the justification searches and their oracle
 };
 
 // The values the environment gives now, by every part's reader.
