@@ -12,6 +12,7 @@
 #include "common/switches.h"
 #include "core/convert/convert.h"
 #include "owl/load.h"
+#include "reasoner/classify/classify_options.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/fragment.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
   reasoner::ReportableClasses reportable = reasoner::reportable_classes(ir.vocabulary.classes);
   reasoner::RowByIri rows = reasoner::rows_by_iri(reportable);
   reasoner::Classification c =
-      reasoner::taxonomy_from_saturation(std::move(reportable), saturation, std::move(rows), reasoner::fragment_kind(ir));
+      reasoner::taxonomy_from_saturation(std::move(reportable), saturation, std::move(rows), reasoner::fragment_kind(ir),
+                                         reasoner::read_classify_options().dense_max);
   Instant t4 = Clock::now();
   std::printf("%s\t%zu\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%ld\n", argv[1], c.classes().size(), ms(t0, t1), ms(t1, t2),
               ms(t2, t3), ms(t3, t4), ms(t0, t4), bench::peak_rss_kb() / 1024);

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   }
   const Instant t1 = Clock::now();
   const double cpu0 = cpu_seconds();
-  auto result = reasoner::run_classify(*loaded, reasoner::read_options(), bound_arg(argc, argv, 2, 100), bound_arg(argc, argv, 3, 60000), false);
+  auto result = reasoner::run_classify(*loaded, reasoner::read_options(), reasoner::read_classify_options(), bound_arg(argc, argv, 2, 100), bound_arg(argc, argv, 3, 60000), false);
   const Instant t2 = Clock::now();
   const double cpu = cpu_seconds() - cpu0;
   if (!result) {

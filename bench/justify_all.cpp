@@ -39,7 +39,7 @@ using namespace kelmon;
 class CountingOracle final : public explain::EntailmentOracle {
  public:
   CountingOracle(explain::EntailmentOracle& inner, FILE* out, std::string dump)
-      : inner_(inner), out_(out), dump_(std::move(dump)) {}
+      : EntailmentOracle(inner.options()), inner_(inner), out_(out), dump_(std::move(dump)) {}
   Result<bool> entails(const owl::AxiomSet& candidate, const explain::JustifyQuery& query) override {
     ++calls;
     if (!dump_.empty()) write_candidate(candidate);
@@ -116,7 +116,9 @@ std::string query_text(const explain::JustifyQuery& query) {
 // "done <found> <smallest> <largest>" or "error <message>".
 [[noreturn]] void search_in_child(const explain::SplitAxioms& split, const explain::JustifyQuery& query,
                                   std::uint64_t max, const std::string& dump, FILE* out) {
-  explain::SubsetOracle kernel_oracle(explain::built_kernel());
+  const reasoner::CallOptions options = reasoner::read_call_options();
+  const auto kernel = explain::built_kernel(options);
+  explain::SubsetOracle kernel_oracle(*kernel, options);
   CountingOracle oracle(kernel_oracle, out, dump);
   auto found = explain::find_all_justifications(oracle, split.non_logical, split.logical, query, max);
   if (!found && std::holds_alternative<NoVerdict>(found.error())) {

@@ -11,6 +11,7 @@
 #include "python/errors.h"
 #include "python/implementations.h"
 #include "python/loading.h"
+#include "reasoner/call_options.h"
 #include "reasoner/individuals/class_expression_queries.h"
 #include "reasoner/kernel/options.h"
 
@@ -83,7 +84,7 @@ PyObject* answer_to_py(Result<reasoner::ExpressionAnswer> result) {
 
 PyObject* impl_class_expression_satisfiable(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"ce"}}};
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_expression_call("class_expression_satisfiable", kSpecs, args, nargs, kwnames, options);
   if (!call) return nullptr;
   return answer_to_py(reasoner::class_expression_satisfiable(call->loaded, call->expressions[0], options));
@@ -92,7 +93,7 @@ PyObject* impl_class_expression_satisfiable(PyObject*, PyObject* const* args, Py
 PyObject* impl_class_expression_entailed_subclass(PyObject*, PyObject* const* args, Py_ssize_t nargs,
                                                   PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"}, {"sub_ce"}, {"sup_ce"}}};
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_expression_call("class_expression_entailed_subclass", kSpecs, args, nargs, kwnames, options);
   if (!call) return nullptr;
   return answer_to_py(
@@ -101,10 +102,10 @@ PyObject* impl_class_expression_entailed_subclass(PyObject*, PyObject* const* ar
 
 PyObject* impl_class_expression_instances(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"ce"}}};
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_expression_call("class_expression_instances", kSpecs, args, nargs, kwnames, options);
   if (!call) return nullptr;
-  auto found = reasoner::class_expression_instances(call->loaded, call->expressions[0], options);
+  auto found = reasoner::class_expression_instances(call->loaded, call->expressions[0], options, options.services);
   call.reset();
   if (!found) return reasoner_error_to_py(std::move(found.error()));
   return to_py_with_incomplete(to_py_str_list(std::move(found->individuals)), found->incomplete);

@@ -7,13 +7,14 @@
 #include "python/errors.h"
 #include "python/implementations.h"
 #include "python/loading.h"
+#include "reasoner/call_options.h"
 #include "reasoner/classify/classify_driver.h"
 
 namespace kelmon::py {
 
 namespace {
 
-// The keyword bounds of one classify call (the switches are reasoner::Options).
+// The keyword bounds of one classify call (the switches are reasoner::CallOptions).
 struct CallBounds {
   std::optional<std::uint64_t> per_pair_timeout_ms = 100;
   std::optional<std::uint64_t> global_deadline_ms = 60000;
@@ -40,10 +41,10 @@ bool read_bounds(PyObject* const* bound, CallBounds& out) {
   return true;
 }
 
-PyObject* classify_loaded(const owl::LoadedOntology& loaded, const reasoner::Options& switches,
+PyObject* classify_loaded(const owl::LoadedOntology& loaded, const reasoner::CallOptions& switches,
                           const CallBounds& bounds) {
-  auto result = reasoner::run_classify(loaded, switches, bounds.per_pair_timeout_ms, bounds.global_deadline_ms,
-                                       bounds.saturation_only);
+  auto result = reasoner::run_classify(loaded, switches, switches.classify, bounds.per_pair_timeout_ms,
+                                       bounds.global_deadline_ms, bounds.saturation_only);
   if (!result) return reasoner_error_to_py(std::move(result.error()));
   IncompleteReasons why;
   why.dropped = !result->stats_ref().dropped_axioms.empty();
@@ -53,7 +54,7 @@ PyObject* classify_loaded(const owl::LoadedOntology& loaded, const reasoner::Opt
 }  // namespace
 
 PyObject* impl_classify_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  const reasoner::Options switches = reasoner::read_options();
+  const reasoner::CallOptions switches = reasoner::read_call_options();
   static constexpr std::array<ArgSpec, 4> kSpecs = {{{"path"},
                                                      {"per_pair_timeout_ms", ArgKind::KeywordOnly, false},
                                                      {"global_deadline_ms", ArgKind::KeywordOnly, false},
@@ -70,7 +71,7 @@ PyObject* impl_classify_flagged(PyObject*, PyObject* const* args, Py_ssize_t nar
 }
 
 PyObject* impl_classify_bytes_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  const reasoner::Options switches = reasoner::read_options();
+  const reasoner::CallOptions switches = reasoner::read_call_options();
   static constexpr std::array<ArgSpec, 5> kSpecs = {{{"data"},
                                                      {"format", ArgKind::KeywordOnly, true},
                                                      {"per_pair_timeout_ms", ArgKind::KeywordOnly, false},

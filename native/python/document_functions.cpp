@@ -8,6 +8,7 @@
 #include "python/implementations.h"
 #include "python/loading.h"
 #include "python/pyref.h"
+#include "reasoner/call_options.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::py {
@@ -44,7 +45,7 @@ PyObject* impl_render_manchester(PyObject*, PyObject* const* args, Py_ssize_t na
 }
 
 PyObject* impl_dropped_axioms(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto path = path_argument("dropped_axioms", args, nargs, kwnames);
   if (!path) return nullptr;
   auto loaded = load_or_raise(*path);

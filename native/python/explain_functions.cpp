@@ -50,10 +50,12 @@ std::optional<QueryCall> bind_query_call(const char* function, bool takes_max, P
 }  // namespace
 
 PyObject* impl_justify(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_query_call("justify", false, args, nargs, kwnames);
   if (!call) return nullptr;
   const explain::SplitAxioms split = explain::split_logical_axioms(call->loaded.axioms);
-  explain::SubsetOracle oracle(explain::built_kernel());
+  const auto kernel = explain::built_kernel(options);
+  explain::SubsetOracle oracle(*kernel, options);
   auto found = explain::find_justification(oracle, split.non_logical, split.logical, call->query);
   if (!found) return explain_error_to_py("justify", std::move(found.error()));
   if (!*found) return to_py_str_list({});
@@ -61,10 +63,12 @@ PyObject* impl_justify(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObj
 }
 
 PyObject* impl_justify_all_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_query_call("justify_all", true, args, nargs, kwnames);
   if (!call) return nullptr;
   const explain::SplitAxioms split = explain::split_logical_axioms(call->loaded.axioms);
-  explain::SubsetOracle oracle(explain::built_kernel());
+  const auto kernel = explain::built_kernel(options);
+  explain::SubsetOracle oracle(*kernel, options);
   bool undecided = false;
   auto found =
       explain::find_all_justifications(oracle, split.non_logical, split.logical, call->query, call->max, &undecided);
@@ -73,19 +77,22 @@ PyObject* impl_justify_all_flagged(PyObject*, PyObject* const* args, Py_ssize_t 
 }
 
 PyObject* impl_repair_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_query_call("repair", true, args, nargs, kwnames);
   if (!call) return nullptr;
   const explain::PreparedOntology state = explain::PreparedOntology::prepare(call->loaded.axioms);
-  explain::SubsetOracle oracle(explain::built_kernel());
+  const auto kernel = explain::built_kernel(options);
+  explain::SubsetOracle oracle(*kernel, options);
   auto found = explain::find_repairs(oracle, state, call->query, call->max, true);
   if (!found) return explain_error_to_py("repair", std::move(found.error()));
   return to_py_with_reasons(to_py_axiom_lists(found->repairs), {.bound = found->undecided, .dropped = false});
 }
 
 PyObject* impl_diagnose(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto loaded = bind_path_and_load("diagnose", args, nargs, kwnames);
   if (!loaded) return nullptr;
-  auto partition = explain::diagnose(loaded->axioms, explain::built_kernel());
+  auto partition = explain::diagnose(loaded->axioms, *explain::built_kernel(options));
   loaded.reset();
   if (!partition) return explain_error_to_py("diagnose", std::move(partition.error()));
   return to_py_diagnosis(partition->consistent, std::move(partition->roots), std::move(partition->derived));

@@ -12,6 +12,7 @@
 #include "python/errors.h"
 #include "python/implementations.h"
 #include "python/pyref.h"
+#include "reasoner/call_options.h"
 #include "reasoner/individuals/instance_retrieval.h"
 #include "reasoner/individuals/realization.h"
 
@@ -40,11 +41,11 @@ PyObject* realization_to_py(reasoner::Realization&& realization) {
 
 PyObject* impl_realize_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 1> kSpecs = {{{"path"}}};
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto in = load_arguments("realize", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
-  auto realization = reasoner::realize_internal(in->first);
+  auto realization = reasoner::realize_internal(in->first, options.classify, options.services);
   in.reset();
   if (!realization) return reasoner_error_to_py(std::move(realization.error()));
   const IncompleteReasons why{.bound = realization->any_timed_out, .dropped = dropped};
@@ -53,11 +54,11 @@ PyObject* impl_realize_flagged(PyObject*, PyObject* const* args, Py_ssize_t narg
 
 PyObject* impl_instances_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"class_iri"}}};
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto in = load_arguments("instances_of", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
-  auto list = reasoner::instances_of_internal(in->first, in->second[1]);
+  auto list = reasoner::instances_of_internal(in->first, in->second[1], options.services);
   in.reset();
   if (!list) return reasoner_error_to_py(std::move(list.error()));
   const IncompleteReasons why{.bound = list->timed_out, .dropped = dropped};
@@ -66,11 +67,11 @@ PyObject* impl_instances_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t
 
 PyObject* impl_is_instance_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"}, {"class_iri"}, {"individual_iri"}}};
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto in = load_arguments("is_instance_of", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
-  auto answer = reasoner::is_instance_of_internal(in->first, in->second[1], in->second[2]);
+  auto answer = reasoner::is_instance_of_internal(in->first, options.services, in->second[1], in->second[2]);
   in.reset();
   if (!answer) return reasoner_error_to_py(std::move(answer.error()));
   // A dropped axiom can only add instances: a True stands, and a guess is flagged once.

@@ -11,6 +11,7 @@
 #include "python/converted_arguments.h"
 #include "python/errors.h"
 #include "python/implementations.h"
+#include "reasoner/call_options.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/subsumption.h"
 
@@ -31,7 +32,7 @@ PyObject* answer_to_py(Result<reasoner::KernelAnswer> result, bool dropped, bool
 
 PyObject* impl_is_consistent_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 1> kSpecs = {{{"path"}}};
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto in = load_arguments("is_consistent", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
@@ -40,7 +41,7 @@ PyObject* impl_is_consistent_flagged(PyObject*, PyObject* const* args, Py_ssize_
 
 PyObject* impl_is_subclass_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"}, {"sub"}, {"sup"}}};
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto in = load_arguments("is_subclass_of", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   auto& [ir, text] = *in;
@@ -50,7 +51,7 @@ PyObject* impl_is_subclass_of_flagged(PyObject*, PyObject* const* args, Py_ssize
 
 PyObject* impl_is_class_satisfiable_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"class_iri"}}};
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto in = load_arguments("is_class_satisfiable", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   auto& [ir, text] = *in;

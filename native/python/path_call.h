@@ -15,6 +15,7 @@
 #include "python/errors.h"
 #include "python/loading.h"
 #include "python/py.h"
+#include "reasoner/call_options.h"
 #include "reasoner/entailed_pairs/pair_services.h"
 #include "reasoner/kernel/options.h"
 
@@ -28,7 +29,7 @@ using PathProducer = Result<T> (*)(const owl::LoadedOntology&, const reasoner::O
 template <class T>
 std::optional<T> run_on_path(const char* function, PathProducer<T> producer, PyObject* const* args, Py_ssize_t nargs,
                              PyObject* kwnames) {
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto loaded = bind_path_and_load(function, args, nargs, kwnames);
   if (!loaded) return std::nullopt;
   Result<T> answer = producer(*loaded, options);
@@ -88,7 +89,7 @@ std::optional<T> run_bounded_on_path(const char* function, BoundedPathProducer<T
 template <class T>
 std::optional<T> run_bounded_on_path(const char* function, BoundedOptionsProducer<T> producer, PyObject* const* args,
                                      Py_ssize_t nargs, PyObject* kwnames) {
-  const reasoner::Options options = reasoner::read_options();
+  const reasoner::CallOptions options = reasoner::read_call_options();
   return run_bounded<T>(
       function,
       [&](const owl::LoadedOntology& loaded, const reasoner::PairBounds& bounds) {

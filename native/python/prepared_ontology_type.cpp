@@ -61,6 +61,7 @@ class Borrow {
 };
 
 PyObject* justify(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::CallOptions options = reasoner::read_call_options();
   static constexpr std::array<ArgSpec, 1> kSpecs = {{{"query"}}};
   std::array<PyObject*, 1> bound{};
   if (!bind_arguments("justify", kSpecs, args, nargs, kwnames, bound)) return nullptr;
@@ -70,7 +71,8 @@ PyObject* justify(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObj
   if (!tokens) return nullptr;
   auto query = parse_query_or_raise(*tokens);
   if (!query) return nullptr;
-  explain::SubsetOracle oracle(explain::built_kernel());
+  const auto kernel = explain::built_kernel(options);
+  explain::SubsetOracle oracle(*kernel, options);
   auto found = explain::find_justification(oracle, b.state().non_logical, b.state().logical, *query);
   if (!found) return explain_error_to_py("justify", std::move(found.error()));
   if (!*found) return to_py_str_list({});
@@ -80,6 +82,7 @@ PyObject* justify(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObj
 // (justifications, reasons): what the search found, with "bound" among the
 // reasons when a test it needed stayed undecided, as the module's justify_all.
 PyObject* justify_all_flagged(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::CallOptions options = reasoner::read_call_options();
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"query"}, {"max", ArgKind::PositionalOrKeyword, false}}};
   std::array<PyObject*, 2> bound{};
   if (!bind_arguments("justify_all", kSpecs, args, nargs, kwnames, bound)) return nullptr;
@@ -95,7 +98,8 @@ PyObject* justify_all_flagged(PyObject* self, PyObject* const* args, Py_ssize_t 
   }
   auto query = parse_query_or_raise(*tokens);
   if (!query) return nullptr;
-  explain::SubsetOracle oracle(explain::built_kernel());
+  const auto kernel = explain::built_kernel(options);
+  explain::SubsetOracle oracle(*kernel, options);
   bool undecided = false;
   auto found = b.state().find_all_justifications(oracle, *query, max, &undecided);
   if (!found) return explain_error_to_py("justify_all", std::move(found.error()));

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 
 namespace kelmon::reasoner {
 
@@ -147,9 +146,8 @@ std::vector<std::uint64_t> Classification::direct_slow(std::uint64_t r) const {
 std::vector<std::string_view> Classification::direct_subsumers(std::string_view iri) const {
   auto r = row_of(iri);
   if (!r) return {};
-  bool fast = switch_flag(SwitchId::FastDirectSubsumers);
   std::vector<std::string_view> out;
-  for (std::uint64_t row : fast ? direct_fast(*r) : direct_slow(*r)) out.push_back(classes_[row]);
+  for (std::uint64_t row : fast_direct_ ? direct_fast(*r) : direct_slow(*r)) out.push_back(classes_[row]);
   return out;
 }
 

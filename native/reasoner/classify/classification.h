@@ -35,7 +35,7 @@ class Classification {
   bool is_subclass(std::string_view sub, std::string_view sup) const;
   bool is_subclass_row(std::uint64_t r, std::uint64_t c) const;
   std::vector<std::uint64_t> subsumers_of(std::uint64_t r) const;
-  // Fast form from the cache unless KELMON_FAST_DIRECT_SUBSUMERS is exactly "0".
+  // The fast form from the cache, or the slow reference form (set_fast_direct).
   std::vector<std::string_view> direct_subsumers(std::string_view iri) const;
   std::vector<std::string_view> equivalent_classes(std::string_view iri) const;
   std::vector<std::string_view> unsatisfiable() const;
@@ -52,6 +52,8 @@ class Classification {
   const std::vector<std::string>& classes() const { return classes_; }
   const SubsumerStore& store() const { return store_; }
   bool is_unsat_row(std::uint64_t r) const { return unsat_rows_.contains(r); }
+  // Which form direct_subsumers uses (ClassifyOptions::fast_direct_subsumers); set by the builders.
+  void set_fast_direct(bool fast) { fast_direct_ = fast; }
   // Rows equivalent to owl:Thing; set by the builders.
   void set_top_rows(tsl::robin_set<std::uint64_t> rows) { top_rows_ = std::move(rows); }
   std::optional<std::uint64_t> row_of(std::string_view iri) const;
@@ -67,6 +69,7 @@ class Classification {
   tsl::robin_map<std::string, std::uint64_t> row_by_iri_;
   tsl::robin_set<std::uint64_t> unsat_rows_;
   tsl::robin_set<std::uint64_t> top_rows_;
+  bool fast_direct_ = true;
   // Filled at most once; callers racing on the first query wait for the builder.
   mutable std::unique_ptr<std::once_flag> direct_once_;
   mutable std::unique_ptr<DirectCache> direct_;

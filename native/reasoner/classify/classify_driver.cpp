@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "core/convert/convert.h"
 #include "reasoner/classify/class_unsat_test.h"
 #include "reasoner/classify/classify_context.h"
@@ -48,7 +47,7 @@ void report_clash(const AboxClash& clash) {
 }
 
 Classification inconsistent_result(const ClassifyContext& ctx) {
-  return inconsistent_classification(ctx.reportable.iris, ctx.row_by_iri, ctx.profile.fragment());
+  return inconsistent_classification(ctx.reportable.iris, ctx.row_by_iri, ctx.profile.fragment(), ctx.options.dense_max);
 }
 
 // An answer settled before the full classification: only saturation and
@@ -136,7 +135,7 @@ SubsumerStore fill_store(const ClassifyContext& ctx, const RowLists& parents) {
   const std::uint64_t n = ctx.rows();
   const ReportableClasses& reportable = ctx.reportable;
   const tsl::robin_set<std::uint64_t>& unsat_rows = ctx.unsat_rows;
-  SubsumerStore store(n);
+  SubsumerStore store(n, ctx.options.dense_max);
   std::vector<std::uint64_t> marks(n, 0);
   std::uint64_t stamp = 0;
   std::vector<std::uint32_t> row;
@@ -208,18 +207,19 @@ tsl::robin_set<std::uint64_t> top_rows_of(ClassifyContext& ctx, const SubsumerSt
 
 }  // namespace
 
-std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration global) {
-  if (!switch_flag(SwitchId::PrepDeadline)) return {false, false};
+std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration global, bool prep_deadline) {
+  if (!prep_deadline) return {false, false};
   const bool pending = Clock::now() < *deadline_after(start, global);
   return {pending, !pending};
 }
 
 Classification trace_prep_deadline_expired(const ReportableClasses& reportable, const RowByIri& row_by_iri,
-                                           const sat::ElResult& saturation, std::string_view phase) {
+                                           const sat::ElResult& saturation, std::string_view phase,
+                                           std::uint64_t dense_max) {
   if (tracing_on())
     std::fprintf(stderr, "classify: prep deadline expired in %.*s \u2014 partial EL closure returned\n",
                  static_cast<int>(phase.size()), phase.data());
-  Classification result = taxonomy_from_saturation(reportable, saturation, row_by_iri, FragmentKind::General);
+  Classification result = taxonomy_from_saturation(reportable, saturation, row_by_iri, FragmentKind::General, dense_max);
   ClassifyStats& stats = result.stats_mut();
   stats.partial_result = 1;
   stats.timed_out_pairs += 1;
@@ -230,7 +230,7 @@ Classification trace_prep_deadline_expired(const ReportableClasses& reportable, 
 namespace {
 
 Classification prep_expired(const ClassifyContext& ctx, std::string_view phase) {
-  return trace_prep_deadline_expired(ctx.reportable, ctx.row_by_iri, ctx.saturation, phase);
+  return trace_prep_deadline_expired(ctx.reportable, ctx.row_by_iri, ctx.saturation, phase, ctx.options.dense_max);
 }
 
 // The classification after the pre-check, phase by phase: the prepared
@@ -243,7 +243,10 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
   const std::uint64_t n = ctx.rows();
   stats.fragment_kind = ctx.profile.fragment();
 
-  const Stage preparation{.ms = &ClassifyStats::prepare_ms, .before = "before_prepared", .after = "after_prepared"};
+  const Stage preparation{.ms = &ClassifyStats::prepare_ms,
+                          .before = "before_prepared",
+                          .after = "after_prepared",
+                          .trace_rss = ctx.options.trace_rss};
   const Result<bool> prepared = run_stage(stats, preparation, [&] { return prepare(ctx); });
   if (!prepared) return std::unexpected(prepared.error());
   if (!*prepared) return prep_expired(ctx, "from_internal");
@@ -254,7 +257,8 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
   }
   run_stage(stats, {.on = !ctx.reasoner().tbox_only, .ms = preparation.ms}, [&] { grant_abox_base(ctx); });
 
-  run_stage(stats, {.ms = &ClassifyStats::label_ms, .after = "after_label_cache"}, [&] { label_cache_phase(ctx); });
+  run_stage(stats, {.ms = &ClassifyStats::label_ms, .after = "after_label_cache", .trace_rss = ctx.options.trace_rss},
+            [&] { label_cache_phase(ctx); });
   run_stage(stats, {.on = ctx.options.dump_labels.has_value()}, [&] { dump_labels(ctx); });
   if (precheck.proved_inconsistent()) return inconsistent_result(ctx);
 
@@ -333,10 +337,10 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
 Result<Classification> classify_main(const OntologyProfile& profile, const ClassifyOptions& options,
                                      Timeout per_pair_timeout, Deadline deadline, bool unsat_only) {
   const Instant start = Clock::now();
-  trace_rss("entry");
+  trace_rss(options.trace_rss, "entry");
   ClassifyContext ctx(profile, options, per_pair_timeout, deadline, start);
 
-  ctx.saturation_cut = run_stage(ctx.stats, {.ms = &ClassifyStats::saturation_ms, .after = "after_saturate"},
+  ctx.saturation_cut = run_stage(ctx.stats, {.ms = &ClassifyStats::saturation_ms, .after = "after_saturate", .trace_rss = options.trace_rss},
                                  [&] { return saturate(ctx); });
   const std::uint64_t saturation_ms = ctx.stats.saturation_ms;
   if (ctx.saturation_cut) {
@@ -348,7 +352,8 @@ Result<Classification> classify_main(const OntologyProfile& profile, const Class
   // model in which every class holds answers both without a single test.
   if (unsat_only && profile.everything_model_holds())
     return early_answer(ctx, saturation_ms,
-                        taxonomy_from_saturation(ctx.reportable, ctx.saturation, ctx.row_by_iri, profile.fragment()),
+                        taxonomy_from_saturation(ctx.reportable, ctx.saturation, ctx.row_by_iri, profile.fragment(),
+                                                 ctx.options.dense_max),
                         0);
 
   PrecheckOutcome pre =
@@ -368,10 +373,9 @@ Result<Classification> classify_main(const OntologyProfile& profile, const Class
   return result;
 }
 
-Result<Classification> classify_internal(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
-                                         bool unsat_only) {
+Result<Classification> classify_internal(const InternalOntology& ir, const ClassifyOptions& options,
+                                         Timeout per_pair_timeout, Deadline deadline, bool unsat_only) {
   const OntologyProfile profile(ir);
-  const ClassifyOptions options = read_classify_options();
   if (options.eli_report) std::fputs(profile.eli_report_line().c_str(), stderr);
   auto result = classify_main(profile, options, per_pair_timeout, deadline, unsat_only);
   if (!result) return result;
@@ -395,14 +399,15 @@ Result<Classification> classify_internal(const InternalOntology& ir, Timeout per
 }
 
 Result<Classification> run_classify(const owl::LoadedOntology& loaded, const Options& options,
-                                    std::optional<std::uint64_t> per_pair_ms, std::optional<std::uint64_t> global_ms,
-                                    bool saturation_only) {
+                                    const ClassifyOptions& classify, std::optional<std::uint64_t> per_pair_ms,
+                                    std::optional<std::uint64_t> global_ms, bool saturation_only) {
   const Timeout per_pair = timeout_from_ms(per_pair_ms);
   const Timeout global = timeout_from_ms(global_ms);
   if (saturation_only) {
     InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-    Classification result = classify_saturation_only(ir);
+    Classification result = classify_saturation_only(ir, classify);
     result.stats_mut().dropped_axioms = ir.dropped;
+    result.set_fast_direct(classify.fast_direct_subsumers);
     return result;
   }
   init_global_pool();
@@ -411,13 +416,14 @@ Result<Classification> run_classify(const owl::LoadedOntology& loaded, const Opt
   Deadline deadline;
   bool expired_after_conversion = false;
   if (global) {
-    auto [pending, expired_now] = prep_deadline_pending(start, *global);
+    auto [pending, expired_now] = prep_deadline_pending(start, *global, classify.prep_deadline);
     expired_after_conversion = expired_now;
     if (!pending) start = Clock::now();
     deadline = deadline_after(start, global);
   }
-  auto result = classify_internal(ir, per_pair, deadline);
+  auto result = classify_internal(ir, classify, per_pair, deadline);
   if (!result) return result;
+  result->set_fast_direct(classify.fast_direct_subsumers);
   result->stats_mut().prep_deadline_expired = expired_after_conversion ? 1 : 0;
   return result;
 }

@@ -25,19 +25,20 @@
 namespace kelmon::reasoner {
 
 // Milliseconds as given to classify; absent or 0 means no bound. The
-// conversion takes the call's options.
+// conversion takes the call's options, the classification its own part.
 Result<Classification> run_classify(const owl::LoadedOntology& loaded, const Options& options,
-                                    std::optional<std::uint64_t> per_pair_ms, std::optional<std::uint64_t> global_ms,
-                                    bool saturation_only);
+                                    const ClassifyOptions& classify, std::optional<std::uint64_t> per_pair_ms,
+                                    std::optional<std::uint64_t> global_ms, bool saturation_only);
 
-// (pending, expired): whether the global limit still runs after conversion.
-std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration global);
+// (pending, expired): whether the global limit still runs after conversion;
+// prep_deadline off (ClassifyOptions::prep_deadline) gives (false, false).
+std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration global, bool prep_deadline);
 
-// The IR is borrowed. Reads the options once; prints the ELI report first when they ask for it.
+// The IR is borrowed. Prints the ELI report first when the options ask for it.
 // unsat_only: settle the unsatisfiable classes (and consistency) only; the
 // subsumers are then those saturation gives.
-Result<Classification> classify_internal(const InternalOntology& ir, Timeout per_pair_timeout, Deadline deadline,
-                                         bool unsat_only = false);
+Result<Classification> classify_internal(const InternalOntology& ir, const ClassifyOptions& options,
+                                         Timeout per_pair_timeout, Deadline deadline, bool unsat_only = false);
 
 // classify_internal after the ELI report, over the call's profile of the IR
 // and the options read for it.
@@ -46,6 +47,7 @@ Result<Classification> classify_main(const OntologyProfile& profile, const Class
 
 // The taxonomy of a saturation the deadline cut short, marked partial and incomplete.
 Classification trace_prep_deadline_expired(const ReportableClasses& reportable, const RowByIri& row_by_iri,
-                                           const sat::ElResult& saturation, std::string_view phase);
+                                           const sat::ElResult& saturation, std::string_view phase,
+                                           std::uint64_t dense_max);
 
 }  // namespace kelmon::reasoner

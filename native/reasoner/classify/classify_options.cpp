@@ -40,6 +40,12 @@ ClassifyOptions read_classify_options() {
   o.bound_stall_tail = switch_flag(SwitchId::BoundStallTail);
   o.bound_diverged_tail = switch_flag(SwitchId::BoundDivergedTail);
   o.snapshot_lazy = switch_flag(SwitchId::SnapshotLazy);
+
+  o.dense_max = switch_number(SwitchId::ClassifyDenseMax);
+  o.fast_direct_subsumers = switch_flag(SwitchId::FastDirectSubsumers);
+  o.trace_rss = switch_flag(SwitchId::TraceRss);
+  const std::uint64_t every = switch_number(SwitchId::TraceRssEvery);
+  o.trace_rss_every = every == 0 ? 100 : every;
   return o;
 }
 

@@ -48,6 +48,12 @@ struct ClassifyOptions {
   bool bound_diverged_tail = false;
   bool snapshot_lazy = true;
 
+  // The result and its diagnostics.
+  std::uint64_t dense_max = 60000;    // a taxonomy of at most this many rows keeps a bit matrix
+  bool fast_direct_subsumers = true;  // direct subsumers from a once-built cache; off: the slow reference form
+  bool trace_rss = false;             // resident-memory lines around the phases and every trace_rss_every pairs
+  std::uint64_t trace_rss_every = 100;  // 0 or invalid read as 100
+
   bool operator==(const ClassifyOptions&) const = default;
 };
 

@@ -51,7 +51,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
     return result;
   };
   auto inconsistent = [&] {
-    return finish(inconsistent_classification(ctx.reportable.iris, ctx.row_by_iri, profile.fragment()));
+    return finish(inconsistent_classification(ctx.reportable.iris, ctx.row_by_iri, profile.fragment(), options.dense_max));
   };
   ctx.saturation = sat::el_saturate_from_env(ir);
   PrecheckOutcome pre = classification_precheck(ctx);
@@ -91,7 +91,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
   }
 
   // Subsumers are the saturation's only (see the header): no caller reads more.
-  SubsumerStore store(n);
+  SubsumerStore store(n, options.dense_max);
   std::vector<std::uint32_t> row;
   const ReportableClasses& reportable = ctx.reportable;
   for (std::uint64_t i = 0; i < n; ++i) {

@@ -93,7 +93,7 @@ Result<void> tier_search(Phases& ph) {
   if (const auto ahead = label_supported_pairs(ph); ahead.size() >= 2) ph.stats.merge(verify_ahead_task(in, ahead));
   std::vector<std::uint32_t> tier_of(in.reportable.ids.size(), UINT32_MAX);
   std::uint64_t processed = 0;
-  const std::uint64_t every = trace_rss_every();
+  const std::uint64_t every = in.options.trace_rss_every;
   for (std::size_t t = 0; t < tiers.size(); ++t) {
     for (std::uint64_t r : tiers[t]) tier_of[r] = static_cast<std::uint32_t>(t);
     auto results = subsumer_search_task(in, ph.out, tiers[t]);
@@ -104,7 +104,7 @@ Result<void> tier_search(Phases& ph) {
       if (res.direct.empty()) ph.out.roots.push_back(res.row);
       ph.out.parents[res.row] = std::move(res.direct);
       ++processed;
-      if (trace_rss_enabled() && processed % every == 0)
+      if (in.options.trace_rss && processed % every == 0)
         std::fprintf(stderr, "[rss] pair=%llu rss=%.2fGB\n", static_cast<unsigned long long>(processed),
                      resident_memory_gb());
     }

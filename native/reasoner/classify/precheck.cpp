@@ -18,7 +18,7 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
   const sat::ElResult& saturation = ctx.saturation;
   PrecheckOutcome out;
   auto inconsistent = [&] {
-    out.answer = inconsistent_classification(ctx.reportable.iris, ctx.row_by_iri, profile.fragment());
+    out.answer = inconsistent_classification(ctx.reportable.iris, ctx.row_by_iri, profile.fragment(), ctx.options.dense_max);
     return std::move(out);
   };
   const bool shortcut = profile.saturation_answers_are_final(ctx.options.tbox_fragment_shortcut);
@@ -50,7 +50,8 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
       return inconsistent();
     }
   }
-  out.answer = taxonomy_from_saturation(ctx.reportable, saturation, ctx.row_by_iri, profile.fragment());
+  out.answer = taxonomy_from_saturation(ctx.reportable, saturation, ctx.row_by_iri, profile.fragment(),
+                                        ctx.options.dense_max);
   return out;
 }
 

@@ -18,6 +18,7 @@ struct Stage {
   std::uint64_t ClassifyStats::*ms = nullptr;  // the field its time is added to; none: not timed
   const char* before = nullptr;  // resident-memory trace lines around it, if any
   const char* after = nullptr;
+  bool trace_rss = false;  // whether those lines are written
 };
 
 // The phase's own answer, or a value-initialised one when the stage is off.
@@ -25,16 +26,16 @@ template <class Phase>
 auto run_stage(ClassifyStats& stats, const Stage& stage, Phase&& phase) -> std::invoke_result_t<Phase> {
   using Answer = std::invoke_result_t<Phase>;
   if (!stage.on) return Answer();
-  if (stage.before != nullptr) trace_rss(stage.before);
+  if (stage.before != nullptr) trace_rss(stage.trace_rss, stage.before);
   const Instant start = Clock::now();
   if constexpr (std::is_void_v<Answer>) {
     phase();
     if (stage.ms != nullptr) stats.*stage.ms += elapsed_ms(start);
-    if (stage.after != nullptr) trace_rss(stage.after);
+    if (stage.after != nullptr) trace_rss(stage.trace_rss, stage.after);
   } else {
     Answer answer = phase();
     if (stage.ms != nullptr) stats.*stage.ms += elapsed_ms(start);
-    if (stage.after != nullptr) trace_rss(stage.after);
+    if (stage.after != nullptr) trace_rss(stage.trace_rss, stage.after);
     return answer;
   }
 }

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 
 namespace kelmon::reasoner {
 
@@ -16,11 +15,7 @@ constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
-std::uint64_t classify_dense_max() {
-  return switch_number(SwitchId::ClassifyDenseMax);
-}
-
-SubsumerStore::SubsumerStore(std::uint64_t n) : dense_(n <= classify_dense_max()), rows_(n) {
+SubsumerStore::SubsumerStore(std::uint64_t n, std::uint64_t dense_max) : dense_(n <= dense_max), rows_(n) {
   if (dense_) bits_.resize(n);
 }
 

@@ -1,5 +1,5 @@
 // Per-row subsumer columns of a classification. Every row keeps its columns
-// as a sorted list; up to KELMON_CLASSIFY_DENSE_MAX rows (default 60000) the
+// as a sorted list; up to a limit of rows (ClassifyOptions::dense_max) the
 // store is dense, and a row that outgrows a short list also gets a bit row,
 // so that tests on the wide rows near the top of a hierarchy stay constant
 // time while memory follows the number of stored pairs.
@@ -12,8 +12,9 @@ namespace kelmon::reasoner {
 
 class SubsumerStore {
  public:
-  SubsumerStore() : SubsumerStore(0) {}
-  explicit SubsumerStore(std::uint64_t n);
+  SubsumerStore() : SubsumerStore(0, 0) {}
+  // Dense when n is at most dense_max.
+  SubsumerStore(std::uint64_t n, std::uint64_t dense_max);
 
   void insert(std::uint64_t r, std::uint64_t c);
   bool contains(std::uint64_t r, std::uint64_t c) const;
@@ -28,8 +29,5 @@ class SubsumerStore {
   // Dense stores only: per row, empty or ⌈n/64⌉ words once the row is long.
   std::vector<std::vector<std::uint64_t>> bits_;
 };
-
-// The dense limit: "+"-optional decimal digits fitting 64 bits; anything else gives 60000.
-std::uint64_t classify_dense_max();
 
 }  // namespace kelmon::reasoner

@@ -26,7 +26,7 @@ tsl::robin_set<std::uint64_t> saturation_top_rows(const ReportableClasses& repor
 }
 
 Classification taxonomy_from_saturation(ReportableClasses reportable, const sat::ElResult& saturation,
-                                        RowByIri row_by_iri, FragmentKind fragment_kind) {
+                                        RowByIri row_by_iri, FragmentKind fragment_kind, std::uint64_t dense_max) {
   ClassifyStats stats;
   stats.fragment_kind = fragment_kind;
   stats.inconsistent = (saturation.top_is_bottom || saturation.inconsistent) ? 1 : 0;
@@ -36,7 +36,7 @@ Classification taxonomy_from_saturation(ReportableClasses reportable, const sat:
   for (std::uint64_t j = 0; j < n; ++j) {
     if (saturation.unsat.test(reportable.ids[j].v)) unsat_rows.insert(j);
   }
-  SubsumerStore store(n);
+  SubsumerStore store(n, dense_max);
   std::vector<std::uint32_t> row;
   for (std::uint64_t j = 0; j < n; ++j) {
     if (unsat_rows.contains(j)) continue;
@@ -57,23 +57,23 @@ Classification taxonomy_from_saturation(ReportableClasses reportable, const sat:
 }
 
 Classification inconsistent_classification(std::vector<std::string> classes, RowByIri row_by_iri,
-                                           FragmentKind fragment_kind) {
+                                           FragmentKind fragment_kind, std::uint64_t dense_max) {
   const std::uint64_t n = classes.size();
   ClassifyStats stats;
   stats.inconsistent = 1;
   stats.fragment_kind = fragment_kind;
   tsl::robin_set<std::uint64_t> unsat_rows;
   for (std::uint64_t r = 0; r < n; ++r) unsat_rows.insert(r);
-  return Classification(SubsumerStore(n), std::move(classes), std::move(stats), std::move(row_by_iri),
+  return Classification(SubsumerStore(n, dense_max), std::move(classes), std::move(stats), std::move(row_by_iri),
                         std::move(unsat_rows));
 }
 
-Classification classify_saturation_only(const InternalOntology& ir) {
+Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options) {
   ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   RowByIri row_by_iri = rows_by_iri(reportable);
   sat::ElResult saturation = sat::el_saturate_from_env(ir);
   const FragmentKind kind = OntologyProfile(ir).fragment();
-  Classification result = taxonomy_from_saturation(std::move(reportable), saturation, std::move(row_by_iri), kind);
+  Classification result = taxonomy_from_saturation(std::move(reportable), saturation, std::move(row_by_iri), kind, options.dense_max);
   result.stats_mut().saturation_only = 1;
   return result;
 }

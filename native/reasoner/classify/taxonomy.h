@@ -10,6 +10,7 @@
 
 #include "core/ir.h"
 #include "reasoner/classify/classification.h"
+#include "reasoner/classify/classify_options.h"
 #include "reasoner/classify/reportable.h"
 #include "saturation/saturation.h"
 
@@ -20,8 +21,9 @@ using RowByIri = tsl::robin_map<std::string, std::uint64_t>;
 RowByIri rows_by_iri(const ReportableClasses& reportable);
 
 // Takes the classes and the map by value: a caller done with them moves them in.
+// dense_max: as ClassifyOptions::dense_max.
 Classification taxonomy_from_saturation(ReportableClasses reportable, const sat::ElResult& saturation,
-                                        RowByIri row_by_iri, FragmentKind fragment_kind);
+                                        RowByIri row_by_iri, FragmentKind fragment_kind, std::uint64_t dense_max);
 
 // The satisfiable rows the saturation put above owl:Thing.
 tsl::robin_set<std::uint64_t> saturation_top_rows(const ReportableClasses& reportable,
@@ -29,11 +31,11 @@ tsl::robin_set<std::uint64_t> saturation_top_rows(const ReportableClasses& repor
                                                   const tsl::robin_set<std::uint64_t>& unsat_rows);
 
 Classification inconsistent_classification(std::vector<std::string> classes, RowByIri row_by_iri,
-                                           FragmentKind fragment_kind);
+                                           FragmentKind fragment_kind, std::uint64_t dense_max);
 
 // The taxonomy read straight off the EL saturation: no preparation, no worker
 // threads, no limits. Complete only inside the saturation fragment; the result
 // records the fragment kind.
-Classification classify_saturation_only(const InternalOntology& ir);
+Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options);
 
 }  // namespace kelmon::reasoner

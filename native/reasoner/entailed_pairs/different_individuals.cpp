@@ -82,7 +82,7 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   const std::vector<NamedIndividual> named = named_individuals(prepared.vocabulary);
   // Checks that make whole groups one settle most pairs before any test.
   std::optional<MergeCheck> check;
-  if (kept) check = saturation_merge_check(*kept, service);
+  if (kept) check = saturation_merge_check(*kept, gated->services, service);
   PackedPairSet likely_apart;
   if (!check && prepared.hyper_set() != nullptr) {
     check = copy_merge_check(*prepared.hyper_set(), service);

@@ -89,7 +89,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   const PreparedReasoner& prepared = **prepared_or;
   // Two classes on one individual's label in a model of the whole knowledge
   // base (realization's pseudo model) share an instance there.
-  auto pseudo_model = build_pseudo_model(prepared, service);
+  auto pseudo_model = build_pseudo_model(prepared, service, gated->services);
   if (!pseudo_model) return std::unexpected(std::move(pseudo_model.error()));
   if (*pseudo_model) {
     const std::size_t classes = prepared.vocabulary.classes.size();

@@ -230,8 +230,9 @@ MergeFindings settle_merges(const std::vector<std::pair<std::uint32_t, std::uint
   return MergeSettler(pairs, apart, check).run();
 }
 
-std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, Deadline deadline) {
-  if (!use_saturation_for_realize(ir) || abox_touches_tbox(ir)) return std::nullopt;
+std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, const ServiceOptions& options,
+                                                 Deadline deadline) {
+  if (!use_saturation_for_realize(ir, options) || abox_touches_tbox(ir)) return std::nullopt;
   // Equalities and inequalities between individuals are not what saturation reads.
   for (const Axiom& axiom : ir.axioms)
     if (std::holds_alternative<SameIndividual>(axiom) || std::holds_alternative<DifferentIndividuals>(axiom) ||

@@ -17,6 +17,7 @@
 #include "common/deadline.h"
 #include "common/packed_pair.h"
 #include "core/ir.h"
+#include "reasoner/individuals/service_options.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 
 namespace kelmon::reasoner {
@@ -65,7 +66,8 @@ bool merges_cannot_clash(const InternalOntology& ir);
 // its facts are of a shape saturation takes in) and no class names an
 // individual. At most kSaturationMergeChecks saturations, none past
 // `deadline`. The check holds `ir` by reference.
-std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, Deadline deadline);
+std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, const ServiceOptions& options,
+                                                 Deadline deadline);
 
 inline constexpr std::uint64_t kSaturationMergeChecks = 256;
 

@@ -17,7 +17,7 @@ constexpr int kAboxBaseGrantTests = 20;
 }  // namespace
 
 Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded) {
-  GatedOntology out{convert_ontology(loaded.axioms, read_core_options()), {}};
+  GatedOntology out{convert_ontology(loaded.axioms, read_core_options()), {}, read_service_options()};
   out.saturation = saturate_abox(out.ir, std::nullopt);
   if (out.saturation.inconsistent) return std::unexpected(Inconsistent{});
   return out;

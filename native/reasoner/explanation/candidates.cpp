@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "common/switches.h"
 #include "reasoner/explanation/axiom_order.h"
 #include "reasoner/explanation/locality.h"
 #include "reasoner/explanation/signature.h"
@@ -16,9 +15,10 @@ Result<std::optional<std::vector<owl::Axiom>>> justification_candidates(Entailme
                                                                         const JustifyQuery& query) {
   using Candidates = std::optional<std::vector<owl::Axiom>>;
   std::optional<Signature> seed = query_signature(query);
-  if (!switch_flag(SwitchId::JustifyNoModule) && seed) {
+  const ExplanationOptions& options = oracle.options();
+  if (!options.no_module && seed) {
     std::vector<owl::Axiom> module = bottom_locality_module(logical, std::move(*seed));
-    if (switch_flag(SwitchId::JustifyDebug))
+    if (options.debug)
       std::fprintf(stderr, "# justify ⊥-module: %zu of %zu logical axioms\n", module.size(), logical.size());
     auto in_module = oracle.entails(build_subset_ontology(background, module), query);
     if (!in_module) return std::unexpected(in_module.error());

@@ -4,7 +4,6 @@
 #include <utility>
 #include <variant>
 
-#include "common/switches.h"
 #include "owl/vocabulary.h"
 #include "reasoner/classify/classify_driver.h"
 #include "reasoner/individuals/instance_retrieval.h"
@@ -29,15 +28,10 @@ Result<ConceptId> class_concept(InternalOntology& ir, std::string_view iri) {
   return ir.concepts.intern(Atomic{entry->id});
 }
 
-// Each entailment test gets its own bound, KELMON_JUSTIFY_ORACLE_MS from its
-// start (0: none): a test that cannot decide in it answers NoVerdict, which
-// ends the search with an error instead of leaving it running for ever.
-Deadline oracle_deadline() {
-  return deadline_after(Clock::now(), timeout_from_ms(switch_number(SwitchId::JustifyOracleMs)));
-}
-
 class BuiltKernel final : public KernelTests {
  public:
+  explicit BuiltKernel(const reasoner::CallOptions& options) : options_(options) {}
+
   Result<bool> entails_subclass(InternalOntology ir, std::string_view sub, std::string_view sup) override {
     InternalOntology kept = ir;
     auto answer = decided_answer(reasoner::entails_subclass(std::move(ir), sub, sup, oracle_deadline()));
@@ -78,20 +72,20 @@ class BuiltKernel final : public KernelTests {
         auto answer = complement_makes_inconsistent(ir, class_iri, individual_iri);
         if (answer || !std::holds_alternative<NoVerdict>(answer.error())) return answer;
       }
-      auto answer = reasoner::is_instance_of_internal(ir, class_iri, individual_iri);
+      auto answer = reasoner::is_instance_of_internal(ir, options_.services, class_iri, individual_iri);
       // An inconsistent candidate entails every assertion.
       if (!answer && std::holds_alternative<Inconsistent>(answer.error())) return true;
       if (!answer) return std::unexpected(answer.error());
       if (answer->is_instance) return true;
       if (!answer->timed_out) {
-        if (!reasoner::use_saturation_for_realize(ir)) return false;
+        if (!reasoner::use_saturation_for_realize(ir, options_.services)) return false;
         return inconsistent(std::move(ir));
       }
     }
     return complement_makes_inconsistent(std::move(ir), class_iri, individual_iri);
   }
   Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& candidate) override {
-    return reasoner::inferred_object_property_assertions(candidate, read_core_options());
+    return reasoner::inferred_object_property_assertions(candidate, options_.core);
   }
   bool abox_saturation_inconsistent(const InternalOntology& ir) override {
     return reasoner::saturate_abox(ir, std::nullopt).inconsistent;
@@ -101,10 +95,16 @@ class BuiltKernel final : public KernelTests {
   }
   Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) override {
     reasoner::init_global_pool();
-    return reasoner::classify_internal(ir, std::nullopt, std::nullopt, true);
+    return reasoner::classify_internal(ir, options_.classify, std::nullopt, std::nullopt, true);
   }
 
  private:
+  // Each entailment test gets its own bound, oracle_ms from its start (0:
+  // none): a test that cannot decide in it answers NoVerdict, which ends the
+  // search with an error instead of leaving it running for ever.
+  Deadline oracle_deadline() const {
+    return deadline_after(Clock::now(), timeout_from_ms(options_.explanation.oracle_ms));
+  }
   // One run over all the individuals with this one kept out of the class, as
   // realization's tests start with: no model means the assertion follows
   // (an ontology without any model entails it too), a model of an exact
@@ -114,21 +114,21 @@ class BuiltKernel final : public KernelTests {
     bool ran = false;
     std::optional<bool> decided;
   };
-  static KeptOut kept_out_run(const InternalOntology& ir, std::string_view class_iri, std::string_view individual_iri) {
+  KeptOut kept_out_run(const InternalOntology& ir, std::string_view class_iri, std::string_view individual_iri) {
     auto cls = ir.vocabulary.classes.get(class_iri);
     auto individual = ir.vocabulary.individuals.get(individual_iri);
     if (!cls || !individual) return {};
     auto prepared = reasoner::prepare_without_deadline(ir, std::nullopt);
     if (!prepared || !(*prepared)->kb_clauses) return {};
     // Bounded as one instance test is: a run that cannot finish leaves the question to the tests below.
-    const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms();
+    const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms(options_.services);
     const Deadline deadline = ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
     return {true, reasoner::kb_instance_test(*(*prepared)->kb_clauses, individual->id.v, cls->id.v, deadline,
                                              reasoner::KbDepth::PastCap)};
   }
   // The individual is an instance of C exactly when asserting ¬C of it leaves
   // no model.
-  static Result<bool> complement_makes_inconsistent(InternalOntology ir, std::string_view class_iri,
+  Result<bool> complement_makes_inconsistent(InternalOntology ir, std::string_view class_iri,
                                                     std::string_view individual_iri) {
     auto c = class_concept(ir, class_iri);
     if (!c) return std::unexpected(c.error());
@@ -139,7 +139,7 @@ class BuiltKernel final : public KernelTests {
     return inconsistent(std::move(ir));
   }
   // Whether the candidate has no model, within the oracle bound.
-  static Result<bool> inconsistent(InternalOntology ir) {
+  Result<bool> inconsistent(InternalOntology ir) {
     auto consistent = decided_answer(reasoner::check_consistency(std::move(ir), oracle_deadline()));
     if (!consistent) return consistent;
     return !*consistent;
@@ -148,9 +148,10 @@ class BuiltKernel final : public KernelTests {
   // classification's labels, pseudo models and pair tests, under the same
   // bound; only a complete classification counts as a verdict.
   template <class Read>
-  static Result<bool> by_classification(const InternalOntology& ir, Read read) {
+  Result<bool> by_classification(const InternalOntology& ir, Read read) {
     reasoner::init_global_pool();
-    auto classification = reasoner::classify_internal(ir, std::nullopt, oracle_deadline());
+    auto classification =
+        reasoner::classify_internal(ir, options_.classify, std::nullopt, oracle_deadline());
     if (!classification) return std::unexpected(classification.error());
     if (!classification->complete()) return std::unexpected(ReasonerError(NoVerdict{}));
     return read(*classification);
@@ -162,13 +163,14 @@ class BuiltKernel final : public KernelTests {
     if (!answer->decided) return std::unexpected(ReasonerError(NoVerdict{}));
     return answer->answer;
   }
+
+  const reasoner::CallOptions options_;
 };
 
 }  // namespace
 
-KernelTests& built_kernel() {
-  static BuiltKernel kernel;
-  return kernel;
+std::unique_ptr<KernelTests> built_kernel(const reasoner::CallOptions& options) {
+  return std::make_unique<BuiltKernel>(options);
 }
 
 }  // namespace kelmon::explain

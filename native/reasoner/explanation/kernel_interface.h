@@ -4,6 +4,7 @@
 // given before a real test stands behind it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "common/reasoner_error.h"
 #include "core/ir.h"
 #include "owl/axiom_set.h"
+#include "reasoner/call_options.h"
 #include "reasoner/classify/classification.h"
 #include "reasoner/properties/property_values.h"
 
@@ -46,8 +48,9 @@ class KernelTests {
   virtual Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) = 0;
 };
 
-// The kernel as it stands in this build. A test cut short answers NoVerdict
-// (cannot decide), so explanation never answers from a guess.
-KernelTests& built_kernel();
+// The kernel as it stands in this build, under one call's options. A test
+// cut short answers NoVerdict (cannot decide), so explanation never answers
+// from a guess.
+std::unique_ptr<KernelTests> built_kernel(const reasoner::CallOptions& options);
 
 }  // namespace kelmon::explain

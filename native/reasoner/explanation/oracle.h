@@ -5,19 +5,26 @@
 
 #include "common/reasoner_error.h"
 #include "owl/axiom_set.h"
+#include "reasoner/explanation/explanation_options.h"
 #include "reasoner/explanation/query.h"
 
 namespace kelmon::explain {
 
 class EntailmentOracle {
  public:
+  explicit EntailmentOracle(const ExplanationOptions& options = {}) : options_(options) {}
   virtual ~EntailmentOracle() = default;
+  // The options of the call the oracle serves; the searches over it follow them.
+  const ExplanationOptions& options() const { return options_; }
   // An error ends the search that asked; a route that cannot decide must
   // answer with an error, never with a guess.
   virtual Result<bool> entails(const owl::AxiomSet& candidate, const JustifyQuery& query) = 0;
   // True only when ABox saturation alone finds the candidate inconsistent;
   // false when it finds nothing or cannot tell.
   virtual bool saturation_finds_inconsistency(const owl::AxiomSet& candidate) = 0;
+
+ private:
+  ExplanationOptions options_;
 };
 
 }  // namespace kelmon::explain

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include "common/switches.h"
 #include "reasoner/explanation/subset_ontology.h"
 
 namespace kelmon::explain {
@@ -20,11 +19,11 @@ std::uint64_t next_justify_trace_call() { return g_trace_calls.fetch_add(1, std:
 
 OracleMode enable_saturation_oracle(EntailmentOracle& oracle, const std::vector<owl::Axiom>& non_logical,
                                     const std::vector<owl::Axiom>& logical, const JustifyQuery& query) {
-  if (!switch_flag(SwitchId::JustifySatOracle) || query.kind != QueryKind::Inconsistent)
+  if (!oracle.options().sat_oracle || query.kind != QueryKind::Inconsistent)
     return OracleMode::Unchanged;
   if (!oracle.saturation_finds_inconsistency(build_subset_ontology(non_logical, logical)))
     return OracleMode::Unchanged;
-  if (switch_flag(SwitchId::JustifyTrace))
+  if (oracle.options().trace)
     std::fputs("[justify-trace] saturation oracle ENABLED (full inconsistency is saturation-detected)\n", stderr);
   const OracleMode previous = tl_mode;
   tl_mode = OracleMode::SaturationOnly;

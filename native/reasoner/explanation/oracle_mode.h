@@ -23,7 +23,7 @@ OracleMode saturation_oracle_mode();
 void set_saturation_oracle_mode(OracleMode mode);
 
 // For an Inconsistent query on an ontology that saturation alone finds
-// inconsistent (and unless KELMON_JUSTIFY_SAT_ORACLE is "0"): sets this
+// inconsistent (and unless the oracle's options turn sat_oracle off): sets this
 // thread's mode to SaturationOnly and returns the previous mode; otherwise
 // returns Unchanged.
 OracleMode enable_saturation_oracle(EntailmentOracle& oracle, const std::vector<owl::Axiom>& non_logical,

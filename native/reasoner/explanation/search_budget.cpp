@@ -1,7 +1,5 @@
 #include "reasoner/explanation/search_budget.h"
 
-#include "common/switches.h"
-
 namespace kelmon::explain {
 
 Result<bool> BudgetedOracle::entails(const owl::AxiomSet& candidate, const JustifyQuery& query) {
@@ -14,8 +12,9 @@ Result<bool> BudgetedOracle::entails(const owl::AxiomSet& candidate, const Justi
 }
 
 BudgetedOracle search_budget(EntailmentOracle& inner) {
-  return BudgetedOracle(inner, switch_number(SwitchId::JustifySearchCalls),
-                        deadline_after(Clock::now(), timeout_from_ms(switch_number(SwitchId::JustifySearchMs))));
+  const ExplanationOptions& options = inner.options();
+  return BudgetedOracle(inner, options.search_calls,
+                        deadline_after(Clock::now(), timeout_from_ms(options.search_ms)));
 }
 
 }  // namespace kelmon::explain

@@ -16,7 +16,7 @@ class BudgetedOracle final : public EntailmentOracle {
  public:
   // calls 0: no limit on the number of tests; deadline none: no time bound.
   BudgetedOracle(EntailmentOracle& inner, std::uint64_t calls, Deadline deadline)
-      : inner_(inner), calls_left_(calls), limited_(calls != 0), deadline_(deadline) {}
+      : EntailmentOracle(inner.options()), inner_(inner), calls_left_(calls), limited_(calls != 0), deadline_(deadline) {}
 
   Result<bool> entails(const owl::AxiomSet& candidate, const JustifyQuery& query) override;
   bool saturation_finds_inconsistency(const owl::AxiomSet& candidate) override {
@@ -32,7 +32,7 @@ class BudgetedOracle final : public EntailmentOracle {
   bool spent_ = false;
 };
 
-// The bound KELMON_JUSTIFY_SEARCH_CALLS and KELMON_JUSTIFY_SEARCH_MS set, from now.
+// The bound the inner oracle's options set (search_calls, search_ms), from now.
 BudgetedOracle search_budget(EntailmentOracle& inner);
 
 }  // namespace kelmon::explain

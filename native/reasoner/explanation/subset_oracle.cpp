@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "common/deadline.h"
-#include "common/switches.h"
 #include "core/convert/convert.h"
 #include "reasoner/explanation/data_probe.h"
 #include "reasoner/explanation/oracle_mode.h"
@@ -33,10 +32,10 @@ Result<bool> error_of(const Result<T>& r) {
 
 // Conversion drops what it cannot represent; a dropped probe would leave the
 // copy answering a question that was never put to it.
-std::optional<ReasonerError> unrepresentable_probe(std::span<const owl::Axiom> probes) {
+std::optional<ReasonerError> unrepresentable_probe(std::span<const owl::Axiom> probes, const CoreOptions& core) {
   owl::AxiomSet alone;
   for (const owl::Axiom& a : probes) alone.insert(a);
-  const InternalOntology ir = convert_ontology(alone, read_core_options());
+  const InternalOntology ir = convert_ontology(alone, core);
   if (ir.dropped.empty()) return std::nullopt;
   return ReasonerError(Unsupported(UnsupportedAxiom{ir.dropped.begin()->first}));
 }
@@ -45,16 +44,16 @@ std::optional<ReasonerError> unrepresentable_probe(std::span<const owl::Axiom> p
 
 Result<bool> SubsetOracle::probe_makes_inconsistent(const owl::AxiomSet& candidate,
                                                     std::span<const owl::Axiom> probes) {
-  if (auto error = unrepresentable_probe(probes)) return std::unexpected(std::move(*error));
+  if (auto error = unrepresentable_probe(probes, core_)) return std::unexpected(std::move(*error));
   owl::AxiomSet probed = candidate;
   for (const owl::Axiom& a : probes) probed.insert(a);
-  auto answer = kernel_.check_consistency(convert_ontology(probed, read_core_options()));
+  auto answer = kernel_.check_consistency(convert_ontology(probed, core_));
   if (!answer) return error_of(answer);
   return !answer->consistent;
 }
 
 Result<ConsistencyAnswer> SubsetOracle::subset_consistency_verdict(const owl::AxiomSet& candidate) {
-  return kernel_.check_consistency(convert_ontology(candidate, read_core_options()));
+  return kernel_.check_consistency(convert_ontology(candidate, core_));
 }
 
 Result<bool> SubsetOracle::subset_is_consistent(const owl::AxiomSet& candidate) {
@@ -65,16 +64,16 @@ Result<bool> SubsetOracle::subset_is_consistent(const owl::AxiomSet& candidate) 
 
 Result<bool> SubsetOracle::subset_entails_subclass(const owl::AxiomSet& candidate, std::string_view sub,
                                                    std::string_view sup) {
-  return kernel_.entails_subclass(convert_ontology(candidate, read_core_options()), sub, sup);
+  return kernel_.entails_subclass(convert_ontology(candidate, core_), sub, sup);
 }
 
 bool SubsetOracle::saturation_finds_inconsistency(const owl::AxiomSet& candidate) {
-  return kernel_.abox_saturation_inconsistent(convert_ontology(candidate, read_core_options()));
+  return kernel_.abox_saturation_inconsistent(convert_ontology(candidate, core_));
 }
 
 Result<bool> SubsetOracle::inconsistency_test(const owl::AxiomSet& candidate) {
   const bool saturation_only = saturation_oracle_mode() == OracleMode::SaturationOnly;
-  if (!switch_flag(SwitchId::JustifyTrace)) {
+  if (!options().trace) {
     if (saturation_only) return saturation_finds_inconsistency(candidate);
     auto consistent = subset_is_consistent(candidate);
     if (!consistent) return consistent;
@@ -157,17 +156,17 @@ Result<bool> SubsetOracle::entails(const owl::AxiomSet& candidate, const Justify
       owl::AxiomSet probed = candidate;
       probed.insert(owl::EquivalentClasses{
           {named_class(kProbeClass), owl::ObjectIntersectionOf{{named_class(query.name(0)), named_class(query.name(1))}}}});
-      auto satisfiable = kernel_.is_satisfiable(convert_ontology(probed, read_core_options()), kProbeClass);
+      auto satisfiable = kernel_.is_satisfiable(convert_ontology(probed, core_), kProbeClass);
       if (!satisfiable) return satisfiable;
       return !*satisfiable;
     }
     case QueryKind::Unsat: {
-      auto satisfiable = kernel_.is_satisfiable(convert_ontology(candidate, read_core_options()), query.name(0));
+      auto satisfiable = kernel_.is_satisfiable(convert_ontology(candidate, core_), query.name(0));
       if (!satisfiable) return satisfiable;
       return !*satisfiable;
     }
     case QueryKind::Instance:
-      return kernel_.is_instance_of(convert_ontology(candidate, read_core_options()), query.name(1), query.name(0));
+      return kernel_.is_instance_of(convert_ontology(candidate, core_), query.name(1), query.name(0));
     case QueryKind::Inconsistent:
       return inconsistency_test(candidate);
     case QueryKind::SubProperty:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "owl/model.h"
+#include "reasoner/call_options.h"
 #include "reasoner/explanation/kernel_interface.h"
 #include "reasoner/explanation/oracle.h"
 
@@ -20,7 +21,9 @@ inline constexpr std::string_view kProbeObject = "urn:kelmon-justify-probe-b";
 
 class SubsetOracle final : public EntailmentOracle {
  public:
-  explicit SubsetOracle(KernelTests& kernel) : kernel_(kernel) {}
+  // Each candidate is converted under the call's core options.
+  SubsetOracle(KernelTests& kernel, const reasoner::CallOptions& options)
+      : EntailmentOracle(options.explanation), kernel_(kernel), core_(options.core) {}
 
   Result<bool> entails(const owl::AxiomSet& candidate, const JustifyQuery& query) override;
   // Conversion plus ABox saturation without a deadline.
@@ -40,6 +43,7 @@ class SubsetOracle final : public EntailmentOracle {
                                             bool disjoint);
 
   KernelTests& kernel_;
+  const CoreOptions core_;
 };
 
 }  // namespace kelmon::explain

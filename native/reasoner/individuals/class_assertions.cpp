@@ -13,29 +13,34 @@ namespace kelmon::reasoner {
 namespace {
 
 // Converts the document and realizes it; the IR is dropped before returning.
-Result<Realization> realize_document(const owl::LoadedOntology& loaded, const Options& options) {
+Result<Realization> realize_document(const owl::LoadedOntology& loaded, const Options& options,
+                                     const ClassifyOptions& classify, const ServiceOptions& services) {
   const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-  return realize_internal(ir);
+  return realize_internal(ir, classify, services);
 }
 
 }  // namespace
 
 Result<std::vector<ClassAssertionPair>> materialize_inferred_class_assertions(const owl::LoadedOntology& loaded,
-                                                                              const Options& options) {
-  auto realization = realize_document(loaded, options);
+                                                                              const Options& options,
+                                                                              const ClassifyOptions& classify,
+                                                                              const ServiceOptions& services) {
+  auto realization = realize_document(loaded, options, classify, services);
   if (!realization) return std::unexpected(std::move(realization.error()));
   return most_specific_assertions(*realization);
 }
 
 Result<std::vector<SuccessorTuple>> materialize_existential_successors(const owl::LoadedOntology& loaded,
-                                                                         const Options& options) {
+                                                                         const Options& options,
+                                                                         const ClassifyOptions& classify,
+                                                                         const ServiceOptions& services) {
   {
     const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
     if (saturate_abox(ir, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
   }
   const ToldSuccessorMap told = told_successor_map(loaded.axioms);
   if (told.empty()) return std::vector<SuccessorTuple>{};
-  auto realization = realize_document(loaded, options);
+  auto realization = realize_document(loaded, options, classify, services);
   if (!realization) return std::unexpected(std::move(realization.error()));
   return successor_tuples(*realization, told);
 }

@@ -23,12 +23,16 @@ using SuccessorTuple = std::array<std::string, 4>;
 // Realizes the document; the most specific types only, grouped by individual
 // in IndividualId order, classes in ClassId order within a group.
 Result<std::vector<ClassAssertionPair>> materialize_inferred_class_assertions(const owl::LoadedOntology& loaded,
-                                                                              const Options& options);
+                                                                              const Options& options,
+                                                                              const ClassifyOptions& classify,
+                                                                              const ServiceOptions& services);
 
 // Inconsistent when the asserted facts saturate to a clash, even when the
 // document states no existential on a named class; realizes only when it does.
 Result<std::vector<SuccessorTuple>> materialize_existential_successors(const owl::LoadedOntology& loaded,
-                                                                         const Options& options);
+                                                                         const Options& options,
+                                                                         const ClassifyOptions& classify,
+                                                                         const ServiceOptions& services);
 
 std::vector<ClassAssertionPair> most_specific_assertions(const Realization& realization);
 

@@ -44,7 +44,7 @@ Result<ExpressionAnswer> class_expression_entailed_subclass(const owl::LoadedOnt
 }
 
 Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology& loaded, const owl::ClassExpression& ce,
-                                                       const Options& options) {
+                                                       const Options& options, const ServiceOptions& services) {
   auto axioms = with_probes(loaded, {{kCeProbe, &ce}});
   if (!axioms) return std::unexpected(std::move(axioms.error()));
   // The instance tests decide each individual themselves (an unsatisfiable
@@ -53,7 +53,7 @@ Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology
   // itself on a hard TBox.
   InternalOntology ir = convert_ontology(*axioms, options.core);
   const bool dropped = !ir.dropped.empty();
-  auto found = instances_of_internal(ir, kCeProbe);
+  auto found = instances_of_internal(ir, kCeProbe, services);
   if (!found) return std::unexpected(std::move(found.error()));
   std::vector<std::string> individuals = std::move(found->instances);
   std::erase_if(individuals, [](const std::string& iri) { return iri.starts_with(kCeProbePrefix); });

@@ -9,6 +9,7 @@
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
 #include "owl/model.h"
+#include "reasoner/individuals/service_options.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
@@ -35,6 +36,6 @@ Result<ExpressionAnswer> class_expression_entailed_subclass(const owl::LoadedOnt
 // Flagged as the probe's satisfiability test is, and when an instance test ran
 // out of time.
 Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology& loaded, const owl::ClassExpression& ce,
-                                                       const Options& options);
+                                                       const Options& options, const ServiceOptions& services);
 
 }  // namespace kelmon::reasoner

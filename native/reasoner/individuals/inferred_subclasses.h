@@ -9,6 +9,7 @@
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
 #include "reasoner/classify/classification.h"
+#include "reasoner/classify/classify_options.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
@@ -20,7 +21,8 @@ using ClassPair = std::pair<std::string, std::string>;
 // does) and lists the pairs of `inferred_subclass_pairs`. No inconsistency
 // check of its own: it reports what the classification gives.
 Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::LoadedOntology& loaded,
-                                                                     const Options& options);
+                                                                     const Options& options,
+                                                                     const ClassifyOptions& classify);
 
 // Every (a, b) with a ⊑ b, a ≠ b, neither owl:Thing nor owl:Nothing, a
 // satisfiable (an unsatisfiable class lies under every class); grouped by a

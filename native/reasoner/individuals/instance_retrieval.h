@@ -19,10 +19,12 @@ struct InstanceList {
 };
 
 // UnknownClass for a class IRI not in the ontology.
-Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::string_view class_iri);
+Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::string_view class_iri,
+                                           const ServiceOptions& options);
 
 // UnknownClass first, then UnknownIndividual.
-Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, std::string_view class_iri,
+Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const ServiceOptions& options,
+                                               std::string_view class_iri,
                                                std::string_view individual_iri);
 
 }  // namespace kelmon::reasoner

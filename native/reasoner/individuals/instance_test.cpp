@@ -6,7 +6,6 @@
 #include <tsl/robin_map.h>
 
 #include "common/overload.h"
-#include "common/switches.h"
 #include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/fragment.h"
@@ -66,14 +65,14 @@ void for_each_told_type(const InternalOntology& ir, Add&& add) {
 
 }  // namespace
 
-bool use_saturation_for_realize(const InternalOntology& ir) {
-  if (!switch_flag(SwitchId::RealizeSaturation)) return false;
+bool use_saturation_for_realize(const InternalOntology& ir, const ServiceOptions& options) {
+  if (!options.realize_saturation) return false;
   if (!saturation_answers_are_final(ir, true)) return false;
   return assertions_fit_saturation(ir);
 }
 
-std::optional<std::uint64_t> realize_pair_timeout_ms() {
-  const std::uint64_t ms = switch_number(SwitchId::RealizePairTimeoutMs);
+std::optional<std::uint64_t> realize_pair_timeout_ms(const ServiceOptions& options) {
+  const std::uint64_t ms = options.realize_pair_timeout_ms;
   if (ms == 0) return std::nullopt;
   return ms;
 }
@@ -141,8 +140,8 @@ Deadline instance_test_deadline(std::optional<std::uint64_t> timeout_ms) {
   return deadline_after(Clock::now(), timeout_from_ms(timeout_ms));
 }
 
-Deadline realize_call_deadline(std::optional<std::uint64_t> timeout_ms) {
-  const std::uint64_t ms = switch_number(SwitchId::RealizeDeadlineMs);
+Deadline realize_call_deadline(std::optional<std::uint64_t> timeout_ms, const ServiceOptions& options) {
+  const std::uint64_t ms = options.realize_deadline_ms;
   if (!timeout_ms || ms == 0) return std::nullopt;
   return deadline_after(Clock::now(), timeout_from_ms(ms));
 }

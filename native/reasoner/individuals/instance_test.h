@@ -14,6 +14,7 @@
 #include "common/ids.h"
 #include "common/reasoner_error.h"
 #include "core/ir.h"
+#include "reasoner/individuals/service_options.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/saturation.h"
 
@@ -32,12 +33,12 @@ using CandidateSet = tsl::robin_set<std::uint32_t>;
 
 // Realization and instance queries may read types off the ABox-aware
 // saturation alone: the ontology lies where saturation is complete and its
-// assertions have a shape that saturation takes in. KELMON_REALIZE_SATURATION
-// "0" forces the tableau route.
-bool use_saturation_for_realize(const InternalOntology& ir);
+// assertions have a shape that saturation takes in. realize_saturation off
+// forces the tableau route.
+bool use_saturation_for_realize(const InternalOntology& ir, const ServiceOptions& options);
 
-// KELMON_REALIZE_PAIR_TIMEOUT_MS: 750 when unset or invalid; "0" means no bound.
-std::optional<std::uint64_t> realize_pair_timeout_ms();
+// The bound of one instance test; none for 0.
+std::optional<std::uint64_t> realize_pair_timeout_ms(const ServiceOptions& options);
 
 // Classes the individual is told to be in: asserted atomic types, and the
 // atomic domains and ranges of the properties it is asserted to take part in

@@ -1,13 +1,13 @@
 #include "reasoner/individuals/pseudo_model.h"
 
-#include "common/switches.h"
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/hyper_runs.h"
 
 namespace kelmon::reasoner {
 
-Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& prepared, Deadline deadline) {
-  if (!switch_flag(SwitchId::PseudoModel)) return std::nullopt;
+Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& prepared, Deadline deadline,
+                                                      const ServiceOptions& options) {
+  if (!options.pseudo_model) return std::nullopt;
   if (!prepared.kb_clauses) return std::nullopt;
   const KbClauseSet& kb_clauses = *prepared.kb_clauses;
   HyperEngine engine = build_kb_engine(kb_clauses);

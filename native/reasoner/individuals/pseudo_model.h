@@ -23,11 +23,12 @@ using PseudoModel = std::vector<PseudoLabel>;
 
 // One KB run (budget 256, bounded by work that grows with the ABox, and by
 // the caller's deadline: a work item may cost as much as the individuals a
-// transitive role joins) over the prepared reasoner's KB clause set. None when KELMON_PSEUDO_MODEL
-// is off, there is no KB clause set (no assertion, or the KB run is off),
+// transitive role joins) over the prepared reasoner's KB clause set. None when the pseudo_model
+// option is off, there is no KB clause set (no assertion, or the KB run is off),
 // the run finds no model, or the clause set leaves something out (its model
 // need not be one of the ontology). A run that closes proves the ontology
 // inconsistent: Inconsistent.
-Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& prepared, Deadline deadline);
+Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& prepared, Deadline deadline,
+                                                      const ServiceOptions& options);
 
 }  // namespace kelmon::reasoner

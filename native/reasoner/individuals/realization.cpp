@@ -52,8 +52,8 @@ void add_entry(Realization& out, std::string iri, std::vector<std::string> types
   out.individuals.push_back(std::move(iri));
 }
 
-Result<Realization> realize_by_saturation(const InternalOntology& ir) {
-  const Classification classification = classify_saturation_only(ir);
+Result<Realization> realize_by_saturation(const InternalOntology& ir, const ClassifyOptions& options) {
+  const Classification classification = classify_saturation_only(ir, options);
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
   const sat::AboxElResult abox = sat::el_saturate_abox(ir);
   if (individuals::saturation_inconsistent(abox)) return inconsistent();
@@ -169,9 +169,10 @@ Result<TaskResult> realize_individual_task(const TableauShared& s, std::uint32_t
   return out;
 }
 
-Result<Realization> realize_by_tableau(const InternalOntology& ir, std::optional<std::uint64_t> timeout_ms,
+Result<Realization> realize_by_tableau(const InternalOntology& ir, const ClassifyOptions& options,
+                                       const ServiceOptions& services, std::optional<std::uint64_t> timeout_ms,
                                        Deadline call) {
-  auto classified = classify_internal(ir, timeout_from_ms(timeout_ms), call);
+  auto classified = classify_internal(ir, options, timeout_from_ms(timeout_ms), call);
   if (!classified) return std::unexpected(std::move(classified.error()));
   const Classification& classification = *classified;
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
@@ -187,7 +188,7 @@ Result<Realization> realize_by_tableau(const InternalOntology& ir, std::optional
   const sat::ElResult saturation = sat::el_saturate_from_env(ir);
   auto prepared = prepare_without_deadline(ir, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
-  auto pseudo_model = build_pseudo_model(**prepared, call);
+  auto pseudo_model = build_pseudo_model(**prepared, call, services);
   if (!pseudo_model) return std::unexpected(std::move(pseudo_model.error()));
   const std::vector<std::vector<ClassId>> told = individuals::told_type_table(ir);
 
@@ -251,9 +252,10 @@ std::vector<std::string> most_specific_filter(const std::vector<std::string>& ty
   return out;
 }
 
-Result<Realization> realize_internal(const InternalOntology& ir) {
-  const std::optional<std::uint64_t> timeout_ms = realize_pair_timeout_ms();
-  const Deadline call = individuals::realize_call_deadline(timeout_ms);
+Result<Realization> realize_internal(const InternalOntology& ir, const ClassifyOptions& options,
+                                     const ServiceOptions& services) {
+  const std::optional<std::uint64_t> timeout_ms = realize_pair_timeout_ms(services);
+  const Deadline call = individuals::realize_call_deadline(timeout_ms, services);
   // A saturation the bound cuts finds no clash; the tests still answer.
   if (saturate_abox(ir, call).inconsistent) return inconsistent();
   if (inconsistent_tbox(ir)) return inconsistent();
@@ -268,7 +270,8 @@ Result<Realization> realize_internal(const InternalOntology& ir) {
     out.any_timed_out = !consistent->decided;
     return out;
   }
-  return use_saturation_for_realize(ir) ? realize_by_saturation(ir) : realize_by_tableau(ir, timeout_ms, call);
+  return use_saturation_for_realize(ir, services) ? realize_by_saturation(ir, options)
+                                                  : realize_by_tableau(ir, options, services, timeout_ms, call);
 }
 
 }  // namespace kelmon::reasoner

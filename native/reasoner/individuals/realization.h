@@ -14,6 +14,7 @@
 #include "common/seeded_hash.h"
 #include "core/ir.h"
 #include "reasoner/classify/classification.h"
+#include "reasoner/classify/classify_options.h"
 #include "reasoner/individuals/instance_test.h"
 
 namespace kelmon::reasoner {
@@ -39,7 +40,9 @@ struct Realization {
   const std::vector<std::string>& most_specific_types(std::string_view iri) const;
 };
 
-Result<Realization> realize_internal(const InternalOntology& ir);
+// The classification it runs takes `options`, the instance tests `services`.
+Result<Realization> realize_internal(const InternalOntology& ir, const ClassifyOptions& options,
+                                     const ServiceOptions& services);
 
 // Drops a type when another listed type with a row lies strictly below it;
 // equivalent types and types without a row all stay, in list order.

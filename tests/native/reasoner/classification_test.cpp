@@ -3,27 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 
-#include "common/scoped_switch.h"
+#include "reasoner/classify/classify_options.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
 
 namespace kelmon::reasoner {
 namespace {
 
-using kelmon::testing::ScopedSwitch;
-
-// A store of n rows made while the dense limit switch holds `limit`.
-SubsumerStore store_under_limit(std::uint64_t n, std::optional<std::string> limit) {
-  ScopedSwitch dense_max(SwitchId::ClassifyDenseMax, std::move(limit));
-  return SubsumerStore(n);
-}
+const std::uint64_t kDenseMax = ClassifyOptions{}.dense_max;
 
 // Rows: 0 A, 1 B, 2 C, 3 D, 4 U (unsatisfiable), 5 E. A ≡ B ⊑ C; D ⊑ A, B, C; E alone.
 Classification sample(bool sparse) {
-  SubsumerStore store = store_under_limit(6, sparse ? std::optional<std::string>("+5") : std::nullopt);
+  SubsumerStore store(6, sparse ? 5 : kDenseMax);
   EXPECT_EQ(store.is_dense(), !sparse);
   auto add = [&](int r, std::initializer_list<int> cs) {
     for (int c : cs) store.insert(r, c);
@@ -41,17 +33,11 @@ Classification sample(bool sparse) {
 
 using Views = std::vector<std::string_view>;
 
-class Queries : public ::testing::TestWithParam<std::tuple<bool, bool>> {
- protected:
-  void SetUp() override {
-    if (std::get<1>(GetParam())) slow_form_ = std::make_unique<ScopedSwitch>(SwitchId::FastDirectSubsumers, "0");
-  }
-  void TearDown() override { slow_form_.reset(); }
-  std::unique_ptr<ScopedSwitch> slow_form_;
-};
+class Queries : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 
 TEST_P(Queries, AnswerTheSameInEveryStoreAndForm) {
   Classification c = sample(std::get<0>(GetParam()));
+  if (std::get<1>(GetParam())) c.set_fast_direct(false);
   EXPECT_TRUE(c.is_subclass("D", "C"));
   EXPECT_TRUE(c.is_subclass("A", "B"));
   EXPECT_FALSE(c.is_subclass("C", "A"));
@@ -73,21 +59,16 @@ TEST_P(Queries, AnswerTheSameInEveryStoreAndForm) {
 INSTANTIATE_TEST_SUITE_P(StoresAndForms, Queries,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
-TEST(SubsumerStoreTest, DenseLimitParsing) {
-  struct Case {
-    const char* value;
-    bool dense_for_6;
-  };
-  for (Case c : {Case{"+5", false}, Case{"5", false}, Case{"6", true}, Case{"5x", true}, Case{"-5", true},
-                 Case{"+", true}, Case{"", true}, Case{"0", false}}) {
-    EXPECT_EQ(store_under_limit(6, c.value).is_dense(), c.dense_for_6) << c.value;
-  }
-  EXPECT_TRUE(SubsumerStore(60000).is_dense());
-  EXPECT_TRUE(SubsumerStore(0).is_dense());
+TEST(SubsumerStoreTest, DenseUpToTheLimit) {
+  EXPECT_FALSE(SubsumerStore(6, 5).is_dense());
+  EXPECT_TRUE(SubsumerStore(6, 6).is_dense());
+  EXPECT_FALSE(SubsumerStore(1, 0).is_dense());
+  EXPECT_TRUE(SubsumerStore(0, 0).is_dense());
+  EXPECT_TRUE(SubsumerStore(kDenseMax, kDenseMax).is_dense());
 }
 
 TEST(SubsumerStoreTest, SparseRowsStaySortedAndUnique) {
-  SubsumerStore s = store_under_limit(3, "0");
+  SubsumerStore s(3, 0);
   for (int c : {2, 0, 2, 1, 0}) s.insert(1, c);
   EXPECT_EQ(s.columns(1), (std::vector<std::uint64_t>{0, 1, 2}));
   EXPECT_FALSE(s.contains(1, std::uint64_t{1} << 33));
@@ -97,8 +78,8 @@ TEST(SubsumerStoreTest, SparseRowsStaySortedAndUnique) {
 // of store, whatever the order of insertion.
 TEST(SubsumerStoreTest, LongRowsAnswerLikeShortOnes) {
   const std::uint64_t n = 500;
-  for (const char* limit : {"60000", "0"}) {
-    SubsumerStore s = store_under_limit(n, limit);
+  for (std::uint64_t limit : {kDenseMax, std::uint64_t{0}}) {
+    SubsumerStore s(n, limit);
     std::vector<std::uint64_t> expected;
     for (std::uint64_t k = 0; k < 200; ++k) {
       const std::uint64_t c = (k * 37) % n;  // scattered, not ascending
@@ -118,7 +99,7 @@ TEST(SubsumerStoreTest, LongRowsAnswerLikeShortOnes) {
 TEST(ClassificationTest, InconsistentResultMakesEveryClassUnsatisfiable) {
   std::vector<std::string> classes = {"C", "A", "B"};
   tsl::robin_map<std::string, std::uint64_t> rows = {{"C", 0}, {"A", 1}, {"B", 2}};
-  Classification c = inconsistent_classification(classes, rows, FragmentKind::Saturation);
+  Classification c = inconsistent_classification(classes, rows, FragmentKind::Saturation, kDenseMax);
   EXPECT_EQ(c.unsatisfiable(), (Views{"A", "B", "C"}));
   EXPECT_EQ(c.equivalent_classes("A"), (Views{"C", "A", "B"}));
   EXPECT_EQ(c.direct_subsumers("A"), Views{});
@@ -127,7 +108,7 @@ TEST(ClassificationTest, InconsistentResultMakesEveryClassUnsatisfiable) {
 }
 
 TEST(ClassificationTest, UnsatisfiablePutsPrefixesFirst) {
-  SubsumerStore store(3);
+  SubsumerStore store(3, kDenseMax);
   std::vector<std::string> classes = {"ab", "a", "b"};
   tsl::robin_map<std::string, std::uint64_t> rows = {{"ab", 0}, {"a", 1}, {"b", 2}};
   Classification c(std::move(store), classes, ClassifyStats{}, rows, {0, 1, 2});

@@ -13,6 +13,7 @@
 #include "common/reasoner_error.h"
 #include "core/ir.h"
 #include "owl/loaded_ontology.h"
+#include "reasoner/individuals/service_options.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/entailed_pairs/pair_services.h"
@@ -22,6 +23,7 @@ namespace kelmon::reasoner {
 struct GatedOntology {
   InternalOntology ir;
   AboxSaturation saturation;
+  ServiceOptions services;  // read with the conversion's options, when the service starts
 };
 
 // Converts and saturates the asserted facts; Inconsistent on a clash.

@@ -23,10 +23,10 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
 // Deadline of one test: now plus the timeout, or none.
 Deadline instance_test_deadline(std::optional<std::uint64_t> timeout_ms);
 
-// The bound of a whole realize or instances_of call: now plus its switch, or
-// none when the switch is 0 or the tests themselves are unbounded (a caller
-// that asked for unbounded tests asked for a decided answer).
-Deadline realize_call_deadline(std::optional<std::uint64_t> timeout_ms);
+// The bound of a whole realize or instances_of call: now plus realize_deadline_ms,
+// or none when that is 0 or the tests themselves are unbounded (a caller that
+// asked for unbounded tests asked for a decided answer).
+Deadline realize_call_deadline(std::optional<std::uint64_t> timeout_ms, const ServiceOptions& options);
 
 // One test's deadline within the call's: the earlier of the two.
 Deadline instance_test_deadline(std::optional<std::uint64_t> timeout_ms, Deadline call);

@@ -173,10 +173,14 @@ TEST(ClassifyOptions, TheUnsetSwitchesGiveTheDefaults) {
         SwitchId::UnsatViaLabels, SwitchId::EarlyInconsistencyProbe, SwitchId::ClassifyConsistencyProbe,
         SwitchId::ClassifyProbeOnIncomplete, SwitchId::CountingPairVerify, SwitchId::ClassifyVerifyRefutations,
         SwitchId::ClassifySameTier, SwitchId::ClassifyDefinedSweep, SwitchId::ClassifyBackfold,
-        SwitchId::HypertableauTrustSat, SwitchId::BoundStallTail, SwitchId::BoundDivergedTail, SwitchId::SnapshotLazy})
+        SwitchId::HypertableauTrustSat, SwitchId::BoundStallTail, SwitchId::BoundDivergedTail, SwitchId::SnapshotLazy,
+        SwitchId::ClassifyDenseMax, SwitchId::FastDirectSubsumers})
     cleared.push_back(std::make_unique<ScopedSwitch>(id, std::nullopt));
   ClassifyOptions read = read_classify_options();
-  read.trust_sat_min_ms = 0;  // read once per process, whatever the environment says now
+  // Read once per process, whatever the environment says now.
+  read.trust_sat_min_ms = 0;
+  read.trace_rss = false;
+  read.trace_rss_every = 100;
   EXPECT_EQ(read, ClassifyOptions{});
 }
 
@@ -194,6 +198,8 @@ TEST_P(ReadOptions, FollowTheSwitchRules) {
   ScopedSwitch s(c.id, c.value);
   ClassifyOptions read = read_classify_options();
   read.trust_sat_min_ms = c.expected.trust_sat_min_ms;
+  read.trace_rss = c.expected.trace_rss;
+  read.trace_rss_every = c.expected.trace_rss_every;
   EXPECT_EQ(read, c.expected);
 }
 
@@ -221,7 +227,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"stall_tail_on", SwitchId::BoundStallTail, "yes", with([](auto& o) { o.bound_stall_tail = true; })},
         ReadCase{"label_probe_only_for_one", SwitchId::LabelCacheProbe, "yes", {}},
         ReadCase{"label_probe_one", SwitchId::LabelCacheProbe, "1", with([](auto& o) { o.label_probe = true; })},
-        ReadCase{"dump_labels", SwitchId::DumpLabels, "/tmp/x", with([](auto& o) { o.dump_labels = "/tmp/x"; })}),
+        ReadCase{"dump_labels", SwitchId::DumpLabels, "/tmp/x", with([](auto& o) { o.dump_labels = "/tmp/x"; })},
+        // The dense limit: "+"-optional decimal digits; anything else gives 60000.
+        ReadCase{"dense_max_plus", SwitchId::ClassifyDenseMax, "+5", with([](auto& o) { o.dense_max = 5; })},
+        ReadCase{"dense_max", SwitchId::ClassifyDenseMax, "6", with([](auto& o) { o.dense_max = 6; })},
+        ReadCase{"dense_max_zero", SwitchId::ClassifyDenseMax, "0", with([](auto& o) { o.dense_max = 0; })},
+        ReadCase{"dense_max_trailing_text", SwitchId::ClassifyDenseMax, "5x", {}},
+        ReadCase{"dense_max_negative", SwitchId::ClassifyDenseMax, "-5", {}},
+        ReadCase{"dense_max_lone_sign", SwitchId::ClassifyDenseMax, "+", {}},
+        ReadCase{"dense_max_empty", SwitchId::ClassifyDenseMax, "", {}},
+        // The fast direct form: off only for exactly "0".
+        ReadCase{"fast_direct_zero", SwitchId::FastDirectSubsumers, "0",
+                 with([](auto& o) { o.fast_direct_subsumers = false; })},
+        ReadCase{"fast_direct_empty", SwitchId::FastDirectSubsumers, "", {}},
+        ReadCase{"fast_direct_double_zero", SwitchId::FastDirectSubsumers, "00", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "common/scoped_switch.h"
 #include "reasoner/classify/precheck.h"
 #include "reasoner/classify/reportable_rows.h"
 #include "core/convert/convert.h"
@@ -14,14 +13,13 @@
 namespace kelmon::reasoner {
 namespace {
 
-using kelmon::testing::ScopedSwitch;
-
-TEST(PrepDeadlinePending, ConversionCountsAgainstTheLimitUnlessItUsedItUpOrTheSwitchIsOff) {
+TEST(PrepDeadlinePending, ConversionCountsAgainstTheLimitUnlessItUsedItUpOrTheOptionIsOff) {
   const Instant now = Clock::now();
-  EXPECT_EQ(prep_deadline_pending(now, std::chrono::seconds(60)), std::make_pair(true, false));
-  EXPECT_EQ(prep_deadline_pending(now - std::chrono::seconds(2), std::chrono::seconds(1)), std::make_pair(false, true));
-  ScopedSwitch off(SwitchId::PrepDeadline, "0");
-  EXPECT_EQ(prep_deadline_pending(now - std::chrono::seconds(2), std::chrono::seconds(1)), std::make_pair(false, false));
+  EXPECT_EQ(prep_deadline_pending(now, std::chrono::seconds(60), true), std::make_pair(true, false));
+  EXPECT_EQ(prep_deadline_pending(now - std::chrono::seconds(2), std::chrono::seconds(1), true),
+            std::make_pair(false, true));
+  EXPECT_EQ(prep_deadline_pending(now - std::chrono::seconds(2), std::chrono::seconds(1), false),
+            std::make_pair(false, false));
 }
 
 using testing::reportable_rows;
@@ -33,14 +31,14 @@ TEST(PartialResult, IsNeverCompleteAndMarksRowZeroOnlyWhenThereAreRows) {
   saturation.subsumers.insert(0, 1);
   saturation.subsumers.insert(1, 1);
   const ReportableClasses two = reportable_rows(2);
-  Classification c = trace_prep_deadline_expired(two, rows_by_iri(two), saturation, "saturate");
+  Classification c = trace_prep_deadline_expired(two, rows_by_iri(two), saturation, "saturate", ClassifyOptions{}.dense_max);
   EXPECT_EQ(c.stats_ref().partial_result, 1);
   EXPECT_EQ(c.stats_ref().timed_out_pairs, 1u);
   EXPECT_EQ(c.stats_ref().undecided_pairs, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 0}}));
   EXPECT_TRUE(c.is_subclass("c0", "c1"));
   EXPECT_FALSE(c.complete());
   const ReportableClasses none = reportable_rows(0);
-  Classification e = trace_prep_deadline_expired(none, rows_by_iri(none), saturation, "from_internal");
+  Classification e = trace_prep_deadline_expired(none, rows_by_iri(none), saturation, "from_internal", 0);
   EXPECT_EQ(e.stats_ref().timed_out_pairs, 1u);
   EXPECT_TRUE(e.stats_ref().undecided_pairs.empty());
 }
@@ -80,7 +78,7 @@ TEST(PendingPrecheck, GivesTheSettledVerdictOrTheKbRunsOwn) {
 TEST(ClassifyMain, AClashOnlyTheKbSeesGivesTheInconsistentAnswerWhileTheClassificationRunsBesideIt) {
   for (bool clash : {true, false}) {
     InternalOntology ir = convert(union_clash(clash).c_str());
-    auto c = classify_internal(ir, std::nullopt, std::nullopt);
+    auto c = classify_internal(ir, ClassifyOptions{}, std::nullopt, std::nullopt);
     ASSERT_TRUE(c.has_value());
     EXPECT_EQ(c->stats_ref().inconsistent != 0, clash);
     EXPECT_TRUE(c->complete());
@@ -92,7 +90,7 @@ TEST(ClassifyMain, AClashOnlyTheKbSeesGivesTheInconsistentAnswerWhileTheClassifi
 TEST(ClassifyMain, AFragmentOntologyIsAnsweredBySaturationWithItsTimings) {
   InternalOntology ir = convert(
       "Prefix(:=<http://x/>)\nOntology(<http://x/o>\nSubClassOf(:A :B)\nSubClassOf(:B ObjectSomeValuesFrom(:r :C))\n)\n");
-  auto c = classify_internal(ir, std::nullopt, std::nullopt);
+  auto c = classify_internal(ir, ClassifyOptions{}, std::nullopt, std::nullopt);
   ASSERT_TRUE(c.has_value());
   EXPECT_TRUE(c->complete());
   EXPECT_TRUE(c->is_subclass("http://x/A", "http://x/B"));
@@ -104,8 +102,9 @@ TEST(ClassifyMain, ADeadlineAlreadyPassedLeavesEveryRowUndecided) {
   InternalOntology ir = convert(
       "Prefix(:=<http://x/>)\nOntology(<http://x/o>\nSubClassOf(:A ObjectUnionOf(:C :D))\nSubClassOf(:C :B)\n"
       "SubClassOf(:D :B)\n)\n");
-  ScopedSwitch prep(SwitchId::PrepDeadline, "0");  // keep the saturation whole
-  auto c = classify_internal(ir, std::nullopt, Clock::now() - std::chrono::seconds(1));
+  ClassifyOptions options;
+  options.prep_deadline = false;  // keep the saturation whole
+  auto c = classify_internal(ir, options, std::nullopt, Clock::now() - std::chrono::seconds(1));
   ASSERT_TRUE(c.has_value());
   EXPECT_FALSE(c->complete());
   EXPECT_GE(c->stats_ref().timed_out_pairs, c->classes().size());

@@ -10,6 +10,7 @@ namespace kelmon::explain {
 namespace {
 
 using kelmon::testing::load_ofn;
+using testing::call_options;
 using testing::iri;
 using testing::TestKernel;
 
@@ -125,7 +126,7 @@ TEST(DataProbeTests, ToldSubPropertyBelowAnOrderBoundIsEntailed) {
   const std::size_t probes = data_probe_literals(candidate).values.size();
   std::size_t asked = 0;
   TestKernel kernel = scripted(std::vector<bool>(probes, false), asked);
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   EXPECT_EQ(oracle.entails(candidate, JustifyQuery{QueryKind::SubDataProperty, {iri("d"), iri("e")}}),
             Result<bool>(true));
   EXPECT_EQ(asked, probes);
@@ -137,7 +138,7 @@ TEST(DataProbeTests, OneConsistentProbeAnswersNoEvenWhereProbesCannotCoverEveryt
   ASSERT_FALSE(data_probe_literals(candidate).covers_every_value);
   std::size_t asked = 0;
   TestKernel kernel = scripted({false, false, true}, asked);
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   EXPECT_EQ(oracle.entails(candidate, JustifyQuery{QueryKind::SubDataProperty, {iri("d"), iri("e")}}),
             Result<bool>(false));
   EXPECT_EQ(asked, 3u);
@@ -151,7 +152,7 @@ TEST(DataProbeTests, AllInconsistentWithoutCoverIsAnErrorNotAnAnswer) {
   for (QueryKind kind : {QueryKind::SubDataProperty, QueryKind::EquivDataProperty, QueryKind::DisjointDataProperty}) {
     std::size_t asked = 0;
     TestKernel kernel = scripted(std::vector<bool>(100, false), asked);
-    SubsetOracle oracle(kernel);
+    SubsetOracle oracle(kernel, call_options());
     auto answer = oracle.entails(candidate, JustifyQuery{kind, {iri("d"), iri("e")}});
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error(), ReasonerError(Unsupported(UnsupportedDataRange{})));
@@ -162,7 +163,7 @@ TEST(DataProbeTests, DisjointnessProbesAssertBothProperties) {
   const auto candidate = load_ofn("DisjointDataProperties(:d :e)").axioms;
   std::size_t asked = 0;
   TestKernel kernel = scripted(std::vector<bool>(100, false), asked);
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   EXPECT_EQ(oracle.entails(candidate, JustifyQuery{QueryKind::DisjointDataProperty, {iri("d"), iri("e")}}),
             Result<bool>(true));
   const InternalOntology& last = kernel.calls.back().ir;

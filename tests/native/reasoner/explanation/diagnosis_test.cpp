@@ -10,6 +10,7 @@ namespace {
 
 using kelmon::testing::load_ofn;
 using testing::axioms;
+using testing::call_options;
 using testing::iri;
 using testing::TestKernel;
 
@@ -111,7 +112,7 @@ TEST(DiagnosisTests, InconsistencyFromTheAboxCheckOrTheConsistencyTest) {
 
 TEST(DiagnosisTests, BuiltKernelDiagnosesFromItsClassification) {
   auto result = diagnose(load_ofn("SubClassOf(:A owl:Nothing) SubClassOf(:B :A) SubClassOf(:C :D)").axioms,
-                         built_kernel());
+                         *built_kernel(call_options()));
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(result->consistent);
   EXPECT_EQ(result->roots, std::vector<std::string>{iri("A")});

@@ -12,12 +12,22 @@
 #include "core/convert/convert_support.h"
 #include "common/scoped_switch.h"
 #include "owl/structural.h"
+#include "reasoner/call_options.h"
 #include "reasoner/explanation/oracle.h"
 #include "reasoner/explanation/oracle_mode.h"
 
 namespace kelmon::explain::testing {
 
 using kelmon::testing::ScopedSwitch;
+
+// A call's options as the environment gives them, with the explanation's part
+// given here (its defaults unless set), so a test does not depend on the
+// explanation switches of its environment.
+inline reasoner::CallOptions call_options(const ExplanationOptions& explanation = {}) {
+  reasoner::CallOptions options = reasoner::read_call_options();
+  options.explanation = explanation;
+  return options;
+}
 
 // The one axiom of a functional-syntax line (prefix ":" is http://x/).
 inline owl::Axiom axiom(const std::string& text) {
@@ -47,7 +57,8 @@ inline bool holds_all(const owl::AxiomSet& set, const std::vector<owl::Axiom>& w
 // seen by each call.
 class SetOracle : public EntailmentOracle {
  public:
-  explicit SetOracle(std::vector<std::vector<owl::Axiom>> justifications) : sets_(std::move(justifications)) {}
+  explicit SetOracle(std::vector<std::vector<owl::Axiom>> justifications, const ExplanationOptions& options = {})
+      : EntailmentOracle(options), sets_(std::move(justifications)) {}
 
   Result<bool> entails(const owl::AxiomSet& candidate, const JustifyQuery& query) override {
     ++calls;

@@ -17,8 +17,8 @@ namespace kelmon::explain {
 namespace {
 
 using testing::axioms;
+using testing::call_options;
 using testing::iri;
-using testing::ScopedSwitch;
 using testing::TestKernel;
 
 struct Fixture : ::testing::Test {
@@ -50,7 +50,7 @@ struct Fixture : ::testing::Test {
   owl::AxiomSet axiom_set;
   PreparedOntology prepared;
   TestKernel kernel;
-  SubsetOracle oracle{kernel};
+  SubsetOracle oracle{kernel, call_options()};
 };
 
 TEST_F(Fixture, EveryJustificationOfAnUnsatisfiableClassIsMinimal) {
@@ -121,7 +121,6 @@ TEST_F(Fixture, SubclassOfUndeclaredClassesIsJustified) {
 }
 
 TEST_F(Fixture, InconsistencyIsJustifiedBySaturationAloneWhenSaturationSeesIt) {
-  ScopedSwitch sat{SwitchId::JustifySatOracle, std::nullopt};
   std::vector<owl::Axiom> logical = prepared.logical;
   logical.push_back(testing::axiom("ClassAssertion(:Impossible :i)"));
   const JustifyQuery inconsistent{QueryKind::Inconsistent, {}};

@@ -11,7 +11,6 @@ namespace {
 
 using testing::axiom;
 using testing::axioms;
-using testing::ScopedSwitch;
 using testing::iri;
 using testing::SetOracle;
 
@@ -26,8 +25,6 @@ void expect_axioms(const std::vector<owl::Axiom>& got, const std::vector<std::st
 
 // Two justifications of A ⊑ Z: the direct axiom and the chain through B.
 struct TwoWays : ::testing::Test {
-  ScopedSwitch no_module{SwitchId::JustifyNoModule, std::nullopt};
-  ScopedSwitch debug{SwitchId::JustifyDebug, std::nullopt};
   std::vector<owl::Axiom> non_logical;
   std::vector<owl::Axiom> logical =
       axioms({"SubClassOf(:B :Z)", "SubClassOf(:X :Y)", "SubClassOf(:A :Z)", "SubClassOf(:A :B)"});
@@ -66,15 +63,18 @@ TEST_F(TwoWays, ModuleLeavesOutAxiomsOfOtherNames) {
   EXPECT_EQ(oracle.sizes.front(), 2u + 3u);  // declarations of A and Z; X ⊑ Y is not in the module
 }
 
-TEST_F(TwoWays, NoModuleSwitchSetEvenEmptyAsksAllAxioms) {
-  ScopedSwitch off{SwitchId::JustifyNoModule, ""};
-  ASSERT_TRUE(find_justification(oracle, non_logical, logical, kAZ).has_value());
-  EXPECT_EQ(oracle.sizes.front(), 2u + 4u);
+TEST_F(TwoWays, NoModuleOptionAsksAllAxioms) {
+  ExplanationOptions no_module;
+  no_module.no_module = true;
+  SetOracle whole{{axioms({"SubClassOf(:A :B)", "SubClassOf(:B :Z)"}), axioms({"SubClassOf(:A :Z)"})}, no_module};
+  ASSERT_TRUE(find_justification(whole, non_logical, logical, kAZ).has_value());
+  EXPECT_EQ(whole.sizes.front(), 2u + 4u);
 }
 
 TEST_F(TwoWays, ModuleThatMissesTheEntailmentFallsBackToAllAxiomsWithOneDebugLine) {
-  ScopedSwitch on{SwitchId::JustifyDebug, ""};
-  SetOracle outside{{axioms({"SubClassOf(:X :Y)"})}};
+  ExplanationOptions debug;
+  debug.debug = true;
+  SetOracle outside{{axioms({"SubClassOf(:X :Y)"})}, debug};
   ::testing::internal::CaptureStderr();
   auto j = find_justification(outside, non_logical, logical, kAZ);
   const std::string err = ::testing::internal::GetCapturedStderr();
@@ -150,8 +150,6 @@ TEST(JustificationSearchTests, CopiesOfOneAxiomCountAsOne) {
 }
 
 TEST(JustificationSearchTests, SaturationModeHoldsDuringAnInconsistencySearchAndIsPutBack) {
-  ScopedSwitch sat{SwitchId::JustifySatOracle, std::nullopt};
-  ScopedSwitch trace{SwitchId::JustifyTrace, std::nullopt};
   const auto logical = axioms({"ClassAssertion(:A :a)", "ClassAssertion(:B :a)"});
   SetOracle oracle{{logical}};
   oracle.saturation_inconsistent = true;
@@ -170,16 +168,19 @@ TEST(JustificationSearchTests, SaturationModeHoldsDuringAnInconsistencySearchAnd
   EXPECT_EQ(saturation_oracle_mode(), OracleMode::FullTests);  // also after an error
 }
 
-TEST(JustificationSearchTests, SaturationModeNeedsAnInconsistencyQueryAndTheSwitch) {
-  ScopedSwitch trace{SwitchId::JustifyTrace, "1"};
+TEST(JustificationSearchTests, SaturationModeNeedsAnInconsistencyQueryAndTheOption) {
   const auto logical = axioms({"SubClassOf(:A :Z)"});
-  SetOracle oracle{{logical}};
+  ExplanationOptions off;
+  off.sat_oracle = false;
+  SetOracle full_tests{{logical}, off};
+  full_tests.saturation_inconsistent = true;
+  ASSERT_TRUE(find_justification(full_tests, {}, logical, kInconsistent).has_value());
+  EXPECT_EQ(full_tests.saturation_calls, 0u);
+  for (auto m : full_tests.modes) EXPECT_EQ(m, OracleMode::FullTests);
+  ExplanationOptions traced;
+  traced.trace = true;
+  SetOracle oracle{{logical}, traced};
   oracle.saturation_inconsistent = true;
-  {
-    ScopedSwitch off{SwitchId::JustifySatOracle, "0"};
-    ASSERT_TRUE(find_justification(oracle, {}, logical, kInconsistent).has_value());
-    EXPECT_EQ(oracle.saturation_calls, 0u);
-  }
   ASSERT_TRUE(find_justification(oracle, {}, logical, kAZ).has_value());
   EXPECT_EQ(oracle.saturation_calls, 0u);
   for (auto m : oracle.modes) EXPECT_EQ(m, OracleMode::FullTests);

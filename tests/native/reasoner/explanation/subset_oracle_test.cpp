@@ -16,7 +16,7 @@ namespace kelmon::explain {
 namespace {
 
 using kelmon::testing::load_ofn;
-using testing::ScopedSwitch;
+using testing::call_options;
 using testing::iri;
 using testing::TestKernel;
 
@@ -42,9 +42,8 @@ class OracleKindTests : public ::testing::TestWithParam<OracleCase> {};
 
 TEST_P(OracleKindTests, AnswersThroughTheKernel) {
   const auto& c = GetParam();
-  ScopedSwitch trace{SwitchId::JustifyTrace, std::nullopt};
   TestKernel kernel;
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   auto answer = oracle.entails(load_ofn(c.ontology).axioms, query(c.kind, c.names));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(*answer, c.entailed);
@@ -73,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OracleTests, EquivalenceAsksTheReverseOnlyAfterTheForwardHeld) {
   TestKernel kernel;
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   ASSERT_TRUE(oracle.entails(load_ofn("SubClassOf(:A :B)").axioms, query(QueryKind::Equivalent, {"B", "A"})));
   EXPECT_EQ(kernel.count("entails_subclass"), 1u);
   ASSERT_TRUE(oracle.entails(load_ofn("SubClassOf(:A :B)").axioms, query(QueryKind::Equivalent, {"A", "B"})));
@@ -82,7 +81,7 @@ TEST(OracleTests, EquivalenceAsksTheReverseOnlyAfterTheForwardHeld) {
 
 TEST(OracleTests, UnknownNamesFailWithTheKernelError) {
   TestKernel kernel;
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   auto answer = oracle.entails(load_ofn("SubClassOf(:A :B)").axioms, query(QueryKind::Subclass, {"A", "Q"}));
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error(), ReasonerError(UnknownClass{iri("Q")}));
@@ -90,7 +89,7 @@ TEST(OracleTests, UnknownNamesFailWithTheKernelError) {
 
 TEST(OracleTests, DisjointnessAsksTheProbeClassDefinedAsTheIntersection) {
   TestKernel kernel;
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   ASSERT_TRUE(oracle.entails(load_ofn("DisjointClasses(:A :B)").axioms, query(QueryKind::Disjoint, {"A", "B"})));
   ASSERT_EQ(kernel.calls.size(), 1u);
   EXPECT_EQ(kernel.calls[0].args, std::vector<std::string>{std::string(kProbeClass)});
@@ -112,7 +111,7 @@ TEST_P(ProbeTests, ProbedCopyHoldsTheProbeAxioms) {
   const auto& c = GetParam();
   TestKernel kernel;
   kernel.consistency = [](const InternalOntology&) -> Result<ConsistencyAnswer> { return ConsistencyAnswer{false}; };
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   const auto loaded = load_ofn("Declaration(ObjectProperty(:p)) Declaration(ObjectProperty(:q))");
   auto answer = oracle.entails(loaded.axioms, JustifyQuery{c.kind, c.names});
   ASSERT_TRUE(answer.has_value());
@@ -143,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OracleTests, PropertyValueAnswersFromTheTriplesThenByProbe) {
   TestKernel kernel;
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   const auto candidate = load_ofn("ObjectPropertyAssertion(:p :a :b)").axioms;
   const auto q = query(QueryKind::Property, {"a", "p", "b"});
   kernel.triples = [](const owl::AxiomSet&) -> Result<std::vector<PropertyTriple>> {
@@ -171,7 +170,7 @@ TEST(OracleTests, PropertyValueAnswersFromTheTriplesThenByProbe) {
 TEST(OracleTests, DataValueProbesTheNegatedLiteral) {
   TestKernel kernel;
   kernel.consistency = [](const InternalOntology&) -> Result<ConsistencyAnswer> { return ConsistencyAnswer{true}; };
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   auto answer = oracle.entails(load_ofn("DataPropertyAssertion(:d :a \"5\"^^xsd:integer)").axioms,
                                JustifyQuery{QueryKind::DataValue, {iri("a"), iri("d"), "6",
                                                                    "http://www.w3.org/2001/XMLSchema#integer"}});
@@ -182,7 +181,7 @@ TEST(OracleTests, DataValueProbesTheNegatedLiteral) {
 
 TEST(OracleTests, AProbeConversionCannotRepresentIsRefusedNotAnswered) {
   TestKernel kernel;
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   auto answer = oracle.entails(load_ofn("DataPropertyAssertion(:d :a \"5\"^^xsd:integer)").axioms,
                                JustifyQuery{QueryKind::DataValue, {iri("a"), iri("d"), "5", "http://x/no-such-type"}});
   ASSERT_FALSE(answer.has_value());
@@ -197,7 +196,7 @@ TEST(OracleTests, KernelErrorsPassThrough) {
   kernel.consistency = [](const InternalOntology&) -> Result<ConsistencyAnswer> {
     return std::unexpected(ReasonerError(NoVerdict{}));
   };
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   for (QueryKind kind : {QueryKind::Inconsistent, QueryKind::Same, QueryKind::SubProperty}) {
     auto answer = oracle.entails(load_ofn("ClassAssertion(:A :a)").axioms, JustifyQuery{kind, {iri("a"), iri("b")}});
     ASSERT_FALSE(answer.has_value());
@@ -225,7 +224,8 @@ class BuiltKernelTests : public ::testing::TestWithParam<BuiltCase> {};
 
 TEST_P(BuiltKernelTests, DecidesEveryKind) {
   const auto& c = GetParam();
-  SubsetOracle oracle(built_kernel());
+  const auto built = built_kernel(call_options());
+  SubsetOracle oracle(*built, call_options());
   EXPECT_EQ(oracle.entails(load_ofn(kBuiltCandidate).axioms, JustifyQuery{c.kind, c.names}), c.expected);
 }
 
@@ -265,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OracleTests, BuiltKernelFindsInconsistencyBySaturation) {
-  SubsetOracle oracle(built_kernel());
+  const auto built = built_kernel(call_options());
+  SubsetOracle oracle(*built, call_options());
   EXPECT_FALSE(oracle.saturation_finds_inconsistency(load_ofn(kBuiltCandidate).axioms));
   const auto clash = load_ofn("ClassAssertion(:A :a) ClassAssertion(:B :a) DisjointClasses(:A :B)").axioms;
   EXPECT_TRUE(oracle.saturation_finds_inconsistency(clash));
@@ -276,8 +277,8 @@ TEST(OracleTests, BuiltKernelFindsInconsistencyBySaturation) {
 }
 
 TEST(OracleTests, BuiltKernelJustifiesAnAboxClashBySaturationAlone) {
-  ScopedSwitch sat{SwitchId::JustifySatOracle, std::nullopt};
-  SubsetOracle oracle(built_kernel());
+  const auto built = built_kernel(call_options());
+  SubsetOracle oracle(*built, call_options());
   std::vector<owl::Axiom> logical;
   for (const auto& a :
        load_ofn("ClassAssertion(:A :a) ClassAssertion(:B :a) DisjointClasses(:A :B) SubClassOf(:C :D)").axioms)
@@ -296,9 +297,8 @@ TEST(OracleTests, BuiltKernelJustifiesAnAboxClashBySaturationAlone) {
 }
 
 TEST(OracleTests, SaturationModeAnswersInconsistencyFromAboxSaturationOnly) {
-  ScopedSwitch trace{SwitchId::JustifyTrace, std::nullopt};
   TestKernel kernel;
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   set_saturation_oracle_mode(OracleMode::SaturationOnly);
   auto answer = oracle.entails(load_ofn("ClassAssertion(:A :a) SubClassOf(:A owl:Nothing)").axioms, JustifyQuery{});
   set_saturation_oracle_mode(OracleMode::FullTests);
@@ -310,15 +310,16 @@ TEST(OracleTests, SaturationModeAnswersInconsistencyFromAboxSaturationOnly) {
 
 TEST(OracleTests, TraceLineNumbersEveryInconsistencyTest) {
   TestKernel kernel;
-  SubsetOracle oracle(kernel);
   const auto candidate = load_ofn("ClassAssertion(:A :a) SubClassOf(:A owl:Nothing)").axioms;
   {
-    ScopedSwitch trace{SwitchId::JustifyTrace, "yes"};
+    SubsetOracle quiet(kernel, call_options());
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(oracle.entails(candidate, JustifyQuery{}).has_value());
+    ASSERT_TRUE(quiet.entails(candidate, JustifyQuery{}).has_value());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   }
-  ScopedSwitch trace{SwitchId::JustifyTrace, "1"};
+  ExplanationOptions traced;
+  traced.trace = true;
+  SubsetOracle oracle(kernel, call_options(traced));
   ::testing::internal::CaptureStderr();
   ASSERT_TRUE(oracle.entails(candidate, JustifyQuery{}).has_value());
   set_saturation_oracle_mode(OracleMode::SaturationOnly);
@@ -339,7 +340,7 @@ TEST(OracleTests, JustificationsEndToEndThroughTheConvertingOracle) {
   std::vector<owl::Axiom> logical;
   for (const auto& a : loaded.axioms) logical.push_back(a.axiom);
   TestKernel kernel;
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   auto all = find_all_justifications(oracle, {}, logical, query(QueryKind::Subclass, {"A", "C"}), 10);
   ASSERT_TRUE(all.has_value());
   ASSERT_EQ(all->size(), 2u);
@@ -364,7 +365,7 @@ TEST(OracleTests, UndeclaredNamesThroughTheConvertingOracle) {
     return out;
   };
   TestKernel kernel;
-  SubsetOracle oracle(kernel);
+  SubsetOracle oracle(kernel, call_options());
   const auto chain = logical_of("SubClassOf(:A :B) SubClassOf(:B :C)");
   const auto ac = query(QueryKind::Subclass, {"A", "C"});
   auto all = find_all_justifications(oracle, {}, chain, ac, 10);

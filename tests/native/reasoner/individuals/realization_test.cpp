@@ -82,7 +82,7 @@ TEST_P(RealizeBothRoutes, GivesTheMostSpecificTypes) {
   ScopedEnv s("KELMON_REALIZE_SATURATION", saturation);
   ScopedEnv p("KELMON_PSEUDO_MODEL", pseudo);
   const InternalOntology ir = ontology(c.axioms);
-  auto r = realize_internal(ir);
+  auto r = realize_internal(ir, read_classify_options(), read_service_options());
   ASSERT_TRUE(r);
   EXPECT_EQ(realization_text(*r), c.expected);
   // Listed in id order, anonymous ones left out; types keep class id order.
@@ -134,22 +134,25 @@ TEST(Realize, PseudoModelOnlyOnTheTableauRouteAndOnlyWhenOn) {
   for (const Case& c : {Case{nullptr, nullptr, true}, Case{nullptr, "0", false}, Case{nullptr, "", false}}) {
     ScopedEnv s("KELMON_REALIZE_SATURATION", c.saturation);
     ScopedEnv p("KELMON_PSEUDO_MODEL", c.pseudo);
-    auto r = realize_internal(ontology(axioms));
+    auto r = realize_internal(ontology(axioms), read_classify_options(), read_service_options());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->pseudo_model_used, c.used) << (c.pseudo ? c.pseudo : "unset");
   }
   // The saturation route never has one.
-  auto el = realize_internal(ontology("SubClassOf(:A :B) ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b)"));
+  auto el = realize_internal(ontology("SubClassOf(:A :B) ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b)"),
+                             read_classify_options(), read_service_options());
   ASSERT_TRUE(el);
   EXPECT_FALSE(el->pseudo_model_used);
 }
 
 TEST(Realize, ChoosesItsRoute) {
-  EXPECT_TRUE(use_saturation_for_realize(ontology("SubClassOf(:A :B) ClassAssertion(ObjectIntersectionOf(:A :C) :a)")));
-  EXPECT_TRUE(use_saturation_for_realize(ontology("")));
+  EXPECT_TRUE(use_saturation_for_realize(
+      ontology("SubClassOf(:A :B) ClassAssertion(ObjectIntersectionOf(:A :C) :a)"), read_service_options()));
+  EXPECT_TRUE(use_saturation_for_realize(ontology(""), read_service_options()));
   {
     ScopedEnv s("KELMON_REALIZE_SATURATION", "0");
-    EXPECT_FALSE(use_saturation_for_realize(ontology("SubClassOf(:A :B) ClassAssertion(:A :a)")));
+    EXPECT_FALSE(
+        use_saturation_for_realize(ontology("SubClassOf(:A :B) ClassAssertion(:A :a)"), read_service_options()));
   }
   for (const char* axioms : {
            "SubClassOf(:A ObjectAllValuesFrom(:r :C)) ClassAssertion(:A :a)",
@@ -158,7 +161,7 @@ TEST(Realize, ChoosesItsRoute) {
            "ObjectPropertyAssertion(ObjectInverseOf(:r) :a :b)",
            "ClassAssertion(ObjectSomeValuesFrom(:r :A) :a)",
        })
-    EXPECT_FALSE(use_saturation_for_realize(ontology(axioms))) << axioms;
+    EXPECT_FALSE(use_saturation_for_realize(ontology(axioms), read_service_options())) << axioms;
 }
 
 TEST(Realize, TimeoutSwitch) {
@@ -167,7 +170,7 @@ TEST(Realize, TimeoutSwitch) {
       {"99999999999999999999999", 750}, {"12", 12}};
   for (const auto& [value, expected] : cases) {
     ScopedEnv e("KELMON_REALIZE_PAIR_TIMEOUT_MS", value);
-    EXPECT_EQ(realize_pair_timeout_ms(), expected) << (value ? value : "unset");
+    EXPECT_EQ(realize_pair_timeout_ms(read_service_options()), expected) << (value ? value : "unset");
   }
 }
 
@@ -217,7 +220,7 @@ TEST(Realize, CallDeadlineSwitch) {
   for (const Case& c : {Case{nullptr, 750, true}, Case{"0", 750, false}, Case{"5000", 750, true},
                         Case{nullptr, std::nullopt, false}, Case{"5000", std::nullopt, false}}) {
     ScopedEnv e("KELMON_REALIZE_DEADLINE_MS", c.value);
-    EXPECT_EQ(individuals::realize_call_deadline(c.test_timeout).has_value(), c.bounded)
+    EXPECT_EQ(individuals::realize_call_deadline(c.test_timeout, read_service_options()).has_value(), c.bounded)
         << (c.value ? c.value : "unset") << " " << c.test_timeout.value_or(0);
   }
 }
@@ -243,7 +246,7 @@ class RealizeInconsistent : public ::testing::TestWithParam<std::tuple<const cha
 TEST_P(RealizeInconsistent, Fails) {
   const auto& [axioms, saturation] = GetParam();
   ScopedEnv s("KELMON_REALIZE_SATURATION", saturation);
-  auto r = realize_internal(ontology(axioms));
+  auto r = realize_internal(ontology(axioms), read_classify_options(), read_service_options());
   ASSERT_FALSE(r);
   EXPECT_TRUE(std::holds_alternative<Inconsistent>(r.error()));
 }
@@ -259,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(nullptr, "0")));
 
 TEST(Realize, MostSpecificFilterKeepsEquivalentsAndUnknowns) {
-  const Classification c = classify_saturation_only(ontology("EquivalentClasses(:A :B) SubClassOf(:B :C) SubClassOf(:C :D)"));
+  const Classification c = classify_saturation_only(
+      ontology("EquivalentClasses(:A :B) SubClassOf(:B :C) SubClassOf(:C :D)"), ClassifyOptions{});
   const std::vector<std::string> types = {"http://x/D", "http://x/A", "http://x/C", "http://x/B", "http://x/Elsewhere"};
   EXPECT_EQ(short_names(most_specific_filter(types, c)), "A B Elsewhere");
   EXPECT_EQ(short_names(most_specific_filter({"http://x/C", "http://x/D"}, c)), "C");
@@ -272,14 +276,14 @@ TEST(InstanceRetrieval, ListsInstancesInIndividualOrder) {
     ScopedEnv s("KELMON_REALIZE_SATURATION", saturation);
     InternalOntology ir = ontology("SubClassOf(:A :B) ClassAssertion(:A :z) ClassAssertion(:C :b) "
                                    "ClassAssertion(:B :a) ClassAssertion(:A _:x)");
-    auto list = instances_of_internal(ir, "http://x/B");
+    auto list = instances_of_internal(ir, "http://x/B", read_service_options());
     ASSERT_TRUE(list);
     EXPECT_EQ(short_names(list->instances), "z a");
     EXPECT_FALSE(list->timed_out);
-    auto yes = is_instance_of_internal(ir, "http://x/B", "http://x/z");
+    auto yes = is_instance_of_internal(ir, read_service_options(), "http://x/B", "http://x/z");
     ASSERT_TRUE(yes);
     EXPECT_EQ(*yes, (InstanceAnswer{true, false}));
-    auto no = is_instance_of_internal(ir, "http://x/B", "http://x/b");
+    auto no = is_instance_of_internal(ir, read_service_options(), "http://x/B", "http://x/b");
     ASSERT_TRUE(no);
     EXPECT_EQ(*no, (InstanceAnswer{false, false}));
   }
@@ -287,13 +291,13 @@ TEST(InstanceRetrieval, ListsInstancesInIndividualOrder) {
 
 TEST(InstanceRetrieval, UnknownClassComesBeforeUnknownIndividual) {
   InternalOntology ir = ontology("ClassAssertion(:A :a)");
-  auto both = is_instance_of_internal(ir, "http://x/Nope", "http://x/nobody");
+  auto both = is_instance_of_internal(ir, read_service_options(), "http://x/Nope", "http://x/nobody");
   ASSERT_FALSE(both);
   EXPECT_EQ(both.error(), ReasonerError(UnknownClass{"http://x/Nope"}));
-  auto individual = is_instance_of_internal(ir, "http://x/A", "http://x/nobody");
+  auto individual = is_instance_of_internal(ir, read_service_options(), "http://x/A", "http://x/nobody");
   ASSERT_FALSE(individual);
   EXPECT_EQ(individual.error(), ReasonerError(UnknownIndividual{"http://x/nobody"}));
-  auto list = instances_of_internal(ir, "http://x/Nope");
+  auto list = instances_of_internal(ir, "http://x/Nope", read_service_options());
   ASSERT_FALSE(list);
   EXPECT_EQ(list.error(), ReasonerError(UnknownClass{"http://x/Nope"}));
 }
