@@ -11,8 +11,10 @@
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/consistency.h"
+#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "reasoner/kernel/subsumption.h"
+#include "reasoner/kernel/tableau_test.h"
 #include "reasoner/properties/property_values.h"
 
 namespace kelmon::explain {
@@ -123,8 +125,22 @@ class BuiltKernel final : public KernelTests {
     // Bounded as one instance test is: a run that cannot finish leaves the question to the tests below.
     const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms(options_.services);
     const Deadline deadline = ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
-    return {true, reasoner::kb_instance_test(*(*prepared)->kb_clauses, individual->id.v, cls->id.v, deadline,
-                                             reasoner::KbDepth::PastCap)};
+    const reasoner::PreparedReasoner& reasoner = **prepared;
+    if (auto decided = reasoner::kb_instance_test(*reasoner.kb_clauses, individual->id.v, cls->id.v, deadline,
+                                                  reasoner::KbDepth::PastCap))
+      return {true, decided};
+    // A run over many individuals can stall where the clash sits at the
+    // individual itself (its one data value against a range): the tableau
+    // test {a} ⊓ ¬C that realization falls back to finds it at once, under
+    // the bound of one instance test of its own, blocking anywhere as the
+    // consistency check below does.
+    const Deadline test = ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
+    const reasoner::TestAnswer answer =
+        reasoner::run_tableau_test_realize(reasoner, reasoner.abox, cls->id, individual->id, test,
+                                           reasoner::anywhere_blocking_from_switches().value_or(true));
+    // {a} ⊓ ¬C with a model: not an instance; without one: an instance.
+    if (answer && answer->has_value()) return {true, !**answer};
+    return {true, std::nullopt};
   }
   // The individual is an instance of C exactly when asserting ¬C of it leaves
   // no model.

@@ -8,6 +8,7 @@
 #include "common/overload.h"
 #include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/individuals/kb_runs.h"
+#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/tableau_test.h"
 
@@ -123,7 +124,11 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
     if (expired(deadline)) return InstanceAnswer{false, true};
   }
 
-  TestAnswer test = run_tableau_test_realize(prepared, prepared.abox, cls, individual, deadline);
+  // Blocking anywhere, as without a bound: blocking on ancestors alone lets
+  // a tree that branches at every node (a person's father and mother) grow
+  // until one of its paths repeats itself.
+  TestAnswer test = run_tableau_test_realize(prepared, prepared.abox, cls, individual, deadline,
+                                             anywhere_blocking_from_switches().value_or(true));
   if (!test) {
     if (deadline && std::holds_alternative<NoVerdict>(test.error())) return InstanceAnswer{false, true};
     return std::unexpected(std::move(test.error()));

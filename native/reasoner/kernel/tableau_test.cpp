@@ -341,8 +341,12 @@ TestAnswer run_tableau_test_pair_verify(const PreparedReasoner& r, const AboxFac
 }
 
 TestAnswer run_tableau_test_realize(const PreparedReasoner& r, const AboxFacts& facts, ClassId c, IndividualId a,
-                                    Deadline deadline) {
-  return run_with_concept(r, facts, conjunction_of(Nominal{a}, Atomic{c}, true), deadline);
+                                    Deadline deadline, std::optional<bool> anywhere_blocking) {
+  TableauTestRequest request;
+  request.test_concept = conjunction_of(Nominal{a}, Atomic{c}, true);
+  request.deadline = deadline;
+  request.anywhere_blocking = anywhere_blocking;
+  return run_tableau_test_body(r, facts, request);
 }
 
 TestAnswer PreparedReasoner::tableau_test(std::span<const std::pair<IndividualId, IndividualId>> different,

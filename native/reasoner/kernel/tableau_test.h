@@ -58,9 +58,10 @@ TestAnswer run_tableau_test_disjoint_pair(const PreparedReasoner& reasoner, cons
 // sub ⊓ ¬sup
 TestAnswer run_tableau_test_pair_verify(const PreparedReasoner& reasoner, const AboxFacts& facts, ClassId sub,
                                         ClassId sup, Deadline deadline);
-// {a} ⊓ ¬C
+// {a} ⊓ ¬C; anywhere blocking as in TableauTestRequest.
 TestAnswer run_tableau_test_realize(const PreparedReasoner& reasoner, const AboxFacts& facts, ClassId c,
-                                    IndividualId a, Deadline deadline);
+                                    IndividualId a, Deadline deadline,
+                                    std::optional<bool> anywhere_blocking = std::nullopt);
 
 // A search with branching depth 1,000,000, for tests without a deadline.
 completion::SearchOutcome deep_search_thread_main(completion::TableauContext& context);
