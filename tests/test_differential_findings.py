@@ -153,6 +153,10 @@ ANSWER_CASES = [
     # element needs a u-value that is no negative integer, which a string gives.
     ("disjoint-union-empties-data-universal.ofn", True, [], [], [], []),
     ("irreflexive-self-edge.ofn", False, [], [], [], []),
+    # a lies outside both parts of B's disjoint union: two q-successors in C and an
+    # r-successor outside C, a fresh one (b's r-edge runs to a, not from it). A model
+    # exists; the peer once called it inconsistent.
+    ("disjoint-union-negated-with-inverse-edge.ofn", True, [], [], [("owl:Thing", "B"), ("B", "C")], []),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.
