@@ -138,6 +138,8 @@ NodeId TableauContext::add_node(std::optional<NodeId> parent, std::optional<Role
   graph.summaries.push_back(NodeSummary{parent, parent_role, 0, 0});
   graph.globals_added.push_back(0);
   graph.dirty.push_back(kDirtyAll);
+  graph.dirty_nodes.insert(id);
+  graph.at_most_count.push_back(0);
   if (parent_role && graph.anywhere) graph.anywhere_index[*parent_role].push_back(id);
   return id;
 }
@@ -163,6 +165,9 @@ bool TableauContext::add_label(NodeId id, ConceptId concept_id, std::span<const 
   rehash_node(graph, id, old_hash, n.labels.size() > 1, true);
   trail.emplace_back(LabelAdded{id, concept_id});
   ++labels_added;
+  const Concept& added = concept_of(concept_id);
+  if (std::holds_alternative<Or>(added)) graph.open_or_nodes.insert(id);
+  if (std::holds_alternative<Max>(added) && graph.at_most_count[id]++ == 0) graph.at_most_nodes.insert(id);
   mark_dirty(id);
   // Neighbours read this node's labels (universal, at-most and witness
   // checks), so they must be visited again as well.
@@ -235,10 +240,17 @@ void TableauContext::set_nominal_node(std::uint32_t key, NodeId id) {
   trail.emplace_back(NominalNodeSet{key, old});
 }
 
+void TableauContext::mark_all_dirty() {
+  std::fill(graph.dirty.begin(), graph.dirty.end(), kDirtyAll);
+  graph.dirty_nodes.resize(graph.dirty.size());
+  graph.dirty_nodes.fill();
+}
+
 void TableauContext::clear_dirty(NodeId id, std::uint8_t bits) {
   const std::uint8_t cleared = graph.dirty[id] & bits;
   if (!cleared) return;
   graph.dirty[id] &= static_cast<std::uint8_t>(~cleared);
+  if (graph.dirty[id] == 0) graph.dirty_nodes.erase(id);
   if (last_clear_.size() <= id) last_clear_.resize(graph.nodes.size(), 0);
   const std::uint64_t pos = last_clear_[id];
   if (pos != 0 && pos - 1 < trail.size() && (checkpoints_.empty() || pos - 1 > checkpoints_.back())) {
@@ -454,6 +466,10 @@ void TableauContext::undo(TrailEntry& entry) {
             sum.label_hash -= label_hash_of(e.concept_id);
             rehash_node(graph, e.node, old_hash, true, !n.labels.empty());
             graph.globals_added[e.node] = 0;
+            // Without the label, a disjunction it settled may be open again.
+            graph.open_or_nodes.insert(e.node);
+            if (std::holds_alternative<Max>(concept_of(e.concept_id)) && --graph.at_most_count[e.node] == 0)
+              graph.at_most_nodes.erase(e.node);
           },
           [&](const EdgeAdded& e) {
             GraphNode& f = node(e.from);
@@ -472,6 +488,10 @@ void TableauContext::undo(TrailEntry& entry) {
             graph.summaries.resize(e.old_count);
             graph.globals_added.resize(e.old_count);
             graph.dirty.resize(e.old_count);
+            graph.dirty_nodes.resize(e.old_count);
+            graph.open_or_nodes.resize(e.old_count);
+            graph.at_most_nodes.resize(e.old_count);
+            graph.at_most_count.resize(e.old_count);
             if (graph.anywhere) {
               for (auto it = graph.anywhere_index.begin(); it != graph.anywhere_index.end(); ++it) {
                 auto& ids = it.value();
@@ -497,7 +517,10 @@ void TableauContext::undo(TrailEntry& entry) {
             t.in_edge_deps.insert(t.in_edge_deps.begin() + std::min<std::size_t>(e.in_position, t.in_edge_deps.size()),
                                   std::move(e.in_deps));
           },
-          [&](const MergeSet& e) { node(e.node).merged_into = e.old_merged_into; },
+          [&](const MergeSet& e) {
+            node(e.node).merged_into = e.old_merged_into;
+            graph.open_or_nodes.insert(e.node);
+          },
           [&](const ParentSet& e) {
             GraphNode& n = node(e.node);
             n.parent_role = e.old_parent_role;
@@ -509,7 +532,10 @@ void TableauContext::undo(TrailEntry& entry) {
             if (e.old_node) graph.nominal_nodes[e.key] = *e.old_node;
             else graph.nominal_nodes.erase(e.key);
           },
-          [&](const DirtyCleared& e) { graph.dirty[e.node] |= e.bits; },
+          [&](const DirtyCleared& e) {
+            graph.dirty[e.node] |= e.bits;
+            graph.dirty_nodes.insert(e.node);
+          },
           [&](const Checkpoint&) {},
       },
       entry);

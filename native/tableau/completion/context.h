@@ -123,8 +123,11 @@ class TableauContext {
   NodeId representative(NodeId node) const;
   void mark_dirty(NodeId node, std::uint8_t bits = kDirtyAll) {
     graph.dirty[node] |= bits;
+    if (bits) graph.dirty_nodes.insert(node);
     ++graph_version;
   }
+  // Every node dirty, as before the full recheck.
+  void mark_all_dirty();
   // Trailed, so a rollback finds the node dirty again.
   void clear_dirty(NodeId node, std::uint8_t bits);
   // True once the deadline has passed, which also sets timed_out.

@@ -10,6 +10,7 @@
 
 #include <tsl/robin_map.h>
 
+#include "common/id_set.h"
 #include "common/ids.h"
 #include "common/packed_pair.h"
 #include "core/concept.h"
@@ -95,6 +96,18 @@ struct CompletionGraph {
   // changed), kDirtyEdges (its role-chain rule may apply: its edges or a
   // neighbour's changed).
   std::vector<std::uint8_t> dirty;
+  // The search's worklists, so a step visits the nodes with work pending and
+  // not every node. Each is kept through rollbacks by the undo of the entries
+  // that changed what it reflects.
+  // Exactly the nodes with a dirty bit set.
+  IdSet dirty_nodes;
+  // Every unmerged node with a disjunction none of whose operands it holds,
+  // and maybe some without: a node leaves when the search finds it has none,
+  // and comes back with a new disjunction, a label taken back or a merge undone.
+  IdSet open_or_nodes;
+  // Exactly the nodes with an at-most label, and how many each has.
+  IdSet at_most_nodes;
+  std::vector<std::uint32_t> at_most_count;
   tsl::robin_map<std::uint32_t, NodeId> nominal_nodes;
   tsl::robin_map<Role, std::vector<NodeId>, RoleKeyHash> anywhere_index;
   // With anywhere blocking: the nodes with a non-empty label set, bucketed by

@@ -157,11 +157,13 @@ bool apply_max_rule(TableauContext& ctx, NodeId x) {
 }
 
 std::optional<MergeChoice> find_merge_choice(const TableauContext& ctx) {
-  for (NodeId x = 0; x < ctx.graph.size(); ++x) {
+  // Only a node with an at-most label has a choice to make.
+  const IdSet& holders = ctx.graph.at_most_nodes;
+  for (std::size_t next = holders.next(0); next < ctx.graph.size(); next = holders.next(next + 1)) {
+    const auto x = static_cast<NodeId>(next);
     const GraphNode& n = ctx.node(x);
     // A choice needs three neighbours or more (needs_choice), each at an edge
-    // of x: most nodes have fewer edges, and this runs over every node at
-    // every step of the search.
+    // of x.
     if (n.merged_into || n.edges.size() + n.in_edges.size() < 3) continue;
     for (const AtMost& e : at_most_labels(ctx, x, 2)) {
       const std::vector<NodeId> ys = candidates(ctx, x, e);

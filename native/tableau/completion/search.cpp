@@ -75,7 +75,9 @@ SaturateOutcome bound_outcome(Bound b) {
 // left on a bound stays dirty: its rules did not all run.
 Bound dirty_pass(TableauContext& ctx, std::uint64_t limit, bool& changed) {
   const std::size_t count = ctx.graph.size();
-  for (NodeId x = 0; x < count; ++x) {
+  const IdSet& dirty = ctx.graph.dirty_nodes;
+  for (std::size_t next = dirty.next(0); next < count; next = dirty.next(next + 1)) {
+    const auto x = static_cast<NodeId>(next);
     if (deadline_due(ctx)) return Bound::Deadline;
     const std::uint8_t bits = ctx.graph.dirty[x] & (kDirtyRules | kDirtyEdges);
     if (!bits) continue;
@@ -107,7 +109,9 @@ Bound dirty_pass(TableauContext& ctx, std::uint64_t limit, bool& changed) {
 // did not change since its last sweep has nothing to add.
 Bound quiescent_sweep(TableauContext& ctx, std::uint64_t limit, bool& changed) {
   const std::size_t count = ctx.graph.size();
-  for (NodeId x = 0; x < count; ++x) {
+  const IdSet& dirty = ctx.graph.dirty_nodes;
+  for (std::size_t next = dirty.next(0); next < count; next = dirty.next(next + 1)) {
+    const auto x = static_cast<NodeId>(next);
     if (!(ctx.graph.dirty[x] & kDirtySweep)) continue;
     if (Bound b = check_bounds(ctx, limit); b != Bound::None) return b;
     ctx.clear_dirty(x, kDirtySweep);
@@ -118,12 +122,14 @@ Bound quiescent_sweep(TableauContext& ctx, std::uint64_t limit, bool& changed) {
   return Bound::None;
 }
 
-void mark_all_dirty(TableauContext& ctx) { std::fill(ctx.graph.dirty.begin(), ctx.graph.dirty.end(), kDirtyAll); }
+void mark_all_dirty(TableauContext& ctx) { ctx.mark_all_dirty(); }
 
 // The clash check of the nodes changed since their last check; every other
 // node was found clash-free and has not changed since.
 std::optional<std::pair<NodeId, DepSet>> dirty_clash_scan(TableauContext& ctx) {
-  for (NodeId x = 0; x < ctx.graph.size(); ++x) {
+  const IdSet& dirty = ctx.graph.dirty_nodes;
+  for (std::size_t next = dirty.next(0); next < ctx.graph.size(); next = dirty.next(next + 1)) {
+    const auto x = static_cast<NodeId>(next);
     if (!(ctx.graph.dirty[x] & kDirtyClash)) continue;
     if (auto d = ctx.clash(x)) return std::pair{x, std::move(*d)};
     ctx.clear_dirty(x, kDirtyClash);
@@ -316,17 +322,26 @@ SearchOutcome branch_merge(TableauContext& ctx, std::uint64_t depth, const Merge
 }
 
 // The first pending disjunction, preferring one with a nominal operand when asked.
-std::optional<std::pair<NodeId, ConceptId>> find_disjunction(const TableauContext& ctx) {
+// Only the nodes on the open-disjunction worklist are looked at, in ascending
+// order as a scan of every node would; a node found with none open leaves it.
+std::optional<std::pair<NodeId, ConceptId>> find_disjunction(TableauContext& ctx) {
   invariant(ctx.graph.size() <= UINT32_MAX, "node count exceeds u32");
   const bool nominal_first = ctx.options.nominal_first;
   std::optional<std::pair<NodeId, ConceptId>> first;
-  for (NodeId x = 0; x < ctx.graph.size(); ++x) {
+  IdSet& open_nodes = ctx.graph.open_or_nodes;
+  for (std::size_t next = open_nodes.next(0); next < ctx.graph.size(); next = open_nodes.next(next + 1)) {
+    const auto x = static_cast<NodeId>(next);
     const GraphNode& n = ctx.node(x);
-    if (n.merged_into) continue;
+    if (n.merged_into) {
+      open_nodes.erase(x);
+      continue;
+    }
+    bool open = false;
     for (ConceptId label : n.labels) {
       const Or* u = std::get_if<Or>(&ctx.concept_of(label));
       if (!u) continue;
       if (std::any_of(u->members.begin(), u->members.end(), [&](ConceptId m) { return n.has_label(m); })) continue;
+      open = true;
       if (ctx.indirectly_blocked(x)) break;
       if (!nominal_first) return std::pair{x, label};
       if (!first) first = std::pair{x, label};
@@ -334,6 +349,7 @@ std::optional<std::pair<NodeId, ConceptId>> find_disjunction(const TableauContex
                       [&](ConceptId m) { return std::holds_alternative<Nominal>(ctx.concept_of(m)); }))
         return std::pair{x, label};
     }
+    if (!open) open_nodes.erase(x);
   }
   return first;
 }
@@ -346,7 +362,10 @@ struct ChooseChoice {
 
 std::optional<ChooseChoice> find_choose(const TableauContext& ctx) {
   if (ctx.complements.empty()) return std::nullopt;
-  for (NodeId x = 0; x < ctx.graph.size(); ++x) {
+  // Only a node with an at-most label has a choice to make.
+  const IdSet& holders = ctx.graph.at_most_nodes;
+  for (std::size_t next = holders.next(0); next < ctx.graph.size(); next = holders.next(next + 1)) {
+    const auto x = static_cast<NodeId>(next);
     const GraphNode& n = ctx.node(x);
     if (n.merged_into) continue;
     for (ConceptId label : n.labels) {

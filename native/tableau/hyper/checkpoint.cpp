@@ -17,6 +17,8 @@ struct RestoreCheck {
 void HyperEngine::set_parent(std::uint32_t f, std::uint32_t e) {
   if (nodes.open_marks() != 0) parent_changes.emplace_back(f, parent_of[f]);
   parent_of[f] = e;
+  parents_changed_ = merges_seen_ = true;
+  nodes.touched().insert(f);
 }
 
 Checkpoint HyperEngine::checkpoint() {
@@ -42,7 +44,11 @@ void HyperEngine::restore(Checkpoint cp) {
             "hyper: branch point past the trail");
   while (parent_changes.size() > cp.parent_changes) {
     const auto [node, old] = parent_changes.back();
-    if (node < cp.parents) parent_of[node] = old;
+    if (node < cp.parents) {
+      parent_of[node] = old;
+      nodes.touched().insert(node);
+      parents_changed_ = true;
+    }
     parent_changes.pop_back();
   }
   parent_of.resize(cp.parents);
@@ -68,6 +74,7 @@ void HyperEngine::restore(Checkpoint cp) {
                       blocked_waiting == full->blocked_waiting && (!incremental_fixpoint || queue == full->queue);
     invariant(same, "hyper: a restore brought back a state other than the branch point's");
   }
+  if (check_restores) invariant(worklists_match_scan(), "hyper: a worklist disagrees with a scan of the graph after a restore");
 }
 
 void HyperEngine::close_branch_points(std::size_t open) {

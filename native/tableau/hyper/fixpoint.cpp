@@ -376,7 +376,10 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
 HyperOutcome HyperEngine::fixpoint() {
   ++stats_.fixpoint_calls;
   if (!incremental_fixpoint) reseed();
-  const Fingerprint before = fingerprint_of(*this);
+  // Only a full drain compares the graph before and after: the fingerprint
+  // reads every node.
+  const bool whole_check = !verifying && !incremental_fixpoint;
+  const Fingerprint before = whole_check ? fingerprint_of(*this) : Fingerprint{};
   const std::uint64_t seeded = seeded_nominals.enabled ? seeded_nominals.count : 0;
   const std::uint64_t item_limit = kItemLimit + kItemsPerNode * seeded;
   std::uint64_t handled = 0, counted = 0;

@@ -545,6 +545,14 @@ class HyperEngine {
   };
   // With `only`: among those nodes alone, and no disjunction put off.
   std::optional<Candidate> select_candidate(const std::vector<std::uint32_t>* only = nullptr);
+
+ public:
+  // Whether the worklists agree with a scan of every node: the at-most list
+  // exactly, and every node off the unsettled list found clean with nothing
+  // left to look at. Checked on every restore under check_restores.
+  bool worklists_match_scan();
+
+ private:
   // Whether a head atom that does not depend on the body's binding (a class at the centre) holds at `node`.
   bool centre_head_holds(std::uint64_t clause_id, std::uint32_t node);
   // After a copy of a model (nodes.tracking()): the nodes changed since and
@@ -561,10 +569,37 @@ class HyperEngine {
   // looked at every time.
   std::vector<std::vector<std::uint64_t>> clean_memo_;
   std::vector<std::uint64_t> clean_key_scratch_;
+  // The worklists of a scan of the whole graph, so that a search step costs
+  // what is pending and not the graph's size. unsettled_: every node whose
+  // clean key may differ from its record, or that has a disjunction the
+  // record does not cover (a node leaves when the scan finds it clean with
+  // nothing else to look at). at_most_holders_: exactly the nodes with an
+  // at-most record. Both catch up with the nodes touched since the last scan
+  // (sync_worklists), and are rebuilt whole in a new clean epoch.
+  IdSet unsettled_;
+  IdSet at_most_holders_;
+  std::uint64_t worklist_epoch_ = 0;
+  // A representative changed (a merge, or one undone) since the last sync:
+  // the keys of the merged nodes' neighbours read it.
+  bool parents_changed_ = false;
+  bool merges_seen_ = false;
+  std::vector<std::uint8_t> status_seen_;  // block status as of the last sync
+  // Blocked nodes taken off unsettled_, by their blocker (without inverse
+  // roles): the block holds while neither node, nor a parent of either, nor
+  // any representative changes. With inverse roles the block status is in
+  // the key, and its change puts the node back.
+  std::vector<std::vector<std::uint32_t>> parked_on_;
+  std::uint32_t last_blocker_ = 0;  // set by is_blocked when it finds a blocker
+  void unpark(std::uint32_t blocker);
+  void unpark_all();
+  void sync_worklists();
+  std::uint8_t status_now(std::uint32_t n) const { return n < block_status.size() ? block_status[n] : 0; }
   // Bumped by every run and every change of the clause lists: a record
   // made under other clauses or switches is stale.
   std::uint64_t clean_epoch_ = 1;
   std::uint64_t local_checked_epoch_ = 0;
+  // The fewest head atoms of any disjunctive record, as of the epoch.
+  std::size_t min_disjunctive_head_ = 0;
   // By position in the index's disjunctive records, for the base index and the extra clauses' one.
   std::array<std::vector<std::uint8_t>, 2> local_disjunctions_;
   void mark_local_disjunctions();

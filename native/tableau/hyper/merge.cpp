@@ -329,6 +329,7 @@ bool HyperEngine::is_blocked(std::uint32_t x) {
       ++stats_.blocking_comparisons;
       if (is_subset(xn.labels, cn.labels) && is_subset(nodes[xn.parent].labels, nodes[cn.parent].labels)) {
         blocked = true;
+        last_blocker_ = c;
         break;
       }
     }
@@ -339,6 +340,7 @@ bool HyperEngine::is_blocked(std::uint32_t x) {
       ++stats_.blocking_comparisons;
       if (is_subset(xn.labels, nodes[c].labels)) {
         blocked = true;
+        last_blocker_ = c;
         break;
       }
     }

@@ -9,6 +9,7 @@ void NodeStore::push_back(HyperNode node) {
   // Made after every open mark: rewinding drops it, nothing to save.
   stamp_.push_back(0);
   version_.push_back(++next_version_);
+  touched_.insert(nodes_.size() - 1);
   if (tracking_) {
     if (changed_flag_.size() < nodes_.size()) changed_flag_.resize(nodes_.size(), false);
     if (!changed_flag_[nodes_.size() - 1]) note_change(nodes_.size() - 1);
@@ -31,6 +32,7 @@ void NodeStore::clear() {
   nodes_.clear();
   stamp_.clear();
   version_.clear();
+  touched_.resize(0);
 }
 
 void NodeStore::save(std::size_t i) {
@@ -51,6 +53,7 @@ void NodeStore::rewind(const Mark& m) {
   nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(m.count), nodes_.end());
   stamp_.resize(m.count);
   version_.resize(m.count);
+  touched_.resize(m.count);
   // Newest first, so a node saved under several marks ends at its oldest copy.
   while (log_.size() > m.log_size) {
     Saved& s = log_.back();
@@ -58,6 +61,7 @@ void NodeStore::rewind(const Mark& m) {
       nodes_[s.index] = std::move(s.node);
       stamp_[s.index] = s.stamp;
       version_[s.index] = s.version;
+      touched_.insert(s.index);
     }
     log_.pop_back();
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/id_set.h"
 #include "tableau/hyper/node.h"
 
 namespace kelmon {
@@ -34,6 +35,7 @@ class NodeStore {
   HyperNode& mut(std::size_t i) {
     if (!frames_.empty() && i < frames_.back().count && stamp_[i] != frames_.back().stamp) save(i);
     if (tracking_ && !changed_flag_[i]) note_change(i);
+    touched_.insert(i);
     version_[i] = ++next_version_;
     return nodes_[i];
   }
@@ -47,6 +49,9 @@ class NodeStore {
   void track_changes();
   bool tracking() const { return tracking_; }
   const std::vector<std::uint32_t>& changed() const { return changed_; }
+  // The nodes changed, made or brought back by a rewind since the owner last
+  // cleared the set: what the search's worklists must look at again.
+  IdSet& touched() { return touched_; }
   void push_back(HyperNode node);
   // Only while no mark is open: there is nothing to go back to.
   void clear();
@@ -85,6 +90,7 @@ class NodeStore {
   bool tracking_ = false;
   std::vector<std::uint32_t> changed_;
   std::vector<bool> changed_flag_;  // by node id, as far as ids went
+  IdSet touched_;
 };
 
 }  // namespace kelmon

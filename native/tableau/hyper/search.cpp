@@ -192,12 +192,14 @@ void HyperEngine::mark_local_disjunctions() {
   // Put-off disjunctions stay open until the end: they are looked at every
   // time (cheaply: passed over once one is found) and never recorded.
   std::size_t k = 0;
+  min_disjunctive_head_ = std::numeric_limits<std::size_t>::max();
   for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
     std::vector<std::uint8_t>& flags = local_disjunctions_[k++];
     flags.clear();
     for (const DisjunctiveRecord& rec : idx->disjunctive) {
       const DlClause& c = clause(rec.clause);
       flags.push_back(local(c) && !skipped_by_set(c) ? 1 : 0);
+      min_disjunctive_head_ = std::min(min_disjunctive_head_, c.head.size());
     }
   }
 }
@@ -228,6 +230,108 @@ void HyperEngine::clean_key(std::uint32_t x, std::vector<std::uint64_t>& out) {
   }
 }
 
+void HyperEngine::unpark(std::uint32_t blocker) {
+  if (blocker >= parked_on_.size() || parked_on_[blocker].empty()) return;
+  for (std::uint32_t x : parked_on_[blocker])
+    if (x < nodes.size()) unsettled_.insert(x);
+  parked_on_[blocker].clear();
+}
+
+void HyperEngine::unpark_all() {
+  for (std::size_t c = 0; c < parked_on_.size(); ++c) unpark(static_cast<std::uint32_t>(c));
+}
+
+void HyperEngine::sync_worklists() {
+  const std::size_t count = nodes.size();
+  IdSet& touched = nodes.touched();
+  if (inverse_roles) refresh_block_status();
+  if (worklist_epoch_ != clean_epoch_) {
+    // Every record is stale in a new epoch: every node is looked at again.
+    worklist_epoch_ = clean_epoch_;
+    unsettled_.resize(count);
+    unsettled_.fill();
+    at_most_holders_.resize(0);
+    for (std::size_t i = 0; i < count; ++i)
+      if (!nodes[i].at_most.empty()) at_most_holders_.insert(i);
+    at_most_holders_.resize(count);
+    touched.clear();
+    status_seen_.assign(block_status.begin(), block_status.end());
+    parents_changed_ = false;
+    for (auto& list : parked_on_) list.clear();
+    return;
+  }
+  unsettled_.resize(count);
+  at_most_holders_.resize(count);
+  // A changed block status changes the key of the node and of its neighbours.
+  if (inverse_roles) {
+    const std::size_t n = std::max(status_seen_.size(), block_status.size());
+    for (std::size_t i = 0; i < std::min(n, count); ++i) {
+      const std::uint8_t seen = i < status_seen_.size() ? status_seen_[i] : 0;
+      if (seen != status_now(static_cast<std::uint32_t>(i))) touched.insert(i);
+    }
+    status_seen_.assign(block_status.begin(), block_status.end());
+  }
+  // A parked node's block reads its blocker and the blocker's parent: a
+  // change at a node frees the nodes parked on it and on its neighbours.
+  auto neighbours_unsettled = [&](std::size_t x) {
+    const HyperNode& n = nodes[x];
+    unpark(static_cast<std::uint32_t>(x));
+    for (const std::vector<HyperEdge>* edges : {&n.out_edges, &n.in_edges})
+      for (const HyperEdge& e : *edges) {
+        if (e.node >= count) continue;
+        unsettled_.insert(e.node);
+        unsettled_.insert(find(e.node));
+        unpark(e.node);
+      }
+  };
+  if (parents_changed_) unpark_all();
+  for (std::size_t x = touched.next(0); x < count; x = touched.next(x + 1)) {
+    unsettled_.insert(x);
+    if (nodes[x].at_most.empty()) at_most_holders_.erase(x);
+    else at_most_holders_.insert(x);
+    neighbours_unsettled(x);
+  }
+  // A node's key reads the representatives of its neighbours, and an edge to
+  // a merged node may be mirrored at a representative: once anything changed,
+  // every node next to a merged node or to its representative is looked at again.
+  if (merges_seen_ && (parents_changed_ || touched.next(0) != IdSet::npos)) {
+    for (std::size_t m = 0; m < count; ++m) {
+      if (parent_of[m] == m) continue;
+      neighbours_unsettled(m);
+      neighbours_unsettled(find(static_cast<std::uint32_t>(m)));
+    }
+  }
+  touched.clear();
+  parents_changed_ = false;
+}
+
+bool HyperEngine::worklists_match_scan() {
+  sync_worklists();
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (at_most_holders_.contains(i) == nodes[i].at_most.empty()) return false;
+  if (!skip_clean_nodes) return true;
+  mark_local_disjunctions();
+  std::vector<std::uint64_t> key;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const auto node = static_cast<std::uint32_t>(i);
+    if (unsettled_.contains(i) || parent_of[node] != node || (node == 0 && root_inert)) continue;
+    if (inverse_roles ? indirectly_blocked(node) : is_blocked(node)) continue;
+    clean_key(node, key);
+    if (node >= clean_memo_.size() || clean_memo_[node] != key) return false;
+    std::size_t which = 0;
+    for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
+      const std::vector<std::uint8_t>& local = local_disjunctions_[which++];
+      auto all_local = [&](const std::vector<std::uint32_t>& list) {
+        return std::all_of(list.begin(), list.end(), [&](std::uint32_t pos) { return pos < local.size() && local[pos] != 0; });
+      };
+      if (!all_local(idx->disjunctive_uncentred)) return false;
+      for (std::uint32_t l : nodes[node].labels)
+        if (l < idx->disjunctive_by_centre.size() && !all_local(idx->disjunctive_by_centre[l])) return false;
+    }
+  }
+  return true;
+}
+
 std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::vector<std::uint32_t>* only) {
   std::optional<Candidate> best;
   std::size_t best_weight = 0;
@@ -235,17 +339,27 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
   // holds neither side is no model of the ontology (the side it lacks may
   // take part in other clauses), so it is branched on once nothing else is left.
   std::optional<Candidate> deferred;
+  // A whole-graph scan visits the unsettled nodes only, in id order, and a
+  // scan of some nodes passes over the others: they are clean with nothing
+  // else to look at, or blocked, and would give nothing.
+  sync_worklists();
   const std::size_t count = only != nullptr ? only->size() : nodes.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = only != nullptr ? 0 : unsettled_.next(0); i < count;
+       i = only != nullptr ? i + 1 : unsettled_.next(i + 1)) {
     const auto node = only != nullptr ? (*only)[i] : static_cast<std::uint32_t>(i);
+    if (!unsettled_.contains(node)) continue;
     // A merged-away node's class is its representative's; offering it again only repeats work.
     if (parent_of[node] != node || (node == 0 && root_inert)) continue;
     // Asked only of a node about to give a candidate: the status is
     // recomputed after every change of the graph, most nodes offer nothing,
     // and a blocked node offers nothing either.
     std::optional<bool> blocked_memo;
+    std::uint32_t blocker = 0;
     auto blocked = [&] {
-      if (!blocked_memo) blocked_memo = inverse_roles ? indirectly_blocked(node) : is_blocked(node);
+      if (!blocked_memo) {
+        blocked_memo = inverse_roles ? indirectly_blocked(node) : is_blocked(node);
+        blocker = last_blocker_;
+      }
       return *blocked_memo;
     };
     mark_local_disjunctions();
@@ -254,6 +368,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
     const bool clean = skip_clean_nodes && node < clean_memo_.size() && clean_memo_[node] == clean_key_scratch_;
     // Every one-edge disjunction of the node was looked at and none found open.
     bool settled = true;
+    bool looked = false;
     std::size_t which = 0;
     for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
       const std::vector<std::uint8_t>& local = local_disjunctions_[which++];
@@ -273,6 +388,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
       for (std::uint32_t l : nodes[node].labels)
         if (l < idx->disjunctive_by_centre.size()) take(idx->disjunctive_by_centre[l]);
       if (fired.empty()) continue;
+      looked = true;
       std::sort(fired.begin(), fired.end());
       for (std::uint32_t pos : fired) {
         const DisjunctiveRecord& rec = idx->disjunctive[pos];
@@ -301,10 +417,22 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
         if (!mrv) return Candidate{rec.clause, node, std::move(*open)};
         best = Candidate{rec.clause, node, std::move(*open)};
         best_weight = c.head.size();
+        // No later candidate can weigh less, and one weighing the same
+        // never replaces the first: the choice is made.
+        if (best_weight <= min_disjunctive_head_) return best;
       }
       if (blocked_memo && *blocked_memo) break;
     }
-    if (blocked_memo && *blocked_memo) continue;
+    if (blocked_memo && *blocked_memo) {
+      // A blocked node offers nothing until its block may have gone.
+      unsettled_.erase(node);
+      if (!inverse_roles) {
+        if (parked_on_.size() <= blocker) parked_on_.resize(std::size_t{blocker} + 1);
+        parked_on_[blocker].push_back(node);
+      }
+      continue;
+    }
+    if (clean && !looked) unsettled_.erase(node);
     if (settled && !clean && !match_timed_out) {
       if (clean_memo_.size() < nodes.size()) clean_memo_.resize(nodes.size());
       clean_memo_[node] = clean_key_scratch_;
@@ -624,9 +752,13 @@ bool HyperEngine::fits_groups(const std::vector<std::uint32_t>& s, std::uint32_t
 }
 
 bool HyperEngine::at_most_clash(const std::vector<std::uint32_t>* only) {
+  // Only the nodes with at-most records, in id order.
+  sync_worklists();
   const std::size_t count = only != nullptr ? only->size() : nodes.size();
-  for (std::size_t ni = 0; ni < count; ++ni) {
+  for (std::size_t ni = only != nullptr ? 0 : at_most_holders_.next(0); ni < count;
+       ni = only != nullptr ? ni + 1 : at_most_holders_.next(ni + 1)) {
     const auto node = only != nullptr ? (*only)[ni] : static_cast<std::uint32_t>(ni);
+    if (!at_most_holders_.contains(node)) continue;
     if (parent_of[node] != node) continue;
     for (const CardRecord& rec : nodes[node].at_most) {
       if (rec.n == 1 && inverse_func_merge) continue;
@@ -647,9 +779,12 @@ bool HyperEngine::at_most_clash(const std::vector<std::uint32_t>* only) {
 
 std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
                                                        const std::vector<std::uint32_t>* only) {
+  sync_worklists();
   const std::size_t count = only != nullptr ? only->size() : nodes.size();
-  for (std::size_t ni = 0; ni < count; ++ni) {
+  for (std::size_t ni = only != nullptr ? 0 : at_most_holders_.next(0); ni < count;
+       ni = only != nullptr ? ni + 1 : at_most_holders_.next(ni + 1)) {
     const auto node = only != nullptr ? (*only)[ni] : static_cast<std::uint32_t>(ni);
+    if (!at_most_holders_.contains(node)) continue;
     if (parent_of[node] != node) continue;
     // By index, each record copied: merge_search changes the nodes, but it
     // is the last thing done here; copying the whole list cost an allocation

@@ -161,5 +161,29 @@ TEST(Differential, RandomElTboxesMatchSaturationExactly) {
   for (std::uint64_t seed = 0; seed < 150; ++seed) check_seed(1000 + seed, true);
 }
 
+// The search's worklists against a scan of the whole graph after each run,
+// under every configuration: whatever the run went through (restores,
+// merges, blocks), a node off the unsettled list is clean with nothing left
+// to look at, or blocked, and the at-most list holds exactly the nodes with
+// at-most records. (Each restore inside the run is checked the same way.)
+TEST(Differential, WorklistsMatchAFullScanAfterEveryRun) {
+  for (std::uint64_t seed = 0; seed < 60; ++seed) {
+    HyperTbox t;
+    random_tbox(t, seed, false);
+    const auto& clauses = t.clausified();
+    auto hierarchy = std::make_shared<const RoleHierarchy>(build_role_hierarchy(t.o));
+    const auto classes = static_cast<std::uint32_t>(t.o.vocabulary.classes.size());
+    for (std::uint32_t c = 0; c < classes; ++c) {
+      for (const Config& config : kConfigs) {
+        HyperEngine e = HyperEngine::with_role_hierarchy(HyperEngine(clauses, c, plain_options()), hierarchy);
+        config.apply(e);
+        e.check_restores = true;
+        e.run(64, std::nullopt);
+        EXPECT_TRUE(e.worklists_match_scan()) << "seed " << seed << " class " << c << " " << config.name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelmon
