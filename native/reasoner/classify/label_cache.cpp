@@ -150,7 +150,7 @@ void retry_out_of_time(ClassifyContext& ctx, Timeout budget, Deadline total, Cut
 constexpr std::size_t kKeptModelNodes = 16;
 // Graphs of cut runs wait for the next round; past this many nodes in all a
 // cut run starts over instead, as memory must stay bounded.
-constexpr std::size_t kCutGraphNodes = std::size_t{1} << 16;
+constexpr std::size_t kCutGraphNodes = std::size_t{1} << 14;
 
 }  // namespace
 
