@@ -115,7 +115,9 @@ bool out_of_time(const ClassLabel& label) {
 // about as costly as the label run itself, and a label that never branched
 // decides every candidate of its row at once. Each round may take at most half
 // the time left, so that runs which never end leave the rest to the search.
-void retry_out_of_time(ClassifyContext& ctx, Timeout budget, Deadline total) {
+// A row whose run was cut cleanly goes on from its graph (`cuts`, by row)
+// instead of starting over; one cut again keeps its graph for the next round.
+void retry_out_of_time(ClassifyContext& ctx, Timeout budget, Deadline total, CutGraphs& cuts) {
   std::vector<ClassLabel>& labels = ctx.labels;
   for (Clock::duration retry : ctx.bounds.label_retries) {
     if (!budget || retry <= *budget) continue;
@@ -131,7 +133,12 @@ void retry_out_of_time(ClassifyContext& ctx, Timeout budget, Deadline total) {
       const std::size_t row = rows[i];
       if (expired(round)) return true;
       const Instant t = Clock::now();
-      ClassLabel label = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(round, budget));
+      const Deadline d = test_deadline(round, budget);
+      std::shared_ptr<LabelModel> from = cuts.take(row);
+      std::shared_ptr<LabelModel> cut;
+      ClassLabel label = from ? resume_class_label(ctx.reasoner(), std::move(from), d, &cut)
+                              : compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], d, nullptr, nullptr, &cut);
+      cuts.put(row, std::move(cut));
       if (!ctx.label_times_us.empty()) ctx.label_times_us[row] += elapsed_us(t);
       if (decided(label)) labels[row] = std::move(label);
       return true;
@@ -141,8 +148,31 @@ void retry_out_of_time(ClassifyContext& ctx, Timeout budget, Deadline total) {
 
 // Smaller graphs are built again about as fast as they are copied.
 constexpr std::size_t kKeptModelNodes = 16;
+// Graphs of cut runs wait for the next round; past this many nodes in all a
+// cut run starts over instead, as memory must stay bounded.
+constexpr std::size_t kCutGraphNodes = std::size_t{1} << 14;
 
 }  // namespace
+
+CutGraphs::CutGraphs(std::size_t rows, std::size_t node_budget) : graphs_(rows), budget_(node_budget) {}
+
+void CutGraphs::put(std::size_t row, std::shared_ptr<LabelModel> graph) {
+  if (!graph || row >= graphs_.size()) return;
+  const std::size_t n = graph->node_count();
+  std::size_t held = held_.load(std::memory_order_relaxed);
+  do {
+    if (n > budget_ || held > budget_ - n) return;  // over the budget: that row starts over
+  } while (!held_.compare_exchange_weak(held, held + n, std::memory_order_relaxed));
+  graphs_[row] = std::move(graph);
+}
+
+std::shared_ptr<LabelModel> CutGraphs::take(std::size_t row) {
+  if (row >= graphs_.size() || !graphs_[row]) return nullptr;
+  std::shared_ptr<LabelModel> out = std::move(graphs_[row]);
+  graphs_[row].reset();
+  held_.fetch_sub(out->node_count(), std::memory_order_relaxed);
+  return out;
+}
 
 LabelStarts label_starts(const ClassifyContext& ctx) {
   const std::size_t n = ctx.rows();
@@ -200,12 +230,15 @@ void label_cache_phase(ClassifyContext& ctx) {
       const std::size_t row = std::min(i * stride, n - 1);
       const ClassId c = ctx.reportable.ids[row];
       Deadline d = earlier(deadline_after(Clock::now(), budget), bounds.deadline);
-      ClassLabel label = compute_class_label(ctx.reasoner(), c, d);
+      std::shared_ptr<LabelModel> cut;
+      ClassLabel label = compute_class_label(ctx.reasoner(), c, d, nullptr, nullptr, &cut);
       if (decided(label)) {
         prefill[row] = std::move(label);
         continue;
       }
-      ClassLabel retry = compute_class_label(ctx.reasoner(), c, label_phase_deadline(bounds.deadline));
+      const Deadline longer = label_phase_deadline(bounds.deadline);
+      ClassLabel retry = cut ? resume_class_label(ctx.reasoner(), std::move(cut), longer)
+                             : compute_class_label(ctx.reasoner(), c, longer);
       if (decided(retry)) {
         prefill[row] = std::move(retry);
         budget = bounds.label_widened;
@@ -224,6 +257,7 @@ void label_cache_phase(ClassifyContext& ctx) {
   for (std::size_t row = 0; row < n; ++row)
     if (starts.parent[row]) untaken[*starts.parent[row]].fetch_add(1, std::memory_order_relaxed);
   std::vector<std::optional<ClassLabel>> slots(n);
+  CutGraphs cuts(n, kCutGraphNodes);
   parallel_forest(starts.parent, [&](std::size_t row) {
     std::shared_ptr<const LabelModel> start;
     if (starts.parent[row]) {
@@ -246,14 +280,16 @@ void label_cache_phase(ClassifyContext& ctx) {
     }
     const Instant t = Clock::now();
     std::shared_ptr<const LabelModel> model;
+    std::shared_ptr<LabelModel> cut;
     slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, budget),
-                                     start.get(), starts.has_children[row] ? &model : nullptr);
+                                     start.get(), starts.has_children[row] ? &model : nullptr, &cut);
     if (model && model->node_count() >= kKeptModelNodes) kept[row] = std::move(model);
+    cuts.put(row, std::move(cut));
     if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
   });
   labels.reserve(n);
   for (auto& s : slots) labels.push_back(std::move(*s));
-  retry_out_of_time(ctx, budget, total);
+  retry_out_of_time(ctx, budget, total, cuts);
 }
 
 void dump_labels(const ClassifyContext& ctx) {

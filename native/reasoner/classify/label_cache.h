@@ -3,7 +3,9 @@
 // widens small budgets and an optional dump of the labels to a file.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,24 @@ struct LabelStarts {
 
 // No start anywhere when the reuse is switched off.
 LabelStarts label_starts(const ClassifyContext& ctx);
+
+// The graphs of label runs cut by their deadline, by row, for the runs of the
+// next round to go on from. Together they hold at most `node_budget` nodes: a
+// graph past it is dropped, and its row starts over. put may be called from
+// several threads, for different rows.
+class CutGraphs {
+ public:
+  CutGraphs(std::size_t rows, std::size_t node_budget);
+  void put(std::size_t row, std::shared_ptr<LabelModel> graph);
+  // The row's graph, no longer held; null when there is none.
+  std::shared_ptr<LabelModel> take(std::size_t row);
+  std::size_t nodes_held() const { return held_.load(std::memory_order_relaxed); }
+
+ private:
+  std::vector<std::shared_ptr<LabelModel>> graphs_;
+  std::size_t budget_;
+  std::atomic<std::size_t> held_{0};
+};
 
 // Fills ctx.labels (and ctx.label_times_us when the labels are dumped). With
 // the heuristic off every row gets a label without a verdict.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "common/invariant.h"
 #include "common/switches.h"
 #include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/hyper_runs.h"
@@ -105,9 +106,60 @@ std::optional<HyperEngine> engine_from_label_model(const HyperClauseSet& set, co
   return e;
 }
 
+bool never_branched(const HyperEngine& engine) {
+  const HyperStats stats = engine.stats();
+  return stats.branches == 0 && stats.disjunct_branches == 0 && stats.merge_branches == 0 &&
+         !engine.inherited_choices;
+}
+
+// The verdict of a finished label run whose graph lives in `model`.
+ClassLabel label_of_run(const PreparedReasoner& prepared, const HyperClauseSet& set, HyperOutcome outcome,
+                        Deadline deadline, std::shared_ptr<LabelModel> model, std::optional<HyperEngine>& engine,
+                        std::shared_ptr<const LabelModel>* keep, std::shared_ptr<LabelModel>* cut) {
+  switch (outcome) {
+    case HyperOutcome::Unsat: return LabelUnsat{};
+    case HyperOutcome::Stalled:
+      // Cut by its deadline with nothing lost and no choice made: a later
+      // run can go on from this graph instead of building it again.
+      if (cut != nullptr && expired(deadline) && engine->cut_resumable() && never_branched(*engine) &&
+          label_models_kept(prepared)) {
+        model->engine = std::move(engine);
+        *cut = std::move(model);
+      }
+      return LabelNoVerdict{expired(deadline)};
+    case HyperOutcome::Sat: break;
+  }
+  // A model of clauses that leave part of the ontology out need not be a
+  // model of the ontology: its root label would refute true subsumers.
+  if (!model_trusted(set, *engine)) return LabelNoVerdict{};
+  std::optional<std::vector<std::uint32_t>> root = engine->root_labels_containing(set.probe_id);
+  if (!root) return LabelNoVerdict{};
+  LabelSat sat;
+  sat.label.insert(root->begin(), root->end());
+  // A definition met in one model is entailed only when the run never
+  // branched: then every label and edge of the root follows from C alone.
+  const bool deterministic = never_branched(*engine);
+  sat.entailed = deterministic;
+  if (!deterministic) {
+    sat.proven = engine->certain_labels_of(0);
+    std::sort(sat.proven.begin(), sat.proven.end());
+  }
+  if (switch_flag(SwitchId::ClassifyBackfold) && deterministic && !set.definition_entries.empty())
+    sat.matched_definitions = engine->matching_definitions(0, definition_patterns(set, sat.label));
+  // Only a graph that rests on no choice holds for every subclass: a copy
+  // could not go back into a choice the kept run made.
+  if (keep != nullptr && deterministic && label_models_kept(prepared) && engine->queue.empty()) {
+    model->engine = std::move(engine);
+    *keep = std::move(model);
+  }
+  return sat;
+}
+
 ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, ClassId c, Deadline deadline,
-                                         const LabelModel* start, std::shared_ptr<const LabelModel>* keep) {
+                                         const LabelModel* start, std::shared_ptr<const LabelModel>* keep,
+                                         std::shared_ptr<LabelModel>* cut) {
   if (keep != nullptr) keep->reset();
+  if (cut != nullptr) cut->reset();
   const HyperClauseSet* hyper = prepared.hyper_set();
   if (hyper == nullptr) return LabelNoVerdict{};
   const HyperClauseSet& set = *hyper;
@@ -133,37 +185,24 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
     engine = fresh_engine(false);
     outcome = run_probe_rounds(set, model->extra, deadline, fresh_engine, *engine);
   }
-  switch (outcome) {
-    case HyperOutcome::Unsat: return LabelUnsat{};
-    case HyperOutcome::Stalled: return LabelNoVerdict{expired(deadline)};
-    case HyperOutcome::Sat: break;
-  }
-  // A model of clauses that leave part of the ontology out need not be a
-  // model of the ontology: its root label would refute true subsumers.
-  if (!model_trusted(set, *engine)) return LabelNoVerdict{};
-  std::optional<std::vector<std::uint32_t>> root = engine->root_labels_containing(set.probe_id);
-  if (!root) return LabelNoVerdict{};
-  LabelSat sat;
-  sat.label.insert(root->begin(), root->end());
-  // A definition met in one model is entailed only when the run never
-  // branched: then every label and edge of the root follows from C alone.
-  const HyperStats stats = engine->stats();
-  const bool deterministic = stats.branches == 0 && stats.disjunct_branches == 0 && stats.merge_branches == 0 &&
-                             !engine->inherited_choices;
-  sat.entailed = deterministic;
-  if (!deterministic) {
-    sat.proven = engine->certain_labels_of(0);
-    std::sort(sat.proven.begin(), sat.proven.end());
-  }
-  if (switch_flag(SwitchId::ClassifyBackfold) && deterministic && !set.definition_entries.empty())
-    sat.matched_definitions = engine->matching_definitions(0, definition_patterns(set, sat.label));
-  // Only a graph that rests on no choice holds for every subclass: a copy
-  // could not go back into a choice the kept run made.
-  if (keep != nullptr && deterministic && label_models_kept(prepared) && engine->queue.empty()) {
-    model->engine = std::move(engine);
-    *keep = std::move(model);
-  }
-  return sat;
+  return label_of_run(prepared, set, outcome, deadline, std::move(model), engine, keep, cut);
+}
+
+ClassLabel resume_class_label_unguarded(const PreparedReasoner& prepared, std::shared_ptr<LabelModel> from,
+                                        Deadline deadline, std::shared_ptr<LabelModel>* cut) {
+  if (cut != nullptr) cut->reset();
+  const HyperClauseSet* hyper = prepared.hyper_set();
+  invariant(hyper != nullptr && from && from->engine && from->engine->cut_resumable(),
+            "label: a run goes on only from a graph cut cleanly");
+  const HyperClauseSet& set = *hyper;
+  const ClassId c = from->cls;
+  std::optional<HyperEngine> engine = std::move(from->engine);
+  engine->resume_after_cut();
+  const HyperOutcome outcome = engine->run(256, deadline);
+  // A set with individuals needs the probe's second round, which starts over.
+  if (outcome == HyperOutcome::Sat && !model_covers_individuals(set, *engine))
+    return compute_class_label_unguarded(prepared, c, deadline, nullptr, nullptr, cut);
+  return label_of_run(prepared, set, outcome, deadline, std::move(from), engine, nullptr, cut);
 }
 
 }  // namespace
@@ -175,15 +214,27 @@ bool label_models_kept(const PreparedReasoner& prepared) {
 }
 
 ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
-  return compute_class_label(prepared, c, deadline, nullptr, nullptr);
+  return compute_class_label(prepared, c, deadline, nullptr, nullptr, nullptr);
 }
 
 ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline,
-                               const LabelModel* start, std::shared_ptr<const LabelModel>* keep) {
+                               const LabelModel* start, std::shared_ptr<const LabelModel>* keep,
+                               std::shared_ptr<LabelModel>* cut) {
   try {
-    return compute_class_label_unguarded(prepared, c, deadline, start, keep);
+    return compute_class_label_unguarded(prepared, c, deadline, start, keep, cut);
   } catch (const std::bad_alloc&) {
     // The engine is gone with the stack; the class is left to the pair tests.
+    if (cut != nullptr) cut->reset();
+    return LabelNoVerdict{};
+  }
+}
+
+ClassLabel resume_class_label(const PreparedReasoner& prepared, std::shared_ptr<LabelModel> from, Deadline deadline,
+                              std::shared_ptr<LabelModel>* cut) {
+  try {
+    return resume_class_label_unguarded(prepared, std::move(from), deadline, cut);
+  } catch (const std::bad_alloc&) {
+    if (cut != nullptr) cut->reset();
     return LabelNoVerdict{};
   }
 }

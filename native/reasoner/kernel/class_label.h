@@ -63,7 +63,16 @@ bool label_models_kept(const PreparedReasoner& prepared);
 // subsumed by (c itself or an equivalent class included). With `keep`, it
 // receives this run's model when another run can start from it (the run found
 // a trusted model without branching and the set has no individuals), else null.
+// With `cut`, it receives the graph of a run its deadline cut, when the run
+// made no choice and lost nothing on the way out, for resume_class_label.
 ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline,
-                               const LabelModel* start, std::shared_ptr<const LabelModel>* keep);
+                               const LabelModel* start, std::shared_ptr<const LabelModel>* keep,
+                               std::shared_ptr<LabelModel>* cut = nullptr);
+
+// The run whose graph `from` holds (a `cut` of compute_class_label over the
+// same `prepared`) goes on under a new deadline: the verdict is the one a
+// single run with the later deadline reaches. `cut` as above.
+ClassLabel resume_class_label(const PreparedReasoner& prepared, std::shared_ptr<LabelModel> from, Deadline deadline,
+                              std::shared_ptr<LabelModel>* cut = nullptr);
 
 }  // namespace kelmon::reasoner

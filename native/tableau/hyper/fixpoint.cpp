@@ -395,17 +395,37 @@ HyperOutcome HyperEngine::fixpoint() {
                                        item.d < nodes.size() && nodes[item.c].is_tree == 0 &&
                                        nodes[item.d].is_tree == 0;
       if (!between_individuals && counted >= item_limit) return HyperOutcome::Stalled;
-      if (work_limit != 0 && ++work_done > work_limit) return HyperOutcome::Stalled;
+      if (work_limit != 0 && ++work_done > work_limit) {
+        queue.push_back(item);
+        cut_resumable_ = !match_timed_out;
+        return HyperOutcome::Stalled;
+      }
       ++handled;
       if (!between_individuals) ++counted;
-      if (handled % kDeadlineEvery == 0 && (fixpoint_deadline || interrupt_requested()) && expired(deadline))
+      if (handled % kDeadlineEvery == 0 && (fixpoint_deadline || interrupt_requested()) && expired(deadline)) {
+        // Taken up again by a run that goes on from here.
+        queue.push_back(item);
+        cut_resumable_ = !match_timed_out;
         return HyperOutcome::Stalled;
+      }
       if (node_limit != 0 && nodes.size() > node_limit) return HyperOutcome::Stalled;
       if (handled % kDeadlineEvery == 0 && memory_budget_exceeded()) return HyperOutcome::Stalled;
+      const bool matches_whole = !match_timed_out;
       defer_generation = true;
       const HyperOutcome r = handle_item(item);
       defer_generation = false;
       if (r != HyperOutcome::Sat) return r;
+      // A match cut by the deadline may have left some of the item's
+      // consequences out: the item goes back, to be handled whole again by a
+      // run that goes on from here (what it did derive holds, and handling
+      // an item twice adds nothing twice).
+      if (match_timed_out) {
+        if (matches_whole) {
+          queue.push_back(item);
+          cut_resumable_ = true;
+        }
+        return HyperOutcome::Stalled;
+      }
       if (adoption_bound_hit) return HyperOutcome::Stalled;
     }
     if (generate_next()) continue;

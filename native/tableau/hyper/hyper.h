@@ -202,6 +202,13 @@ class HyperEngine {
   void add_individual_nodes(const AboxSeed& seed);
 
   HyperOutcome run(std::uint64_t budget, Deadline deadline);
+  // After a run stalled by its deadline or its work limit: it made no choice
+  // and nothing derived was lost on the way out (the item being handled went
+  // back on the queue, no match was cut short), so a later run goes on with
+  // the same derivation, as if the bound had been later (resume_after_cut).
+  bool cut_resumable() const { return cut_resumable_; }
+  // Readies a graph whose run cut_resumable() for the next run to go on from it.
+  void resume_after_cut();
 
   // After a run that found a model, for later runs that start from a copy of
   // the graph: every fact that rests on a choice of that run now rests on
@@ -425,6 +432,7 @@ class HyperEngine {
   bool skip_clean_nodes = true;
 
  private:
+  bool cut_resumable_ = false;  // see cut_resumable()
   HyperEngine() = default;
   // State that only the engine itself reads or writes.
   std::span<const DlClause> extra_clauses;

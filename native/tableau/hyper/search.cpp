@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/invariant.h"
 #include "common/memory_budget.h"
 #include "tableau/hyper/hyper.h"
 #include "common/stack_guard.h"
@@ -25,6 +26,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   deadline = run_deadline;
   adopted_subtrees = 0;
   adoption_bound_hit = false;
+  cut_resumable_ = false;
   ++clean_epoch_;
   at_most_probe = options.at_most_probe;
   if (seed_closure_pending_ && seed_closure) close_seed_edges();
@@ -33,6 +35,10 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   const std::size_t open = nodes.open_marks();
   run_budget_ = depth_budget;
   HyperOutcome outcome = guarded_solve(depth_budget);
+  // Choices are closed on the way out, so only a run that made none can go on.
+  if (outcome != HyperOutcome::Stalled || !kept_.empty() || stats_.branches != 0 || stats_.disjunct_branches != 0 ||
+      stats_.merge_branches != 0)
+    cut_resumable_ = false;
   if (!kept_.empty() && !keep_branch_points) outcome = back_into_kept(outcome);
   // A model is read from the graph as it stands; the branch points still
   // open on the way out are never gone back to, but for those kept for copies.
@@ -64,9 +70,20 @@ HyperOutcome HyperEngine::guarded_solve(std::uint64_t depth_left) {
   return outcome;
 }
 
+void HyperEngine::resume_after_cut() {
+  invariant(cut_resumable_, "hyper: a run goes on only from a clean cut");
+  cut_resumable_ = false;
+  match_timed_out = false;
+  resume_queue = true;
+}
+
 HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
   for (;;) {
-    if (expired(deadline) || over_size_bounds() || adoption_bound_hit) return HyperOutcome::Stalled;
+    if (expired(deadline)) {
+      cut_resumable_ = !match_timed_out;
+      return HyperOutcome::Stalled;
+    }
+    if (over_size_bounds() || adoption_bound_hit) return HyperOutcome::Stalled;
     if (adaptive_budget) {
       const std::uint64_t b =
           stats_.branches > adaptive_branches_mark ? stats_.branches - adaptive_branches_mark : 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "common/scoped_switch.h"
@@ -176,6 +177,97 @@ TEST(LabelStarts, ThePhaseGivesTheSameLabelsWithAndWithoutStarts) {
   EXPECT_NE(with[*rows.row_of[class_id(ir, "C3").v]].find(" entailed"), std::string::npos);
   EXPECT_NE(with[*rows.row_of[class_id(ir, "C4").v]].find(" " + std::to_string(class_id(ir, "Y").v)),
             std::string::npos);
+}
+
+struct CutLabelCase {
+  const char* name;
+  const char* ontology;
+  const char* cls;
+  bool held;  // the cut run's graph is handed back to go on from
+};
+
+class LabelAfterCut : public ::testing::TestWithParam<CutLabelCase> {};
+
+// A run cut by a deadline already past, gone on from without one, gives the
+// label of a run never cut: its verdict, its label, whether the label is
+// entailed and what rests on no choice.
+TEST_P(LabelAfterCut, GoingOnGivesTheLabelOfARunNeverCut) {
+  const CutLabelCase& c = GetParam();
+  const InternalOntology ir = convert_ofn(c.ontology);
+  const auto prepared = *prepare_without_deadline(ir, std::nullopt);
+  const ClassId cls = class_id(ir, c.cls);
+  std::shared_ptr<LabelModel> cut;
+  const ClassLabel stopped =
+      compute_class_label(*prepared, cls, Clock::now() - std::chrono::seconds(1), nullptr, nullptr, &cut);
+  ASSERT_TRUE(std::holds_alternative<LabelNoVerdict>(stopped));
+  EXPECT_TRUE(std::get<LabelNoVerdict>(stopped).out_of_time);
+  ASSERT_EQ(cut != nullptr, c.held);
+  if (!c.held) return;
+  const ClassLabel scratch = compute_class_label(*prepared, cls, std::nullopt);
+  std::shared_ptr<LabelModel> again;
+  const ClassLabel resumed = resume_class_label(*prepared, cut, std::nullopt, &again);
+  EXPECT_EQ(again, nullptr);
+  ASSERT_EQ(label_name(resumed), label_name(scratch));
+  if (!std::holds_alternative<LabelSat>(scratch)) return;
+  const auto& a = std::get<LabelSat>(resumed);
+  const auto& b = std::get<LabelSat>(scratch);
+  EXPECT_EQ(sorted_label(resumed), sorted_label(scratch));
+  EXPECT_EQ(a.entailed, b.entailed);
+  EXPECT_EQ(a.proven, b.proven);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LabelAfterCut,
+    ::testing::Values(
+        CutLabelCase{"chain_and_back",
+                     "SubClassOf(:C ObjectSomeValuesFrom(:r :E)) SubClassOf(:E ObjectSomeValuesFrom(:r :E)) "
+                     "SubClassOf(:C ObjectAllValuesFrom(:r ObjectAllValuesFrom(:r :M))) "
+                     "SubClassOf(:M ObjectAllValuesFrom(ObjectInverseOf(:r) :N))",
+                     "C", true},
+        CutLabelCase{"unsat",
+                     "SubClassOf(:C ObjectSomeValuesFrom(:r :E)) SubClassOf(:C ObjectAllValuesFrom(:r :F)) "
+                     "DisjointClasses(:E :F)",
+                     "C", true},
+        // Cut before its choice: the run that goes on makes it.
+        CutLabelCase{"choice_after_the_cut",
+                     "SubClassOf(:C ObjectUnionOf(:A :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :E)) "
+                     "SubClassOf(:B ObjectSomeValuesFrom(:r :E)) SubClassOf(:C :G)",
+                     "C", true},
+        // Runs over individuals keep no graph.
+        CutLabelCase{"nominal",
+                     "SubClassOf(:C ObjectSomeValuesFrom(:r ObjectOneOf(:a))) SubClassOf(:C :G)", "C", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CutGraphs, HoldsGraphsUpToItsNodeBudgetAndHandsEachOutOnce) {
+  const InternalOntology ir = convert_ofn(
+      "SubClassOf(:C ObjectSomeValuesFrom(:r :E)) SubClassOf(:E ObjectSomeValuesFrom(:s :F)) "
+      "SubClassOf(:F ObjectSomeValuesFrom(:r :G))");
+  const auto prepared = *prepare_without_deadline(ir, std::nullopt);
+  auto graph = [&](const char* name) {
+    std::shared_ptr<LabelModel> cut;
+    compute_class_label(*prepared, class_id(ir, name), Clock::now() - std::chrono::seconds(1), nullptr, nullptr,
+                        &cut);
+    return cut;
+  };
+  const std::shared_ptr<LabelModel> one = graph("C");
+  ASSERT_NE(one, nullptr);
+  const std::size_t n = one->node_count();
+  ASSERT_GT(n, 0u);
+  CutGraphs cuts(4, 2 * n);
+  cuts.put(0, graph("C"));
+  cuts.put(1, graph("C"));
+  EXPECT_EQ(cuts.nodes_held(), 2 * n);
+  cuts.put(2, graph("C"));  // past the budget: not held
+  EXPECT_EQ(cuts.take(2), nullptr);
+  cuts.put(3, nullptr);
+  EXPECT_EQ(cuts.take(3), nullptr);
+  EXPECT_NE(cuts.take(0), nullptr);
+  EXPECT_EQ(cuts.take(0), nullptr);
+  EXPECT_EQ(cuts.nodes_held(), n);
+  cuts.put(2, graph("C"));  // room again
+  EXPECT_NE(cuts.take(2), nullptr);
+  EXPECT_NE(cuts.take(1), nullptr);
+  EXPECT_EQ(cuts.nodes_held(), 0u);
 }
 
 }  // namespace
