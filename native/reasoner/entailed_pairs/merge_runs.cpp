@@ -1,6 +1,7 @@
 #include "reasoner/entailed_pairs/merge_runs.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -77,8 +78,11 @@ class MergeSettler {
         for (const auto& group : groups) settle_group(group, checks, merged);
       }
       if (tracing_on())
-        std::fprintf(stderr, "merges: round of %zu groups, %zu checks, %zu merged, %zu open\n", groups.size(),
-                     checks.load(), merged.load(), open_.size());
+        std::fprintf(stderr,
+                     "merges: round of %zu groups, %zu checks, %zu merged, %zu open; group checks so far: %zu models, "
+                     "%zu clashes, %zu unknown\n",
+                     groups.size(), checks.load(), merged.load(), open_.size(), group_outcomes_[0].load(),
+                     group_outcomes_[1].load(), group_outcomes_[2].load());
       // Groups that mostly fail cost more than the pairs they settle: the rest one by one.
       if (merged.load() * 4 < checks.load()) break;
     }
@@ -185,7 +189,9 @@ class MergeSettler {
   }
 
   bool merged_model(const std::vector<std::uint32_t>& group, std::atomic<std::size_t>& merged) {
-    if (check_.check(group) != MergeOutcome::Model) return false;
+    const MergeOutcome outcome = check_.check(group);
+    ++group_outcomes_[static_cast<std::size_t>(outcome)];
+    if (outcome != MergeOutcome::Model) return false;
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < group.size(); ++i)
       for (std::size_t j = i + 1; j < group.size(); ++j) {
@@ -218,6 +224,8 @@ class MergeSettler {
   const MergeCheck& check_;
   // The sets below, when groups are settled on several workers.
   std::mutex mutex_;
+  // Group checks by outcome (Model, Clash, Unknown), for the trace.
+  std::array<std::atomic<std::size_t>, 3> group_outcomes_{};
   PackedPairSet open_;
   // Pairs a check of their own did not find one: no later group holds them.
   PackedPairSet not_merged_;
