@@ -1,5 +1,6 @@
 // Entailed different-individual pairs.
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "common/packed_pair.h"
 #include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/tracing.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/functional_apart.h"
 #include "reasoner/entailed_pairs/merge_runs.h"
@@ -17,6 +19,8 @@
 namespace kelmon::reasoner {
 
 namespace {
+
+unsigned long long ul(std::uint64_t v) { return static_cast<unsigned long long>(v); }
 
 // Per individual id, the classes saturating the facts with the TBox puts it
 // in (empty where it puts none, or when it finds a clash the gate missed).
@@ -40,6 +44,7 @@ std::vector<std::vector<ClassId>> saturated_types(const InternalOntology& ir) {
 
 Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
   const Deadline service = pair_service_deadline(bounds);
+  const Instant start = Clock::now();
   auto gated = convert_and_gate(loaded);
   if (!gated) return std::unexpected(std::move(gated.error()));
   // A one-element model lets all individuals be one: none must differ; so
@@ -106,7 +111,11 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
         if (told(a, b)) apart.insert(pack_unordered_pair(a.v, b.v));
         else open.emplace_back(a.v, b.v);
       }
+    if (tracing_on()) std::fprintf(stderr, "different_individuals: %zu open pairs at %llu ms\n", open.size(), ul(elapsed_ms(start)));
     found = settle_merges(open, apart, *check);
+    if (tracing_on())
+      std::fprintf(stderr, "different_individuals: merges %zu different, %zu mergeable at %llu ms\n",
+                   found.different.size(), found.mergeable.size(), ul(elapsed_ms(start)));
   }
 
   PairAnswer answer;
@@ -118,6 +127,9 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
       [&](IndividualId a, IndividualId b, Deadline deadline) { return prepared.individuals_different(a, b, deadline); },
       service, bounds, answer);
   if (!decided) return std::unexpected(std::move(decided.error()));
+  if (tracing_on())
+    std::fprintf(stderr, "different_individuals: %zu pairs%s at %llu ms\n", answer.pairs.size(),
+                 answer.incomplete ? ", incomplete" : "", ul(elapsed_ms(start)));
   return answer;
 }
 

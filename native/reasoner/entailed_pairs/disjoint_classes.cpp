@@ -1,4 +1,5 @@
 // Entailed disjoint named classes.
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -154,8 +155,11 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   PackedPairSet proved;
   // Pairs of classes a model's root held together.
   PackedPairSet met;
+  // Tests run on several workers: proved and met are read and grown under this lock.
+  std::mutex found;
   auto disjoint_above = [&](ClassId a, ClassId b) {
     if (prepared.told.are_disjoint(a, b)) return true;
+    std::lock_guard lock(found);
     for (std::uint32_t x : subsumers[a.v])
       for (std::uint32_t y : subsumers[b.v])
         if (proved.contains(pack_unordered_pair(x, y)) || prepared.told.are_disjoint(ClassId{x}, ClassId{y}))
@@ -169,24 +173,33 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
                on_label(b, a);
       },
       [&](ClassId a, ClassId b, Deadline deadline) -> TestAnswer {
-        if (met.contains(pack_unordered_pair(a.v, b.v))) return std::optional<bool>(false);
+        {
+          std::lock_guard lock(found);
+          if (met.contains(pack_unordered_pair(a.v, b.v))) return std::optional<bool>(false);
+        }
         // The hypertableau first, as classification labels a class: a closed
         // run proves the pair, and a model shows every two classes on its root meeting.
-        // It gets half the pair's bound: a run that stalls leaves the tableau the rest.
-        const Deadline half = bounds.per_pair ? test_deadline(deadline, *bounds.per_pair / 2) : deadline;
+        // It gets half the test's time: a run that stalls leaves the tableau the rest.
+        const Instant now = Clock::now();
+        const Deadline half = deadline && *deadline > now ? Deadline(now + (*deadline - now) / 2) : deadline;
         PairLabel label = pair_label(prepared, saturation, a, b, half);
         if (label.verdict == PairLabel::Verdict::Disjoint) {
+          std::lock_guard lock(found);
           proved.insert(pack_unordered_pair(a.v, b.v));
           return std::optional<bool>(true);
         }
         if (label.verdict == PairLabel::Verdict::Meet) {
           std::erase_if(label.root, [&](std::uint32_t c) { return c >= subsumers.size(); });
+          std::lock_guard lock(found);
           for (std::size_t i = 0; i < label.root.size(); ++i)
             for (std::size_t j = i + 1; j < label.root.size(); ++j) met.insert(pack_unordered_pair(label.root[i], label.root[j]));
           return std::optional<bool>(false);
         }
         TestAnswer answer = disjoint_test(prepared, a, b, deadline);
-        if (answer && *answer == std::optional<bool>(true)) proved.insert(pack_unordered_pair(a.v, b.v));
+        if (answer && *answer == std::optional<bool>(true)) {
+          std::lock_guard lock(found);
+          proved.insert(pack_unordered_pair(a.v, b.v));
+        }
         return answer;
       },
       service,

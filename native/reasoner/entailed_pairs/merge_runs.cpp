@@ -1,7 +1,11 @@
 #include "reasoner/entailed_pairs/merge_runs.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <variant>
 
@@ -11,6 +15,9 @@
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/tracing.h"
+#include "reasoner/kernel/runtime/parallel_loop.h"
+#include "reasoner/kernel/runtime/worker_pool.h"
 #include "saturation/saturation.h"
 #include "tableau/hyper/clause_index.h"
 
@@ -20,6 +27,25 @@ namespace {
 
 // A failing group this small has its pairs checked one by one.
 constexpr std::size_t kSmallGroup = 3;
+
+// Work items shared by runs on several workers: each takes its share before it runs and gives back what it left.
+class WorkBudget {
+ public:
+  explicit WorkBudget(std::uint64_t items) : left_(items) {}
+  bool spent() const { return left_.load() == 0; }
+  // Up to `want` items, fewer when fewer are left (0 when none).
+  std::uint64_t take(std::uint64_t want) {
+    std::uint64_t left = left_.load();
+    std::uint64_t granted = 0;
+    do granted = std::min(left, want);
+    while (!left_.compare_exchange_weak(left, left - granted));
+    return granted;
+  }
+  void give_back(std::uint64_t items) { left_.fetch_add(items); }
+
+ private:
+  std::atomic<std::uint64_t> left_;
+};
 
 class MergeSettler {
  public:
@@ -36,37 +62,49 @@ class MergeSettler {
     // group's halves put apart, or that lay across two groups, wait for the
     // next round. Every check ends at least one open pair, so the rounds end.
     while (!check_.spent || !check_.spent()) {
-      std::vector<std::vector<std::uint32_t>> stack = round_groups();
-      if (stack.empty()) break;
-      std::reverse(stack.begin(), stack.end());
-      std::size_t checks = 0, merged = 0;
-      while (!stack.empty()) {
-        std::vector<std::uint32_t> group = std::move(stack.back());
-        stack.pop_back();
-        if (!has_open_pair(group)) continue;
-        if (group.size() <= kSmallGroup) {
-          // Few pairs: one check each beats splitting further.
-          for (std::size_t i = 0; i < group.size(); ++i)
-            for (std::size_t j = i + 1; j < group.size(); ++j)
-              if (open_.contains(pack_unordered_pair(group[i], group[j]))) {
-                ++checks;
-                settle_pair(group[i], group[j]);
-              }
-          continue;
-        }
-        ++checks;
-        if ((check_.max_group == 0 || group.size() <= check_.max_group) && merged_model(group, merged)) continue;
-        // Some pair of the group cannot be one, the check could not tell, or the group is too large: halves.
-        const auto half = static_cast<std::ptrdiff_t>(group.size() / 2);
-        stack.emplace_back(group.begin() + half, group.end());
-        stack.emplace_back(group.begin(), group.begin() + half);
+      const std::vector<std::vector<std::uint32_t>> groups = round_groups();
+      if (groups.empty()) break;
+      std::atomic<std::size_t> checks{0}, merged{0};
+      if (check_.concurrent) {
+        // The groups of a round share no individual, so no pair: each is settled on its own worker.
+        StopFlag stop;
+        oneapi::tbb::this_task_arena::isolate([&] {
+          parallel_items(groups.size(), stop, [&](std::size_t k) {
+            settle_group(groups[k], checks, merged);
+            return true;
+          });
+        });
+      } else {
+        for (const auto& group : groups) settle_group(group, checks, merged);
       }
+      if (tracing_on())
+        std::fprintf(stderr,
+                     "merges: round of %zu groups, %zu checks, %zu merged, %zu open; group checks so far: %zu models, "
+                     "%zu clashes, %zu unknown\n",
+                     groups.size(), checks.load(), merged.load(), open_.size(), group_outcomes_[0].load(),
+                     group_outcomes_[1].load(), group_outcomes_[2].load());
       // Groups that mostly fail cost more than the pairs they settle: the rest one by one.
-      if (merged * 4 < checks) break;
+      if (merged.load() * 4 < checks.load()) break;
     }
     // Pairs no group could hold: one check each, in a fixed order.
+    if (tracing_on())
+      std::fprintf(stderr, "merges: %zu pairs left after the rounds, %zu mergeable, %zu different\n", open_.size(),
+                   found_.mergeable.size(), found_.different.size());
     std::vector<std::uint64_t> left(open_.begin(), open_.end());
     std::sort(left.begin(), left.end());
+    if (check_.concurrent) {
+      // Each check stands alone here: they run on the worker pool, and their outcomes are kept in order after.
+      std::vector<MergeOutcome> outcomes(left.size(), MergeOutcome::Unknown);
+      StopFlag stop;
+      oneapi::tbb::this_task_arena::isolate([&] {
+        parallel_items(left.size(), stop, [&](std::size_t k) {
+          outcomes[k] = check_.check({packed_high(left[k]), packed_low(left[k])});
+          return true;
+        });
+      });
+      for (std::size_t k = 0; k < left.size(); ++k) keep_outcome(left[k], outcomes[k]);
+      return std::move(found_);
+    }
     for (std::uint64_t key : left)
       if (open_.contains(key)) settle_pair(packed_high(key), packed_low(key));
     return std::move(found_);
@@ -109,6 +147,40 @@ class MergeSettler {
     return groups;
   }
 
+  // One group of a round: a model settles it; otherwise its halves, down to
+  // groups small enough that each pair is checked alone.
+  void settle_group(const std::vector<std::uint32_t>& first, std::atomic<std::size_t>& checks,
+                    std::atomic<std::size_t>& merged) {
+    std::vector<std::vector<std::uint32_t>> stack{first};
+    while (!stack.empty()) {
+      std::vector<std::uint32_t> group = std::move(stack.back());
+      stack.pop_back();
+      std::vector<std::pair<std::uint32_t, std::uint32_t>> open_pairs;
+      {
+        std::lock_guard lock(mutex_);
+        if (!has_open_pair(group)) continue;
+        if (group.size() <= kSmallGroup)
+          for (std::size_t i = 0; i < group.size(); ++i)
+            for (std::size_t j = i + 1; j < group.size(); ++j)
+              if (open_.contains(pack_unordered_pair(group[i], group[j]))) open_pairs.emplace_back(group[i], group[j]);
+      }
+      if (group.size() <= kSmallGroup) {
+        // Few pairs: one check each beats splitting further.
+        for (const auto& [a, b] : open_pairs) {
+          ++checks;
+          settle_pair(a, b);
+        }
+        continue;
+      }
+      ++checks;
+      if ((check_.max_group == 0 || group.size() <= check_.max_group) && merged_model(group, merged)) continue;
+      // Some pair of the group cannot be one, the check could not tell, or the group is too large: halves.
+      const auto half = static_cast<std::ptrdiff_t>(group.size() / 2);
+      stack.emplace_back(group.begin() + half, group.end());
+      stack.emplace_back(group.begin(), group.begin() + half);
+    }
+  }
+
   bool has_open_pair(const std::vector<std::uint32_t>& group) const {
     for (std::size_t i = 0; i < group.size(); ++i)
       for (std::size_t j = i + 1; j < group.size(); ++j)
@@ -116,8 +188,11 @@ class MergeSettler {
     return false;
   }
 
-  bool merged_model(const std::vector<std::uint32_t>& group, std::size_t& merged) {
-    if (check_.check(group) != MergeOutcome::Model) return false;
+  bool merged_model(const std::vector<std::uint32_t>& group, std::atomic<std::size_t>& merged) {
+    const MergeOutcome outcome = check_.check(group);
+    ++group_outcomes_[static_cast<std::size_t>(outcome)];
+    if (outcome != MergeOutcome::Model) return false;
+    std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < group.size(); ++i)
       for (std::size_t j = i + 1; j < group.size(); ++j) {
         const std::uint64_t key = pack_unordered_pair(group[i], group[j]);
@@ -130,8 +205,13 @@ class MergeSettler {
   }
 
   void settle_pair(std::uint32_t a, std::uint32_t b) {
-    const std::uint64_t key = pack_unordered_pair(a, b);
-    switch (check_.check({a, b})) {
+    const MergeOutcome outcome = check_.check({a, b});
+    std::lock_guard lock(mutex_);
+    keep_outcome(pack_unordered_pair(a, b), outcome);
+  }
+
+  void keep_outcome(std::uint64_t key, MergeOutcome outcome) {
+    switch (outcome) {
       case MergeOutcome::Model: found_.mergeable.insert(key); break;
       case MergeOutcome::Clash: found_.different.insert(key); not_merged_.insert(key); break;
       case MergeOutcome::Unknown: not_merged_.insert(key); break;
@@ -142,6 +222,10 @@ class MergeSettler {
 
   const PackedPairSet& apart_;
   const MergeCheck& check_;
+  // The sets below, when groups are settled on several workers.
+  std::mutex mutex_;
+  // Group checks by outcome (Model, Clash, Unknown), for the trace.
+  std::array<std::atomic<std::size_t>, 3> group_outcomes_{};
   PackedPairSet open_;
   // Pairs a check of their own did not find one: no later group holds them.
   PackedPairSet not_merged_;
@@ -283,12 +367,13 @@ MergeCheck kb_merge_check(const KbClauseSet& kb_clauses, Deadline deadline) {
 
 std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline deadline) {
   if (!set.sat_exact || individuals_model(set, deadline) == nullptr) return std::nullopt;
-  auto work_left = std::make_shared<std::uint64_t>(kCopyMergeShare * kCopyMergeRunWork);
+  auto budget = std::make_shared<WorkBudget>(kCopyMergeShare * kCopyMergeRunWork);
   MergeCheck out;
   out.max_group = kMergeGroupLimit;
-  out.spent = [deadline, work_left] { return *work_left == 0 || expired(deadline); };
-  out.check = [&set, deadline, work_left](const std::vector<std::uint32_t>& group) {
-    if (*work_left == 0 || expired(deadline)) return MergeOutcome::Unknown;
+  out.concurrent = true;
+  out.spent = [deadline, budget] { return budget->spent() || expired(deadline); };
+  out.check = [&set, deadline, budget](const std::vector<std::uint32_t>& group) {
+    if (budget->spent() || expired(deadline)) return MergeOutcome::Unknown;
     for (std::uint32_t m : group)
       if (m >= set.nominals.count) return MergeOutcome::Unknown;
     std::vector<DlClause> extra;
@@ -298,17 +383,20 @@ std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline d
     if (!engine) return MergeOutcome::Unknown;
     std::vector<DlClause> all;  // unused: the set's index is shared
     const std::uint64_t start = engine->work_spent();
-    engine->work_limit = start + std::min(*work_left, kCopyMergeRunWork);
+    std::uint64_t granted = budget->take(kCopyMergeRunWork);
+    if (granted == 0) return MergeOutcome::Unknown;
+    engine->work_limit = start + granted;
     HyperOutcome outcome = engine->run(256, deadline);
-    *work_left -= std::min(*work_left, engine->work_spent() - start);
+    budget->give_back(granted - std::min(granted, engine->work_spent() - start));
     if (outcome == HyperOutcome::Unsat && engine->clash_rests_on_start()) {
       // The clash may owe to a choice of the model: the run again from nothing.
       engine = probe_engine(set, extra, true, all);
       configure_probe_engine(set, *engine, true);
-      engine->work_limit = std::min(*work_left, kCopyMergeRunWork);
-      if (engine->work_limit == 0) return MergeOutcome::Unknown;
+      granted = budget->take(kCopyMergeRunWork);
+      if (granted == 0) return MergeOutcome::Unknown;
+      engine->work_limit = granted;
       outcome = engine->run(256, deadline);
-      *work_left -= std::min(*work_left, engine->work_spent());
+      budget->give_back(granted - std::min(granted, engine->work_spent()));
       if (outcome == HyperOutcome::Unsat) return MergeOutcome::Clash;
     }
     // Here a clash rests on nothing copied: a run from nothing that closed has returned already.

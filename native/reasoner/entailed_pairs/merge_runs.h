@@ -34,6 +34,8 @@ struct MergeCheck {
   std::size_t max_group = 0;  // larger groups are split first; 0: no limit
   // True once every further check would be Unknown (its bounds are spent).
   std::function<bool()> spent;
+  // check may run on several workers at once.
+  bool concurrent = false;
 };
 
 // What the checks found (packed unordered pairs of IndividualId values).
@@ -49,8 +51,8 @@ struct MergeFindings {
 // halves, and one of three or fewer members has each of its pairs checked.
 // Pairs across groups wait for the next round. Rounds stop when nothing is
 // left to group, when the check's bounds are spent, or when groups mostly
-// fail; the pairs left then get a check each. A pair found neither way is in
-// neither set.
+// fail; the pairs left then get a check each (on the worker pool when the
+// check may run concurrently). A pair found neither way is in neither set.
 MergeFindings settle_merges(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
                             const PackedPairSet& apart, const MergeCheck& check);
 
@@ -96,7 +98,8 @@ inline constexpr std::size_t kMergeGroupLimit = 48;
 // ontology and the probe's element holds every member's nominal. Each run
 // gets kCopyMergeRunWork items of work, all of them together
 // kCopyMergeShare times that, so the same pairs are found whatever the
-// machine's load; `deadline` also ends them. None without such a model.
+// machine's load while that share lasts; `deadline` also ends them. The
+// check may run on several workers at once. None without such a model.
 std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline deadline);
 
 // Pairs of individuals (IndividualId values) whose labels in the model of
