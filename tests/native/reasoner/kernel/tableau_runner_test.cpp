@@ -22,7 +22,7 @@ const TestAnswer kUndecided = std::optional<bool>();
 struct Kb {
   explicit Kb(const std::string& body) {
     InternalOntology ir = convert_ofn(body);
-    auto r = prepare_without_deadline(std::move(ir), std::nullopt);
+    auto r = prepare_without_deadline(std::move(ir), read_kernel_options(), std::nullopt);
     EXPECT_TRUE(r.has_value());
     if (r) reasoner = std::move(*r);
   }
@@ -200,7 +200,7 @@ class EarlyAbandonHits : public ::testing::TestWithParam<HitsCase> {};
 
 TEST_P(EarlyAbandonHits, Parsing) {
   ScopedSwitch s(SwitchId::TableauEarlyAbandonHits, GetParam().value);
-  EXPECT_EQ(early_abandon_hits(), GetParam().hits);
+  EXPECT_EQ(read_kernel_options().tableau_early_abandon_hits, GetParam().hits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EarlyAbandonHits,
