@@ -100,7 +100,7 @@ double cpu_seconds() {
 void report(const char* label, const InternalOntology& o) {
   const long before = peak_rss_kb();
   const double start = cpu_seconds();
-  const reasoner::AboxSaturation s = reasoner::saturate_abox(o, std::nullopt);
+  const reasoner::AboxSaturation s = reasoner::saturate_abox(o, reasoner::read_kernel_options(), std::nullopt);
   const double seconds = cpu_seconds() - start;
   const std::uint64_t facts = s.type_additions + s.edge_additions;
   std::printf("%-22s %8llu assertions %8zu individuals  %8.3f s CPU  %9llu derived facts (%llu types, %llu edges)  %6.1f ns/fact  "

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   InternalOntology ir = convert_ontology(loaded->axioms, kelmon::read_core_options());
   const Vocabulary vocab = ir.vocabulary;
   sat::ElResult saturation = sat::el_saturate(ir, false).first;
-  auto prepared = reasoner::prepare_without_deadline(std::move(ir), std::move(saturation));
+  auto prepared = reasoner::prepare_without_deadline(std::move(ir), reasoner::read_kernel_options(), std::move(saturation));
   if (!prepared) {
     std::fprintf(stderr, "preparation failed\n");
     return 1;

@@ -45,14 +45,15 @@ void bench_file(const std::string& file, int rounds) {
   }
   const InternalOntology ir = convert_ontology(loaded->axioms, kelmon::read_core_options());
   const sat::ElResult saturation = sat::el_saturate(ir, false).first;
+  const reasoner::KernelOptions options = reasoner::read_kernel_options();
   bool hyper = false, kb_clauses = false;
   const double prepare = best_ms(rounds, [&] {
-    auto r = reasoner::prepare_without_deadline(ir, saturation);
+    auto r = reasoner::prepare_without_deadline(ir, options, saturation);
     hyper = r && (*r)->hyper_source != nullptr;
     kb_clauses = r && (*r)->kb_clauses.has_value();
   });
-  const double hyper_ms = best_ms(rounds, [&] { (void)reasoner::build_hyper_clause_set(ir); });
-  const double kb_ms = kb_clauses ? best_ms(rounds, [&] { (void)reasoner::build_kb_clause_set(ir); }) : 0.0;
+  const double hyper_ms = best_ms(rounds, [&] { (void)reasoner::build_hyper_clause_set(ir, options); });
+  const double kb_ms = kb_clauses ? best_ms(rounds, [&] { (void)reasoner::build_kb_clause_set(ir, options); }) : 0.0;
   std::printf("%s: %zu axioms; prepare %.1f ms (hyper set %s, wedge set %s); hyper set alone %.1f ms (%.0f%%), "
               "wedge set alone %.1f ms; peak %ld MiB\n",
               file.c_str(), ir.axioms.size(), prepare, hyper ? "built" : "off", kb_clauses ? "built" : "none", hyper_ms,

@@ -38,7 +38,7 @@ int realize_file(const InternalOntology& ir) {
               r->individuals.size(), types, int(r->any_timed_out), int(r->pseudo_model_used), ms_since(start));
   // The model run again alone: its work and bound say how far the route is
   // from switching to a test per individual as the ABox grows.
-  auto prepared = prepare_without_deadline(ir, std::nullopt);
+  auto prepared = prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
   if (prepared && (*prepared)->kb_clauses) {
     HyperEngine engine = build_kb_engine(*(*prepared)->kb_clauses);
     bound_kb_run_by_work(engine, *(*prepared)->kb_clauses);
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     if (timeout_ms == 0) return std::nullopt;
     return deadline_after(Clock::now(), std::chrono::milliseconds(timeout_ms));
   };
-  auto prepared = prepare_without_deadline(ir, std::nullopt);
+  auto prepared = prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
   if (!prepared) return 1;
   if ((*prepared)->kb_clauses) {
     const auto t = Clock::now();

@@ -36,7 +36,7 @@ PyObject* impl_is_consistent_flagged(PyObject*, PyObject* const* args, Py_ssize_
   auto in = load_arguments("is_consistent", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
-  return answer_to_py(reasoner::check_consistency(std::move(in->first)), dropped, true);
+  return answer_to_py(reasoner::check_consistency(std::move(in->first), options.kernel), dropped, true);
 }
 
 PyObject* impl_is_subclass_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -46,7 +46,7 @@ PyObject* impl_is_subclass_of_flagged(PyObject*, PyObject* const* args, Py_ssize
   if (!in) return nullptr;
   auto& [ir, text] = *in;
   const bool dropped = !ir.dropped.empty();
-  return answer_to_py(reasoner::entails_subclass(std::move(ir), text[1], text[2]), dropped, false);
+  return answer_to_py(reasoner::entails_subclass(std::move(ir), text[1], text[2], options.kernel), dropped, false);
 }
 
 PyObject* impl_is_class_satisfiable_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -56,7 +56,7 @@ PyObject* impl_is_class_satisfiable_flagged(PyObject*, PyObject* const* args, Py
   if (!in) return nullptr;
   auto& [ir, text] = *in;
   const bool dropped = !ir.dropped.empty();
-  return answer_to_py(reasoner::is_satisfiable(std::move(ir), text[1]), dropped, true);
+  return answer_to_py(reasoner::is_satisfiable(std::move(ir), text[1], options.kernel), dropped, true);
 }
 
 }  // namespace kelmon::py

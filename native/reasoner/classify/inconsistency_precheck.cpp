@@ -51,7 +51,7 @@ ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir,
   std::optional<std::uint64_t> budget = precheck_budget_ms(ir, options);
   Timeout timeout;
   if (budget) timeout = capped_ms(*budget);
-  if (abox_saturation_clash(ir, timeout)) return ConsistencyVerdict::Inconsistent;
+  if (abox_saturation_clash(ir, read_kernel_options(), timeout)) return ConsistencyVerdict::Inconsistent;
   return ConsistencyVerdict::Unknown;
 }
 
@@ -63,7 +63,7 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
   if (!kb_precheck_runs(profile, options)) return ConsistencyVerdict::Unknown;
   const InternalOntology& ir = profile.ontology();
   const Deadline deadline = deadline_for(precheck_budget_ms(ir, options));
-  KbClauseSet kb_clauses = build_kb_clause_set(ir);
+  KbClauseSet kb_clauses = build_kb_clause_set(ir, read_kernel_options());
   prepare_kb_clauses_for_verdict(ir.vocabulary, kb_clauses);
   HyperEngine engine = build_kb_engine(kb_clauses);
   switch (run_kb_engine(engine, kb_clauses, deadline)) {
@@ -85,7 +85,7 @@ ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, con
 }
 
 ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request) {
-  Result<KernelAnswer> checked = check_consistency(ir, test_deadline(request, per_run));
+  Result<KernelAnswer> checked = check_consistency(ir, read_kernel_options(), test_deadline(request, per_run));
   // An error only means undecided here, as in the probe.
   if (!checked || !checked->decided) return ConsistencyVerdict::Unknown;
   return checked->answer ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;

@@ -187,7 +187,7 @@ Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound,
                                     bool model_trust, ClassifyStats& stats) {
   const ClassifyOptions& options = ctx.options;
   PairMemo* memo = ctx.memo.get();
-  if (snapshot_capture_enabled()) {
+  if (ctx.reasoner().options.snapshot_capture) {
     const SnapshotCapture* capture = ctx.reasoner().snapshot.get();
     if (capture == nullptr || capture->logic_profile != completion::LogicProfile::Plain) {
       stats.snapshot_fallthrough += 1;

@@ -23,14 +23,14 @@ constexpr Clock::duration kRetryCap = std::chrono::seconds(30);
 
 Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded) {
   GatedOntology out{convert_ontology(loaded.axioms, read_core_options()), {}, read_service_options()};
-  out.saturation = saturate_abox(out.ir, std::nullopt);
+  out.saturation = saturate_abox(out.ir, read_kernel_options(), std::nullopt);
   if (out.saturation.inconsistent) return std::unexpected(Inconsistent{});
   return out;
 }
 
 Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir, Deadline service,
                                                                   const PairBounds& bounds) {
-  auto prepared = prepare_without_deadline(std::move(ir), std::nullopt);
+  auto prepared = prepare_without_deadline(std::move(ir), read_kernel_options(), std::nullopt);
   // Tests that carry the facts start from one model of them, searched once
   // within the time of many tests, as classification's tests do.
   if (prepared && !(*prepared)->tbox_only) {

@@ -36,20 +36,20 @@ class BuiltKernel final : public KernelTests {
 
   Result<bool> entails_subclass(InternalOntology ir, std::string_view sub, std::string_view sup) override {
     InternalOntology kept = ir;
-    auto answer = decided_answer(reasoner::entails_subclass(std::move(ir), sub, sup, oracle_deadline()));
+    auto answer = decided_answer(reasoner::entails_subclass(std::move(ir), sub, sup, options_.kernel, oracle_deadline()));
     if (answer || !std::holds_alternative<NoVerdict>(answer.error())) return answer;
     return by_classification(kept, [&](const reasoner::Classification& c) { return c.is_subclass(sub, sup); });
   }
   Result<bool> is_satisfiable(InternalOntology ir, std::string_view class_iri) override {
     InternalOntology kept = ir;
-    auto answer = decided_answer(reasoner::is_satisfiable(std::move(ir), class_iri, oracle_deadline()));
+    auto answer = decided_answer(reasoner::is_satisfiable(std::move(ir), class_iri, options_.kernel, oracle_deadline()));
     if (answer || !std::holds_alternative<NoVerdict>(answer.error())) return answer;
     return by_classification(kept, [&](const reasoner::Classification& c) {
       return !c.is_subclass(class_iri, owl::vocab::kOwlNothing);
     });
   }
   Result<ConsistencyAnswer> check_consistency(InternalOntology ir) override {
-    auto answer = reasoner::check_consistency(std::move(ir), oracle_deadline());
+    auto answer = reasoner::check_consistency(std::move(ir), options_.kernel, oracle_deadline());
     if (!answer) return std::unexpected(answer.error());
     if (!answer->decided) return std::unexpected(ReasonerError(NoVerdict{}));
     return ConsistencyAnswer{answer->answer, answer->answered_by_saturation};
@@ -87,13 +87,13 @@ class BuiltKernel final : public KernelTests {
     return complement_makes_inconsistent(std::move(ir), class_iri, individual_iri);
   }
   Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& candidate) override {
-    return reasoner::inferred_object_property_assertions(candidate, options_.core);
+    return reasoner::inferred_object_property_assertions(candidate, options_.core, options_.kernel);
   }
   bool abox_saturation_inconsistent(const InternalOntology& ir) override {
-    return reasoner::saturate_abox(ir, std::nullopt).inconsistent;
+    return reasoner::saturate_abox(ir, options_.kernel, std::nullopt).inconsistent;
   }
   bool abox_saturation_clash(const InternalOntology& ir) override {
-    return reasoner::abox_saturation_clash(ir, std::nullopt);
+    return reasoner::abox_saturation_clash(ir, options_.kernel, std::nullopt);
   }
   Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) override {
     reasoner::init_global_pool();
@@ -120,7 +120,7 @@ class BuiltKernel final : public KernelTests {
     auto cls = ir.vocabulary.classes.get(class_iri);
     auto individual = ir.vocabulary.individuals.get(individual_iri);
     if (!cls || !individual) return {};
-    auto prepared = reasoner::prepare_without_deadline(ir, std::nullopt);
+    auto prepared = reasoner::prepare_without_deadline(ir, options_.kernel, std::nullopt);
     if (!prepared || !(*prepared)->kb_clauses) return {};
     // Bounded as one instance test is: a run that cannot finish leaves the question to the tests below.
     const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms(options_.services);
@@ -156,7 +156,7 @@ class BuiltKernel final : public KernelTests {
   }
   // Whether the candidate has no model, within the oracle bound.
   Result<bool> inconsistent(InternalOntology ir) {
-    auto consistent = decided_answer(reasoner::check_consistency(std::move(ir), oracle_deadline()));
+    auto consistent = decided_answer(reasoner::check_consistency(std::move(ir), options_.kernel, oracle_deadline()));
     if (!consistent) return consistent;
     return !*consistent;
   }

@@ -36,7 +36,7 @@ Result<std::vector<SuccessorTuple>> materialize_existential_successors(const owl
                                                                          const ServiceOptions& services) {
   {
     const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-    if (saturate_abox(ir, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
+    if (saturate_abox(ir, options.kernel, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
   }
   const ToldSuccessorMap told = told_successor_map(loaded.axioms);
   if (told.empty()) return std::vector<SuccessorTuple>{};

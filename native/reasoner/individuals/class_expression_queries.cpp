@@ -17,7 +17,7 @@ namespace {
 Result<ExpressionAnswer> probe_satisfiable(const owl::AxiomSet& axioms, const Options& options) {
   InternalOntology ir = convert_ontology(axioms, options.core);
   const bool dropped = !ir.dropped.empty();
-  auto tested = is_satisfiable(std::move(ir), kCeProbe);
+  auto tested = is_satisfiable(std::move(ir), kCeProbe, options.kernel);
   if (!tested) return std::unexpected(std::move(tested.error()));
   return ExpressionAnswer{tested->answer, !tested->decided || dropped};
 }
@@ -38,7 +38,7 @@ Result<ExpressionAnswer> class_expression_entailed_subclass(const owl::LoadedOnt
   if (!axioms) return std::unexpected(std::move(axioms.error()));
   InternalOntology ir = convert_ontology(*axioms, options.core);
   const bool dropped = !ir.dropped.empty();
-  auto tested = entails_subclass(std::move(ir), kCeProbe, kCeProbe2);
+  auto tested = entails_subclass(std::move(ir), kCeProbe, kCeProbe2, options.kernel);
   if (!tested) return std::unexpected(std::move(tested.error()));
   return ExpressionAnswer{tested->answer, !tested->decided || dropped};
 }

@@ -43,11 +43,11 @@ struct TableauSetup {
 Result<TableauSetup> tableau_setup(const InternalOntology& ir, const ServiceOptions& options) {
   TableauSetup setup{sat::el_saturate_from_env(ir), nullptr, std::nullopt};
   setup.timeout_ms = realize_pair_timeout_ms(options);
-  auto consistent = check_consistency(ir, individuals::instance_test_deadline(setup.timeout_ms));
+  auto consistent = check_consistency(ir, read_kernel_options(), individuals::instance_test_deadline(setup.timeout_ms));
   if (!consistent) return std::unexpected(std::move(consistent.error()));
   if (consistent->decided && !consistent->answer) return std::unexpected(ReasonerError(Inconsistent{}));
   setup.consistency_undecided = !consistent->decided;
-  auto prepared = prepare_without_deadline(ir, std::nullopt);
+  auto prepared = prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   setup.prepared = std::move(*prepared);
   return setup;
@@ -62,7 +62,8 @@ Result<bool> bound_class_consistency(const InternalOntology& ir, const ServiceOp
       return std::unexpected(ReasonerError(Inconsistent{}));
     return false;
   }
-  auto consistent = check_consistency(ir, individuals::instance_test_deadline(realize_pair_timeout_ms(options)));
+  auto consistent =
+      check_consistency(ir, read_kernel_options(), individuals::instance_test_deadline(realize_pair_timeout_ms(options)));
   if (!consistent) return std::unexpected(std::move(consistent.error()));
   if (consistent->decided && !consistent->answer) return std::unexpected(ReasonerError(Inconsistent{}));
   return !consistent->decided;

@@ -186,7 +186,7 @@ Result<Realization> realize_by_tableau(const InternalOntology& ir, const Classif
   }
 
   const sat::ElResult saturation = sat::el_saturate_from_env(ir);
-  auto prepared = prepare_without_deadline(ir, std::nullopt);
+  auto prepared = prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   auto pseudo_model = build_pseudo_model(**prepared, call, services);
   if (!pseudo_model) return std::unexpected(std::move(pseudo_model.error()));
@@ -257,13 +257,13 @@ Result<Realization> realize_internal(const InternalOntology& ir, const ClassifyO
   const std::optional<std::uint64_t> timeout_ms = realize_pair_timeout_ms(services);
   const Deadline call = individuals::realize_call_deadline(timeout_ms, services);
   // A saturation the bound cuts finds no clash; the tests still answer.
-  if (saturate_abox(ir, call).inconsistent) return inconsistent();
+  if (saturate_abox(ir, read_kernel_options(), call).inconsistent) return inconsistent();
   if (inconsistent_tbox(ir)) return inconsistent();
   // Without individuals the answer is empty; all that is left to know is
   // whether the ontology is consistent, which classification would only learn
   // on the way.
   if (ir.vocabulary.individuals.size() == 0) {
-    auto consistent = check_consistency(ir);
+    auto consistent = check_consistency(ir, read_kernel_options());
     if (!consistent) return std::unexpected(std::move(consistent.error()));
     if (consistent->decided && !consistent->answer) return inconsistent();
     Realization out;

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/hyper_runs.h"
 
@@ -30,8 +29,8 @@ std::atomic<bool> full_rebuild_marked{false};
 std::atomic<bool> engaged_marked{false};
 
 // Prints the mode line once per process, however many workers get here.
-void mark_mode_once(std::atomic<bool>& flag, const char* line) {
-  if (!switch_flag(SwitchId::LabelAmortizeMark)) return;
+void mark_mode_once(const KernelOptions& options, std::atomic<bool>& flag, const char* line) {
+  if (!options.label_mode_mark) return;
   bool expected = false;
   if (flag.compare_exchange_strong(expected, true)) std::fputs(line, stderr);
 }
@@ -55,8 +54,8 @@ std::vector<DefinitionPattern> definition_patterns(const HyperClauseSet& set,
 
 // Engines borrow their clause lists: `all` and `extra` must outlive the run.
 HyperEngine label_engine(const HyperClauseSet& set, const std::vector<DlClause>& extra, std::vector<DlClause>& all) {
-  if (!switch_flag(SwitchId::ClassifyLabelsAmortize)) {
-    mark_mode_once(full_rebuild_marked, "# label-amortize: full-rebuild (per-class HyperEngine::new)\n");
+  if (!set.options.labels_amortized) {
+    mark_mode_once(set.options, full_rebuild_marked, "# label-amortize: full-rebuild (per-class HyperEngine::new)\n");
     if (!set.seed_subsumers && !set.seed_links && !set.loose_disjoint_pairs) {
       all = set.clauses;
       all.insert(all.end(), extra.begin(), extra.end());
@@ -68,7 +67,7 @@ HyperEngine label_engine(const HyperClauseSet& set, const std::vector<DlClause>&
     }
     return probe_engine(set, extra, false, all);
   }
-  mark_mode_once(engaged_marked, "# label-amortize: engaged (per-class ClauseIndexes delta)\n");
+  mark_mode_once(set.options, engaged_marked, "# label-amortize: engaged (per-class ClauseIndexes delta)\n");
   return probe_engine(set, extra, true, all);
 }
 
@@ -144,7 +143,7 @@ ClassLabel label_of_run(const PreparedReasoner& prepared, const HyperClauseSet& 
     sat.proven = engine->certain_labels_of(0);
     std::sort(sat.proven.begin(), sat.proven.end());
   }
-  if (switch_flag(SwitchId::ClassifyBackfold) && deterministic && !set.definition_entries.empty())
+  if (set.options.backfold && deterministic && !set.definition_entries.empty())
     sat.matched_definitions = engine->matching_definitions(0, definition_patterns(set, sat.label));
   // Only a graph that rests on no choice holds for every subclass: a copy
   // could not go back into a choice the kept run made.
@@ -210,7 +209,7 @@ ClassLabel resume_class_label_unguarded(const PreparedReasoner& prepared, std::s
 bool label_models_kept(const PreparedReasoner& prepared) {
   const HyperClauseSet* set = prepared.hyper_set();
   // Only the amortized engine borrows its clauses from the model alone.
-  return set != nullptr && !set->has_nominals && switch_flag(SwitchId::ClassifyLabelsAmortize);
+  return set != nullptr && !set->has_nominals && set->options.labels_amortized;
 }
 
 ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "common/switches.h"
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/engine_options.h"
@@ -15,7 +14,6 @@
 #include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
-#include "reasoner/kernel/tracing.h"
 #include "reasoner/kernel/kb_order.h"
 
 namespace kelmon::reasoner {
@@ -50,7 +48,7 @@ TestAnswer facts_model_test(const PreparedReasoner& prepared, Deadline deadline)
 
 // The road of a stalled KB run: a tableau test bounded by the fall-through budget.
 Result<KernelAnswer> bounded_fall_through(const PreparedReasoner& prepared, bool trace, Deadline request) {
-  const std::uint64_t ms = consistency_fallback_ms();
+  const std::uint64_t ms = prepared.options.consistency_fallback_ms;
   TestAnswer test = facts_model_test(prepared, earlier(in_ms(ms), request));
   if (!test) return std::unexpected(std::move(test.error()));
   if (*test) return KernelAnswer{**test, false, false, true};
@@ -77,31 +75,29 @@ void prepare_kb_clauses_for_verdict(const Vocabulary& vocabulary, KbClauseSet& k
   order_individuals_for_search(vocabulary, kb_clauses);
 }
 
-std::uint64_t consistency_fallback_ms() { return switch_number(SwitchId::ConsistencyFallbackMs); }
-
-Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline request) {
+Result<KernelAnswer> check_consistency(InternalOntology ir, const KernelOptions& options, Deadline request) {
+  const bool trace = options.trace;
   // Cut short, the saturation only finds no clash; the engines below still decide.
-  if (abox_saturation_clash(ir, time_left(earlier(in_ms(consistency_fallback_ms()), request)))) {
-    if (tracing_on()) std::fputs("abox_saturation: inconsistent\n", stderr);
+  if (abox_saturation_clash(ir, options, time_left(earlier(in_ms(options.consistency_fallback_ms), request)))) {
+    if (trace) std::fputs("abox_saturation: inconsistent\n", stderr);
     return KernelAnswer{false, true, false, true};
   }
   // A one-element model settles it in one pass over the axioms (GALEN).
   if (everything_model_holds(ir) || nothing_model_holds(ir)) {
-    if (tracing_on()) std::fputs("consistency: one-element model — consistent\n", stderr);
+    if (trace) std::fputs("consistency: one-element model — consistent\n", stderr);
     return KernelAnswer{true, false, false, true};
   }
-  auto prepared = prepare_without_deadline(std::move(ir), std::nullopt);
+  auto prepared = prepare_without_deadline(std::move(ir), options, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   // This reasoner answers this one question: its KB run can be shaped for the verdict.
   if ((*prepared)->kb_clauses) prepare_kb_clauses_for_verdict((*prepared)->vocabulary, *(*prepared)->kb_clauses);
   const PreparedReasoner& p = **prepared;
 
   if (const std::optional<AboxClash>& clash = p.abox_clash()) {
-    if (tracing_on()) std::fprintf(stderr, "abox_check: inconsistent — %s\n", debug_text(*clash).c_str());
+    if (trace) std::fprintf(stderr, "abox_check: inconsistent — %s\n", debug_text(*clash).c_str());
     return KernelAnswer{false, false, false, true};
   }
-  const bool trace = tracing_on();
-  const Deadline deadline = earlier(in_ms(consistency_fallback_ms()), request);
+  const Deadline deadline = earlier(in_ms(options.consistency_fallback_ms), request);
 
   const std::optional<KbClauseSet>& kb_clauses = p.kb_clauses;
   if (!kb_clauses) {

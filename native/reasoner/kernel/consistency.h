@@ -18,14 +18,12 @@ namespace kelmon::reasoner {
 
 // answer = consistent; fragment_complete is always false. Unbounded unless a
 // deadline is given; a test it stops answers undecided.
-Result<KernelAnswer> check_consistency(InternalOntology ir, Deadline deadline = std::nullopt);
+Result<KernelAnswer> check_consistency(InternalOntology ir, const KernelOptions& options,
+                                       Deadline deadline = std::nullopt);
 
 // For a run whose verdict alone is read: disjunctions a model extension
 // satisfies need no branch, and the individuals may take an order that suits
 // the search.
 void prepare_kb_clauses_for_verdict(const Vocabulary& vocabulary, KbClauseSet& kb_clauses);
-
-// KELMON_CONSISTENCY_FALLBACK_MS, default 10000.
-std::uint64_t consistency_fallback_ms();
 
 }  // namespace kelmon::reasoner

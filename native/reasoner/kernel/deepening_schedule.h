@@ -1,7 +1,8 @@
-// The settings of iterative deepening, read afresh by every test: the
+// The settings of iterative deepening (the kernel options hold them): the
 // schedule of branching depths, the shallow passes' time budget, and the
-// waste threshold after which a prepared reasoner skips shallow passes. Also
-// the cap on per-class probe timeouts.
+// waste threshold after which a prepared reasoner skips shallow passes, and
+// the parsers of their switches' text, which the kernel options reader
+// (kernel_options.cpp) uses.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +41,8 @@ struct DeepeningSettings {
   std::vector<std::uint64_t> schedule;  // strictly increasing, last at least 256
   std::uint64_t shallow_ms = 20;        // 0: shallow passes share the test deadline
   std::uint64_t waste_threshold_us = 1'000'000;  // 0: never skip
-};
 
-// KELMON_TABLEAU_ID_SCHEDULE, KELMON_TABLEAU_ID_SHALLOW_MS and KELMON_TABLEAU_ID_SHALLOW_WASTE_MS.
-DeepeningSettings deepening_settings();
+  bool operator==(const DeepeningSettings&) const = default;
+};
 
 }  // namespace kelmon::reasoner

@@ -5,12 +5,10 @@
 #include <iterator>
 #include <limits>
 
-#include "common/switches.h"
 #include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/internal/clause_translation.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/role_tables.h"
-#include "reasoner/kernel/tracing.h"
 
 namespace kelmon::reasoner {
 
@@ -20,10 +18,8 @@ constexpr std::uint64_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 
 std::uint32_t capped_u32(std::uint64_t v) { return static_cast<std::uint32_t>(std::min(v, kU32Max)); }
 
-bool lookahead_wanted() { return switch_flag(SwitchId::SatLookahead); }
-
-std::shared_ptr<const sat::LookaheadEngine> lookahead_for(const InternalOntology& copy) {
-  if (!lookahead_wanted()) return nullptr;
+std::shared_ptr<const sat::LookaheadEngine> lookahead_for(const InternalOntology& copy, const KernelOptions& options) {
+  if (!options.sat_lookahead) return nullptr;
   return std::make_shared<const sat::LookaheadEngine>(sat::build_lookahead_engine(copy));
 }
 
@@ -117,7 +113,7 @@ std::uint32_t reserve_probe_id(const std::vector<DlClause>& clauses, std::uint64
 // Classes C with a saturation link C ⊑ ∃R.{a} over a functional role R: two
 // such classes over R with different a and b cannot share an instance.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> value_type_disjoint_pairs(
-    const InternalOntology& ir, const std::vector<std::vector<std::pair<Role, std::uint32_t>>>& links) {
+    const InternalOntology& ir, const std::vector<std::vector<std::pair<Role, std::uint32_t>>>& links, bool trace) {
   const std::uint32_t k = capped_u32(ir.vocabulary.classes.size());
   tsl::robin_set<std::uint32_t> functional;
   PackedPairSet different;
@@ -158,7 +154,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> value_type_disjoint_pairs(
   }
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-  if (tracing_on())
+  if (trace)
     std::fprintf(stderr, "VALUE_TYPE_DISJOINT: %zu pairs from %zu functional roles\n", pairs.size(), by_role.size());
   return pairs;
 }
@@ -187,7 +183,7 @@ PackedPairSet collect_tautology_pairs(const InternalOntology& ir) {
 }  // namespace
 
 HyperClauseSet::~HyperClauseSet() {
-  if (!switch_flag(SwitchId::IdStats)) return;
+  if (!options.hyper_id_stats) return;
   std::fprintf(stderr, "# id-stats: shallow_decided=%llu shallow_missed=%llu shallow_waste_ms=%llu\n",
                static_cast<unsigned long long>(shallow_decided.load()),
                static_cast<unsigned long long>(shallow_missed.load()),
@@ -306,8 +302,9 @@ AboxSeed abox_seed_of(const InternalOntology& ir, const InverseRoleMap& inverses
 
 }  // namespace
 
-std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
+std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, const KernelOptions& options) {
   auto set = std::make_unique<HyperClauseSet>();
+  set->options = options;
   // Without a nominal no class reaches an individual, and the assertions have
   // nothing to say about subsumption (the knowledge base being consistent).
   set->has_nominals = pool_has_nominal(copy.concepts);
@@ -338,7 +335,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
   add_different_individual_clauses(copy.axioms, k32, set->clauses);
 
   std::vector<std::pair<std::uint32_t, std::uint32_t>> value_pairs;
-  if (switch_flag(SwitchId::SatSeed)) {
+  if (options.sat_seed) {
     sat::ElLinksResult saturated = sat::el_saturate_links(copy);
     std::vector<std::vector<std::uint32_t>> subsumers(k32);
     std::vector<std::vector<std::pair<Role, std::uint32_t>>> links(k32);
@@ -354,11 +351,11 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
         links[link.source].emplace_back(role, k32 + it->second);
       }
     }
-    if (switch_flag(SwitchId::ValueTypeDisjoint)) value_pairs = value_type_disjoint_pairs(copy, links);
+    if (options.value_type_disjoint) value_pairs = value_type_disjoint_pairs(copy, links, options.trace);
     set->seed_subsumers = std::move(subsumers);
     set->seed_links = std::move(links);
   }
-  if (switch_flag(SwitchId::TautologySkip)) set->tautology_pairs = collect_tautology_pairs(copy);
+  if (options.tautology_skip) set->tautology_pairs = collect_tautology_pairs(copy);
 
   const InverseRoleMap inverses = collect_inverse_role_map(copy.axioms);
   set->negated_definitions = clause_atoms_from_concepts(k32, definitions, copy.concepts, inverses,
@@ -366,7 +363,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
   auto hierarchy = std::make_shared<const RoleHierarchy>(build_role_hierarchy(copy));
   append_role_clauses(copy, set->clauses);
 
-  set->amortized = switch_flag(SwitchId::ClassifyAmortizeIdx);
+  set->amortized = options.amortized_index;
   if (set->amortized) {
     for (auto [x, y] : value_pairs) set->clauses.push_back({{concept_atom(x, 0), concept_atom(y, 0)}, {}});
   } else {
@@ -374,7 +371,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
   }
 
   if (auto check = build_model_key_check(copy, set->clauses)) append_key_cover_clauses(*check, set->clauses);
-  set->hierarchy_in_index = switch_flag(SwitchId::ClassifyRoleHierarchy) && role_hierarchy_affordable(*hierarchy);
+  set->hierarchy_in_index = options.role_hierarchy_in_index && role_hierarchy_affordable(*hierarchy, options);
   const RoleHierarchy* in_index = set->hierarchy_in_index ? hierarchy.get() : nullptr;
   auto indexes = std::make_shared<ClauseIndexes>(true, hyper_options_from_switches());
   for (std::size_t i = 0; i < set->clauses.size(); ++i) indexes->add_clause(i, set->clauses[i], in_index);
@@ -384,7 +381,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
                       in_index);
   set->indexes = std::move(indexes);
   set->disjoint_pairs = std::make_shared<const DisjointPairs>(collect_disjoint_pairs(set->clauses));
-  set->lookahead = lookahead_for(copy);
+  set->lookahead = lookahead_for(copy, options);
 
   set->sat_exact = clausified.skipped == 0 && !has_key_number_restriction(copy) && !has_key_beyond_pairs(copy) &&
                    inverses_folded(copy, inverses) && (set->hierarchy_in_index || hierarchy_is_trivial(*hierarchy));
@@ -395,7 +392,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy) {
   return set;
 }
 
-KbClauseSet build_kb_clause_set(const InternalOntology& ir) {
+KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions& options) {
   KbClauseSet set;
   InternalOntology copy = ir;
   // Role assertions and equalities go into the seed graph instead.
@@ -413,7 +410,7 @@ KbClauseSet build_kb_clause_set(const InternalOntology& ir) {
 
   const InverseRoleMap inverses = collect_inverse_role_map(copy.axioms);
   set.abox = abox_seed_of(copy, inverses, set.class_count, set.individual_count);
-  set.lookahead = lookahead_for(copy);
+  set.lookahead = lookahead_for(copy, options);
   set.exact = clausified.skipped == 0 && !has_key_number_restriction(copy) && !has_key_beyond_pairs(copy) &&
               inverses_folded(copy, inverses);
   set.key_check = build_model_key_check(copy, set.clauses);

@@ -19,6 +19,7 @@
 #include "core/clause.h"
 #include "core/ir.h"
 #include "core/role_hierarchy.h"
+#include "reasoner/kernel/kernel_options.h"
 #include "reasoner/kernel/model_key_check.h"
 #include "saturation/saturation.h"
 #include "tableau/hyper/hyper.h"
@@ -37,8 +38,11 @@ struct HyperClauseSet {
   HyperClauseSet() = default;
   HyperClauseSet(const HyperClauseSet&) = delete;
   HyperClauseSet& operator=(const HyperClauseSet&) = delete;
-  // Prints the id-stats line when KELMON_ID_STATS is "1".
+  // Prints the id-stats line when the options ask for it.
   ~HyperClauseSet();
+
+  // Those it was built under; the runs over it read theirs here.
+  KernelOptions options;
 
   std::vector<DlClause> clauses;
   std::shared_ptr<const RoleHierarchy> role_hierarchy;
@@ -120,8 +124,8 @@ bool model_covers_individuals(const HyperClauseSet& set, const HyperEngine& engi
 bool model_trusted(const HyperClauseSet& set, const HyperEngine& engine);
 bool model_trusted(const KbClauseSet& set, const HyperEngine& engine);
 
-std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy);
-KbClauseSet build_kb_clause_set(const InternalOntology& ir);
+std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, const KernelOptions& options);
+KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions& options);
 
 // Fresh ids handed out by the clause-set builders, and the complement class
 // Ā of each class A already given one.

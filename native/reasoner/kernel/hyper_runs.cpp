@@ -5,8 +5,6 @@
 #include <mutex>
 #include <new>
 
-#include "common/switches.h"
-#include "reasoner/kernel/deepening_schedule.h"
 #include "reasoner/kernel/engine_options.h"
 
 namespace kelmon::reasoner {
@@ -204,11 +202,6 @@ HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t s
   }
 }
 
-std::vector<std::uint64_t> hyper_id_schedule() {
-  static const std::vector<std::uint64_t> kDefault{8, 32, 128, 512};
-  return parse_deepening_schedule(switch_text(SwitchId::IdSchedule), kDefault);
-}
-
 HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, Deadline deadline,
                                  std::vector<std::uint32_t>* model_root) {
   auto verdict_of = [](const HyperRun& run) {
@@ -219,14 +212,15 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
     }
     return run.stats.stalled ? HyperVerdict::Diverged : HyperVerdict::Stalled;
   };
-  if (!switch_flag(SwitchId::IterativeDeepening))
+  const KernelOptions& options = set.options;
+  if (!options.hyper_iterative_deepening)
     return verdict_of(run_hyper(set, sub, sup, 256, deadline, model_root));
 
-  const std::vector<std::uint64_t> schedule = hyper_id_schedule();
+  const std::vector<std::uint64_t>& schedule = options.hyper_id_schedule;
   const std::size_t last = schedule.size() - 1;
   const Instant start = Clock::now();
   Deadline shallow = deadline;
-  if (const std::uint64_t ms = switch_number(SwitchId::IdShallowMs); ms != 0) {
+  if (const std::uint64_t ms = options.hyper_id_shallow_ms; ms != 0) {
     Clock::duration budget_time = std::chrono::milliseconds(std::min<std::uint64_t>(ms, kU64Max / 1'000'000'000));
     if (deadline) {
       const Clock::duration remaining = *deadline > start ? *deadline - start : Clock::duration::zero();
@@ -234,7 +228,7 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
     }
     shallow = start + budget_time;
   }
-  const std::uint64_t threshold = ms_to_us_saturating(switch_number(SwitchId::IdShallowWasteMs));
+  const std::uint64_t threshold = options.hyper_id_waste_threshold_us;
   const bool skipped = threshold != 0 && set.shallow_waste_us.load() >= threshold;
 
   std::size_t i = skipped ? last : 0;

@@ -91,14 +91,12 @@ struct HyperRun {
 HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
                    Deadline deadline, std::vector<std::uint32_t>* model_root = nullptr);
 
-// Updates the set's shallow counters (atomically; many runs may share the set).
+// Deepens by the schedule of the options the set was built under. Updates the
+// set's shallow counters (atomically; many runs may share the set).
 // model_root as for run_hyper, from the run that gave the verdict.
 HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, Deadline deadline,
                                  std::vector<std::uint32_t>* model_root = nullptr);
 
-// The schedule of budgets of run_hyper_iterative: KELMON_ID_SCHEDULE when it
-// is a valid strictly increasing list ending at 256 or more, else 8, 32, 128, 512.
-std::vector<std::uint64_t> hyper_id_schedule();
 
 // The engine over the asserted individuals, ready to run. It borrows the
 // set's clauses: the set must outlive it.

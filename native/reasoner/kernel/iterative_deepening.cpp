@@ -14,9 +14,8 @@ std::uint64_t micros_between(Instant a, Instant b) { return b <= a ? 0 : elapsed
 }  // namespace
 
 completion::SearchOutcome run_tableau_iterative(completion::TableauContext& ctx, Instant deadline,
-                                                TableauIdStats& stats) {
+                                                TableauIdStats& stats, const DeepeningSettings& settings) {
   using completion::SearchOutcome;
-  const DeepeningSettings settings = deepening_settings();
   const std::vector<std::uint64_t>& schedule = settings.schedule;
   const std::size_t last = schedule.size() - 1;
   const Instant start = Clock::now();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/deadline.h"
+#include "reasoner/kernel/deepening_schedule.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "tableau/completion/tableau.h"
 
@@ -13,6 +14,6 @@ namespace kelmon::reasoner {
 // The context is fully seeded. Leaves the context's deadline at the test
 // deadline when the last pass ran.
 completion::SearchOutcome run_tableau_iterative(completion::TableauContext& context, Instant deadline,
-                                                TableauIdStats& stats);
+                                                TableauIdStats& stats, const DeepeningSettings& settings);
 
 }  // namespace kelmon::reasoner

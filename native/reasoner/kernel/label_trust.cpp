@@ -1,6 +1,5 @@
 #include "reasoner/kernel/label_trust.h"
 
-#include "common/switches.h"
 
 namespace kelmon::reasoner {
 
@@ -9,9 +8,9 @@ namespace {
 // The gates every model shares but the one on counts over keys.
 bool trusted_beyond_key_counts(const PreparedReasoner& p, const sat::ElResult& saturation, ClassId c) {
   if (p.facts_count_doubtfully) return false;
-  if (switch_flag(SwitchId::NominalCountingVerify) && related_to(saturation, c, p.bounded_card_classes))
+  if (p.options.nominal_counting_verify && related_to(saturation, c, p.bounded_card_classes))
     return false;
-  if (switch_flag(SwitchId::ComplexQualifierVerify) && related_to(saturation, c, p.complex_card_classes))
+  if (p.options.complex_qualifier_verify && related_to(saturation, c, p.complex_card_classes))
     return false;
   return true;
 }

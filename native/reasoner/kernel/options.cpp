@@ -9,6 +9,7 @@ Options read_options() {
   o.core = read_core_options();
   o.tableau = completion_options_from_switches();
   o.hyper = hyper_options_from_switches();
+  o.kernel = read_kernel_options();
   return o;
 }
 

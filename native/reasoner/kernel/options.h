@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/core_options.h"
+#include "reasoner/kernel/kernel_options.h"
 #include "tableau/completion/completion_options.h"
 #include "tableau/hyper/hyper_options.h"
 
@@ -15,6 +16,7 @@ struct Options {
   CoreOptions core;                       // conversion and the Core IR passes
   completion::CompletionOptions tableau;  // the completion-graph tableau
   HyperOptions hyper;                     // the hypertableau
+  KernelOptions kernel;                   // the prepared reasoner and its tests
 };
 
 // The values the environment gives now; unset switches give each part's defaults.

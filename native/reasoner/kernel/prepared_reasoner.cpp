@@ -6,14 +6,11 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
-#include "common/switches.h"
 #include "tableau/completion/logic_profile.h"
 
 namespace kelmon::reasoner {
 
 namespace {
-
-bool lazy_abox_saturation() { return switch_flag(SwitchId::LazyAboxSaturation); }
 
 // Every Max filler and every plain member (atomic, nominal, self or negation)
 // of a union: the concepts the tableau branches on and needs the complement of.
@@ -82,7 +79,7 @@ bool uses_inverse_roles(const InternalOntology& ir) {
 const HyperClauseSet* PreparedReasoner::hyper_set() const {
   std::call_once(hyper_once, [this] {
     if (!hyper_source) return;
-    hyper = build_hyper_clause_set(std::move(*hyper_source));
+    hyper = build_hyper_clause_set(std::move(*hyper_source), options);
     hyper_source.reset();
   });
   return hyper.get();
@@ -90,27 +87,28 @@ const HyperClauseSet* PreparedReasoner::hyper_set() const {
 
 PreparedReasoner::~PreparedReasoner() {
   hyper.reset();  // its own stats line comes first
-  if (!switch_flag(SwitchId::TableauIdStats)) return;
+  if (!options.tableau_id_stats) return;
   std::fprintf(stderr, "# tableau-id-stats: shallow_decided=%llu shallow_missed=%llu shallow_waste_ms=%llu\n",
                static_cast<unsigned long long>(id_stats.decided.load()),
                static_cast<unsigned long long>(id_stats.missed.load()),
                static_cast<unsigned long long>(id_stats.waste_us.load() / 1000));
 }
 
-Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline deadline,
+Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const KernelOptions& options, Deadline deadline,
                                                    std::optional<sat::ElResult> saturation, HyperBuild hyper_build) {
   auto checkpoint = [&] { return expired(deadline); };
   const auto aborted = [] { return Result<PrepareOutcome>(PrepareOutcome{}); };
   if (checkpoint()) return aborted();
 
   auto r = std::make_unique<PreparedReasoner>();
+  r->options = options;
   r->vocabulary = ir.vocabulary;
   const bool assertions = has_assertion(ir.axioms);
-  r->tbox_only = switch_flag(SwitchId::ClassifyTboxOnly) && assertions && !abox_touches_tbox(ir);
+  r->tbox_only = options.tbox_only && assertions && !abox_touches_tbox(ir);
 
   if (saturation) {
     r->saturation = std::move(saturation);
-  } else if (!(lazy_abox_saturation() && !assertions)) {
+  } else if (!(options.lazy_abox_saturation && !assertions)) {
     if (!deadline) {
       r->saturation = sat::el_saturate_from_env(ir);
     } else {
@@ -155,14 +153,14 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
 
   // Both clause sets come from the ontology as converted, before the
   // role-characteristic axioms are added below.
-  if (switch_flag(SwitchId::Hypertableau)) {
+  if (options.hypertableau) {
     r->hyper_source = std::make_unique<InternalOntology>(ir);
     if (hyper_build == HyperBuild::Now) r->hyper_set();
   }
   if (checkpoint()) return aborted();
-  if (switch_flag(SwitchId::KbConsistency) && assertions) r->kb_clauses = build_kb_clause_set(ir);
+  if (options.kb_consistency && assertions) r->kb_clauses = build_kb_clause_set(ir, options);
 
-  if (snapshot_capture_enabled()) {
+  if (options.snapshot_capture) {
     r->snapshot = build_snapshot_capture(ir);
     r->profile_counts = count_class_profiles(ir);
   }
@@ -192,9 +190,10 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline
   return PrepareOutcome{std::move(r)};
 }
 
-Result<std::unique_ptr<PreparedReasoner>> prepare_without_deadline(InternalOntology ir,
+Result<std::unique_ptr<PreparedReasoner>> prepare_without_deadline(InternalOntology ir, const KernelOptions& options,
                                                                    std::optional<sat::ElResult> saturation) {
-  auto outcome = from_internal_with_deadline(std::move(ir), std::nullopt, std::move(saturation), HyperBuild::OnFirstUse);
+  auto outcome =
+      from_internal_with_deadline(std::move(ir), options, std::nullopt, std::move(saturation), HyperBuild::OnFirstUse);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   invariant(!outcome->aborted(), "from_internal_with_deadline(.., None) never aborts");
   return std::move(outcome->reasoner);

@@ -20,6 +20,7 @@
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/abox/asserted_facts.h"
 #include "reasoner/kernel/hyper_clause_set.h"
+#include "reasoner/kernel/kernel_options.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/role_tables.h"
 #include "reasoner/kernel/snapshot_capture.h"
@@ -64,8 +65,12 @@ struct PreparedReasoner {
   PreparedReasoner() = default;
   PreparedReasoner(const PreparedReasoner&) = delete;
   PreparedReasoner& operator=(const PreparedReasoner&) = delete;
-  // Prints the id-stats line when KELMON_TABLEAU_ID_STATS is "1".
+  // Prints the id-stats line when the options ask for it.
   ~PreparedReasoner();
+
+  // The options of the call that prepared it: every test on it, and the
+  // clause set built on first use, read theirs here.
+  KernelOptions options;
 
   std::optional<sat::ElResult> saturation;
   ConceptPool pool;  // holds Bottom
@@ -84,16 +89,16 @@ struct PreparedReasoner {
   std::vector<Axiom> axioms;  // as converted, without the role-characteristic axioms
   // The hypertableau clause set, built on first use (most single questions
   // never run the hypertableau, and building it is most of the preparation
-  // of a large ontology); nullptr when KELMON_HYPERTABLEAU was off at
-  // preparation. Safe to call from several workers at once.
+  // of a large ontology); nullptr when the options turned the hypertableau
+  // off. Safe to call from several workers at once.
   const HyperClauseSet* hyper_set() const;
   // The ontology as converted, kept for that build until it happens.
   mutable std::unique_ptr<InternalOntology> hyper_source;
   mutable std::unique_ptr<HyperClauseSet> hyper;
   mutable std::once_flag hyper_once;
-  // Present only when KELMON_SNAPSHOT_CAPTURE is on.
+  // Present only when the options ask for it.
   std::unique_ptr<SnapshotCapture> snapshot;
-  // Present only for an ontology with assertions and KELMON_WEDGE_CONSISTENCY on.
+  // Present only for an ontology with assertions, when the options ask for it.
   std::optional<KbClauseSet> kb_clauses;
   DKeyMap dkeys;
   std::vector<bool> data_roles;  // by role id, as conversion marked them
@@ -142,13 +147,13 @@ struct PrepareOutcome {
 enum class HyperBuild : std::uint8_t { Now, OnFirstUse };
 
 // The error side is admitted for callers to pass on; the build never produces it.
-Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, Deadline deadline,
+Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const KernelOptions& options, Deadline deadline,
                                                    std::optional<sat::ElResult> saturation,
                                                    HyperBuild hyper_build = HyperBuild::Now);
 
 // For callers without a deadline, for whom an abort is a broken invariant; the
 // hypertableau clause set waits for its first use.
-Result<std::unique_ptr<PreparedReasoner>> prepare_without_deadline(InternalOntology ir,
+Result<std::unique_ptr<PreparedReasoner>> prepare_without_deadline(InternalOntology ir, const KernelOptions& options,
                                                                    std::optional<sat::ElResult> saturation);
 
 }  // namespace kelmon::reasoner

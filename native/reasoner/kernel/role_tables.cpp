@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "common/overload.h"
-#include "common/switches.h"
 
 namespace kelmon::reasoner {
 
@@ -74,10 +73,8 @@ RoleTables collect_role_tables(const std::vector<Axiom>& axioms) {
   return t;
 }
 
-std::uint64_t role_hierarchy_max_closure() { return switch_number(SwitchId::ClassifyRoleHierarchyMaxClosure); }
-
-bool role_hierarchy_affordable(const RoleHierarchy& hierarchy) {
-  const std::uint64_t cap = role_hierarchy_max_closure();
+bool role_hierarchy_affordable(const RoleHierarchy& hierarchy, const KernelOptions& options) {
+  const std::uint64_t cap = options.role_hierarchy_max_closure;
   // An edge is matched against its role's super-roles, so a long super-role
   // row costs on every edge. A long sub-role row (one wide role above many)
   // costs only index entries, once per clause atom, and all sub-role rows
@@ -85,7 +82,7 @@ bool role_hierarchy_affordable(const RoleHierarchy& hierarchy) {
   // rows alone decide.
   const std::uint64_t m = hierarchy.supers.max_row_length();
   const bool affordable = m <= cap;
-  if (switch_flag(SwitchId::RoleClosureProbe))
+  if (options.role_closure_probe)
     std::fprintf(stderr, "ROLECLOSURE\tnum_roles=%zu\tmax_closure=%llu\tcap=%llu\taffordable=%s\n",
                  hierarchy.role_count(), static_cast<unsigned long long>(m), static_cast<unsigned long long>(cap),
                  affordable ? "true" : "false");

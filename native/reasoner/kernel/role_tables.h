@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ir.h"
+#include "reasoner/kernel/kernel_options.h"
 
 namespace kelmon::reasoner {
 
@@ -42,9 +43,8 @@ RoleTables collect_role_tables(const std::vector<Axiom>& axioms);
 // Pairs of different role expressions listed together in a DisjointObjectProperties.
 std::vector<DisjointRolePair> collect_disjoint_role_pairs(const std::vector<Axiom>& axioms);
 
-// KELMON_CLASSIFY_ROLE_HIERARCHY_MAX_CLOSURE, 64 when unset or invalid.
-std::uint64_t role_hierarchy_max_closure();
-// The longest super-role or sub-role row is at most that cap.
-bool role_hierarchy_affordable(const RoleHierarchy& hierarchy);
+// The longest super-role row is at most the options' cap (and the probe line
+// says so when asked for).
+bool role_hierarchy_affordable(const RoleHierarchy& hierarchy, const KernelOptions& options);
 
 }  // namespace kelmon::reasoner

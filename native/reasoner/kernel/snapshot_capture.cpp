@@ -4,13 +4,10 @@
 #include <limits>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "reasoner/kernel/internal/clause_translation.h"
 #include "tableau/completion/logic_profile.h"
 
 namespace kelmon::reasoner {
-
-bool snapshot_capture_enabled() { return switch_flag(SwitchId::SnapshotCapture); }
 
 std::unique_ptr<SnapshotCapture> build_snapshot_capture(const InternalOntology& ir) {
   auto capture = std::make_unique<SnapshotCapture>();

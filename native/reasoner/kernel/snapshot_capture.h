@@ -31,9 +31,6 @@ struct SnapshotCapture {
   completion::LogicProfile logic_profile = completion::LogicProfile::Plain;
 };
 
-// KELMON_SNAPSHOT_CAPTURE is "1", "on", "yes" or "true".
-bool snapshot_capture_enabled();
-
 std::unique_ptr<SnapshotCapture> build_snapshot_capture(const InternalOntology& ir);
 
 // Classes whose own logic profile is the plain one (5), and the others.

@@ -67,7 +67,7 @@ Result<std::optional<bool>> tableau_answer(const PreparedReasoner& prepared, Tes
 }  // namespace
 
 Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_iri, std::string_view sup_iri,
-                                      Deadline deadline) {
+                                      const KernelOptions& options, Deadline deadline) {
   auto sub = look_up(ir, sub_iri);
   if (!sub) return std::unexpected(std::move(sub.error()));
   auto sup = look_up(ir, sup_iri);
@@ -101,7 +101,7 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
     witnessed->axioms.push_back(ClassAssertion{conjoin_concepts(pool, operands), x});
   }
   // The saturation is handed on rather than computed again.
-  auto prepared = prepare_without_deadline(std::move(ir), std::move(saturation));
+  auto prepared = prepare_without_deadline(std::move(ir), options, std::move(saturation));
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   const PreparedReasoner& p = **prepared;
 
@@ -123,7 +123,7 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
     auto trusted = [&](const ClassRef& c) {
       return !c.named() || (p.saturation && sat_label_trusted(p, *p.saturation, c.id));
     };
-    auto consistent = check_consistency(std::move(*witnessed), deadline);
+    auto consistent = check_consistency(std::move(*witnessed), options, deadline);
     if (!consistent) return std::unexpected(std::move(consistent.error()));
     if (consistent->decided && (!consistent->answer || (trusted(*sub) && trusted(*sup))))
       return KernelAnswer{!consistent->answer, false, false, true};
@@ -138,7 +138,8 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
   return KernelAnswer{!**test, false, false, true};
 }
 
-Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, Deadline deadline) {
+Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, const KernelOptions& options,
+                                    Deadline deadline) {
   auto cls = look_up(ir, iri);
   if (!cls) return std::unexpected(std::move(cls.error()));
   const bool frag = in_saturation_fragment(ir, false);
@@ -161,7 +162,7 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, D
     const IndividualId x{witnessed->vocabulary.individuals.intern(kWitness)};
     witnessed->axioms.push_back(ClassAssertion{witnessed->concepts.intern(Atomic{cls->id}), x});
   }
-  auto prepared = prepare_without_deadline(std::move(ir), std::move(saturation));
+  auto prepared = prepare_without_deadline(std::move(ir), options, std::move(saturation));
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   if (cls->named() && (*prepared)->saturation) {
     const ClassId c = cls->id;
@@ -171,7 +172,7 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, D
     // qualifiers forces on the class: then only a refutation is taken.
     const bool models_trusted = sat_label_trusted(**prepared, *(*prepared)->saturation, c);
     if (witnessed) {
-      auto consistent = check_consistency(std::move(*witnessed), deadline);
+      auto consistent = check_consistency(std::move(*witnessed), options, deadline);
       if (!consistent) return std::unexpected(std::move(consistent.error()));
       if (consistent->decided && (!consistent->answer || models_trusted))
         return KernelAnswer{consistent->answer, false, false, true};

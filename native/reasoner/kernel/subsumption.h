@@ -11,12 +11,14 @@
 #include "common/reasoner_error.h"
 #include "core/ir.h"
 #include "reasoner/kernel/kernel_answer.h"
+#include "reasoner/kernel/kernel_options.h"
 
 namespace kelmon::reasoner {
 
 // IRIs are looked up verbatim among the classes; sub is looked up first.
 Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub, std::string_view sup,
-                                      Deadline deadline = std::nullopt);
-Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view cls, Deadline deadline = std::nullopt);
+                                      const KernelOptions& options, Deadline deadline = std::nullopt);
+Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view cls, const KernelOptions& options,
+                                    Deadline deadline = std::nullopt);
 
 }  // namespace kelmon::reasoner

@@ -9,7 +9,6 @@
 #include <tsl/robin_map.h>
 
 #include "common/invariant.h"
-#include "common/switches.h"
 #include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/iterative_deepening.h"
 #include "reasoner/kernel/test_concepts.h"
@@ -101,9 +100,10 @@ void seed_facts(TableauContext& ctx, ConceptPool& pool, const AboxFacts& facts, 
   }
 }
 
-SearchOutcome deadline_search(TableauContext& ctx, Instant deadline, TableauIdStats& stats) {
-  if (switch_flag(SwitchId::TableauEarlyAbandon)) {
-    ctx.abandon_limit = early_abandon_hits();
+SearchOutcome deadline_search(TableauContext& ctx, Instant deadline, TableauIdStats& stats,
+                              const KernelOptions& options) {
+  if (options.tableau_early_abandon) {
+    ctx.abandon_limit = options.tableau_early_abandon_hits;
     ctx.stall_run = 0;
     ctx.max_stall_run = 0;
     ctx.depth0_cuts = 0;
@@ -111,10 +111,10 @@ SearchOutcome deadline_search(TableauContext& ctx, Instant deadline, TableauIdSt
     ctx.definite = 0;
     ctx.abandon_state = completion::EarlyAbandon::On;
   }
-  SearchOutcome outcome = switch_flag(SwitchId::TableauIterativeDeepening)
-                              ? run_tableau_iterative(ctx, deadline, stats)
+  SearchOutcome outcome = options.tableau_iterative_deepening
+                              ? run_tableau_iterative(ctx, deadline, stats, options.tableau_deepening)
                               : completion::search(ctx, kBoundedSearchDepth);
-  if (ctx.abandon_state != completion::EarlyAbandon::Off && switch_flag(SwitchId::TableauEaStats))
+  if (ctx.abandon_state != completion::EarlyAbandon::Off && options.tableau_early_abandon_stats)
     std::fprintf(stderr, "# ea probe trials=%llu definite=%llu depth0=%llu max_stall_run=%llu abandoned=%d\n",
                  static_cast<unsigned long long>(ctx.trials), static_cast<unsigned long long>(ctx.definite),
                  static_cast<unsigned long long>(ctx.depth0_cuts), static_cast<unsigned long long>(ctx.max_stall_run),
@@ -155,8 +155,6 @@ TestConceptBuilder conjunction_of(Concept first, Concept second, bool negate_sec
 
 }  // namespace
 
-std::uint64_t early_abandon_hits() { return switch_number(SwitchId::TableauEarlyAbandonHits); }
-
 SearchOutcome deep_search_thread_main(TableauContext& context) { return completion::search(context, kDeepSearchDepth); }
 
 struct AboxBase {
@@ -185,11 +183,11 @@ void configure(TableauContext& ctx, const PreparedReasoner& r, bool anywhere, De
 }
 
 // `deep`: as deep as without a deadline, the context's deadline still stopping it.
-SearchOutcome run_search(TableauContext& ctx, Deadline deadline, TableauIdStats& stats, bool deep = false) {
+SearchOutcome run_search(TableauContext& ctx, Deadline deadline, const PreparedReasoner& r, bool deep = false) {
   // Searches without a deadline may recurse as deep as the input allows;
   // the search moves onto fresh stack segments as it needs them.
   if (!deadline || deep) return deep_search_thread_main(ctx);
-  return deadline_search(ctx, *deadline, stats);
+  return deadline_search(ctx, *deadline, r.id_stats, r.options);
 }
 
 // The model of the facts, searched now when missing; null when that search
@@ -211,7 +209,7 @@ std::shared_ptr<const AboxBase> abox_base(const PreparedReasoner& r, Deadline te
   auto ctx = std::make_unique<TableauContext>(base->pool, &r.absorbed, &r.role_hierarchy, options);
   configure(*ctx, r, true, deadline);
   seed_facts(*ctx, base->pool, r.abox, TableauTestRequest{}, {});
-  const SearchOutcome outcome = run_search(*ctx, deadline, r.id_stats);
+  const SearchOutcome outcome = run_search(*ctx, deadline, r);
   if (outcome.tag == SearchOutcome::Tag::Sat) {
     ctx->commit();
     base->branches = ctx->branch_counter;
@@ -241,7 +239,7 @@ std::optional<TestAnswer> test_from_base(const PreparedReasoner& r, const AboxBa
   ctx.abandon_state = completion::EarlyAbandon::Off;
   const NodeId test_node = ctx.add_trailed_node(std::nullopt, std::nullopt);
   ctx.add_label(test_node, test_concept, completion::DepSet{});
-  const SearchOutcome outcome = run_search(ctx, request.deadline, r.id_stats, request.deep_stack);
+  const SearchOutcome outcome = run_search(ctx, request.deadline, r, request.deep_stack);
   if (outcome.tag == SearchOutcome::Tag::Clash)
     for (std::uint32_t d : outcome.deps)
       if (d < base.branches) return std::nullopt;
@@ -282,7 +280,7 @@ TestAnswer run_tableau_test_unguarded(const PreparedReasoner& r, const AboxFacts
   seed_facts(*ctx, pool, facts, request, negative_labels);
   const NodeId test_node = ctx->add_trailed_node(std::nullopt, std::nullopt);
   ctx->add_label(test_node, test_concept, completion::DepSet{});
-  const SearchOutcome outcome = run_search(*ctx, request.deadline, r.id_stats, request.deep_stack);
+  const SearchOutcome outcome = run_search(*ctx, request.deadline, r, request.deep_stack);
   return answer_of(outcome, *ctx);
 }
 

@@ -66,7 +66,4 @@ TestAnswer run_tableau_test_realize(const PreparedReasoner& reasoner, const Abox
 // A search with branching depth 1,000,000, for tests without a deadline.
 completion::SearchOutcome deep_search_thread_main(completion::TableauContext& context);
 
-// KELMON_TABLEAU_EARLY_ABANDON_HITS, 32 when unset or invalid.
-std::uint64_t early_abandon_hits();
-
 }  // namespace kelmon::reasoner

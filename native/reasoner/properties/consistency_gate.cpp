@@ -10,7 +10,7 @@ namespace kelmon::reasoner {
 
 Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options) {
   const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-  if (saturate_abox(ir, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
+  if (saturate_abox(ir, options.kernel, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
   return {};
 }
 

@@ -56,9 +56,10 @@ std::optional<IdTriple> id_triple(const Vocabulary& vocabulary, const PropertyTr
 }  // namespace
 
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
-                                                                        const CoreOptions& options) {
+                                                                        const CoreOptions& options,
+                                                                        const KernelOptions& kernel) {
   const InternalOntology ir = convert_ontology(axioms, options);
-  const AboxSaturation saturation = saturate_abox(ir, std::nullopt);
+  const AboxSaturation saturation = saturate_abox(ir, kernel, std::nullopt);
   if (saturation.inconsistent) return std::unexpected(Inconsistent{});
   std::vector<PropertyTriple> triples;
   triples.reserve(saturation.edges.size());
@@ -76,7 +77,7 @@ Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const ow
 
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::LoadedOntology& loaded,
                                                                         const Options& options) {
-  return inferred_object_property_assertions(loaded.axioms, options.core);
+  return inferred_object_property_assertions(loaded.axioms, options.core, options.kernel);
 }
 
 std::vector<RoleId> declared_object_properties(const InternalOntology& ir) {
@@ -113,7 +114,7 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
   // Axioms conversion dropped may entail any value.
   out.incomplete = !simple_tbox(ir) || !ir.dropped.empty();
   const InverseRoleMap inverses = collect_inverse_role_map(ir.axioms);
-  auto prepared_or = prepare_without_deadline(std::move(ir), std::nullopt);
+  auto prepared_or = prepare_without_deadline(std::move(ir), options.kernel, std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
   const Vocabulary& names = prepared.vocabulary;

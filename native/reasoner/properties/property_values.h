@@ -32,7 +32,8 @@ struct IdTriple {
 // that stand for links of long chains. Sorted, without duplicates; Inconsistent
 // when the saturation finds a clash.
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
-                                                                        const CoreOptions& options);
+                                                                        const CoreOptions& options,
+                                                                        const KernelOptions& kernel);
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::LoadedOntology& loaded,
                                                                         const Options& options);
 

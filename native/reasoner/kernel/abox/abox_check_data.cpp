@@ -1,4 +1,3 @@
-#include "common/switches.h"
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/role_tables.h"
@@ -23,7 +22,7 @@ AboxCheckData build_abox_check_input(const InternalOntology& ir) {
 
 const std::optional<AboxClash>& AboxClashCell::get(const PreparedReasoner& prepared) const {
   return cell_.get_or_init([&]() -> std::optional<AboxClash> {
-    if (!prepared.saturation || !switch_flag(SwitchId::AboxCheck)) return std::nullopt;
+    if (!prepared.saturation || !prepared.options.abox_check) return std::nullopt;
     return abox_check({prepared.abox, prepared.axioms, prepared.told, prepared.pool, prepared.inverse_pairs,
                        prepared.role_hierarchy, prepared.disjoint_role_pairs, *prepared.saturation});
   });

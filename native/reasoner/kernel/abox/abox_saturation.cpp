@@ -12,7 +12,6 @@
 
 #include "common/invariant.h"
 #include "common/radix_sort.h"
-#include "common/switches.h"
 #include "core/axiom.h"
 #include "reasoner/kernel/abox/abox_hash.h"
 #include "reasoner/kernel/abox/abox_rules.h"
@@ -47,12 +46,13 @@ void trace_line(const std::string& line) {
 
 class Saturator {
  public:
-  Saturator(const InternalOntology& ir, Deadline deadline)
+  Saturator(const InternalOntology& ir, const KernelOptions& options, Deadline deadline)
       : ir_(ir),
+        options_(options),
         deadline_(deadline),
         rules_(abox::compile_abox_rules(ir)),
         groups_(abox::same_individual_groups(ir)),
-        trace_(switch_text(SwitchId::Trace) == "1") {
+        trace_(options.abox_trace) {
     const std::size_t individuals = ir.vocabulary.individuals.size();
     type_list_.resize(individuals);
     touched_.assign(individuals, 0);
@@ -65,7 +65,7 @@ class Saturator {
 
   AboxSaturation run() {
     seed();
-    disjoint_brute_ = switch_flag(SwitchId::AboxDisjointBrute);
+    disjoint_brute_ = options_.abox_disjoint_brute;
     if (!disjoint_brute_) build_disjoint_indexes();
     bool changed = true;
     while (changed) {
@@ -256,7 +256,7 @@ class Saturator {
     snapshot_.resize(edge_set_.size());
     std::vector<std::size_t> fill(role_start_.begin(), role_start_.end() - 1);
     for (const AboxEdge& e : edge_set_) snapshot_[fill[e.role.v]++] = e;
-    chain_brute_ = switch_flag(SwitchId::AboxChainBrute);
+    chain_brute_ = options_.abox_chain_brute;
     if (chain_brute_) return;
     by_object_.resize(snapshot_.size());
     for (RoleId r : partner_roles()) {
@@ -571,6 +571,7 @@ class Saturator {
   }
 
   const InternalOntology& ir_;
+  const KernelOptions& options_;
   Deadline deadline_;
   AboxRules rules_;
   SameGroups groups_;
@@ -617,14 +618,14 @@ class Saturator {
 
 }  // namespace
 
-AboxSaturation saturate_abox(const InternalOntology& ir, Deadline deadline) {
-  return Saturator(ir, deadline).run();
+AboxSaturation saturate_abox(const InternalOntology& ir, const KernelOptions& options, Deadline deadline) {
+  return Saturator(ir, options, deadline).run();
 }
 
-bool abox_saturation_clash(const InternalOntology& ir, Timeout timeout) {
-  if (!switch_flag(SwitchId::AboxSaturation)) return false;
+bool abox_saturation_clash(const InternalOntology& ir, const KernelOptions& options, Timeout timeout) {
+  if (!options.abox_saturation) return false;
   if (!has_assertion(ir.axioms)) return false;
-  return saturate_abox(ir, deadline_after(Clock::now(), timeout)).inconsistent;
+  return saturate_abox(ir, options, deadline_after(Clock::now(), timeout)).inconsistent;
 }
 
 }  // namespace kelmon::reasoner

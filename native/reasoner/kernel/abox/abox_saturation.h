@@ -12,6 +12,7 @@
 #include "common/deadline.h"
 #include "common/ids.h"
 #include "core/ontology.h"
+#include "reasoner/kernel/kernel_options.h"
 
 namespace kelmon::reasoner {
 
@@ -40,11 +41,11 @@ struct AboxSaturation {
 };
 
 // Saturates the ABox of `ir` to a fixpoint, a clash or the deadline.
-AboxSaturation saturate_abox(const InternalOntology& ir, Deadline deadline);
+AboxSaturation saturate_abox(const InternalOntology& ir, const KernelOptions& options, Deadline deadline);
 
 // The cheap inconsistency pre-check: true only when saturation finds a clash
-// within the timeout. False when KELMON_ABOX_SATURATION is "0" or empty, when
-// the ontology has no assertion, and when the run is abandoned.
-bool abox_saturation_clash(const InternalOntology& ir, Timeout timeout);
+// within the timeout. False when the options turn it off, when the ontology
+// has no assertion, and when the run is abandoned.
+bool abox_saturation_clash(const InternalOntology& ir, const KernelOptions& options, Timeout timeout);
 
 }  // namespace kelmon::reasoner

@@ -28,7 +28,7 @@ struct Labelled {
   InternalOntology ir;
   std::unique_ptr<PreparedReasoner> prepared;
 
-  explicit Labelled(const char* body) : ir(convert_ofn(body)) { prepared = *prepare_without_deadline(ir, std::nullopt); }
+  explicit Labelled(const char* body) : ir(convert_ofn(body)) { prepared = *prepare_without_deadline(ir, read_kernel_options(), std::nullopt); }
   ClassId id(const char* name) const { return class_id(ir, name); }
   ClassLabel label(const char* name) const { return compute_class_label(*prepared, id(name), std::nullopt); }
 };
@@ -221,9 +221,11 @@ TEST(ClassLabel, ModeLinesArePrintedOncePerProcess) {
   x.label("A");
   x.label("B");
   {
+    // The mode is an option of the call that prepared the reasoner.
     ScopedSwitch full(SwitchId::ClassifyLabelsAmortize, "0");
-    x.label("A");
-    x.label("B");
+    Labelled y(kDefinition);
+    y.label("A");
+    y.label("B");
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "# label-amortize: engaged (per-class ClauseIndexes delta)\n"

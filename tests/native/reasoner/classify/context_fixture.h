@@ -22,7 +22,7 @@ struct ContextFixture {
         profile(std::make_unique<OntologyProfile>(ir)),
         ctx(std::make_unique<ClassifyContext>(*profile, options, per_pair, deadline)) {
     ctx->saturation = sat::el_saturate(ir, false).first;
-    ctx->prepared = std::move(*prepare_without_deadline(ir, std::nullopt));
+    ctx->prepared = std::move(*prepare_without_deadline(ir, read_kernel_options(), std::nullopt));
   }
 };
 

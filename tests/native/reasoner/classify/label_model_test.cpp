@@ -40,7 +40,7 @@ class LabelFromModel : public ::testing::TestWithParam<StartCase> {};
 TEST_P(LabelFromModel, ARunFromTheParentsModelGivesTheLabelOfARunFromScratch) {
   const StartCase& c = GetParam();
   const InternalOntology ir = convert_ofn(c.ontology);
-  const auto prepared = *prepare_without_deadline(ir, std::nullopt);
+  const auto prepared = *prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
   const ClassId parent = class_id(ir, c.parent);
   const ClassId child = class_id(ir, c.child);
   std::shared_ptr<const LabelModel> kept;

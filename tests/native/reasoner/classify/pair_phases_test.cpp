@@ -54,7 +54,7 @@ class StallTail : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(StallTail, SamplingOnlyWhenBoundedAndTailsRarelyPay) {
   const TailCase& c = GetParam();
-  auto prepared = *prepare_without_deadline(kelmon::testing::convert_ofn("SubClassOf(:A :B)"), std::nullopt);
+  auto prepared = *prepare_without_deadline(kelmon::testing::convert_ofn("SubClassOf(:A :B)"), read_kernel_options(), std::nullopt);
   prepared->stall_counters[0] = c.s;
   prepared->stall_counters[1] = c.d;
   prepared->stall_counters[2] = c.ticket;

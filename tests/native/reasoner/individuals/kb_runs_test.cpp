@@ -40,7 +40,7 @@ class SettleOpenPairs : public ::testing::TestWithParam<SettleCase> {};
 TEST_P(SettleOpenPairs, DecidesEveryPair) {
   const SettleCase& c = GetParam();
   const InternalOntology ir = ontology(c.axioms);
-  const KbClauseSet kb_clauses = build_kb_clause_set(ir);
+  const KbClauseSet kb_clauses = build_kb_clause_set(ir, read_kernel_options());
   ASSERT_TRUE(kb_clauses.exact);
   std::vector<OpenPair> open, entailed;
   for (const std::string& p : c.open) open.push_back(pair_of(ir, p));
@@ -84,7 +84,7 @@ TEST(KbInstanceTest, DecidesWithoutADeadline) {
   const InternalOntology ir = ontology(
       "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) ClassAssertion(:A :a) "
       "Declaration(Class(:E))");
-  const KbClauseSet kb_clauses = build_kb_clause_set(ir);
+  const KbClauseSet kb_clauses = build_kb_clause_set(ir, read_kernel_options());
   const OpenPair d = pair_of(ir, "a:D"), e = pair_of(ir, "a:E");
   EXPECT_EQ(kb_instance_test(kb_clauses, d.individual, d.cls, std::nullopt), std::optional<bool>(true));
   EXPECT_EQ(kb_instance_test(kb_clauses, e.individual, e.cls, std::nullopt), std::optional<bool>(false));

@@ -182,7 +182,7 @@ TEST(Realize, ATestPastItsDeadlineIsUndecidedAndFlagged) {
       "SubClassOf(:A :B) SubClassOf(owl:Thing ObjectUnionOf(:C :D)) ClassAssertion(:A :a) "
       "ClassAssertion(ObjectComplementOf(:D) :a)");
   const sat::ElResult saturation = sat::el_saturate_from_env(ir);
-  auto prepared = prepare_without_deadline(ir, std::nullopt);
+  auto prepared = prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
   ASSERT_TRUE(prepared);
   const IndividualId a = ir.vocabulary.individuals.get("http://x/a")->id;
   const auto cls = [&](const char* name) { return ir.vocabulary.classes.get(std::string("http://x/") + name)->id; };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/scoped_switch.h"
+#include "reasoner/kernel/kernel_options.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -37,7 +38,7 @@ class IdSchedule : public ::testing::TestWithParam<ScheduleCase> {};
 
 TEST_P(IdSchedule, AcceptedOrDefault) {
   ScopedSwitch s(SwitchId::TableauIdSchedule, GetParam().value);
-  EXPECT_EQ(deepening_settings().schedule, GetParam().schedule);
+  EXPECT_EQ(read_kernel_options().tableau_deepening.schedule, GetParam().schedule);
 }
 
 const std::vector<std::uint64_t> kDefault{8, 32, 256};
@@ -60,19 +61,19 @@ TEST(DeepeningSettingsTest, ShallowBudgetAndWasteThreshold) {
   {
     ScopedSwitch ms(SwitchId::TableauIdShallowMs, std::nullopt);
     ScopedSwitch waste(SwitchId::TableauIdShallowWasteMs, std::nullopt);
-    DeepeningSettings s = deepening_settings();
+    DeepeningSettings s = read_kernel_options().tableau_deepening;
     EXPECT_EQ(s.shallow_ms, 20u);
     EXPECT_EQ(s.waste_threshold_us, 1'000'000u);
   }
   {
     ScopedSwitch ms(SwitchId::TableauIdShallowMs, " 0 ");
     ScopedSwitch waste(SwitchId::TableauIdShallowWasteMs, "x");
-    DeepeningSettings s = deepening_settings();
+    DeepeningSettings s = read_kernel_options().tableau_deepening;
     EXPECT_EQ(s.shallow_ms, 0u);
     EXPECT_EQ(s.waste_threshold_us, 1'000'000u);
   }
   ScopedSwitch waste(SwitchId::TableauIdShallowWasteMs, "18446744073709551615");
-  EXPECT_EQ(deepening_settings().waste_threshold_us, std::numeric_limits<std::uint64_t>::max()) << "saturates";
+  EXPECT_EQ(read_kernel_options().tableau_deepening.waste_threshold_us, std::numeric_limits<std::uint64_t>::max()) << "saturates";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class DefinitionEntries : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(DefinitionEntries, NeedAtomicConjunctsAndAtLeastOneAtomicExistential) {
   auto ir = convert_ofn(GetParam().body);
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   ASSERT_EQ(set->definition_entries.size(), GetParam().entries);
   if (GetParam().entries == 1) {
     const DefinitionEntry& e = set->definition_entries[0];
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HyperClauseSet, ProbeIdIsZeroForAnEmptyOntology) {
   InternalOntology empty;
-  EXPECT_EQ(build_hyper_clause_set(empty)->probe_id, 0u);
+  EXPECT_EQ(build_hyper_clause_set(empty, read_kernel_options())->probe_id, 0u);
 }
 
 TEST(HyperClauseSet, ProbeIdFollowsClassesAndIndividualsAndComplementsFollowIt) {
@@ -65,7 +65,7 @@ TEST(HyperClauseSet, ProbeIdFollowsClassesAndIndividualsAndComplementsFollowIt) 
       "Declaration(Class(:A)) Declaration(Class(:B)) Declaration(Class(:C))"
       "EquivalentClasses(:A ObjectIntersectionOf(:B :C)) DifferentIndividuals(:a :b)");
   ASSERT_EQ(ir.vocabulary.classes.size(), 3u);
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   EXPECT_EQ(set->probe_id, 5u);
   const std::uint32_t b = class_id(ir, "B").v, c = class_id(ir, "C").v;
   const auto& atoms = set->negated_definitions.at(class_id(ir, "A").v);
@@ -78,7 +78,7 @@ TEST(HyperClauseSet, ProbeIdFollowsClassesAndIndividualsAndComplementsFollowIt) 
 TEST(HyperClauseSet, NegatedDefinitionWithAUnionFillerIsLeftOut) {
   auto ir = convert_ofn(
       "EquivalentClasses(:A ObjectAllValuesFrom(:r ObjectIntersectionOf(:B ObjectSomeValuesFrom(:s :C))))");
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   EXPECT_FALSE(set->negated_definitions.contains(class_id(ir, "A").v));
 }
 
@@ -99,7 +99,7 @@ TEST(HyperClauseSet, SeedsComeFromSaturationAndAreOffWithTheSwitch) {
   const char* body = "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:r :C))";
   {
     auto ir = convert_ofn(body);
-    auto set = build_hyper_clause_set(ir);
+    auto set = build_hyper_clause_set(ir, read_kernel_options());
     ASSERT_TRUE(set->seed_subsumers && set->seed_links);
     const std::uint32_t a = class_id(ir, "A").v;
     EXPECT_EQ((*set->seed_subsumers)[a], std::vector<std::uint32_t>{class_id(ir, "B").v});
@@ -108,7 +108,7 @@ TEST(HyperClauseSet, SeedsComeFromSaturationAndAreOffWithTheSwitch) {
   }
   ScopedSwitch off(SwitchId::SatSeed, "0");
   ScopedSwitch value_types(SwitchId::ValueTypeDisjoint, "1");
-  auto set = build_hyper_clause_set(convert_ofn(body));
+  auto set = build_hyper_clause_set(convert_ofn(body), read_kernel_options());
   EXPECT_FALSE(set->seed_subsumers);
   EXPECT_FALSE(set->seed_links);
   EXPECT_TRUE(!set->loose_disjoint_pairs || set->loose_disjoint_pairs->empty());
@@ -120,7 +120,7 @@ TEST(HyperClauseSet, ValueTypePairsFromFunctionalLinksToDifferentIndividuals) {
       "SubClassOf(:X ObjectHasValue(:r :a)) SubClassOf(:Y ObjectHasValue(:r :b))";
   ScopedSwitch loose(SwitchId::ClassifyAmortizeIdx, "0");
   auto ir = convert_ofn(body);
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   const std::uint32_t x = class_id(ir, "X").v, y = class_id(ir, "Y").v;
   ASSERT_TRUE(set->loose_disjoint_pairs);
   EXPECT_EQ(*set->loose_disjoint_pairs,
@@ -129,18 +129,18 @@ TEST(HyperClauseSet, ValueTypePairsFromFunctionalLinksToDifferentIndividuals) {
 
 TEST(HyperClauseSet, TautologyPairsFromComplementDefinitions) {
   auto ir = convert_ofn("EquivalentClasses(:A ObjectComplementOf(:B))");
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   ASSERT_TRUE(set->tautology_pairs);
   const std::uint64_t a = class_id(ir, "A").v, b = class_id(ir, "B").v;
   EXPECT_TRUE(set->tautology_pairs->contains((a << 32) | b));
   EXPECT_TRUE(set->tautology_pairs->contains((b << 32) | a));
   ScopedSwitch off(SwitchId::TautologySkip, "");
-  EXPECT_FALSE(build_hyper_clause_set(ir)->tautology_pairs);
+  EXPECT_FALSE(build_hyper_clause_set(ir, read_kernel_options())->tautology_pairs);
 }
 
 TEST(HyperClauseSet, TheProbeTriggerIsReservedRightAfterTheBaseClauses) {
   auto ir = convert_ofn("SubClassOf(:A :B)");
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   EXPECT_EQ(set->indexes->compiled.size(), set->clauses.size() + 1);
   EXPECT_TRUE(set->indexes->centre_concept_triggers.any(set->probe_id));
 }
@@ -158,8 +158,8 @@ class Exactness : public ::testing::TestWithParam<ExactCase> {};
 TEST_P(Exactness, ModelsAreTrustedOnlyFromCompleteTranslations) {
   ScopedSwitch counts(SwitchId::KeyCountClauses, GetParam().key_counts);
   auto ir = convert_ofn(GetParam().body);
-  EXPECT_EQ(build_hyper_clause_set(ir)->sat_exact, GetParam().hyper_exact);
-  EXPECT_EQ(build_kb_clause_set(ir).exact, GetParam().kb_exact);
+  EXPECT_EQ(build_hyper_clause_set(ir, read_kernel_options())->sat_exact, GetParam().hyper_exact);
+  EXPECT_EQ(build_kb_clause_set(ir, read_kernel_options()).exact, GetParam().kb_exact);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,13 +188,13 @@ TEST(Exactness, AValueExcludedAmongThreeKeysChecksEachModelInsteadOfDistrustingA
       "SubClassOf(:B DataSomeValuesFrom(:p DatatypeRestriction(xsd:integer xsd:maxInclusive \"9\"^^xsd:integer))) "
       "SubClassOf(:C ObjectComplementOf(DataHasValue(:p \"5\"^^xsd:integer)))";
   auto ir = convert_ofn(three);
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   EXPECT_TRUE(set->sat_exact);
   ASSERT_TRUE(set->key_check);
   EXPECT_FALSE(set->key_check->tested.empty());
-  EXPECT_TRUE(build_kb_clause_set(ir).key_check);
+  EXPECT_TRUE(build_kb_clause_set(ir, read_kernel_options()).key_check);
   // Without an excluded value the key axioms say everything.
-  EXPECT_FALSE(build_hyper_clause_set(convert_ofn("SubClassOf(:A DataSomeValuesFrom(:p xsd:integer))"))->key_check);
+  EXPECT_FALSE(build_hyper_clause_set(convert_ofn("SubClassOf(:A DataSomeValuesFrom(:p xsd:integer))"), read_kernel_options())->key_check);
 }
 
 TEST(Exactness, AValueRequiredOutsideAKeyChecksEveryNodeAndCoversTheKeys) {
@@ -209,9 +209,9 @@ TEST(Exactness, AValueRequiredOutsideAKeyChecksEveryNodeAndCoversTheKeys) {
       "SubClassOf(:D DataAllValuesFrom(:p DatatypeRestriction(xsd:nonNegativeInteger "
       "xsd:minInclusive \"65\"^^xsd:integer)))";
   auto ir = convert_ofn(bands);
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   EXPECT_TRUE(set->sat_exact);
-  EXPECT_TRUE(build_kb_clause_set(ir).exact);
+  EXPECT_TRUE(build_kb_clause_set(ir, read_kernel_options()).exact);
   ASSERT_TRUE(set->key_check);
   EXPECT_TRUE(set->key_check->keyless_nodes);
   // The range splits into the three bands (the fourth lies inside the third):
@@ -225,24 +225,24 @@ TEST(Exactness, AValueRequiredOutsideAKeyChecksEveryNodeAndCoversTheKeys) {
   ASSERT_EQ(covers.size(), 1u);
   EXPECT_EQ(covers[0]->head.size(), 3u);
   // Disjoint roles that carry values still leave the models untrusted.
-  EXPECT_FALSE(build_hyper_clause_set(convert_ofn(std::string(bands) + "DisjointObjectProperties(:p :q)"))->sat_exact);
+  EXPECT_FALSE(build_hyper_clause_set(convert_ofn(std::string(bands) + "DisjointObjectProperties(:p :q)"), read_kernel_options())->sat_exact);
 }
 
 TEST(Exactness, AHierarchyLeftOutOfTheIndexMakesModelsUntrusted) {
   auto ir = convert_ofn("SubObjectPropertyOf(:s :r) SubClassOf(:A ObjectSomeValuesFrom(:s :B))");
   ScopedSwitch off(SwitchId::ClassifyRoleHierarchy, "0");
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   EXPECT_FALSE(set->hierarchy_in_index);
   EXPECT_FALSE(set->sat_exact);
   // Without a hierarchy worth carrying the models stay trusted.
-  EXPECT_TRUE(build_hyper_clause_set(convert_ofn("SubClassOf(:A ObjectSomeValuesFrom(:s :B))"))->sat_exact);
+  EXPECT_TRUE(build_hyper_clause_set(convert_ofn("SubClassOf(:A ObjectSomeValuesFrom(:s :B))"), read_kernel_options())->sat_exact);
 }
 
 TEST(KbClauseSet, ClassAssertionsBecomeNominalInclusionsAndRolesAreFolded) {
   auto ir = convert_ofn(
       "InverseObjectProperties(:p :q) ObjectPropertyAssertion(:q :a :b) ClassAssertion(:A :a)"
       "SameIndividual(:a :c) AsymmetricObjectProperty(:p)");
-  KbClauseSet set = build_kb_clause_set(ir);
+  KbClauseSet set = build_kb_clause_set(ir, read_kernel_options());
   const std::uint32_t k = static_cast<std::uint32_t>(ir.vocabulary.classes.size());
   const std::uint32_t a = kelmon::testing::individual(ir, "http://x/a").v;
   const std::uint32_t b = kelmon::testing::individual(ir, "http://x/b").v;

@@ -26,12 +26,12 @@ class HyperPairs : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(HyperPairs, IterativeRunsCloseExactlyOnEntailedSubsumptions) {
   auto ir = convert_ofn(GetParam().body);
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   const auto sub = class_id(ir, GetParam().sub).v, sup = class_id(ir, GetParam().sup).v;
   EXPECT_EQ(run_hyper_iterative(*set, sub, sup, std::nullopt), GetParam().verdict);
   // The amortised and the per-run index give the same answer.
   ScopedSwitch full(SwitchId::ClassifyAmortizeIdx, "0");
-  auto own = build_hyper_clause_set(ir);
+  auto own = build_hyper_clause_set(ir, read_kernel_options());
   EXPECT_EQ(run_hyper_iterative(*own, sub, sup, std::nullopt), GetParam().verdict);
 }
 
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(DataValues, HyperPairs,
 
 TEST(HyperIterative, ASameClassTestClosesInTheFirstPassAndCountsAsDecided) {
   auto ir = convert_ofn("Declaration(Class(:A))");
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   const auto a = class_id(ir, "A").v;
   EXPECT_EQ(run_hyper_iterative(*set, a, a, std::nullopt), HyperVerdict::Closed);
   EXPECT_EQ(set->shallow_decided.load(), 1u);
@@ -160,14 +160,14 @@ TEST(HyperIterative, ASameClassTestClosesInTheFirstPassAndCountsAsDecided) {
 TEST(HyperIterative, WithoutIterativeDeepeningOneRunAndNoCounters) {
   ScopedSwitch off(SwitchId::IterativeDeepening, "0");
   auto ir = convert_ofn("SubClassOf(:A :B)");
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   EXPECT_EQ(run_hyper_iterative(*set, class_id(ir, "A").v, class_id(ir, "B").v, std::nullopt), HyperVerdict::Closed);
   EXPECT_EQ(set->shallow_decided.load() + set->shallow_missed.load(), 0u);
 }
 
 TEST(HyperIterative, APassedDeadlineStallsAndCountsAsMissed) {
   auto ir = convert_ofn("SubClassOf(:A :B)");
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   const auto verdict = run_hyper_iterative(*set, class_id(ir, "A").v, class_id(ir, "B").v,
                                            Clock::now() - std::chrono::seconds(1));
   EXPECT_EQ(verdict, HyperVerdict::Stalled);
@@ -176,11 +176,11 @@ TEST(HyperIterative, APassedDeadlineStallsAndCountsAsMissed) {
 
 TEST(HyperIterative, EnoughWasteSkipsTheShallowPassesAndTheCounters) {
   auto ir = convert_ofn("SubClassOf(:A :B)");
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   set->shallow_waste_us = 1'000'000;
   EXPECT_EQ(run_hyper_iterative(*set, class_id(ir, "A").v, class_id(ir, "B").v, std::nullopt), HyperVerdict::Closed);
   EXPECT_EQ(set->shallow_decided.load() + set->shallow_missed.load(), 0u);
-  ScopedSwitch never(SwitchId::IdShallowWasteMs, "0");
+  set->options.hyper_id_waste_threshold_us = 0;  // never skip
   EXPECT_EQ(run_hyper_iterative(*set, class_id(ir, "A").v, class_id(ir, "B").v, std::nullopt), HyperVerdict::Closed);
   EXPECT_EQ(set->shallow_decided.load(), 1u);
 }
@@ -194,7 +194,7 @@ class HyperSchedule : public ::testing::TestWithParam<ScheduleCase> {};
 
 TEST_P(HyperSchedule, ReadsValidListsAndFallsBackOtherwise) {
   ScopedSwitch s(SwitchId::IdSchedule, GetParam().text);
-  EXPECT_EQ(hyper_id_schedule(), GetParam().schedule);
+  EXPECT_EQ(read_kernel_options().hyper_id_schedule, GetParam().schedule);
 }
 
 const std::vector<std::uint64_t> kDefault{8, 32, 128, 512};
@@ -214,7 +214,7 @@ struct KbCase {
 class Kb : public ::testing::TestWithParam<KbCase> {};
 
 TEST_P(Kb, DecidesSmallKnowledgeBases) {
-  KbClauseSet set = build_kb_clause_set(convert_ofn(GetParam().body));
+  KbClauseSet set = build_kb_clause_set(convert_ofn(GetParam().body), read_kernel_options());
   HyperEngine engine = build_kb_engine(set);
   EXPECT_EQ(engine.run(256, std::nullopt), GetParam().outcome);
 }
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Kb, KnobsFollowTheirSwitches) {
-  KbClauseSet set = build_kb_clause_set(convert_ofn("ClassAssertion(:A :a)"));
+  KbClauseSet set = build_kb_clause_set(convert_ofn("ClassAssertion(:A :a)"), read_kernel_options());
   {
     HyperEngine e = build_kb_engine(set);
     EXPECT_TRUE(e.incremental_fixpoint && e.double_blocking && e.precise_card_deps && e.mrv && e.adaptive_budget);
@@ -328,7 +328,7 @@ TEST(HyperProbe, ExactCountBesideANominalPredecessorEndsWithAModel) {
       "SubClassOf(owl:Thing ObjectHasValue(ObjectInverseOf(:p) :b))"
       "EquivalentClasses(:D ObjectUnionOf(ObjectAllValuesFrom(ObjectInverseOf(:r) owl:Nothing) :F))"
       "DisjointClasses(:A :D :E) SubClassOf(:F ObjectExactCardinality(2 :r :E))");
-  auto set = build_hyper_clause_set(ir);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
   for (const char* name : {"A", "D", "E", "F"})
     for (bool individuals : {false, true}) {
       const std::vector<DlClause> extra = probe_seed_clauses(*set, class_id(ir, name).v);

@@ -38,7 +38,7 @@ std::vector<std::uint32_t> nominals_in(const KbClauseSet& set) {
 
 TEST(KbOrder, FewerRoleAssertionsFirstTiesByIriAndEveryMentionRenamedAlike) {
   const InternalOntology ir = convert_ofn(kAbox);
-  const KbClauseSet before = build_kb_clause_set(ir);
+  const KbClauseSet before = build_kb_clause_set(ir, read_kernel_options());
   KbClauseSet after = before;
   order_individuals_for_search(ir.vocabulary, after);
   ASSERT_EQ(after.individual_count, 4U);

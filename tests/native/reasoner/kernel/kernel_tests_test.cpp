@@ -31,42 +31,42 @@ void check(const Result<KernelAnswer>& r, Expect e) {
 }
 
 TEST(EntailsSubclass, SameClassAnswersWithoutReasoningEvenWhenUnsatisfiable) {
-  check(entails_subclass(convert_ofn("SubClassOf(:A owl:Nothing)"), iri("A"), iri("A")), {true, true, true});
+  check(entails_subclass(convert_ofn("SubClassOf(:A owl:Nothing)"), iri("A"), iri("A"), read_kernel_options()), {true, true, true});
 }
 
 TEST(EntailsSubclass, SaturationAnswersInsideTheFragment) {
-  check(entails_subclass(convert_ofn("SubClassOf(:A :B) Declaration(Class(:C))"), iri("A"), iri("B")),
+  check(entails_subclass(convert_ofn("SubClassOf(:A :B) Declaration(Class(:C))"), iri("A"), iri("B"), read_kernel_options()),
         {true, true, true});
-  check(entails_subclass(convert_ofn("SubClassOf(:A :B) Declaration(Class(:C))"), iri("A"), iri("C")),
+  check(entails_subclass(convert_ofn("SubClassOf(:A :B) Declaration(Class(:C))"), iri("A"), iri("C"), read_kernel_options()),
         {false, true, true});
-  check(entails_subclass(convert_ofn("SubClassOf(:A owl:Nothing) Declaration(Class(:C))"), iri("A"), iri("C")),
+  check(entails_subclass(convert_ofn("SubClassOf(:A owl:Nothing) Declaration(Class(:C))"), iri("A"), iri("C"), read_kernel_options()),
         {true, true, true});
 }
 
 TEST(EntailsSubclass, OutsideTheFragmentTheEnginesDecide) {
   // ⊤ ⊑ B ⊔ C and A ⊓ C ⊑ ⊥ give A ⊑ B: a case analysis saturation cannot make.
   const char* body = "SubClassOf(ObjectComplementOf(:B) :C) DisjointClasses(:A :C) Declaration(Class(:E))";
-  check(entails_subclass(convert_ofn(body), iri("A"), iri("B")), {true, false, false});
-  check(entails_subclass(convert_ofn(body), iri("A"), iri("E")), {false, false, false});
+  check(entails_subclass(convert_ofn(body), iri("A"), iri("B"), read_kernel_options()), {true, false, false});
+  check(entails_subclass(convert_ofn(body), iri("A"), iri("E"), read_kernel_options()), {false, false, false});
   ScopedSwitch off(SwitchId::Hypertableau, "0");
-  check(entails_subclass(convert_ofn(body), iri("A"), iri("B")), {true, false, false});
+  check(entails_subclass(convert_ofn(body), iri("A"), iri("B"), read_kernel_options()), {true, false, false});
 }
 
 TEST(EntailsSubclass, UnknownNamesAreReportedSubFirst) {
-  auto r = entails_subclass(convert_ofn("SubClassOf(:A :B)"), iri("X"), iri("Y"));
+  auto r = entails_subclass(convert_ofn("SubClassOf(:A :B)"), iri("X"), iri("Y"), read_kernel_options());
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error(), ReasonerError{UnknownClass{iri("X")}});
-  r = entails_subclass(convert_ofn("SubClassOf(:A :B)"), iri("A"), iri("Y"));
+  r = entails_subclass(convert_ofn("SubClassOf(:A :B)"), iri("A"), iri("Y"), read_kernel_options());
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error(), ReasonerError{UnknownClass{iri("Y")}});
 }
 
 TEST(IsSatisfiable, SaturationThenTableau) {
-  check(is_satisfiable(convert_ofn("SubClassOf(:A owl:Nothing)"), iri("A")), {false, true, true});
-  check(is_satisfiable(convert_ofn("SubClassOf(:A :B)"), iri("A")), {true, true, true});
-  check(is_satisfiable(convert_ofn("SubClassOf(:A ObjectUnionOf(:B :C))"), iri("A")), {true, false, false});
+  check(is_satisfiable(convert_ofn("SubClassOf(:A owl:Nothing)"), iri("A"), read_kernel_options()), {false, true, true});
+  check(is_satisfiable(convert_ofn("SubClassOf(:A :B)"), iri("A"), read_kernel_options()), {true, true, true});
+  check(is_satisfiable(convert_ofn("SubClassOf(:A ObjectUnionOf(:B :C))"), iri("A"), read_kernel_options()), {true, false, false});
   const char* no_model = "SubClassOf(ObjectComplementOf(:B) :C) DisjointClasses(:A :C) DisjointClasses(:A :B)";
-  check(is_satisfiable(convert_ofn(no_model), iri("A")), {false, false, false});
+  check(is_satisfiable(convert_ofn(no_model), iri("A"), read_kernel_options()), {false, false, false});
 }
 
 // A role disjoint with one of its super-roles (or the inverse of one) has no
@@ -81,7 +81,7 @@ class DisjointRolesEmptyARole : public ::testing::TestWithParam<DisjointRoleCase
 TEST_P(DisjointRolesEmptyARole, ClassNeedingTheEdgeIsUnsatisfiable) {
   const std::string body = std::string(GetParam().axioms) +
                            " SubClassOf(:A ObjectSomeValuesFrom(:p :B)) SubClassOf(:B ObjectUnionOf(:C :D))";
-  auto r = is_satisfiable(convert_ofn(body), iri("A"));
+  auto r = is_satisfiable(convert_ofn(body), iri("A"), read_kernel_options());
   ASSERT_TRUE(r.has_value());
   EXPECT_TRUE(r->decided);
   EXPECT_FALSE(r->answer);
@@ -103,13 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckConsistency, EachEngineAnswersItsShareWithItsFlags) {
   // ABox saturation finds the clash.
-  check(check_consistency(convert_ofn("DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)")),
+  check(check_consistency(convert_ofn("DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)"), read_kernel_options()),
         {false, true, false});
   // No assertion: the tableau alone.
-  check(check_consistency(convert_ofn("SubClassOf(owl:Thing owl:Nothing)")), {false, false, false});
-  check(check_consistency(convert_ofn("SubClassOf(:A :B)")), {true, false, false});
+  check(check_consistency(convert_ofn("SubClassOf(owl:Thing owl:Nothing)"), read_kernel_options()), {false, false, false});
+  check(check_consistency(convert_ofn("SubClassOf(:A :B)"), read_kernel_options()), {true, false, false});
   // The KB run needs the mended clause set to see this one.
-  check(check_consistency(convert_ofn("AsymmetricObjectProperty(:R) ObjectPropertyAssertion(:R :a :a)")),
+  check(check_consistency(convert_ofn("AsymmetricObjectProperty(:R) ObjectPropertyAssertion(:R :a :a)"), read_kernel_options()),
         {false, false, false});
 }
 
@@ -118,20 +118,20 @@ TEST(CheckConsistency, TraceLinesNameTheDecidingStep) {
   ::testing::internal::CaptureStderr();
   // B and C disjoint and both asserted leave no one-element model: the KB run decides.
   check(check_consistency(convert_ofn("SubClassOf(:A :B) ClassAssertion(:A :a) DisjointClasses(:B :C) "
-                                      "ClassAssertion(:C :c)")),
+                                      "ClassAssertion(:C :c)"), read_kernel_options()),
         {true, false, false});
   // The hypertableau clause set (which traces its value-type pairs) is never
   // built: a consistency check does not use it.
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "consistency: wedge Sat — consistent (trusted)\n");
   ::testing::internal::CaptureStderr();
-  check(check_consistency(convert_ofn("SubClassOf(:A :B) ClassAssertion(:A :a)")), {true, false, false});
+  check(check_consistency(convert_ofn("SubClassOf(:A :B) ClassAssertion(:A :a)"), read_kernel_options()), {true, false, false});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "consistency: one-element model — consistent\n");
 }
 
 TEST(CheckConsistency, AnInexactKbModelGoesOnToTheTableau) {
   ScopedSwitch trace(SwitchId::Trace, "yes");
   ::testing::internal::CaptureStderr();
-  check(check_consistency(convert_ofn("SubClassOf(:A DataMinCardinality(2 :d xsd:integer)) ClassAssertion(:A :a)")),
+  check(check_consistency(convert_ofn("SubClassOf(:A DataMinCardinality(2 :d xsd:integer)) ClassAssertion(:A :a)"), read_kernel_options()),
         {true, false, false});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "consistency: wedge Sat from an inexact clause set — bounded tableau fall-through\n");
@@ -141,7 +141,7 @@ TEST(CheckConsistency, AFallThroughOutOfTimeReportsConsistentAndUndecided) {
   ScopedSwitch trace(SwitchId::Trace, "1");
   ScopedSwitch budget(SwitchId::ConsistencyFallbackMs, "0");  // the tableau's deadline is already here
   ::testing::internal::CaptureStderr();
-  auto r = check_consistency(convert_ofn("SubClassOf(:A DataMinCardinality(2 :d xsd:integer)) ClassAssertion(:A :a)"));
+  auto r = check_consistency(convert_ofn("SubClassOf(:A DataMinCardinality(2 :d xsd:integer)) ClassAssertion(:A :a)"), read_kernel_options());
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(r.has_value());
   EXPECT_TRUE(r->answer);
@@ -163,7 +163,7 @@ TEST_P(Budgets, ReadTheirSwitchesWithDefaults) {
   std::optional<std::string> v;
   if (GetParam().value) v = GetParam().value;
   ScopedSwitch a(SwitchId::ConsistencyFallbackMs, v);
-  EXPECT_EQ(consistency_fallback_ms(), GetParam().fallback);
+  EXPECT_EQ(read_kernel_options().consistency_fallback_ms, GetParam().fallback);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Budgets,
@@ -178,10 +178,10 @@ using kelmon::testing::kRenamedNominalClash;
 TEST(CheckConsistency, TheKbShapedForTheVerdictStillDecides) {
   ScopedSwitch trace(SwitchId::Trace, "0");  // the deciding step's line, without the saturation's counts
   ::testing::internal::CaptureStderr();
-  check(check_consistency(convert_ofn(kComplementClash)), {false, false, false});
-  check(check_consistency(convert_ofn(kRenamedNominalClash)), {false, false, false});
-  check(check_consistency(convert_ofn(kReadComplementClash)), {false, false, false});
-  check(check_consistency(convert_ofn(kComplementModel)), {true, false, false});
+  check(check_consistency(convert_ofn(kComplementClash), read_kernel_options()), {false, false, false});
+  check(check_consistency(convert_ofn(kRenamedNominalClash), read_kernel_options()), {false, false, false});
+  check(check_consistency(convert_ofn(kReadComplementClash), read_kernel_options()), {false, false, false});
+  check(check_consistency(convert_ofn(kComplementModel), read_kernel_options()), {true, false, false});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "consistency: wedge Unsat — inconsistent\n"
             "consistency: wedge Unsat — inconsistent\n"

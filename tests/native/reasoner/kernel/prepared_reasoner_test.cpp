@@ -16,7 +16,7 @@ using kelmon::testing::ScopedSwitch;
 using kelmon::testing::IrFixture;
 
 std::unique_ptr<PreparedReasoner> prepare(InternalOntology ir, Deadline deadline = std::nullopt) {
-  auto outcome = from_internal_with_deadline(std::move(ir), deadline, std::nullopt);
+  auto outcome = from_internal_with_deadline(std::move(ir), read_kernel_options(), deadline, std::nullopt);
   EXPECT_TRUE(outcome.has_value());
   if (!outcome) return nullptr;
   return std::move(outcome->reasoner);
@@ -25,7 +25,7 @@ std::unique_ptr<PreparedReasoner> prepare(InternalOntology ir, Deadline deadline
 TEST(PrepareDeadline, PastDeadlineAbortsBeforeAnyWork) {
   auto ir = convert_ofn("SubClassOf(:A :B) ClassAssertion(:A :a)");
   sat::ElResult given;
-  auto outcome = from_internal_with_deadline(std::move(ir), Clock::now() - std::chrono::seconds(1), std::move(given));
+  auto outcome = from_internal_with_deadline(std::move(ir), read_kernel_options(), Clock::now() - std::chrono::seconds(1), std::move(given));
   ASSERT_TRUE(outcome.has_value());
   EXPECT_TRUE(outcome->aborted());
 }
@@ -38,7 +38,7 @@ TEST(PrepareDeadline, FarDeadlineBuildsWithTimedSaturation) {
 }
 
 TEST(PrepareDeadline, WithoutDeadlineNeverAborts) {
-  auto r = prepare_without_deadline(convert_ofn("SubClassOf(:A :B)"), std::nullopt);
+  auto r = prepare_without_deadline(convert_ofn("SubClassOf(:A :B)"), read_kernel_options(), std::nullopt);
   ASSERT_TRUE(r.has_value());
   EXPECT_NE(r->get(), nullptr);
 }
@@ -46,7 +46,7 @@ TEST(PrepareDeadline, WithoutDeadlineNeverAborts) {
 TEST(PreparedReasonerTest, GivenSaturationIsUsedUnchanged) {
   sat::ElResult given;
   given.inconsistent = true;  // not what saturating this ontology gives
-  auto outcome = from_internal_with_deadline(convert_ofn("SubClassOf(:A :B)"), std::nullopt, std::move(given));
+  auto outcome = from_internal_with_deadline(convert_ofn("SubClassOf(:A :B)"), read_kernel_options(), std::nullopt, std::move(given));
   ASSERT_TRUE(outcome.has_value());
   ASSERT_TRUE(outcome->reasoner->saturation.has_value());
   EXPECT_TRUE(outcome->reasoner->saturation->inconsistent);
@@ -294,7 +294,7 @@ TEST(PreparedReasonerTest, ClauseSetsMatchAStandaloneBuild) {
   const char* body = "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) FunctionalObjectProperty(:r) "
                      "IrreflexiveObjectProperty(:r) ReflexiveObjectProperty(:s) SymmetricObjectProperty(:t) "
                      "InverseFunctionalObjectProperty(:t) ClassAssertion(:A :a) ObjectPropertyAssertion(:t :a :b)";
-  auto prepared = prepare_without_deadline(convert_ofn(body), std::nullopt);
+  auto prepared = prepare_without_deadline(convert_ofn(body), read_kernel_options(), std::nullopt);
   ASSERT_TRUE(prepared.has_value());
   const auto& p = *prepared;
   // Not built until asked for, and then as a standalone build.
@@ -303,8 +303,8 @@ TEST(PreparedReasonerTest, ClauseSetsMatchAStandaloneBuild) {
   EXPECT_EQ(p->hyper_set(), p->hyper.get());
   ASSERT_TRUE(p->kb_clauses.has_value());
   const InternalOntology ir = convert_ofn(body);
-  EXPECT_EQ(p->hyper_set()->clauses, build_hyper_clause_set(ir)->clauses);
-  EXPECT_EQ(p->kb_clauses->clauses, build_kb_clause_set(ir).clauses);
+  EXPECT_EQ(p->hyper_set()->clauses, build_hyper_clause_set(ir, read_kernel_options())->clauses);
+  EXPECT_EQ(p->kb_clauses->clauses, build_kb_clause_set(ir, read_kernel_options()).clauses);
   EXPECT_EQ(p->kb_clauses->individual_count, 2u);
 }
 

@@ -108,7 +108,7 @@ TEST(RoleTablesTest, ChainsTransitivityAsymmetryAndDisjointPairs) {
 TEST(RoleClosureGate, NoRolesIsAffordableForAnyCap) {
   ScopedSwitch cap(SwitchId::ClassifyRoleHierarchyMaxClosure, "0");
   IrFixture f;
-  EXPECT_TRUE(role_hierarchy_affordable(build_role_hierarchy(f.ir)));
+  EXPECT_TRUE(role_hierarchy_affordable(build_role_hierarchy(f.ir), read_kernel_options()));
 }
 
 struct GateCase {
@@ -125,7 +125,7 @@ TEST_P(RoleClosureGateTest, LongestRowAgainstCap) {
   Role a = f.r("a"), b = f.r("b"), c = f.r("c");
   f.add(SubObjectPropertyOf{Single{a}, b});
   f.add(SubObjectPropertyOf{Single{b}, c});  // a's super row: a, b, c
-  EXPECT_EQ(role_hierarchy_affordable(build_role_hierarchy(f.ir)), GetParam().affordable);
+  EXPECT_EQ(role_hierarchy_affordable(build_role_hierarchy(f.ir), read_kernel_options()), GetParam().affordable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RoleClosureGateTest,
@@ -143,11 +143,11 @@ TEST(RoleClosureGate, OneWideRoleAboveManyIsAffordable) {
   for (int i = 0; i < 20; ++i) f.add(SubObjectPropertyOf{Single{f.r("r" + std::to_string(i))}, top});
   RoleHierarchy h = build_role_hierarchy(f.ir);
   ASSERT_EQ(h.sub_roles(top.id).size(), 21u);
-  EXPECT_TRUE(role_hierarchy_affordable(h));
+  EXPECT_TRUE(role_hierarchy_affordable(h, read_kernel_options()));
   // A chain three deep under it makes one super-role row four long.
   f.add(SubObjectPropertyOf{Single{f.r("d1")}, f.r("d2")});
   f.add(SubObjectPropertyOf{Single{f.r("d2")}, f.r("r0")});
-  EXPECT_FALSE(role_hierarchy_affordable(build_role_hierarchy(f.ir)));
+  EXPECT_FALSE(role_hierarchy_affordable(build_role_hierarchy(f.ir), read_kernel_options()));
 }
 
 TEST(RoleClosureGate, ProbeLineOnlyForExactlyOne) {
@@ -157,13 +157,13 @@ TEST(RoleClosureGate, ProbeLineOnlyForExactlyOne) {
   {
     ScopedSwitch probe(SwitchId::RoleClosureProbe, "1");
     ::testing::internal::CaptureStderr();
-    role_hierarchy_affordable(h);
+    role_hierarchy_affordable(h, read_kernel_options());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "ROLECLOSURE\tnum_roles=1\tmax_closure=1\tcap=64\taffordable=true\n");
   }
   ScopedSwitch probe(SwitchId::RoleClosureProbe, "true");
   ::testing::internal::CaptureStderr();
-  role_hierarchy_affordable(h);
+  role_hierarchy_affordable(h, read_kernel_options());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 

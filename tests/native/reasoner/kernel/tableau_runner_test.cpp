@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "common/scoped_switch.h"
@@ -22,7 +23,7 @@ const TestAnswer kUndecided = std::optional<bool>();
 struct Kb {
   explicit Kb(const std::string& body) {
     InternalOntology ir = convert_ofn(body);
-    auto r = prepare_without_deadline(std::move(ir), std::nullopt);
+    auto r = prepare_without_deadline(std::move(ir), read_kernel_options(), std::nullopt);
     EXPECT_TRUE(r.has_value());
     if (r) reasoner = std::move(*r);
   }
@@ -166,8 +167,10 @@ TEST(TableauDeepSearch, FiveThousandChoicesWithoutDeadlineOnTheBigStack) {
 // The early-abandon statistics line of one deadline-bound test on 300 choices,
 // searched by iterative deepening: the first pass (depth 8) already reaches
 // depth 0. Without abandoning, the search goes on until its deadline.
-std::string ea_line(const char* hits, milliseconds deadline) {
+// shallow_ms: the shallow passes' own budget (unset: the default).
+std::string ea_line(const char* hits, milliseconds deadline, std::optional<std::string> shallow_ms = std::nullopt) {
   ScopedSwitch h(SwitchId::TableauEarlyAbandonHits, hits);
+  ScopedSwitch shallow(SwitchId::TableauIdShallowMs, shallow_ms);
   ScopedSwitch stats(SwitchId::TableauEaStats, "1");
   ScopedSwitch id(SwitchId::TableauIterativeDeepening, "1");
   Kb kb(choices(300) + "SubClassOf(:A :B)");
@@ -180,7 +183,9 @@ std::string ea_line(const char* hits, milliseconds deadline) {
 
 TEST(EarlyAbandon, LimitOneAbandonsAtTheFirstCutAndLaterPassesStopAtOnce) {
   // Eight nested choices each count one trial while the abandoned search unwinds.
-  EXPECT_EQ(ea_line("1", milliseconds(60'000)),
+  // The shallow passes share the test deadline: a slow machine must not cut the
+  // first pass short and send the search on to the deepest one.
+  EXPECT_EQ(ea_line("1", milliseconds(60'000), "0"),
             "# ea probe trials=8 definite=0 depth0=1 max_stall_run=1 abandoned=1\n");
 }
 
@@ -200,7 +205,7 @@ class EarlyAbandonHits : public ::testing::TestWithParam<HitsCase> {};
 
 TEST_P(EarlyAbandonHits, Parsing) {
   ScopedSwitch s(SwitchId::TableauEarlyAbandonHits, GetParam().value);
-  EXPECT_EQ(early_abandon_hits(), GetParam().hits);
+  EXPECT_EQ(read_kernel_options().tableau_early_abandon_hits, GetParam().hits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EarlyAbandonHits,

@@ -277,7 +277,7 @@ TEST(AboxCheckInput, KeepsTheAxiomsAsConvertedAndTheRoleTables) {
 }
 
 std::unique_ptr<PreparedReasoner> prepared(const char* body) {
-  auto p = prepare_without_deadline(convert_ofn(body), std::nullopt);
+  auto p = prepare_without_deadline(convert_ofn(body), read_kernel_options(), std::nullopt);
   EXPECT_TRUE(p.has_value());
   return std::move(*p);
 }
@@ -307,16 +307,13 @@ TEST(AboxClashCell, AgreesWithTheCheckFromABareOntology) {
 }
 
 TEST(AboxClashCell, SwitchedOffMeansNoClashAndTheAnswerStays) {
+  // The switch's rule ("0" and empty turn it off) is the options reader's.
   auto p = prepared(kDisjointTypes);
-  for (const char* off : {"0", ""}) {
-    AboxClashCell cell;
-    {
-      ScopedSwitch sw(SwitchId::AboxCheck, std::string(off));
-      EXPECT_FALSE(cell.get(*p).has_value());
-    }
-    EXPECT_FALSE(cell.get(*p).has_value()) << "a computed answer never changes";
-  }
-  ScopedSwitch on(SwitchId::AboxCheck, std::string("no"));
+  AboxClashCell cell;
+  p->options.abox_check = false;
+  EXPECT_FALSE(cell.get(*p).has_value());
+  p->options.abox_check = true;
+  EXPECT_FALSE(cell.get(*p).has_value()) << "a computed answer never changes";
   EXPECT_TRUE(AboxClashCell{}.get(*p).has_value());
 }
 

@@ -157,7 +157,7 @@ TEST_P(SaturateAbox, DerivesEdgesSamePairsAndClashes) {
   ScopedSwitch disjoint(SwitchId::AboxDisjointBrute, mode == 1 ? std::optional<std::string>("") : std::nullopt);
   ScopedSwitch chain(SwitchId::AboxChainBrute, mode == 2 ? std::optional<std::string>("1") : std::nullopt);
   auto ir = convert_ofn(c.body);
-  auto s = saturate_abox(ir, std::nullopt);
+  auto s = saturate_abox(ir, read_kernel_options(), std::nullopt);
   EXPECT_FALSE(s.abandoned);
   EXPECT_EQ(s.inconsistent, c.inconsistent);
   EXPECT_EQ(edge_texts(ir, s), c.edges);
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SaturateAbox,
 
 TEST(SaturateAbox, WithoutAssertionsEveryCounterIsZero) {
   auto ir = convert_ofn("SubClassOf(:A :B) TransitiveObjectProperty(:r) FunctionalObjectProperty(:f)");
-  auto s = saturate_abox(ir, std::nullopt);
+  auto s = saturate_abox(ir, read_kernel_options(), std::nullopt);
   EXPECT_FALSE(s.inconsistent);
   EXPECT_EQ(s.chain2_fires + s.chain3_fires + s.type_additions + s.edge_additions + s.sex_clash_candidates, 0u);
 }
@@ -209,7 +209,7 @@ TEST(SaturateAbox, ThreeLinkChainsApplyAndLongerOnesDoNot) {
     f.assert_edge("q", "b", "c");
     f.assert_edge("t", "c", "d");
     f.assert_edge("u", "d", "e");
-    auto s = saturate_abox(f.ir, std::nullopt);
+    auto s = saturate_abox(f.ir, read_kernel_options(), std::nullopt);
     EXPECT_EQ(f.edges_of(s), (std::vector<std::string>{"p(a,b)", "q(b,c)", "s(a,d)", "t(c,d)", "u(d,e)"}));
     EXPECT_EQ(s.chain3_fires, 1u);
     EXPECT_EQ(s.chain2_fires, 0u);
@@ -223,7 +223,7 @@ TEST(SaturateAbox, ThreeLinkChainThroughAnInverseLink) {
   f.assert_edge("p", "a", "b");
   f.assert_edge("q", "c", "b");
   f.assert_edge("t", "c", "d");
-  auto s = saturate_abox(f.ir, std::nullopt);
+  auto s = saturate_abox(f.ir, read_kernel_options(), std::nullopt);
   EXPECT_EQ(f.edges_of(s), (std::vector<std::string>{"p(a,b)", "q(c,b)", "s(d,a)", "t(c,d)"}));
 }
 
@@ -239,7 +239,7 @@ TEST(SaturateAbox, CountersCountEachNewFactOnce) {
   f.sub(f.A("A"), f.A("B"));
   f.add(ClassAssertion{f.A("A"), f.ind("a")});
   f.add(ClassAssertion{f.A("B"), f.ind("a")});
-  auto s = saturate_abox(f.ir, std::nullopt);
+  auto s = saturate_abox(f.ir, read_kernel_options(), std::nullopt);
   EXPECT_EQ(s.chain2_fires, 1u);  // r(a, c)
   EXPECT_EQ(s.chain3_fires, 1u);  // s(a, d)
   EXPECT_EQ(s.type_additions, 2u);
@@ -253,7 +253,7 @@ TEST(SaturateAbox, LongTransitiveChainIsClosed) {
   for (int i = 0; i < n; ++i)
     body += " ObjectPropertyAssertion(:r :i" + std::to_string(i) + " :i" + std::to_string(i + 1) + ")";
   auto ir = convert_ofn(body);
-  auto s = saturate_abox(ir, std::nullopt);
+  auto s = saturate_abox(ir, read_kernel_options(), std::nullopt);
   EXPECT_EQ(s.edges.size(), std::size_t(n + 1) * n / 2);
   EXPECT_EQ(s.chain2_fires, s.edges.size() - n);
 }
@@ -301,7 +301,7 @@ TEST(SaturateAbox, RecursiveChainsReachTheFixpointOfThePlainRules) {
       for (const auto& [role, a, b] : expected)
         want.push_back(role + "(i" + std::to_string(a) + ",i" + std::to_string(b) + ")");
       std::sort(want.begin(), want.end());
-      auto s = saturate_abox(f.ir, std::nullopt);
+      auto s = saturate_abox(f.ir, read_kernel_options(), std::nullopt);
       ASSERT_FALSE(s.abandoned);
       EXPECT_EQ(f.edges_of(s), want) << "round " << round << " mode " << mode;
     }
@@ -310,7 +310,7 @@ TEST(SaturateAbox, RecursiveChainsReachTheFixpointOfThePlainRules) {
 
 TEST(SaturateAbox, ManAndWomanTogetherAreCountedButChangeNothing) {
   auto ir = convert_ofn("ClassAssertion(:Man :a) ClassAssertion(:Woman :a) ClassAssertion(:Man :b)");
-  auto s = saturate_abox(ir, std::nullopt);
+  auto s = saturate_abox(ir, read_kernel_options(), std::nullopt);
   EXPECT_FALSE(s.inconsistent);
   EXPECT_EQ(s.sex_clash_candidates, 1u);
 }
@@ -319,7 +319,7 @@ TEST(SaturateAbox, DeadlineInThePastAbandonsBeforeAnyItem) {
   auto ir = convert_ofn(
       "FunctionalObjectProperty(:f) ObjectPropertyAssertion(:f :a :b) ObjectPropertyAssertion(:f :a :c) "
       "ClassAssertion(:A :b) ClassAssertion(:B :c) DisjointClasses(:A :B)");
-  auto s = saturate_abox(ir, Clock::now() - std::chrono::seconds(1));
+  auto s = saturate_abox(ir, read_kernel_options(), Clock::now() - std::chrono::seconds(1));
   EXPECT_TRUE(s.abandoned);
   EXPECT_FALSE(s.inconsistent);
   EXPECT_TRUE(s.edges.empty());
@@ -329,7 +329,7 @@ TEST(SaturateAbox, DeadlineInThePastAbandonsBeforeAnyItem) {
 
 TEST(SaturateAbox, DeadlineAheadLetsTheRunFinish) {
   auto ir = convert_ofn("SymmetricObjectProperty(:r) ObjectPropertyAssertion(:r :a :b)");
-  auto s = saturate_abox(ir, Clock::now() + std::chrono::hours(1));
+  auto s = saturate_abox(ir, read_kernel_options(), Clock::now() + std::chrono::hours(1));
   EXPECT_FALSE(s.abandoned);
   EXPECT_EQ(s.edges.size(), 2u);
 }
@@ -347,7 +347,7 @@ TEST_P(AboxSaturationGate, ReportsOnlyAFoundClash) {
   const auto& c = GetParam();
   ScopedSwitch guard(SwitchId::AboxSaturation, c.env);
   auto ir = convert_ofn(c.body);
-  EXPECT_EQ(abox_saturation_clash(ir, std::nullopt), c.clash);
+  EXPECT_EQ(abox_saturation_clash(ir, read_kernel_options(), std::nullopt), c.clash);
 }
 
 constexpr const char* kClash = "ClassAssertion(:A :a) ClassAssertion(:B :a) DisjointClasses(:A :B)";
@@ -368,15 +368,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AboxSaturationGate, AnExpiredTimeoutIsNoVerdict) {
   auto ir = convert_ofn(kClash);
-  EXPECT_FALSE(abox_saturation_clash(ir, std::chrono::nanoseconds(0)));
-  EXPECT_TRUE(abox_saturation_clash(ir, std::chrono::hours(1)));
+  EXPECT_FALSE(abox_saturation_clash(ir, read_kernel_options(), std::chrono::nanoseconds(0)));
+  EXPECT_TRUE(abox_saturation_clash(ir, read_kernel_options(), std::chrono::hours(1)));
 }
 
 std::string traced(const char* body, Deadline deadline = std::nullopt) {
   ScopedSwitch trace(SwitchId::Trace, "1");
   auto ir = convert_ofn(body);
   ::testing::internal::CaptureStderr();
-  saturate_abox(ir, deadline);
+  saturate_abox(ir, read_kernel_options(), deadline);
   return ::testing::internal::GetCapturedStderr();
 }
 
@@ -427,7 +427,7 @@ TEST(SaturateAboxTrace, SilentUnlessExactlyOne) {
   ScopedSwitch trace(SwitchId::Trace, "true");
   auto ir = convert_ofn(kClash);
   ::testing::internal::CaptureStderr();
-  saturate_abox(ir, std::nullopt);
+  saturate_abox(ir, read_kernel_options(), std::nullopt);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
@@ -462,7 +462,7 @@ TEST(SaturateAbox, BruteForceModesAgreeOnRandomAboxes) {
     for (int mode = 0; mode < 3; ++mode) {
       ScopedSwitch disjoint(SwitchId::AboxDisjointBrute, mode == 1 ? std::optional<std::string>("1") : std::nullopt);
       ScopedSwitch chain(SwitchId::AboxChainBrute, mode == 2 ? std::optional<std::string>("1") : std::nullopt);
-      auto s = saturate_abox(ir, std::nullopt);
+      auto s = saturate_abox(ir, read_kernel_options(), std::nullopt);
       std::sort(s.edges.begin(), s.edges.end());
       if (!first) {
         inconsistent += s.inconsistent;
