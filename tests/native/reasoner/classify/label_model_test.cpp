@@ -194,7 +194,7 @@ class LabelAfterCut : public ::testing::TestWithParam<CutLabelCase> {};
 TEST_P(LabelAfterCut, GoingOnGivesTheLabelOfARunNeverCut) {
   const CutLabelCase& c = GetParam();
   const InternalOntology ir = convert_ofn(c.ontology);
-  const auto prepared = *prepare_without_deadline(ir, std::nullopt);
+  const auto prepared = *prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
   const ClassId cls = class_id(ir, c.cls);
   std::shared_ptr<LabelModel> cut;
   const ClassLabel stopped =
@@ -242,7 +242,7 @@ TEST(CutGraphs, HoldsGraphsUpToItsNodeBudgetAndHandsEachOutOnce) {
   const InternalOntology ir = convert_ofn(
       "SubClassOf(:C ObjectSomeValuesFrom(:r :E)) SubClassOf(:E ObjectSomeValuesFrom(:s :F)) "
       "SubClassOf(:F ObjectSomeValuesFrom(:r :G))");
-  const auto prepared = *prepare_without_deadline(ir, std::nullopt);
+  const auto prepared = *prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
   auto graph = [&](const char* name) {
     std::shared_ptr<LabelModel> cut;
     compute_class_label(*prepared, class_id(ir, name), Clock::now() - std::chrono::seconds(1), nullptr, nullptr,
