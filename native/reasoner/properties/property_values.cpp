@@ -110,8 +110,10 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
 
   InternalOntology ir = convert_ontology(loaded.axioms, options.core);
   const std::vector<RoleId> declared = declared_object_properties(ir);
-  // Axioms conversion dropped may entail any value.
-  out.incomplete = !simple_tbox(ir) || !ir.dropped.empty();
+  // Axioms conversion dropped may entail any value; beyond a simple ontology
+  // values may join individuals no saturated edge connects.
+  const bool dropped = !ir.dropped.empty();
+  out.incomplete = !simple_tbox(ir) || dropped;
   const InverseRoleMap inverses = collect_inverse_role_map(ir.axioms);
   auto prepared_or = prepare_without_deadline(std::move(ir), std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
@@ -127,30 +129,64 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
   std::optional<RoleId> top;
   if (auto found = names.roles.get(owl::vocab::kOwlTopObjectProperty)) top = found->id;
   std::optional<KbModelEdges> model;
-  if (prepared.kb_clauses && !ids.empty()) {
+  if (prepared.kb_clauses && prepared.kb_clauses->individual_count != 0) {
     model = KbModelEdges::find(*prepared.kb_clauses, inverses, top, service);
   }
-  for (const auto& [a, b] : connected_individual_pairs(ids)) {
+  // Every saturated edge is entailed: a model that would rule one out is read wrong, and is not used.
+  if (model && std::any_of(ids.begin(), ids.end(), [&](const IdTriple& t) { return model->refutes(t.subject, t.role, t.object); }))
+    model.reset();
+  auto named = [&](IndividualId i) { return !names.individuals.name(i).starts_with(kAnonPrefix); };
+  std::vector<IndividualId> individuals;
+  for (std::uint32_t i = 0; i < names.individuals.size(); ++i)
+    if (named(IndividualId{i})) individuals.push_back(IndividualId{i});
+  // The top property relates every two elements, each to itself as well; the tests do not read it.
+  const bool top_declared = top && std::binary_search(declared.begin(), declared.end(), *top);
+  if (top_declared) {
+    for (IndividualId a : individuals)
+      for (IndividualId b : individuals)
+        out.triples.push_back({std::string(names.individuals.name(a)), std::string(names.roles.name(*top)),
+                               std::string(names.individuals.name(b))});
+  }
+  // Adds p(a, b) when a test proves it, or flags the answer when none can decide it.
+  auto decide = [&](IndividualId a, RoleId p, IndividualId b) -> Result<void> {
+    PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
+                                std::string(names.individuals.name(b))};
+    if (known.contains(candidate)) return {};
+    if (model && model->refutes(a, p, b)) return {};
+    if (expired(service)) {
+      out.incomplete = true;  // left untested
+      return {};
+    }
+    const NegativeRoleAssertion negative[] = {{a, p, b}};
+    TestAnswer answer = prepared.tableau_test({}, negative, test_deadline(service, bounds.per_pair));
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    // No model with ¬p(a, b): p(a, b) is entailed.
+    if (*answer == std::optional<bool>(false)) out.triples.push_back(std::move(candidate));
+    if (!*answer) out.incomplete = true;  // its bound stopped the test
+    return {};
+  };
+  if (model && model->closed()) {
+    // Every entailed value holds in the model, so its pairs are all the
+    // candidates there are, whatever shape the axioms have.
+    out.incomplete = dropped;
     for (RoleId p : declared) {
-      PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
-                                  std::string(names.individuals.name(b))};
-      if (known.contains(candidate)) continue;
-      // The top property relates every two elements; the tests do not read it.
-      if (top && p == *top) {
-        out.triples.push_back(std::move(candidate));
+      if (top && p == *top) continue;
+      if (model->top_reaches(p)) {
+        for (IndividualId a : individuals)
+          for (IndividualId b : individuals)
+            if (auto done = decide(a, p, b); !done) return std::unexpected(std::move(done.error()));
         continue;
       }
-      if (model && model->refutes(a, p, b)) continue;
-      if (expired(service)) {
-        out.incomplete = true;  // left untested
-        continue;
+      for (const auto& [a, b] : model->pairs(p)) {
+        if (!named(a) || !named(b)) continue;
+        if (auto done = decide(a, p, b); !done) return std::unexpected(std::move(done.error()));
       }
-      const NegativeRoleAssertion negative[] = {{a, p, b}};
-      TestAnswer answer = prepared.tableau_test({}, negative, test_deadline(service, bounds.per_pair));
-      if (!answer) return std::unexpected(std::move(answer.error()));
-      // No model with ¬p(a, b): p(a, b) is entailed.
-      if (*answer == std::optional<bool>(false)) out.triples.push_back(std::move(candidate));
-      if (!*answer) out.incomplete = true;  // its bound stopped the test
+    }
+  } else {
+    for (const auto& [a, b] : connected_individual_pairs(ids)) {
+      for (RoleId p : declared)
+        if (!(top && p == *top))
+          if (auto done = decide(a, p, b); !done) return std::unexpected(std::move(done.error()));
     }
   }
   sort_unique(out.triples);
