@@ -117,6 +117,13 @@ bool KbModelEdges::top_reaches(RoleId p) const {
   return top_ && (role.id == *top_ || below(*top_, role.id));
 }
 
+bool KbModelEdges::leaves_empty(ClassId cls) const {
+  // Every node counts, those a merge or a closed branch left behind too: one too many only says no.
+  return std::none_of(engine_->nodes.begin(), engine_->nodes.end(), [&](const auto& node) {
+    return std::binary_search(node.labels.begin(), node.labels.end(), cls.v);
+  });
+}
+
 std::vector<std::pair<IndividualId, IndividualId>> KbModelEdges::pairs(RoleId p) const {
   std::vector<std::pair<IndividualId, IndividualId>> out;
   if (!closure_ || top_reaches(p)) return out;

@@ -46,6 +46,8 @@ class KbModelEdges {
   std::vector<std::pair<IndividualId, IndividualId>> pairs(RoleId p) const;
   // The top property is p or below it.
   bool top_reaches(RoleId p) const;
+  // No element of the model is in the class.
+  bool leaves_empty(ClassId cls) const;
 
   KbModelEdges(KbModelEdges&&) noexcept;
   KbModelEdges& operator=(KbModelEdges&&) noexcept;

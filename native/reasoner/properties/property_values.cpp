@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include <tsl/robin_set.h>
@@ -16,6 +17,7 @@
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/simple_tbox.h"
 #include "reasoner/kernel/options.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/properties/model_edges.h"
 
 namespace kelmon::reasoner {
@@ -26,6 +28,8 @@ constexpr std::string_view kAnonPrefix = "urn:kelmon-anon:";
 // Conversion's names for the links of chains longer than two: never entailed
 // facts of the ontology itself.
 constexpr std::string_view kAuxRolePrefix = "urn:kelmon-aux-role:";
+// The largest group of candidates that is split when its test runs out of its bound.
+constexpr std::size_t kCutGroupSplit = 8;
 
 struct TripleHash {
   std::size_t operator()(const PropertyTriple& t) const noexcept {
@@ -114,6 +118,9 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
   // values may join individuals no saturated edge connects.
   const bool dropped = !ir.dropped.empty();
   out.incomplete = !simple_tbox(ir) || dropped;
+  std::uint64_t dropped_count = 0;
+  for (const auto& [text, count] : ir.dropped) dropped_count += count;
+  const std::vector<std::string> dropped_sub_classes = ir.dropped_sub_classes;
   const InverseRoleMap inverses = collect_inverse_role_map(ir.axioms);
   auto prepared_or = prepare_without_deadline(std::move(ir), std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
@@ -135,6 +142,14 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
   // Every saturated edge is entailed: a model that would rule one out is read wrong, and is not used.
   if (model && std::any_of(ids.begin(), ids.end(), [&](const IdTriple& t) { return model->refutes(t.subject, t.role, t.object); }))
     model.reset();
+  // A dropped SubClassOf whose sub class the model leaves empty holds there: with every dropped
+  // axiom such, the model is one of the whole ontology, and what it rules out stays ruled out.
+  const bool model_whole =
+      model && (!dropped || (dropped_count == dropped_sub_classes.size() &&
+                             std::all_of(dropped_sub_classes.begin(), dropped_sub_classes.end(), [&](const std::string& iri) {
+                               const auto cls = names.classes.get(iri);
+                               return !cls || model->leaves_empty(cls->id);
+                             })));
   auto named = [&](IndividualId i) { return !names.individuals.name(i).starts_with(kAnonPrefix); };
   std::vector<IndividualId> individuals;
   for (std::uint32_t i = 0; i < names.individuals.size(); ++i)
@@ -147,46 +162,89 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
         out.triples.push_back({std::string(names.individuals.name(a)), std::string(names.roles.name(*top)),
                                std::string(names.individuals.name(b))});
   }
-  // Adds p(a, b) when a test proves it, or flags the answer when none can decide it.
-  auto decide = [&](IndividualId a, RoleId p, IndividualId b) -> Result<void> {
-    PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
-                                std::string(names.individuals.name(b))};
-    if (known.contains(candidate)) return {};
-    if (model && model->refutes(a, p, b)) return {};
-    if (expired(service)) {
-      out.incomplete = true;  // left untested
-      return {};
-    }
-    const NegativeRoleAssertion negative[] = {{a, p, b}};
-    TestAnswer answer = prepared.tableau_test({}, negative, test_deadline(service, bounds.per_pair));
-    if (!answer) return std::unexpected(std::move(answer.error()));
-    // No model with ¬p(a, b): p(a, b) is entailed.
-    if (*answer == std::optional<bool>(false)) out.triples.push_back(std::move(candidate));
-    if (!*answer) out.incomplete = true;  // its bound stopped the test
-    return {};
+  // Candidates neither saturated nor ruled out by the model, for the tests.
+  std::vector<NegativeRoleAssertion> open;
+  auto decide = [&](IndividualId a, RoleId p, IndividualId b) {
+    const PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
+                                      std::string(names.individuals.name(b))};
+    if (known.contains(candidate) || (model && model->refutes(a, p, b))) return;
+    open.push_back({a, p, b});
   };
   if (model && model->closed()) {
     // Every entailed value holds in the model, so its pairs are all the
     // candidates there are, whatever shape the axioms have.
-    out.incomplete = dropped;
+    out.incomplete = !model_whole;
     for (RoleId p : declared) {
       if (top && p == *top) continue;
       if (model->top_reaches(p)) {
         for (IndividualId a : individuals)
           for (IndividualId b : individuals)
-            if (auto done = decide(a, p, b); !done) return std::unexpected(std::move(done.error()));
+            decide(a, p, b);
         continue;
       }
       for (const auto& [a, b] : model->pairs(p)) {
         if (!named(a) || !named(b)) continue;
-        if (auto done = decide(a, p, b); !done) return std::unexpected(std::move(done.error()));
+        decide(a, p, b);
       }
     }
   } else {
     for (const auto& [a, b] : connected_individual_pairs(ids)) {
       for (RoleId p : declared)
         if (!(top && p == *top))
-          if (auto done = decide(a, p, b); !done) return std::unexpected(std::move(done.error()));
+          decide(a, p, b);
+    }
+  }
+  // A second model, with every disjunction taken the other way first, rules
+  // out what the first one's choices kept.
+  std::optional<KbClauseSet> reversed;
+  std::optional<KbModelEdges> second;
+  if (!open.empty() && model && model->closed()) {
+    reversed = reversed_disjunctions(*prepared.kb_clauses);
+    second = KbModelEdges::find(*reversed, inverses, top, service);
+    if (second && std::any_of(ids.begin(), ids.end(), [&](const IdTriple& t) {
+          return second->refutes(t.subject, t.role, t.object);
+        }))
+      second.reset();
+    if (second) std::erase_if(open, [&](const NegativeRoleAssertion& n) { return second->refutes(n.subject, n.role, n.object); });
+  }
+  // One test denies a whole group: a model of it rules out every member at
+  // once, and a group that has none (or is cut by its bound) is split in
+  // two, down to single candidates. Most candidates are not entailed, so a
+  // few tests settle them all.
+  std::vector<std::span<const NegativeRoleAssertion>> groups;
+  if (!open.empty()) groups.emplace_back(open);
+  while (!groups.empty()) {
+    const std::span<const NegativeRoleAssertion> group = groups.back();
+    groups.pop_back();
+    if (expired(service)) {
+      out.incomplete = true;  // left untested
+      continue;
+    }
+    TestAnswer answer = prepared.tableau_test({}, group, test_deadline(service, bounds.per_pair));
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    if (*answer == std::optional<bool>(true)) {
+      // Its model need not satisfy what conversion dropped.
+      if (dropped) out.incomplete = true;
+      continue;
+    }
+    // A group cut by its bound is split only once it is small: candidates the
+    // tableau cannot settle in one bound would otherwise cost one bound each.
+    if (!*answer && group.size() > kCutGroupSplit) {
+      out.incomplete = true;
+      continue;
+    }
+    if (group.size() > 1) {
+      groups.push_back(group.subspan(group.size() / 2));
+      groups.push_back(group.first(group.size() / 2));
+      continue;
+    }
+    // No model with ¬p(a, b): p(a, b) is entailed.
+    if (*answer == std::optional<bool>(false)) {
+      const NegativeRoleAssertion& n = group.front();
+      out.triples.push_back({std::string(names.individuals.name(n.subject)), std::string(names.roles.name(n.role)),
+                             std::string(names.individuals.name(n.object))});
+    } else {
+      out.incomplete = true;  // its bound stopped the test
     }
   }
   sort_unique(out.triples);
