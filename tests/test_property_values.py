@@ -289,3 +289,17 @@ def test_a_model_past_the_usual_depth_decides(write_document):
     unions = " ".join(f"ClassAssertion(ObjectUnionOf(:A :B) :i{k})" for k in range(300))
     path = write_document(declared("p") + " " + unions + " ObjectPropertyAssertion(:p :i0 :i1)")
     assert short(native.object_property_values(path, **UNBOUNDED)) == (triples("i0.p.i1"), False)
+
+
+@pytest.mark.parametrize("axioms, expected, incomplete", [
+    # The dropped axiom is about a class no element of the model is in: the model satisfies it.
+    ("", "a.p.b", False),
+    # An element is in it: the model may break the dropped axiom, and rules nothing out for sure.
+    ("ClassAssertion(:Binary :a)", "a.p.b", True),
+    ("ClassAssertion(ObjectSomeValuesFrom(:p :Binary) :a)", "a.p.b", True),
+], ids=["class-left-empty", "individual-in-class", "witness-in-class"])
+def test_a_dropped_axiom_the_model_satisfies(write_document, axioms, expected, incomplete):
+    path = write_document(declared("p") + " SubClassOf(:Binary DataExactCardinality(1 :v xsd:hexBinary)) "
+                          "ObjectPropertyAssertion(:p :a :b) " + axioms)
+    assert kelmon.dropped_axioms(path)
+    assert short(native.object_property_values(path, **UNBOUNDED)) == (triples(expected), incomplete)
