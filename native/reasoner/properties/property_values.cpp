@@ -28,6 +28,8 @@ constexpr std::string_view kAnonPrefix = "urn:kelmon-anon:";
 // Conversion's names for the links of chains longer than two: never entailed
 // facts of the ontology itself.
 constexpr std::string_view kAuxRolePrefix = "urn:kelmon-aux-role:";
+// The most candidates one test denies at once.
+constexpr std::size_t kGroupSize = 256;
 // The largest group of candidates that is split when its test runs out of its bound.
 constexpr std::size_t kCutGroupSplit = 8;
 
@@ -168,6 +170,10 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
     const PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
                                       std::string(names.individuals.name(b))};
     if (known.contains(candidate) || (model && model->refutes(a, p, b))) return;
+    if (expired(service)) {
+      out.incomplete = true;  // left untested
+      return;
+    }
     open.push_back({a, p, b});
   };
   if (model && model->closed()) {
@@ -212,7 +218,9 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
   // two, down to single candidates. Most candidates are not entailed, so a
   // few tests settle them all.
   std::vector<std::span<const NegativeRoleAssertion>> groups;
-  if (!open.empty()) groups.emplace_back(open);
+  for (std::size_t at = 0; at < open.size(); at += kGroupSize)
+    groups.push_back(std::span<const NegativeRoleAssertion>(open).subspan(at, std::min(kGroupSize, open.size() - at)));
+  std::reverse(groups.begin(), groups.end());
   while (!groups.empty()) {
     const std::span<const NegativeRoleAssertion> group = groups.back();
     groups.pop_back();
