@@ -146,12 +146,14 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
     model.reset();
   // A dropped SubClassOf whose sub class the model leaves empty holds there: with every dropped
   // axiom such, the model is one of the whole ontology, and what it rules out stays ruled out.
-  const bool model_whole =
-      model && (!dropped || (dropped_count == dropped_sub_classes.size() &&
-                             std::all_of(dropped_sub_classes.begin(), dropped_sub_classes.end(), [&](const std::string& iri) {
-                               const auto cls = names.classes.get(iri);
-                               return !cls || model->leaves_empty(cls->id);
-                             })));
+  auto whole = [&](const KbModelEdges& m) {
+    return !dropped || (dropped_count == dropped_sub_classes.size() &&
+                        std::all_of(dropped_sub_classes.begin(), dropped_sub_classes.end(), [&](const std::string& iri) {
+                          const auto cls = names.classes.get(iri);
+                          return !cls || m.leaves_empty(cls->id);
+                        }));
+  };
+  const bool model_whole = model && whole(*model);
   auto named = [&](IndividualId i) { return !names.individuals.name(i).starts_with(kAnonPrefix); };
   std::vector<IndividualId> individuals;
   for (std::uint32_t i = 0; i < names.individuals.size(); ++i)
@@ -211,6 +213,8 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
           return second->refutes(t.subject, t.role, t.object);
         }))
       second.reset();
+    // Its rulings count only where it is a model of the whole ontology as the first one is.
+    if (second && model_whole && !whole(*second)) second.reset();
     if (second) std::erase_if(open, [&](const NegativeRoleAssertion& n) { return second->refutes(n.subject, n.role, n.object); });
   }
   // One test denies a whole group: a model of it rules out every member at
