@@ -3,7 +3,7 @@ single question should cost no more than the bulk call. Also the calls on an ont
 without individuals that have nothing to find there (realize, materialize, diagnose)
 beside its classification.
 
-Run: build/venv/bin/python bench/single_vs_bulk.py [--corpus | --pairs]
+Run: build/venv/bin/python bench/single_vs_bulk.py [--corpus | --pairs | --values]
 With --corpus, every corpus ontology (one syntax each) instead of the fixed rows:
 is_class_satisfiable and is_subclass_of beside classify, and instances_of,
 is_instance_of and class_expression_instances beside realize, about names picked
@@ -12,6 +12,9 @@ subsumer; the middle individual in IRI order and its first most specific type).
 With --pairs, the pair services under their default bounds beside the bulk call they
 draw on: disjoint_classes beside classify, same_individuals and different_individuals
 beside realize, on the corpus ontologies with individuals.
+With --values, object_property_values under its default bounds beside realize, on
+the corpus ontologies with individuals (the row shows the size of the native answer
+and whether it came flagged incomplete).
 """
 
 import os
@@ -91,6 +94,17 @@ def pair_rows():
             yield name, service, code, bulk.split("(")[0].split(".")[1], bulk
 
 
+VALUE_FILES = ["family.omn", "lubm-university0.rdf", "mecheng.rdf", "primer.owx", "roberts-family.owx", "wine.rdf"]
+
+
+def value_rows():
+    """(ontology, object_property_values, its code, realize, its code)."""
+    for name in VALUE_FILES:
+        path = os.path.join(CORPUS, name)
+        code = f"kelmon._native.object_property_values({path!r}); print(len(r[0]), 'incomplete' if r[1] else 'complete')"
+        yield name, "object_property_values", code, "realize", f"kelmon.realize({path!r})"
+
+
 def fixed_rows():
     lubm = os.path.join(CORPUS, "lubm-university0.rdf")
     wine = os.path.join(CORPUS, "wine.rdf")
@@ -116,10 +130,11 @@ def fixed_rows():
 
 def main():
     args = sys.argv[1:]
-    rows = corpus_rows() if "--corpus" in args else pair_rows() if "--pairs" in args else fixed_rows()
+    rows = (corpus_rows() if "--corpus" in args else pair_rows() if "--pairs" in args else
+            value_rows() if "--values" in args else fixed_rows())
     bulk_seconds = {}
     lines = ["| ontology | single call | s | bulk call | s | ratio |", "| --- | --- | --- | --- | --- | --- |"]
-    pairs = "--pairs" in args
+    pairs = "--pairs" in args or "--values" in args
     if pairs:
         lines = ["| ontology | pair service | s | pairs, flag | bulk call | s | ratio |",
                  "| --- | --- | --- | --- | --- | --- | --- |"]

@@ -57,17 +57,18 @@ def test_materialized_property_assertions(write_document, axioms, expected):
     ("InverseObjectProperties(:p :q) ObjectPropertyAssertion(:p :a :b)", "a.p.b b.q.a", False),
     (declared("p"), "", False),
     (declared("p") + " FunctionalObjectProperty(:p)", "", True),
-    # Only a test proves p(a, b): either way a reaches b over a sub-property of p.
+    # Only a test proves p(a, b): either way a reaches b over a sub-property of p. The model's pairs are
+    # every candidate there is, so the answer is decided though the TBox is not simple.
     (declared("p", "q", "r", "s") + " SubObjectPropertyOf(:q :p) SubObjectPropertyOf(:r :p) "
      "ClassAssertion(ObjectUnionOf(ObjectSomeValuesFrom(:q ObjectOneOf(:b)) ObjectSomeValuesFrom(:r ObjectOneOf(:b)))"
-     " :a) ObjectPropertyAssertion(:s :a :b)", "a.p.b a.s.b", True),
-    # A transitive role composes the edge to an anonymous witness with one to c:
-    # r(a, c) is entailed but no saturation edge connects a and c, so the answer is flagged.
+     " :a) ObjectPropertyAssertion(:s :a :b)", "a.p.b a.s.b", False),
+    # A transitive role composes the edge to an anonymous witness with one to c: no saturation edge
+    # connects a and c, but the model's closed edges do, and a test proves r(a, c).
     (declared("r") + " TransitiveObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
-     "SubClassOf(:B ObjectSomeValuesFrom(:r ObjectOneOf(:c))) ClassAssertion(:A :a)", "", True),
+     "SubClassOf(:B ObjectSomeValuesFrom(:r ObjectOneOf(:c))) ClassAssertion(:A :a)", "a.r.c", False),
     # Likewise r(a, a) through a witness and back.
     (declared("r") + " SymmetricObjectProperty(:r) TransitiveObjectProperty(:r) "
-     "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) ClassAssertion(:A :a)", "", True),
+     "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) ClassAssertion(:A :a)", "a.r.a", False),
     # Transitive and symmetric over asserted edges only: saturation has all of it.
     (declared("r") + " TransitiveObjectProperty(:r) SymmetricObjectProperty(:r) ObjectPropertyAssertion(:r :a :b)",
      "a.r.a a.r.b b.r.a b.r.b", False),
@@ -77,12 +78,13 @@ def test_object_property_values(write_document, axioms, expected, incomplete):
     assert short(native.object_property_values(write_document(axioms))) == (triples(expected), incomplete)
 
 
-def test_object_property_values_wrapper_warns_only_when_incomplete(write_document):
+def test_object_property_values_wrapper_warns_only_when_incomplete(write_document, set_switch):
     decided = write_document(declared("p") + " ObjectPropertyAssertion(:p :a :b)", "decided.ofn")
     with warnings.catch_warnings():
         warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
         assert short(kelmon.object_property_values(decided)) == triples("a.p.b")
-    # r(a, c) holds through an anonymous witness, and no tested pair connects a and c.
+    # r(a, c) holds through an anonymous witness; without the model no tested pair connects a and c.
+    set_switch("KELMON_WEDGE_CONSISTENCY", "0")
     witness = write_document(declared("r") + " TransitiveObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
                              "SubClassOf(:B ObjectSomeValuesFrom(:r ObjectOneOf(:c))) ClassAssertion(:A :a)", "w.ofn")
     with pytest.warns(kelmon.IncompleteQueryWarning, match="object_property_values: .*no assertion connects"):
@@ -182,9 +184,9 @@ MODEL_CASES = [
     ("functional-merge", declared("f", "q") + " FunctionalObjectProperty(:f) ObjectPropertyAssertion(:f :a :b) "
      "ClassAssertion(ObjectSomeValuesFrom(:f ObjectOneOf(:c)) :a) ObjectPropertyAssertion(:q :a :c)",
      "a.f.b a.f.c a.q.b a.q.c"),
-    # The top property relates every two elements.
+    # The top property relates every two elements, each to itself as well.
     ("top-property", declared("q") + " Declaration(ObjectProperty(owl:topObjectProperty)) "
-     "ObjectPropertyAssertion(:q :a :b)", "a.top.b a.q.b b.top.a"),
+     "ObjectPropertyAssertion(:q :a :b)", "a.top.a a.top.b a.q.b b.top.a b.top.b"),
     # The model may take q(a, b) as one disjunct; it is not entailed.
     ("disjunct-in-model", declared("p", "q") + " ObjectPropertyAssertion(:p :a :b) "
      "ClassAssertion(ObjectUnionOf(ObjectSomeValuesFrom(:q ObjectOneOf(:b)) :C) :a)", "a.p.b"),
@@ -226,3 +228,78 @@ def test_the_model_rules_out_candidates_no_test_could_decide(write_document):
     assert values_in_subprocess(path, {"KELMON_MAX_NODES": "1"}) == (triples("a.p.b"), False)
     assert values_in_subprocess(path, {"KELMON_MAX_NODES": "1", "KELMON_WEDGE_CONSISTENCY": "0"}) == (
         triples("a.p.b"), True)
+
+
+def chain(*links, sup):
+    return f"SubObjectPropertyOf(ObjectPropertyChain({' '.join(':' + r for r in links)}) :{sup})"
+
+
+# The model's edges closed under the chains, transitivity and inclusions between places (each
+# individual, and every anonymous element as one) are every candidate there is: each row is decided
+# (no flag), and each listed value beyond the told ones is one the closure must not rule out.
+CLOSURE_CASES = [
+    # t(a, c) by a chain over told edges; t(c, a), t(a, b) and the like are ruled out.
+    ("chain-told", declared("r", "s", "t") + " " + chain("r", "s", sup="t") +
+     " ObjectPropertyAssertion(:r :a :b) ObjectPropertyAssertion(:s :b :c)", "a.r.b a.t.c b.s.c"),
+    # The chain's first link reaches c only through an anonymous element: no told edge connects a and c.
+    ("chain-through-witness", declared("r", "s", "t") + " " + chain("r", "s", sup="t") +
+     " ClassAssertion(ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s ObjectOneOf(:c))) :a)", "a.t.c"),
+    # a's r-successor may be blocked by o's: its s-edge to c is one the model copies from the blocker,
+    # no edge of the graph, and t(a, c) is entailed. Both orders of the individuals.
+    *[(f"chain-blocked-{i}", declared("r", "s", "t", "u") + " " + chain("r", "s", sup="t") +
+       " SubClassOf(:D ObjectSomeValuesFrom(:s ObjectOneOf(:c))) "
+       f"ClassAssertion(ObjectSomeValuesFrom(:u :D) :{o}) "
+       f"ClassAssertion(ObjectUnionOf(ObjectSomeValuesFrom(:r :D) ObjectSomeValuesFrom(:r ObjectIntersectionOf(:D :E))) :{a})",
+       f"{a}.t.c") for i, (a, o) in enumerate([("a", "b"), ("b", "a")])],
+    # A chain whose result is a transitive role's: u(a, d) needs the chain, then transitivity.
+    ("chain-then-transitive", declared("r", "s", "u") + " " + chain("r", "s", sup="u") +
+     " TransitiveObjectProperty(:u) ObjectPropertyAssertion(:r :a :b) ObjectPropertyAssertion(:s :b :c) "
+     "ObjectPropertyAssertion(:u :c :d)", "a.r.b a.u.c a.u.d b.s.c c.u.d"),
+    # A chain through an inverse link, and its result read through a declared inverse.
+    ("chain-inverse-link", declared("r", "t", "ti") + " SubObjectPropertyOf(ObjectPropertyChain(:r "
+     "ObjectInverseOf(:r)) :t) InverseObjectProperties(:t :ti) ObjectPropertyAssertion(:r :a :c) "
+     "ObjectPropertyAssertion(:r :b :c)", "a.r.c a.t.a a.t.b a.ti.a a.ti.b b.r.c b.t.a b.t.b b.ti.a b.ti.b"),
+    # A chain below a super-property: the super-property's values come with it.
+    ("chain-then-super", declared("r", "s", "t", "v") + " " + chain("r", "s", sup="t") +
+     " SubObjectPropertyOf(:t :v) ObjectPropertyAssertion(:r :a :b) ObjectPropertyAssertion(:s :b :c)",
+     "a.r.b a.t.c a.v.c b.s.c"),
+    # Three links (conversion's internal role in between), the middle one only in the model.
+    ("long-chain-witness", declared("r1", "r2", "r3", "s") + " " + chain("r1", "r2", "r3", sup="s") +
+     " ClassAssertion(ObjectSomeValuesFrom(:r1 ObjectSomeValuesFrom(:r2 ObjectOneOf(:c))) :a) "
+     "ObjectPropertyAssertion(:r3 :c :d)", "a.s.d c.r3.d"),
+    # One disjunct composes t(a, c), the other does not: the model may hold it, a test refutes it.
+    ("chain-in-one-disjunct", declared("r", "s", "t") + " " + chain("r", "s", sup="t") +
+     " ObjectPropertyAssertion(:s :b :c) ClassAssertion(ObjectUnionOf(ObjectSomeValuesFrom(:r ObjectOneOf(:b)) :C) :a)",
+     "b.s.c"),
+    # Both disjuncts compose it: entailed, though no model edge alone shows it.
+    ("chain-in-both-disjuncts", declared("r", "r2", "s", "t") + " " + chain("r", "s", sup="t") + " " +
+     chain("r2", "s", sup="t") + " ObjectPropertyAssertion(:s :b :c) ClassAssertion(ObjectUnionOf("
+     "ObjectSomeValuesFrom(:r ObjectOneOf(:b)) ObjectSomeValuesFrom(:r2 ObjectOneOf(:b))) :a)", "a.t.c b.s.c"),
+]
+
+
+@pytest.mark.parametrize("name, axioms, expected", CLOSURE_CASES, ids=[c[0] for c in CLOSURE_CASES])
+def test_object_property_values_from_the_closed_model(write_document, name, axioms, expected):
+    assert short(native.object_property_values(write_document(axioms), **UNBOUNDED)) == (triples(expected), False)
+
+
+def test_a_model_past_the_usual_depth_decides(write_document):
+    # A choice per individual, more than one test's cap of nested choices: the model is found past it,
+    # and its pairs decide the answer though the TBox is not simple.
+    unions = " ".join(f"ClassAssertion(ObjectUnionOf(:A :B) :i{k})" for k in range(300))
+    path = write_document(declared("p") + " " + unions + " ObjectPropertyAssertion(:p :i0 :i1)")
+    assert short(native.object_property_values(path, **UNBOUNDED)) == (triples("i0.p.i1"), False)
+
+
+@pytest.mark.parametrize("axioms, expected, incomplete", [
+    # The dropped axiom is about a class no element of the model is in: the model satisfies it.
+    ("", "a.p.b", False),
+    # An element is in it: the model may break the dropped axiom, and rules nothing out for sure.
+    ("ClassAssertion(:Binary :a)", "a.p.b", True),
+    ("ClassAssertion(ObjectSomeValuesFrom(:p :Binary) :a)", "a.p.b", True),
+], ids=["class-left-empty", "individual-in-class", "witness-in-class"])
+def test_a_dropped_axiom_the_model_satisfies(write_document, axioms, expected, incomplete):
+    path = write_document(declared("p") + " SubClassOf(:Binary DataExactCardinality(1 :v xsd:hexBinary)) "
+                          "ObjectPropertyAssertion(:p :a :b) " + axioms)
+    assert kelmon.dropped_axioms(path)
+    assert short(native.object_property_values(path, **UNBOUNDED)) == (triples(expected), incomplete)

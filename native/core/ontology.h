@@ -20,6 +20,9 @@ struct InternalOntology {
   std::vector<Axiom> axioms;  // sorted by axiom_less once conversion has finished
   // Dropped-axiom text ("SubClassOf: unsupported data range") -> count, in byte order.
   std::map<std::string, std::uint64_t> dropped;
+  // For each dropped SubClassOf whose sub side is a class, that class's IRI:
+  // the axiom holds in any model that leaves the class empty.
+  std::vector<std::string> dropped_sub_classes;
   // By role id: the roles that stand for data properties. Their edges end at
   // data values, which are not elements of the object domain, so no class
   // axiom about every element holds of them.

@@ -106,6 +106,11 @@ bool convert_main_loop(const std::vector<const owl::AnnotatedAxiom*>& order, Int
     auto converted = convert_component(component, onto);
     if (!converted) {
       count_dropped_axiom(onto.dropped, dropped_text(dropped_kind_name(kind), converted.error()));
+      if (kind == owl::AxiomKind::SubClassOf) {
+        const owl::ClassExpressionNode* sub = std::get<owl::SubClassOf>(component).sub.node();
+        if (const auto* c = sub == nullptr ? nullptr : std::get_if<owl::Class>(&sub->data))
+          onto.dropped_sub_classes.emplace_back(c->iri.str());
+      }
       continue;
     }
     if (converted->first) onto.axioms.push_back(std::move(*converted->first));

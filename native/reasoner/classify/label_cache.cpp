@@ -25,7 +25,7 @@ std::vector<bool> tainted_classes(const InternalOntology& ir, std::size_t class_
   std::vector<bool> tainted(class_count, false);
   // Each axiom is judged beside the ontology's functional-role axioms, which
   // are all the context the Horn table needs besides the roles in use.
-  InternalOntology one{ir.vocabulary, ir.concepts, {}, {}, ir.data_roles, ir.options};
+  InternalOntology one{ir.vocabulary, ir.concepts, {}, {}, {}, ir.data_roles, ir.options};
   std::vector<Axiom> context;
   for (const Axiom& a : ir.axioms)
     if (std::holds_alternative<FunctionalRole>(a) || std::holds_alternative<InverseFunctionalRole>(a))

@@ -20,14 +20,6 @@ std::vector<DlClause> keep_out_clauses(const KbClauseSet& kb_clauses, const std:
   return out;
 }
 
-// The same clauses with the disjuncts of every head in reverse order, so a
-// run meets a different model first.
-KbClauseSet reversed_disjunctions(const KbClauseSet& kb_clauses) {
-  KbClauseSet out = kb_clauses;
-  for (DlClause& c : out.clauses)
-    if (c.head.size() > 1) std::reverse(c.head.begin(), c.head.end());
-  return out;
-}
 
 class PairSettler {
  public:
@@ -127,6 +119,13 @@ class PairSettler {
 };
 
 }  // namespace
+
+KbClauseSet reversed_disjunctions(const KbClauseSet& kb_clauses) {
+  KbClauseSet out = kb_clauses;
+  for (DlClause& c : out.clauses)
+    if (c.head.size() > 1) std::reverse(c.head.begin(), c.head.end());
+  return out;
+}
 
 void bound_kb_run_by_work(HyperEngine& engine, const KbClauseSet& kb_clauses) {
   constexpr std::uint64_t kWorkFloor = 4'000'000;

@@ -20,6 +20,10 @@ namespace kelmon::reasoner {
 // labels) must end at the same point whatever the machine's load.
 void bound_kb_run_by_work(HyperEngine& engine, const KbClauseSet& kb_clauses);
 
+// The same clauses with the disjuncts of every head in reverse order, so a
+// run meets a different model first.
+KbClauseSet reversed_disjunctions(const KbClauseSet& kb_clauses);
+
 // The labels of every individual (by IndividualId) that a KB run derives
 // before its first choice: each is entailed. Bounded by work and by the
 // deadline; what a run cut short has derived is entailed all the same.

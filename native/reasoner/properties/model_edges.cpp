@@ -20,7 +20,7 @@ void sort_unique(std::vector<RoleId>& roles) {
 }  // namespace
 
 KbModelEdges::KbModelEdges(const KbClauseSet& set, const InverseRoleMap& inverses, std::optional<RoleId> top,
-                           std::unique_ptr<HyperEngine> engine)
+                           std::unique_ptr<HyperEngine> engine, Deadline deadline)
     : set_(&set), inverses_(&inverses), top_(top), engine_(std::move(engine)) {
   for (const DlClause& clause : set.clauses) {
     if (const std::optional<RoleId> t = transitive_role_of(clause)) {
@@ -41,6 +41,15 @@ KbModelEdges::KbModelEdges(const KbClauseSet& set, const InverseRoleMap& inverse
     if (!place_.contains(node)) place_.emplace(node, static_cast<std::uint32_t>(place_.size()));
   }
   anonymous_ = static_cast<std::uint32_t>(place_.size());
+  members_.resize(anonymous_);
+  for (std::uint32_t i = 0; i < set.individual_count; ++i)
+    members_[place_.at(engine_->find(i))].push_back(IndividualId{i});
+  std::vector<std::uint32_t> place_of(engine_->nodes.size());
+  for (std::uint32_t x = 0; x < place_of.size(); ++x) {
+    const auto found = place_.find(engine_->find(x));
+    place_of[x] = found == place_.end() ? anonymous_ : found->second;
+  }
+  closure_ = PlaceRelations::close(*engine_, set.clauses, *set.role_hierarchy, place_of, anonymous_ + 1, deadline);
 }
 
 KbModelEdges::KbModelEdges(KbModelEdges&&) noexcept = default;
@@ -51,8 +60,9 @@ std::optional<KbModelEdges> KbModelEdges::find(const KbClauseSet& set, const Inv
                                                std::optional<RoleId> top, Deadline deadline) {
   auto engine = std::make_unique<HyperEngine>(build_kb_engine(set));
   bound_kb_run_by_work(*engine, set);
-  if (engine->run(256, deadline) != HyperOutcome::Sat || !model_trusted(set, *engine)) return std::nullopt;
-  return KbModelEdges(set, inverses, top, std::move(engine));
+  // A model of many individuals may need more nested choices than one test: past the usual cap.
+  if (run_kb_engine(*engine, set, deadline) != HyperOutcome::Sat || !model_trusted(set, *engine)) return std::nullopt;
+  return KbModelEdges(set, inverses, top, std::move(engine), deadline);
 }
 
 bool KbModelEdges::below(RoleId sub, RoleId role) const {
@@ -102,14 +112,43 @@ bool KbModelEdges::has_path(RoleId role, std::uint32_t from, std::uint32_t to) {
   return false;
 }
 
+bool KbModelEdges::top_reaches(RoleId p) const {
+  const Role role = canonical_role_of(*inverses_, Role::named(p));
+  return top_ && (role.id == *top_ || below(*top_, role.id));
+}
+
+bool KbModelEdges::leaves_empty(ClassId cls) const {
+  // Every node counts, those a merge or a closed branch left behind too: one too many only says no.
+  return std::none_of(engine_->nodes.begin(), engine_->nodes.end(), [&](const auto& node) {
+    return std::binary_search(node.labels.begin(), node.labels.end(), cls.v);
+  });
+}
+
+std::vector<std::pair<IndividualId, IndividualId>> KbModelEdges::pairs(RoleId p) const {
+  std::vector<std::pair<IndividualId, IndividualId>> out;
+  if (!closure_ || top_reaches(p)) return out;
+  const Role role = canonical_role_of(*inverses_, Role::named(p));
+  for (std::uint32_t from = 0; from < anonymous_; ++from) {
+    for (std::uint32_t to : closure_->targets(role.id, from)) {
+      if (to >= anonymous_) continue;
+      // role(from, to) is p(from, to), or p(to, from) where p folds to an inverse.
+      for (IndividualId x : members_[from])
+        for (IndividualId y : members_[to]) out.emplace_back(role.is_named() ? x : y, role.is_named() ? y : x);
+    }
+  }
+  return out;
+}
+
 bool KbModelEdges::refutes(IndividualId a, RoleId p, IndividualId b) {
   if (a.v >= set_->individual_count || b.v >= set_->individual_count) return false;
   const Role role = canonical_role_of(*inverses_, Role::named(p));
-  if (top_ && (role.id == *top_ || below(*top_, role.id))) return false;
-  if (std::any_of(chained_.begin(), chained_.end(), [&](RoleId r) { return below(r, role.id); })) return false;
+  if (top_reaches(p)) return false;
   // role(from, to) is p(a, b) read through the folding of inverses.
   const std::uint32_t from = role.is_named() ? a.v : b.v;
   const std::uint32_t to = role.is_named() ? b.v : a.v;
+  if (closure_)
+    return !closure_->holds(role.id, place_.at(engine_->find(from)), place_.at(engine_->find(to)));
+  if (std::any_of(chained_.begin(), chained_.end(), [&](RoleId r) { return below(r, role.id); })) return false;
   if (std::any_of(transitive_.begin(), transitive_.end(), [&](RoleId r) { return below(r, role.id); }))
     return !has_path(role.id, from, to);
   return !has_edge(role.id, engine_->find(from), engine_->find(to));

@@ -5,13 +5,16 @@
 // individuals unless a transitive role below it composes them through
 // anonymous elements: then the question is whether the individuals are
 // joined by a path of its edges, with every anonymous element read as one
-// (a graph every model built from this one maps onto). A property a chain
-// or the top property reaches is left to the tests.
+// (a graph every model built from this one maps onto). Closing that graph's
+// edges under the chains and inclusions (place_relations.h) answers for
+// every property at once; where it cannot be closed, a property a chain
+// reaches is left to the tests. The top property is always left to the caller.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <tsl/robin_map.h>
@@ -19,6 +22,7 @@
 #include "common/deadline.h"
 #include "common/ids.h"
 #include "core/role_hierarchy.h"
+#include "reasoner/properties/place_relations.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 
 namespace kelmon::reasoner {
@@ -35,13 +39,23 @@ class KbModelEdges {
   // The model shows that p(a, b) is not entailed.
   bool refutes(IndividualId a, RoleId p, IndividualId b);
 
+  // The relations were closed: every entailed p(a, b) is among pairs(p).
+  bool closed() const { return closure_.has_value(); }
+  // With closed(): every (a, b) that p may relate in the model, the top
+  // property and those it is below excepted (they relate every pair).
+  std::vector<std::pair<IndividualId, IndividualId>> pairs(RoleId p) const;
+  // The top property is p or below it.
+  bool top_reaches(RoleId p) const;
+  // No element of the model is in the class.
+  bool leaves_empty(ClassId cls) const;
+
   KbModelEdges(KbModelEdges&&) noexcept;
   KbModelEdges& operator=(KbModelEdges&&) noexcept;
   ~KbModelEdges();
 
  private:
   KbModelEdges(const KbClauseSet& set, const InverseRoleMap& inverses, std::optional<RoleId> top,
-               std::unique_ptr<HyperEngine> engine);
+               std::unique_ptr<HyperEngine> engine, Deadline deadline);
   bool below(RoleId sub, RoleId role) const;
   bool has_edge(RoleId role, std::uint32_t from, std::uint32_t to) const;
   bool has_path(RoleId role, std::uint32_t from, std::uint32_t to);
@@ -57,6 +71,9 @@ class KbModelEdges {
   tsl::robin_map<std::uint32_t, std::uint32_t> place_;
   std::uint32_t anonymous_ = 0;
   tsl::robin_map<std::uint32_t, std::vector<std::vector<std::uint32_t>>> arcs_;
+  // The individuals at each place, and the relations between places closed.
+  std::vector<std::vector<IndividualId>> members_;
+  std::optional<PlaceRelations> closure_;
 };
 
 }  // namespace kelmon::reasoner

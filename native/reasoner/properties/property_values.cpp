@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include <tsl/robin_set.h>
@@ -16,6 +17,7 @@
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/simple_tbox.h"
 #include "reasoner/kernel/options.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/properties/model_edges.h"
 
 namespace kelmon::reasoner {
@@ -26,6 +28,10 @@ constexpr std::string_view kAnonPrefix = "urn:kelmon-anon:";
 // Conversion's names for the links of chains longer than two: never entailed
 // facts of the ontology itself.
 constexpr std::string_view kAuxRolePrefix = "urn:kelmon-aux-role:";
+// The most candidates one test denies at once.
+constexpr std::size_t kGroupSize = 256;
+// The largest group of candidates that is split when its test runs out of its bound.
+constexpr std::size_t kCutGroupSplit = 8;
 
 struct TripleHash {
   std::size_t operator()(const PropertyTriple& t) const noexcept {
@@ -111,8 +117,13 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
 
   InternalOntology ir = convert_ontology(loaded.axioms, options.core);
   const std::vector<RoleId> declared = declared_object_properties(ir);
-  // Axioms conversion dropped may entail any value.
-  out.incomplete = !simple_tbox(ir) || !ir.dropped.empty();
+  // Axioms conversion dropped may entail any value; beyond a simple ontology
+  // values may join individuals no saturated edge connects.
+  const bool dropped = !ir.dropped.empty();
+  out.incomplete = !simple_tbox(ir) || dropped;
+  std::uint64_t dropped_count = 0;
+  for (const auto& [text, count] : ir.dropped) dropped_count += count;
+  const std::vector<std::string> dropped_sub_classes = ir.dropped_sub_classes;
   const InverseRoleMap inverses = collect_inverse_role_map(ir.axioms);
   auto prepared_or = prepare_without_deadline(std::move(ir), options.kernel, std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
@@ -128,30 +139,125 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
   std::optional<RoleId> top;
   if (auto found = names.roles.get(owl::vocab::kOwlTopObjectProperty)) top = found->id;
   std::optional<KbModelEdges> model;
-  if (prepared.kb_clauses && !ids.empty()) {
+  if (prepared.kb_clauses && prepared.kb_clauses->individual_count != 0) {
     model = KbModelEdges::find(*prepared.kb_clauses, inverses, top, service);
   }
-  for (const auto& [a, b] : connected_individual_pairs(ids)) {
+  // Every saturated edge is entailed: a model that would rule one out is read wrong, and is not used.
+  if (model && std::any_of(ids.begin(), ids.end(), [&](const IdTriple& t) { return model->refutes(t.subject, t.role, t.object); }))
+    model.reset();
+  // A dropped SubClassOf whose sub class the model leaves empty holds there: with every dropped
+  // axiom such, the model is one of the whole ontology, and what it rules out stays ruled out.
+  auto whole = [&](const KbModelEdges& m) {
+    return !dropped || (dropped_count == dropped_sub_classes.size() &&
+                        std::all_of(dropped_sub_classes.begin(), dropped_sub_classes.end(), [&](const std::string& iri) {
+                          const auto cls = names.classes.get(iri);
+                          return !cls || m.leaves_empty(cls->id);
+                        }));
+  };
+  const bool model_whole = model && whole(*model);
+  auto named = [&](IndividualId i) { return !names.individuals.name(i).starts_with(kAnonPrefix); };
+  std::vector<IndividualId> individuals;
+  for (std::uint32_t i = 0; i < names.individuals.size(); ++i)
+    if (named(IndividualId{i})) individuals.push_back(IndividualId{i});
+  // The top property relates every two elements, each to itself as well; the tests do not read it.
+  const bool top_declared = top && std::binary_search(declared.begin(), declared.end(), *top);
+  if (top_declared) {
+    for (IndividualId a : individuals)
+      for (IndividualId b : individuals)
+        out.triples.push_back({std::string(names.individuals.name(a)), std::string(names.roles.name(*top)),
+                               std::string(names.individuals.name(b))});
+  }
+  // Candidates neither saturated nor ruled out by the model, for the tests.
+  std::vector<NegativeRoleAssertion> open;
+  auto decide = [&](IndividualId a, RoleId p, IndividualId b) {
+    const PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
+                                      std::string(names.individuals.name(b))};
+    if (known.contains(candidate) || (model && model->refutes(a, p, b))) return;
+    if (expired(service)) {
+      out.incomplete = true;  // left untested
+      return;
+    }
+    open.push_back({a, p, b});
+  };
+  if (model && model->closed()) {
+    // Every entailed value holds in the model, so its pairs are all the
+    // candidates there are, whatever shape the axioms have.
+    out.incomplete = !model_whole;
     for (RoleId p : declared) {
-      PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
-                                  std::string(names.individuals.name(b))};
-      if (known.contains(candidate)) continue;
-      // The top property relates every two elements; the tests do not read it.
-      if (top && p == *top) {
-        out.triples.push_back(std::move(candidate));
+      if (top && p == *top) continue;
+      if (model->top_reaches(p)) {
+        for (IndividualId a : individuals)
+          for (IndividualId b : individuals)
+            decide(a, p, b);
         continue;
       }
-      if (model && model->refutes(a, p, b)) continue;
-      if (expired(service)) {
-        out.incomplete = true;  // left untested
-        continue;
+      for (const auto& [a, b] : model->pairs(p)) {
+        if (!named(a) || !named(b)) continue;
+        decide(a, p, b);
       }
-      const NegativeRoleAssertion negative[] = {{a, p, b}};
-      TestAnswer answer = prepared.tableau_test({}, negative, test_deadline(service, bounds.per_pair));
-      if (!answer) return std::unexpected(std::move(answer.error()));
-      // No model with ¬p(a, b): p(a, b) is entailed.
-      if (*answer == std::optional<bool>(false)) out.triples.push_back(std::move(candidate));
-      if (!*answer) out.incomplete = true;  // its bound stopped the test
+    }
+  } else {
+    for (const auto& [a, b] : connected_individual_pairs(ids)) {
+      for (RoleId p : declared)
+        if (!(top && p == *top))
+          decide(a, p, b);
+    }
+  }
+  // A second model, with every disjunction taken the other way first, rules
+  // out what the first one's choices kept.
+  std::optional<KbClauseSet> reversed;
+  std::optional<KbModelEdges> second;
+  if (!open.empty() && model && model->closed()) {
+    reversed = reversed_disjunctions(*prepared.kb_clauses);
+    second = KbModelEdges::find(*reversed, inverses, top, service);
+    if (second && std::any_of(ids.begin(), ids.end(), [&](const IdTriple& t) {
+          return second->refutes(t.subject, t.role, t.object);
+        }))
+      second.reset();
+    // Its rulings count only where it is a model of the whole ontology as the first one is.
+    if (second && model_whole && !whole(*second)) second.reset();
+    if (second) std::erase_if(open, [&](const NegativeRoleAssertion& n) { return second->refutes(n.subject, n.role, n.object); });
+  }
+  // One test denies a whole group: a model of it rules out every member at
+  // once, and a group that has none (or is cut by its bound) is split in
+  // two, down to single candidates. Most candidates are not entailed, so a
+  // few tests settle them all.
+  std::vector<std::span<const NegativeRoleAssertion>> groups;
+  for (std::size_t at = 0; at < open.size(); at += kGroupSize)
+    groups.push_back(std::span<const NegativeRoleAssertion>(open).subspan(at, std::min(kGroupSize, open.size() - at)));
+  std::reverse(groups.begin(), groups.end());
+  while (!groups.empty()) {
+    const std::span<const NegativeRoleAssertion> group = groups.back();
+    groups.pop_back();
+    if (expired(service)) {
+      out.incomplete = true;  // left untested
+      continue;
+    }
+    TestAnswer answer = prepared.tableau_test({}, group, test_deadline(service, bounds.per_pair));
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    if (*answer == std::optional<bool>(true)) {
+      // Its model need not satisfy what conversion dropped.
+      if (dropped) out.incomplete = true;
+      continue;
+    }
+    // A group cut by its bound is split only once it is small: candidates the
+    // tableau cannot settle in one bound would otherwise cost one bound each.
+    if (!*answer && group.size() > kCutGroupSplit) {
+      out.incomplete = true;
+      continue;
+    }
+    if (group.size() > 1) {
+      groups.push_back(group.subspan(group.size() / 2));
+      groups.push_back(group.first(group.size() / 2));
+      continue;
+    }
+    // No model with ¬p(a, b): p(a, b) is entailed.
+    if (*answer == std::optional<bool>(false)) {
+      const NegativeRoleAssertion& n = group.front();
+      out.triples.push_back({std::string(names.individuals.name(n.subject)), std::string(names.roles.name(n.role)),
+                             std::string(names.individuals.name(n.object))});
+    } else {
+      out.incomplete = true;  // its bound stopped the test
     }
   }
   sort_unique(out.triples);

@@ -42,12 +42,16 @@ struct PropertyValues {
   bool incomplete = false;
 };
 
-// The saturation's triples plus those that a bounded test proves, for every
-// declared property between two individuals some triple connects; a candidate
-// that one model of the knowledge base lacks needs no test, and the top
-// property holds between any two. `incomplete` is set when a test stays
-// undecided, when the call's bound leaves a candidate untested, and whenever
-// the ontology is not simple or conversion dropped an axiom.
+// The saturation's triples plus those that a bounded test proves, and the top
+// property between any two individuals (each with itself too). The candidates
+// are the declared properties between two individuals that one trusted model
+// of the knowledge base may relate, its edges closed under the chains and
+// inclusions (every entailed value holds there); without such a model, those
+// between two individuals some triple connects, and a model that cannot be
+// closed still rules out what it lacks. `incomplete` is set when a test stays
+// undecided, when the call's bound leaves a candidate untested, when
+// conversion dropped an axiom, and, without a closed model, when the ontology
+// is not simple.
 Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded, const PairBounds& bounds,
                                               const Options& options);
 
