@@ -107,7 +107,7 @@ void Clausifier::define_from_body(std::uint32_t x, ConceptId filler) {
   // concept's extension is still a model: with C ⊑ X as well, a neighbour
   // that already satisfies the filler witnesses the existential, where
   // X ⊑ C alone makes a new successor beside every such neighbour.
-  if (!define_fillers || is_name(pool.get(filler)) || !small_filler(filler)) return;
+  if (is_name(pool.get(filler)) || !small_filler(filler)) return;
   const std::uint32_t saved = next_var;
   next_var = 1;
   if (std::optional<BodyAlternatives> alternatives = body(filler, 0))

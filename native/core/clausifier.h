@@ -43,8 +43,6 @@ class Clausifier {
   // Number restrictions over a data-value key filler become atoms (otherwise
   // they are left out, and the caller must know).
   bool key_counts = true;
-  // Small existential fillers also imply their fresh classes (define_from_body).
-  bool define_fillers = true;
 
   // The role as atoms write it: the second member of an inverse pair stands
   // for the inverse of the first.

@@ -157,11 +157,6 @@ DlClauseSet clausify(const InternalOntology& ontology) {
   }
   cl.card_disjuncts = ontology.options.card_disjunct_atoms;
   cl.key_counts = ontology.options.key_count_clauses;
-  // Individuals are neighbours that are there before any existential is
-  // expanded, so their witnesses pay for the extra clauses; without them the
-  // clauses are matched at every node and found dearer than the nodes they
-  // save (a large medical TBox took over twice as long).
-  cl.define_fillers = n > 0;
 
   for (const Axiom& axiom : axioms) translate(cl, axiom);
   return count_clauses(std::move(cl.clauses), cl.skips.total);

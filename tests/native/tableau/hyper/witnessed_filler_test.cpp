@@ -1,8 +1,7 @@
 // An existential whose complex filler a neighbour already satisfies is
 // witnessed by that neighbour: the run makes no new successor for it. Each
 // row's model needs exactly `nodes` nodes, so the run is Sat at that node
-// limit and stalls one below it. Without individuals the fillers are not
-// defined, and every row needs a successor of its own.
+// limit and stalls one below it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,10 +30,8 @@ void PrintTo(const WitnessCase& c, std::ostream* os) { *os << c.name; }
 
 class WitnessedFiller : public ::testing::TestWithParam<WitnessCase> {};
 
-HyperOutcome run_at(const WitnessCase& c, std::uint64_t max_nodes, bool individuals = true) {
+HyperOutcome run_at(const WitnessCase& c, std::uint64_t max_nodes) {
   HyperTbox t;
-  // The fillers are defined only in ontologies that name individuals.
-  if (individuals) t.ind("a");
   const Role first = t.r(c.first);
   t.sub(t.A("A"), t.some(first, c.made(t)));
   t.sub(t.A("B"), t.all(t.inv(c.first), t.A("G")));
@@ -46,8 +43,6 @@ TEST_P(WitnessedFiller, ModelHasExactlyTheNodesItNeeds) {
   const WitnessCase& c = GetParam();
   EXPECT_EQ(run_at(c, c.nodes), HyperOutcome::Sat);
   EXPECT_EQ(run_at(c, c.nodes - 1), HyperOutcome::Stalled);
-  EXPECT_EQ(run_at(c, 3, false), HyperOutcome::Sat);
-  EXPECT_EQ(run_at(c, 2, false), HyperOutcome::Stalled);
 }
 
 // B and sixteen more classes: a filler of 17 nodes, past the size cap.
