@@ -81,40 +81,6 @@ std::uint32_t Clausifier::name_into(ConceptId concept_id, std::vector<HeadTask>&
   return x;
 }
 
-bool Clausifier::small_filler(ConceptId filler) const {
-  std::vector<ConceptId> stack{filler};
-  std::size_t seen = 0;
-  while (!stack.empty()) {
-    if (++seen > kMaxDefinedFillerSize) return false;
-    const Concept& c = pool.get(stack.back());
-    stack.pop_back();
-    if (const And* a = std::get_if<And>(&c)) {
-      stack.insert(stack.end(), a->members.begin(), a->members.end());
-    } else if (const Or* o = std::get_if<Or>(&c)) {
-      stack.insert(stack.end(), o->members.begin(), o->members.end());
-    } else if (const Some* s = std::get_if<Some>(&c)) {
-      stack.push_back(s->filler);
-    } else if (const Min* m = std::get_if<Min>(&c)) {
-      stack.push_back(m->filler);
-    }
-  }
-  return true;
-}
-
-void Clausifier::define_from_body(std::uint32_t x, ConceptId filler) {
-  // X stands in an existential's head and its own definition only, so a
-  // model where X (and each fresh class of its definition) is exactly its
-  // concept's extension is still a model: with C ⊑ X as well, a neighbour
-  // that already satisfies the filler witnesses the existential, where
-  // X ⊑ C alone makes a new successor beside every such neighbour.
-  if (is_name(pool.get(filler)) || !small_filler(filler)) return;
-  const std::uint32_t saved = next_var;
-  next_var = 1;
-  if (std::optional<BodyAlternatives> alternatives = body(filler, 0))
-    for (auto& b : *alternatives) clauses.push_back({std::move(b), {concept_atom(x, 0)}});
-  next_var = saved;
-}
-
 std::uint32_t Clausifier::counted_class(ConceptId filler, const std::vector<ClauseAtom>& body, std::uint32_t v,
                                         Role role, std::vector<HeadTask>& tasks) {
   if (is_name(pool.get(filler))) return class_of_name(pool.get(filler));
@@ -213,7 +179,6 @@ void Clausifier::run_head_tasks(std::vector<HeadTask>& tasks) {
                      const Role role = canonical_role(s.role);
                      std::size_t mark = tasks.size();
                      std::uint32_t x = name_into(s.filler, tasks);
-                     define_from_body(x, s.filler);
                      tasks.insert(tasks.begin() + static_cast<std::ptrdiff_t>(mark),
                                   HeadTask::emit(std::move(t.body), {exists_atom(x, v, role)}));
                    },
@@ -285,14 +250,7 @@ void Clausifier::step_union(std::vector<HeadTask>& tasks) {
       tasks[at].atoms.push_back(concept_atom(x, v));
     } else if (const Some* s = std::get_if<Some>(&c)) {
       const Role role = canonical_role(s->role);
-      const ConceptId filler = s->filler;
-      if (named(
-              [&](std::optional<std::uint32_t> x) {
-                define_from_body(*x, filler);
-                return exists_atom(*x, v, role);
-              },
-              filler))
-        return;
+      if (named([&](std::optional<std::uint32_t> x) { return exists_atom(*x, v, role); }, s->filler)) return;
     } else if (std::optional<NumberDisjunct> number = number_disjunct(c)) {
       const Role role = canonical_role(number->role);
       std::optional<ConceptId> filler;

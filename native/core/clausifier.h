@@ -18,11 +18,6 @@ namespace kelmon {
 // Bodies with more alternatives than this are given up rather than translated.
 inline constexpr std::size_t kMaxBodyAlternatives = 64;
 
-// An existential's complex filler of at most this many concept nodes gets
-// filler ⊑ X beside X ⊑ filler for the fresh X naming it; larger ones only
-// the latter, so a deep nesting stays linear in size.
-inline constexpr std::size_t kMaxDefinedFillerSize = 16;
-
 // Alternative bodies of one concept: the concept holds when one of them does.
 using BodyAlternatives = std::vector<std::vector<ClauseAtom>>;
 
@@ -79,11 +74,6 @@ class Clausifier {
   void step_union(std::vector<HeadTask>& tasks);
   // A fresh class for concept_id, its definition pushed as a task.
   std::uint32_t name_into(ConceptId concept_id, std::vector<HeadTask>& tasks);
-  // Whether filler has at most kMaxDefinedFillerSize concept nodes.
-  bool small_filler(ConceptId filler) const;
-  // Appends the clauses of filler ⊑ X, for an X that names the filler of an
-  // existential only, when the filler is small and has a body form.
-  void define_from_body(std::uint32_t x, ConceptId filler);
   // The class an at-most atom of body counts at v over role for the filler
   // C: a name as it is; for anything else a fresh X that every C must carry,
   // by the clause body ∧ role(v, y) → X(y) ∨ N(y) with N naming ¬C.

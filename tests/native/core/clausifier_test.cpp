@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
@@ -131,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"X0(0), r(0,0) -> F", "A(0) -> B(0) | X0(0)"}},
         GciCase{"existential_head_names_complex_filler_first",
                 [](IrFixture& f) { return Pair{f.A("A"), f.some(f.r("r"), f.and_({f.A("B"), f.A("C")}))}; },
-                {"B(0), C(0) -> X0(0)", "X0(0) -> B(0)", "X0(0) -> C(0)", "A(0) -> some(r,X0)(0)"}},
+                {"X0(0) -> B(0)", "X0(0) -> C(0)", "A(0) -> some(r,X0)(0)"}},
         GciCase{"existential_head_with_named_filler",
                 [](IrFixture& f) { return Pair{f.A("A"), f.some(f.r("r"), f.A("B"))}; },
                 {"A(0) -> some(r,B)(0)"}},
@@ -144,42 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ConceptId second = f.some(f.r("t"), f.and_({f.A("F"), f.A("G")}));
                   return Pair{a, f.or_({b, outer, second})};
                 },
-                {"C(0), s(0,1), D(1), E(1) -> X0(0)", "X0(0) -> C(0)", "D(0), E(0) -> X1(0)", "X1(0) -> D(0)",
-                 "X1(0) -> E(0)", "X0(0) -> some(s,X1)(0)", "F(0), G(0) -> X2(0)", "X2(0) -> F(0)", "X2(0) -> G(0)",
-                 "A(0) -> B(0) | some(r,X0)(0) | some(t,X2)(0)"}},
-        // An existential's filler with a body form also implies its fresh
-        // class, so a successor that meets the filler witnesses it.
-        GciCase{"union_filler_implies_its_class_by_each_member",
-                [](IrFixture& f) { return Pair{f.A("A"), f.some(f.r("r"), f.or_({f.A("B"), f.A("C")}))}; },
-                {"B(0) -> X0(0)", "C(0) -> X0(0)", "X0(0) -> B(0) | C(0)", "A(0) -> some(r,X0)(0)"}},
-        GciCase{"filler_without_a_body_form_only_implied_by_its_class",
-                [](IrFixture& f) { return Pair{f.A("A"), f.some(f.r("r"), f.all(f.r("s"), f.A("B")))}; },
-                {"X0(0), s(0,1) -> B(1)", "A(0) -> some(r,X0)(0)"}},
-        GciCase{"at_least_filler_only_implied_by_its_class",
-                [](IrFixture& f) { return Pair{f.A("A"), f.min(2, f.r("r"), f.and_({f.A("B"), f.A("C")}))}; },
-                {"X0(0) -> B(0)", "X0(0) -> C(0)", "A(0) -> >=2 r.X0(0)"}},
-        GciCase{"filler_of_sixteen_nodes_implies_its_class",
-                [](IrFixture& f) {
-                  std::vector<ConceptId> m;
-                  for (int i = 0; i < 15; ++i) m.push_back(f.A("B" + std::to_string(i)));
-                  return Pair{f.A("A"), f.some(f.r("r"), f.and_(m))};
-                },
-                {"B0(0), B1(0), B2(0), B3(0), B4(0), B5(0), B6(0), B7(0), B8(0), B9(0), B10(0), B11(0), B12(0), "
-                 "B13(0), B14(0) -> X0(0)",
-                 "X0(0) -> B0(0)", "X0(0) -> B1(0)", "X0(0) -> B2(0)", "X0(0) -> B3(0)", "X0(0) -> B4(0)",
-                 "X0(0) -> B5(0)", "X0(0) -> B6(0)", "X0(0) -> B7(0)", "X0(0) -> B8(0)", "X0(0) -> B9(0)",
-                 "X0(0) -> B10(0)", "X0(0) -> B11(0)", "X0(0) -> B12(0)", "X0(0) -> B13(0)", "X0(0) -> B14(0)",
-                 "A(0) -> some(r,X0)(0)"}},
-        GciCase{"filler_of_seventeen_nodes_only_implied_by_its_class",
-                [](IrFixture& f) {
-                  std::vector<ConceptId> m;
-                  for (int i = 0; i < 16; ++i) m.push_back(f.A("B" + std::to_string(i)));
-                  return Pair{f.A("A"), f.some(f.r("r"), f.and_(m))};
-                },
-                {"X0(0) -> B0(0)", "X0(0) -> B1(0)", "X0(0) -> B2(0)", "X0(0) -> B3(0)", "X0(0) -> B4(0)",
-                 "X0(0) -> B5(0)", "X0(0) -> B6(0)", "X0(0) -> B7(0)", "X0(0) -> B8(0)", "X0(0) -> B9(0)",
-                 "X0(0) -> B10(0)", "X0(0) -> B11(0)", "X0(0) -> B12(0)", "X0(0) -> B13(0)", "X0(0) -> B14(0)",
-                 "X0(0) -> B15(0)", "A(0) -> some(r,X0)(0)"}},
+                {"X0(0) -> C(0)", "X1(0) -> D(0)", "X1(0) -> E(0)", "X0(0) -> some(s,X1)(0)", "X2(0) -> F(0)",
+                 "X2(0) -> G(0)", "A(0) -> B(0) | some(r,X0)(0) | some(t,X2)(0)"}},
         GciCase{"at_least_unqualified", [](IrFixture& f) { return Pair{f.A("A"), f.min(2, f.r("r"), f.top())}; },
                 {"A(0) -> >=2 r.T(0)"}},
         GciCase{"at_least_zero_makes_nothing",
@@ -383,15 +348,9 @@ TEST(Clausifier, DeepExistentialHeadNamesEveryLevel) {
   Clausifier cl = clausifier_for(f);
   const std::uint32_t first_fresh = cl.next_class;
   cl.gci(top_class, c);
-  // One definition per level, plus the filler-implies-class clause of each
-  // level small enough for one (the 14 innermost: A ⊓ B under 0..13 ∃s).
-  ASSERT_EQ(cl.clauses.size(), static_cast<std::size_t>(kDeep) + 2 + (kMaxDefinedFillerSize - 2));
-  // The innermost definition comes first among the definitions (bodies of one
-  // atom), the clause of C last.
-  const auto first_definition =
-      std::find_if(cl.clauses.begin(), cl.clauses.end(), [](const DlClause& k) { return k.body.size() == 1; });
-  ASSERT_NE(first_definition, cl.clauses.end());
-  EXPECT_EQ(testing::clause_text(f.ir, *first_definition), "X" + std::to_string(kDeep - 1) + "(0) -> A(0)");
+  ASSERT_EQ(cl.clauses.size(), static_cast<std::size_t>(kDeep) + 2);
+  // The innermost definition comes first, the clause of C last.
+  EXPECT_EQ(testing::clause_text(f.ir, cl.clauses[0]), "X" + std::to_string(kDeep - 1) + "(0) -> A(0)");
   EXPECT_EQ(cl.clauses.back().head[0], exists_atom(first_fresh, 0, r));
 }
 

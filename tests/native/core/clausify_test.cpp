@@ -236,11 +236,9 @@ TEST(Clausify, FreshClassesStartAfterClassesAndIndividuals) {
   for (int i = 0; i < 3; ++i) f.ind("i" + std::to_string(i));
   f.sub(f.A("C0"), f.some(f.r("r"), f.and_({f.A("C1"), f.A("C2")})));
   DlClauseSet set = clausify(f.ir);
-  // The filler's conjunction implies X, X implies each conjunct, A has an r to X.
-  ASSERT_EQ(set.clauses.size(), 4u);
-  EXPECT_EQ(set.clauses[0].head, (std::vector<ClauseAtom>{concept_atom(13, 0)}));
-  EXPECT_EQ(set.clauses[1].body, (std::vector<ClauseAtom>{concept_atom(13, 0)}));
-  EXPECT_EQ(set.clauses[3].head, (std::vector<ClauseAtom>{exists_atom(13, 0, f.r("r"))}));
+  ASSERT_EQ(set.clauses.size(), 3u);
+  EXPECT_EQ(set.clauses[0].body, (std::vector<ClauseAtom>{concept_atom(13, 0)}));
+  EXPECT_EQ(set.clauses[2].head, (std::vector<ClauseAtom>{exists_atom(13, 0, f.r("r"))}));
 }
 
 TEST(Clausify, LeavesTheOntologyUnchanged) {
