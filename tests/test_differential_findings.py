@@ -157,6 +157,9 @@ ANSWER_CASES = [
     # r-successor outside C, a fresh one (b's r-edge runs to a, not from it). A model
     # exists; the peer once called it inconsistent.
     ("disjoint-union-negated-with-inverse-edge.ofn", True, [], [], [("owl:Thing", "B"), ("B", "C")], []),
+    # F admits only the float -0.0 as a u-value, which no integer is; x1 has an integer
+    # value, so x1 must stay out of F: two p-successors outside A do that.
+    ("escapable-max-before-float-universal.ofn", True, [], [], [("owl:Thing", "F")], []),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.
