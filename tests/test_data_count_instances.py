@@ -6,21 +6,17 @@ runs over all the individuals alone, the tableau alone, or both. Each row runs
 in a subprocess with every wall-clock bound off or far away, so the answer
 does not depend on the machine's speed."""
 
-import json
-import os
 import pathlib
-import subprocess
-import sys
 
 import pytest
+
+from clockless_calls import answer_without_clock
 
 DATA = pathlib.Path(__file__).parent / "data" / "age_bands.ofn"
 A = "http://www.example.org/ages#"
 XSD = "http://www.w3.org/2001/XMLSchema#"
 LITERAL = "http://www.w3.org/2000/01/rdf-schema#Literal"
 
-NO_CLOCK = {"KELMON_CONSISTENCY_FALLBACK_MS": "100000000", "KELMON_JUSTIFY_ORACLE_MS": "0",
-            "KELMON_REALIZE_PAIR_TIMEOUT_MS": "0", "KELMON_JUSTIFY_SEARCH_MS": "0"}
 ENGINES = {
     "both": {},
     # The tableau builds one node at most: the KB runs (and saturation) answer.
@@ -57,16 +53,7 @@ CALLS = {
 
 
 def answer_in_subprocess(call, query, env):
-    code = ("import json, sys, warnings, kelmon\n"
-            f"path, query = {str(DATA)!r}, {query!r}\n"
-            "with warnings.catch_warnings(record=True) as w:\n"
-            "    warnings.simplefilter('always')\n"
-            f"    answer = {CALLS[call]}\n"
-            "print(json.dumps([answer, [str(x.message) for x in w]]))\n")
-    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=600,
-                          env={**os.environ, **NO_CLOCK, **env}, check=False)
-    assert done.returncode == 0, done.stderr[-2000:]
-    return json.loads(done.stdout)
+    return answer_without_clock(CALLS[call], DATA, query, env)
 
 
 def instance(who, cls):

@@ -6,20 +6,16 @@ instance and fall-through bounds are off or far away) and with a tableau that
 may build one node, so that the KB runs alone answer and the answer does not
 depend on the machine's speed."""
 
-import json
-import os
 import pathlib
-import subprocess
-import sys
 
 import pytest
+
+from clockless_calls import answer_without_clock
 
 DATA = pathlib.Path(__file__).parent / "data" / "endless_ancestry.ofn"
 F = "http://www.example.org/family#"
 XSD = "http://www.w3.org/2001/XMLSchema#"
 
-NO_CLOCK = {"KELMON_CONSISTENCY_FALLBACK_MS": "100000000", "KELMON_JUSTIFY_ORACLE_MS": "0",
-            "KELMON_REALIZE_PAIR_TIMEOUT_MS": "0", "KELMON_JUSTIFY_SEARCH_MS": "0"}
 # The tableau builds no node beyond one: only the KB runs (and saturation) answer.
 KB_RUNS_ALONE = {"KELMON_MAX_NODES": "1"}
 
@@ -39,16 +35,7 @@ CALLS = {
 
 
 def answer_in_subprocess(call, query, env):
-    code = ("import json, sys, warnings, kelmon\n"
-            f"path, query = {str(DATA)!r}, {query!r}\n"
-            "with warnings.catch_warnings(record=True) as w:\n"
-            "    warnings.simplefilter('always')\n"
-            f"    answer = {CALLS[call]}\n"
-            "print(json.dumps([answer, [str(x.message) for x in w]]))\n")
-    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=600,
-                          env={**os.environ, **NO_CLOCK, **env}, check=False)
-    assert done.returncode == 0, done.stderr[-2000:]
-    return json.loads(done.stdout)
+    return answer_without_clock(CALLS[call], DATA, query, env)
 
 
 DAUGHTER_CHILD = ["instance", F + "daughter", F + "Child"]
