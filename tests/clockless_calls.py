@@ -1,0 +1,25 @@
+"""A kelmon call answered in a subprocess with no wall-clock bound left to
+decide anything (the oracle, instance and fall-through bounds are off or far
+away), so that its answer does not depend on the machine's speed."""
+
+import json
+import os
+import subprocess
+import sys
+
+NO_CLOCK = {"KELMON_CONSISTENCY_FALLBACK_MS": "100000000", "KELMON_JUSTIFY_ORACLE_MS": "0",
+            "KELMON_REALIZE_PAIR_TIMEOUT_MS": "0", "KELMON_JUSTIFY_SEARCH_MS": "0"}
+
+
+def answer_without_clock(expression, path, query, env):
+    """(answer, warning texts) of `expression` over `path` and `query`, under `env` besides NO_CLOCK."""
+    code = ("import json, sys, warnings, kelmon\n"
+            f"path, query = {str(path)!r}, {query!r}\n"
+            "with warnings.catch_warnings(record=True) as w:\n"
+            "    warnings.simplefilter('always')\n"
+            f"    answer = {expression}\n"
+            "print(json.dumps([answer, [str(x.message) for x in w]]))\n")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=600,
+                          env={**os.environ, **NO_CLOCK, **env}, check=False)
+    assert done.returncode == 0, done.stderr[-2000:]
+    return json.loads(done.stdout)
