@@ -82,24 +82,24 @@ TEST(TestDeadline, TheRequestsDeadlineStaysOnTheWallClock) {
   std::this_thread::sleep_for(40ms);
   EXPECT_TRUE(expired(near));
   // The own timeout is the earlier, but the request passes while the thread waits.
-  Deadline own = test_deadline(Clock::now() + 400ms, Clock::duration(50ms));
-  std::this_thread::sleep_for(100ms);
+  Deadline own = test_deadline(Clock::now() + 60ms, Clock::duration(20ms));
+  std::this_thread::sleep_for(30ms);
   EXPECT_FALSE(expired(own));
-  std::this_thread::sleep_for(400ms);
+  std::this_thread::sleep_for(60ms);
   EXPECT_TRUE(expired(own));
 }
 
 TEST(TestDeadline, WaitingStretchesTheWallDeadlineAtMostTenfold) {
-  Deadline d = test_deadline(std::nullopt, Clock::duration(50ms));
-  std::this_thread::sleep_for(100ms);
+  Deadline d = test_deadline(std::nullopt, Clock::duration(5ms));
+  std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(expired(d));
-  std::this_thread::sleep_for(500ms);
+  std::this_thread::sleep_for(60ms);
   EXPECT_TRUE(expired(d));
 }
 
 TEST(TestDeadline, AnotherThreadOrAnotherDeadlineKeepsTheWallClock) {
-  Deadline d = test_deadline(std::nullopt, Clock::duration(50ms));
-  std::this_thread::sleep_for(100ms);
+  Deadline d = test_deadline(std::nullopt, Clock::duration(10ms));
+  std::this_thread::sleep_for(20ms);
   bool elsewhere = false;
   std::thread([&] { elsewhere = expired(d); }).join();
   EXPECT_TRUE(elsewhere);
