@@ -141,7 +141,8 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
 }
 
 Deadline instance_test_deadline(std::optional<std::uint64_t> timeout_ms) {
-  return test_deadline(std::nullopt, timeout_from_ms(timeout_ms));
+  if (!timeout_ms) return std::nullopt;
+  return deadline_after(Clock::now(), timeout_from_ms(timeout_ms));
 }
 
 Deadline realize_call_deadline(std::optional<std::uint64_t> timeout_ms, const ServiceOptions& options) {
@@ -151,7 +152,7 @@ Deadline realize_call_deadline(std::optional<std::uint64_t> timeout_ms, const Se
 }
 
 Deadline instance_test_deadline(std::optional<std::uint64_t> timeout_ms, Deadline call) {
-  return test_deadline(call, timeout_from_ms(timeout_ms));
+  return earlier(instance_test_deadline(timeout_ms), call);
 }
 
 }  // namespace individuals
