@@ -24,15 +24,10 @@ Deadline deadline_after(Instant start, Timeout timeout);
 Deadline earlier(Deadline a, Deadline b);
 
 // A test's deadline: the earlier of the request's deadline and now + the test's own timeout.
-// Where the own timeout is the earlier, it is counted in CPU time of the calling
-// thread (up to ten times the timeout on the wall clock): `expired` on this
-// thread reads the deadline as passed once the thread has run that long.
 Deadline test_deadline(Deadline request, Timeout test_timeout);
 
 // True once the deadline has passed, or once the call is interrupted
-// (common/interrupt.h): then a deadline of none has passed too. A deadline from
-// `test_deadline`, checked on the thread that made it, passes when its CPU
-// budget is spent (or its request's deadline passes), not at its wall instant.
+// (common/interrupt.h): then a deadline of none has passed too.
 bool expired(Deadline deadline, Instant now = Clock::now());
 
 // Whole milliseconds from `from` to `to`, saturating; 0 when the clock went backwards.

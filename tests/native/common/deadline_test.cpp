@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <thread>
 
 namespace kelmon {
 namespace {
@@ -53,61 +52,6 @@ TEST(Deadline, ExpiredAtAndAfterTheInstant) {
   EXPECT_TRUE(expired(now, now));
   EXPECT_FALSE(expired(now + 1ms, now));
   EXPECT_FALSE(expired(std::nullopt, now));
-}
-
-// Spins on this thread's CPU until `d` reads as passed (or ten seconds of wall
-// time go by); returns whether it passed.
-bool spin_until_expired(Deadline d) {
-  const Instant give_up = Clock::now() + 10s;
-  volatile std::uint64_t sink = 0;
-  while (!expired(d)) {
-    if (Clock::now() > give_up) return false;
-    for (int i = 0; i < 10000; ++i) sink = sink + static_cast<std::uint64_t>(i);
-  }
-  return true;
-}
-
-TEST(TestDeadline, OwnTimeoutCountsTheThreadsCpuNotTimeSpentWaiting) {
-  Deadline d = test_deadline(Clock::now() + 1h, Clock::duration(40ms));
-  std::this_thread::sleep_for(80ms);  // past the wall instant, with no CPU spent
-  EXPECT_LT(*d, Clock::now());
-  EXPECT_FALSE(expired(d));
-  EXPECT_TRUE(spin_until_expired(d));
-  EXPECT_TRUE(expired(d));  // once passed, it stays passed
-}
-
-TEST(TestDeadline, TheRequestsDeadlineStaysOnTheWallClock) {
-  // The request is the earlier: no CPU window.
-  Deadline near = test_deadline(Clock::now() + 20ms, Clock::duration(1h));
-  std::this_thread::sleep_for(40ms);
-  EXPECT_TRUE(expired(near));
-  // The own timeout is the earlier, but the request passes while the thread waits.
-  Deadline own = test_deadline(Clock::now() + 60ms, Clock::duration(20ms));
-  std::this_thread::sleep_for(30ms);
-  EXPECT_FALSE(expired(own));
-  std::this_thread::sleep_for(60ms);
-  EXPECT_TRUE(expired(own));
-}
-
-TEST(TestDeadline, WaitingStretchesTheWallDeadlineAtMostTenfold) {
-  Deadline d = test_deadline(std::nullopt, Clock::duration(5ms));
-  std::this_thread::sleep_for(20ms);
-  EXPECT_FALSE(expired(d));
-  std::this_thread::sleep_for(60ms);
-  EXPECT_TRUE(expired(d));
-}
-
-TEST(TestDeadline, AnotherThreadOrAnotherDeadlineKeepsTheWallClock) {
-  Deadline d = test_deadline(std::nullopt, Clock::duration(10ms));
-  std::this_thread::sleep_for(20ms);
-  bool elsewhere = false;
-  std::thread([&] { elsewhere = expired(d); }).join();
-  EXPECT_TRUE(elsewhere);
-  EXPECT_FALSE(expired(d));
-  // A later test's deadline on this thread replaces the window: the first is wall-clock again.
-  Deadline later = test_deadline(std::nullopt, Clock::duration(1h));
-  EXPECT_TRUE(expired(d));
-  EXPECT_FALSE(expired(later));
 }
 
 TEST(Elapsed, BackwardsClockGivesZero) {
