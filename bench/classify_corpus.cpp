@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   reasoner::ReportableClasses reportable = reasoner::reportable_classes(ir.vocabulary.classes);
   reasoner::RowByIri rows = reasoner::rows_by_iri(reportable);
   reasoner::Classification c =
-      reasoner::taxonomy_from_saturation(std::move(reportable), saturation, std::move(rows), reasoner::fragment_kind(ir),
+      reasoner::taxonomy_from_saturation(std::move(reportable), saturation, std::move(rows),
+                                         reasoner::fragment_kind(ir, reasoner::read_kernel_options()),
                                          reasoner::read_classify_options().dense_max);
   Instant t4 = Clock::now();
   std::printf("%s\t%zu\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%ld\n", argv[1], c.classes().size(), ms(t0, t1), ms(t1, t2),

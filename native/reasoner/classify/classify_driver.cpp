@@ -21,7 +21,6 @@
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "reasoner/kernel/tableau_test.h"
-#include "reasoner/kernel/tracing.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
@@ -42,8 +41,8 @@ bool partial_saturation_informative(const ReportableClasses& reportable, const s
   return false;
 }
 
-void report_clash(const AboxClash& clash) {
-  if (tracing_on()) std::fprintf(stderr, "abox_check: inconsistent \u2014 %s\n", debug_text(clash).c_str());
+void report_clash(const AboxClash& clash, bool trace) {
+  if (trace) std::fprintf(stderr, "abox_check: inconsistent \u2014 %s\n", debug_text(clash).c_str());
 }
 
 Classification inconsistent_result(const ClassifyContext& ctx) {
@@ -78,7 +77,7 @@ bool saturate(ClassifyContext& ctx) {
 
 // The prepared reasoner; false when the deadline aborted the preparation.
 Result<bool> prepare(ClassifyContext& ctx) {
-  auto outcome = from_internal_with_deadline(ctx.ir, read_kernel_options(), ctx.prep_deadline, ctx.saturation);
+  auto outcome = from_internal_with_deadline(ctx.ir, ctx.profile.options(), ctx.prep_deadline, ctx.saturation);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   if (outcome->aborted()) return false;
   ctx.prepared = std::move(outcome->reasoner);
@@ -215,8 +214,8 @@ std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration globa
 
 Classification trace_prep_deadline_expired(const ReportableClasses& reportable, const RowByIri& row_by_iri,
                                            const sat::ElResult& saturation, std::string_view phase,
-                                           std::uint64_t dense_max) {
-  if (tracing_on())
+                                           std::uint64_t dense_max, bool trace) {
+  if (trace)
     std::fprintf(stderr, "classify: prep deadline expired in %.*s \u2014 partial EL closure returned\n",
                  static_cast<int>(phase.size()), phase.data());
   Classification result = taxonomy_from_saturation(reportable, saturation, row_by_iri, FragmentKind::General, dense_max);
@@ -230,7 +229,8 @@ Classification trace_prep_deadline_expired(const ReportableClasses& reportable, 
 namespace {
 
 Classification prep_expired(const ClassifyContext& ctx, std::string_view phase) {
-  return trace_prep_deadline_expired(ctx.reportable, ctx.row_by_iri, ctx.saturation, phase, ctx.options.dense_max);
+  return trace_prep_deadline_expired(ctx.reportable, ctx.row_by_iri, ctx.saturation, phase, ctx.options.dense_max,
+                                     ctx.profile.options().trace);
 }
 
 // The classification after the pre-check, phase by phase: the prepared
@@ -252,7 +252,7 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
   if (!*prepared) return prep_expired(ctx, "from_internal");
   if (precheck.proved_inconsistent()) return inconsistent_result(ctx);
   if (const auto& clash = ctx.reasoner().abox_clash()) {
-    report_clash(*clash);
+    report_clash(*clash, ctx.profile.options().trace);
     return inconsistent_result(ctx);
   }
   run_stage(stats, {.on = !ctx.reasoner().tbox_only, .ms = preparation.ms}, [&] { grant_abox_base(ctx); });
@@ -374,13 +374,14 @@ Result<Classification> classify_main(const OntologyProfile& profile, const Class
 }
 
 Result<Classification> classify_internal(const InternalOntology& ir, const ClassifyOptions& options,
-                                         Timeout per_pair_timeout, Deadline deadline, bool unsat_only) {
-  const OntologyProfile profile(ir);
+                                         const KernelOptions& kernel, Timeout per_pair_timeout, Deadline deadline,
+                                         bool unsat_only) {
+  const OntologyProfile profile(ir, kernel);
   if (options.eli_report) std::fputs(profile.eli_report_line().c_str(), stderr);
   auto result = classify_main(profile, options, per_pair_timeout, deadline, unsat_only);
   if (!result) return result;
   result->stats_mut().dropped_axioms = ir.dropped;
-  if (tracing_on()) {
+  if (kernel.trace) {
     const ClassifyStats& st = result->stats_ref();
     std::fprintf(stderr,
                  "classify: ms saturation %llu precheck %llu unsat %llu labels %llu search %llu sweep %llu; "
@@ -405,7 +406,7 @@ Result<Classification> run_classify(const owl::LoadedOntology& loaded, const Opt
   const Timeout global = timeout_from_ms(global_ms);
   if (saturation_only) {
     InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-    Classification result = classify_saturation_only(ir, classify);
+    Classification result = classify_saturation_only(ir, classify, options.kernel);
     result.stats_mut().dropped_axioms = ir.dropped;
     result.set_fast_direct(classify.fast_direct_subsumers);
     return result;
@@ -421,7 +422,7 @@ Result<Classification> run_classify(const owl::LoadedOntology& loaded, const Opt
     if (!pending) start = Clock::now();
     deadline = deadline_after(start, global);
   }
-  auto result = classify_internal(ir, classify, per_pair, deadline);
+  auto result = classify_internal(ir, classify, options.kernel, per_pair, deadline);
   if (!result) return result;
   result->set_fast_direct(classify.fast_direct_subsumers);
   result->stats_mut().prep_deadline_expired = expired_after_conversion ? 1 : 0;

@@ -38,16 +38,18 @@ std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration globa
 // unsat_only: settle the unsatisfiable classes (and consistency) only; the
 // subsumers are then those saturation gives.
 Result<Classification> classify_internal(const InternalOntology& ir, const ClassifyOptions& options,
-                                         Timeout per_pair_timeout, Deadline deadline, bool unsat_only = false);
+                                         const KernelOptions& kernel, Timeout per_pair_timeout, Deadline deadline,
+                                         bool unsat_only = false);
 
 // classify_internal after the ELI report, over the call's profile of the IR
 // and the options read for it.
 Result<Classification> classify_main(const OntologyProfile& profile, const ClassifyOptions& options,
                                      Timeout per_pair_timeout, Deadline deadline, bool unsat_only = false);
 
-// The taxonomy of a saturation the deadline cut short, marked partial and incomplete.
+// The taxonomy of a saturation the deadline cut short, marked partial and
+// incomplete; a trace line says so when `trace`.
 Classification trace_prep_deadline_expired(const ReportableClasses& reportable, const RowByIri& row_by_iri,
                                            const sat::ElResult& saturation, std::string_view phase,
-                                           std::uint64_t dense_max);
+                                           std::uint64_t dense_max, bool trace);
 
 }  // namespace kelmon::reasoner

@@ -40,7 +40,7 @@ Result<DisjointnessClassItem> disjointness_class_test(const ClassifyContext& ctx
 
 Result<Classification> classify_for_disjointness(const InternalOntology& ir, Timeout per_pair_timeout,
                                                  Deadline deadline) {
-  const OntologyProfile profile(ir);
+  const OntologyProfile profile(ir, read_kernel_options());
   // The aggregate bound is the full classification's: this one keeps the call's deadline.
   ClassifyOptions options = read_classify_options();
   options.aggregate_deadline_ms.reset();
@@ -58,7 +58,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
   if (pre.answer) return finish(std::move(*pre.answer));
   const ConsistencyVerdict precheck = pre.precheck;
 
-  auto prepared_or = prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
+  auto prepared_or = prepare_without_deadline(ir, profile.options(), std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   ctx.prepared = std::move(*prepared_or);
   ClassifyStats& stats = ctx.stats;

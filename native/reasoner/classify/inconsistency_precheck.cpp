@@ -8,7 +8,6 @@
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"
-#include "reasoner/kernel/tracing.h"
 
 namespace kelmon::reasoner {
 
@@ -63,12 +62,12 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
   if (!kb_precheck_runs(profile, options)) return ConsistencyVerdict::Unknown;
   const InternalOntology& ir = profile.ontology();
   const Deadline deadline = deadline_for(precheck_budget_ms(ir, options));
-  KbClauseSet kb_clauses = build_kb_clause_set(ir, read_kernel_options());
+  KbClauseSet kb_clauses = build_kb_clause_set(ir, profile.options());
   prepare_kb_clauses_for_verdict(ir.vocabulary, kb_clauses);
   HyperEngine engine = build_kb_engine(kb_clauses);
   switch (run_kb_engine(engine, kb_clauses, deadline)) {
     case HyperOutcome::Unsat:
-      if (tracing_on()) std::fputs("classify: KB inconsistent (wedge Unsat)\n", stderr);
+      if (profile.options().trace) std::fputs("classify: KB inconsistent (wedge Unsat)\n", stderr);
       return ConsistencyVerdict::Inconsistent;
     // A model proves consistency only when the clause set says everything.
     case HyperOutcome::Sat: return model_trusted(kb_clauses, engine) ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Unknown;

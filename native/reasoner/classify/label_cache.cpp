@@ -21,7 +21,7 @@ Instant label_phase_deadline(Deadline global) {
   return global && *global < two_seconds ? *global : two_seconds;
 }
 
-std::vector<bool> tainted_classes(const InternalOntology& ir, std::size_t class_count) {
+std::vector<bool> tainted_classes(const InternalOntology& ir, const KernelOptions& options, std::size_t class_count) {
   std::vector<bool> tainted(class_count, false);
   // Each axiom is judged beside the ontology's functional-role axioms, which
   // are all the context the Horn table needs besides the roles in use.
@@ -34,7 +34,7 @@ std::vector<bool> tainted_classes(const InternalOntology& ir, std::size_t class_
   for (const Axiom& a : ir.axioms) {
     one.axioms = context;
     one.axioms.push_back(a);
-    if (is_horn(one, false)) continue;
+    if (is_horn(one, options, false)) continue;
     axiom_class_signature(a, ir.concepts, signature);
     for (ClassId c : signature)
       if (c.v < class_count) tainted[c.v] = true;
@@ -294,7 +294,8 @@ void label_cache_phase(ClassifyContext& ctx) {
 
 void dump_labels(const ClassifyContext& ctx) {
   std::string text = label_dump_text(ctx.labels, ctx.saturation, ctx.label_times_us,
-                                     tainted_classes(ctx.ir, ctx.ir.vocabulary.classes.size()), ctx.reportable);
+                                     tainted_classes(ctx.ir, ctx.profile.options(), ctx.ir.vocabulary.classes.size()),
+                                     ctx.reportable);
   write_dump(*ctx.options.dump_labels, text, ctx.labels.size());
 }
 

@@ -61,7 +61,7 @@ void dump_labels(const ClassifyContext& ctx);
 Instant label_phase_deadline(Deadline global);
 
 // Per class id: an axiom outside the Horn table mentions it.
-std::vector<bool> tainted_classes(const InternalOntology& ir, std::size_t class_count);
+std::vector<bool> tainted_classes(const InternalOntology& ir, const KernelOptions& options, std::size_t class_count);
 
 // The dump file's text.
 std::string label_dump_text(const std::vector<ClassLabel>& labels, const sat::ElResult& saturation,

@@ -8,7 +8,6 @@
 
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/ontology_profile.h"
-#include "reasoner/kernel/tracing.h"
 
 namespace kelmon::reasoner {
 
@@ -31,7 +30,7 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
     }
     if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = kb_run_precheck(profile, ctx.options);
     if (out.precheck == ConsistencyVerdict::Inconsistent) {
-      if (tracing_on()) std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
+      if (profile.options().trace) std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
       return inconsistent();
     }
   }
@@ -45,7 +44,7 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
   if (ctx.options.abox_check && profile.has_assertions()) {
     AboxCheckData data = build_abox_check_input(ir);
     if (auto clash = abox_check(data.input(saturation))) {
-      if (tracing_on())
+      if (profile.options().trace)
         std::fprintf(stderr, "abox_check: inconsistent \u2014 %s\n", debug_text(*clash).c_str());
       return inconsistent();
     }
@@ -56,6 +55,7 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
 }
 
 void PendingPrecheck::start(const OntologyProfile& profile, const ClassifyOptions& options) {
+  trace_ = profile.options().trace;
   auto run = [&profile, options] {
     const Instant t = Clock::now();
     const ConsistencyVerdict v = kb_run_precheck(profile, options);
@@ -72,7 +72,7 @@ void PendingPrecheck::start(const OntologyProfile& profile, const ClassifyOption
 ConsistencyVerdict PendingPrecheck::verdict() {
   if (pending_.valid()) {
     std::tie(settled_, run_ms_) = pending_.get();
-    if (settled_ == ConsistencyVerdict::Inconsistent && tracing_on())
+    if (settled_ == ConsistencyVerdict::Inconsistent && trace_)
       std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
   }
   return settled_;

@@ -48,6 +48,7 @@ class PendingPrecheck {
  private:
   ConsistencyVerdict settled_;
   std::uint64_t run_ms_ = 0;
+  bool trace_ = false;  // the started run's kernel options asked for the trace
   std::future<std::pair<ConsistencyVerdict, std::uint64_t>> pending_;
 };
 

@@ -68,11 +68,12 @@ Classification inconsistent_classification(std::vector<std::string> classes, Row
                         std::move(unsat_rows));
 }
 
-Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options) {
+Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options,
+                                        const KernelOptions& kernel) {
   ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   RowByIri row_by_iri = rows_by_iri(reportable);
   sat::ElResult saturation = sat::el_saturate_from_env(ir);
-  const FragmentKind kind = OntologyProfile(ir).fragment();
+  const FragmentKind kind = OntologyProfile(ir, kernel).fragment();
   Classification result = taxonomy_from_saturation(std::move(reportable), saturation, std::move(row_by_iri), kind, options.dense_max);
   result.stats_mut().saturation_only = 1;
   return result;

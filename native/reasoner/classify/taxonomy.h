@@ -12,6 +12,7 @@
 #include "reasoner/classify/classification.h"
 #include "reasoner/classify/classify_options.h"
 #include "reasoner/classify/reportable.h"
+#include "reasoner/kernel/kernel_options.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
@@ -36,6 +37,7 @@ Classification inconsistent_classification(std::vector<std::string> classes, Row
 // The taxonomy read straight off the EL saturation: no preparation, no worker
 // threads, no limits. Complete only inside the saturation fragment; the result
 // records the fragment kind.
-Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options);
+Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options,
+                                        const KernelOptions& kernel);
 
 }  // namespace kelmon::reasoner

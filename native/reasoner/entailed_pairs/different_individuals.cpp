@@ -8,7 +8,6 @@
 #include "common/packed_pair.h"
 #include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/ontology_scans.h"
-#include "reasoner/kernel/tracing.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/functional_apart.h"
 #include "reasoner/entailed_pairs/merge_runs.h"
@@ -87,7 +86,7 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   const std::vector<NamedIndividual> named = named_individuals(prepared.vocabulary);
   // Checks that make whole groups one settle most pairs before any test.
   std::optional<MergeCheck> check;
-  if (kept) check = saturation_merge_check(*kept, gated->services, service);
+  if (kept) check = saturation_merge_check(*kept, prepared.options, gated->services, service);
   PackedPairSet likely_apart;
   if (!check && prepared.hyper_set() != nullptr) {
     check = copy_merge_check(*prepared.hyper_set(), service);
@@ -111,9 +110,9 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
         if (told(a, b)) apart.insert(pack_unordered_pair(a.v, b.v));
         else open.emplace_back(a.v, b.v);
       }
-    if (tracing_on()) std::fprintf(stderr, "different_individuals: %zu open pairs at %llu ms\n", open.size(), ul(elapsed_ms(start)));
-    found = settle_merges(open, apart, *check);
-    if (tracing_on())
+    if (prepared.options.trace) std::fprintf(stderr, "different_individuals: %zu open pairs at %llu ms\n", open.size(), ul(elapsed_ms(start)));
+    found = settle_merges(open, apart, *check, prepared.options.trace);
+    if (prepared.options.trace)
       std::fprintf(stderr, "different_individuals: merges %zu different, %zu mergeable at %llu ms\n",
                    found.different.size(), found.mergeable.size(), ul(elapsed_ms(start)));
   }
@@ -125,9 +124,9 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
       // A model in which the two are one.
       [&](IndividualId a, IndividualId b) { return found.mergeable.contains(pack_unordered_pair(a.v, b.v)); },
       [&](IndividualId a, IndividualId b, Deadline deadline) { return prepared.individuals_different(a, b, deadline); },
-      service, bounds, answer);
+      service, bounds, answer, prepared.options.trace);
   if (!decided) return std::unexpected(std::move(decided.error()));
-  if (tracing_on())
+  if (prepared.options.trace)
     std::fprintf(stderr, "different_individuals: %zu pairs%s at %llu ms\n", answer.pairs.size(),
                  answer.incomplete ? ", incomplete" : "", ul(elapsed_ms(start)));
   return answer;

@@ -203,7 +203,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
         return answer;
       },
       service,
-      bounds, answer);
+      bounds, answer, prepared.options.trace);
   if (!decided) return std::unexpected(std::move(decided.error()));
   return answer;
 }

@@ -15,7 +15,6 @@
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/ontology_scans.h"
-#include "reasoner/kernel/tracing.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "saturation/saturation.h"
@@ -50,8 +49,8 @@ class WorkBudget {
 class MergeSettler {
  public:
   MergeSettler(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, const PackedPairSet& apart,
-               const MergeCheck& check)
-      : apart_(apart), check_(check) {
+               const MergeCheck& check, bool trace)
+      : apart_(apart), check_(check), trace_(trace) {
     for (const auto& [a, b] : pairs)
       if (a != b) open_.insert(pack_unordered_pair(a, b));
   }
@@ -77,7 +76,7 @@ class MergeSettler {
       } else {
         for (const auto& group : groups) settle_group(group, checks, merged);
       }
-      if (tracing_on())
+      if (trace_)
         std::fprintf(stderr,
                      "merges: round of %zu groups, %zu checks, %zu merged, %zu open; group checks so far: %zu models, "
                      "%zu clashes, %zu unknown\n",
@@ -87,7 +86,7 @@ class MergeSettler {
       if (merged.load() * 4 < checks.load()) break;
     }
     // Pairs no group could hold: one check each, in a fixed order.
-    if (tracing_on())
+    if (trace_)
       std::fprintf(stderr, "merges: %zu pairs left after the rounds, %zu mergeable, %zu different\n", open_.size(),
                    found_.mergeable.size(), found_.different.size());
     std::vector<std::uint64_t> left(open_.begin(), open_.end());
@@ -222,6 +221,7 @@ class MergeSettler {
 
   const PackedPairSet& apart_;
   const MergeCheck& check_;
+  const bool trace_;
   // The sets below, when groups are settled on several workers.
   std::mutex mutex_;
   // Group checks by outcome (Model, Clash, Unknown), for the trace.
@@ -309,14 +309,14 @@ bool merges_cannot_clash(const InternalOntology& ir) {
 }
 
 MergeFindings settle_merges(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
-                            const PackedPairSet& apart, const MergeCheck& check) {
+                            const PackedPairSet& apart, const MergeCheck& check, bool trace) {
   if (pairs.empty()) return {};
-  return MergeSettler(pairs, apart, check).run();
+  return MergeSettler(pairs, apart, check, trace).run();
 }
 
-std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, const ServiceOptions& options,
-                                                 Deadline deadline) {
-  if (!use_saturation_for_realize(ir, options) || abox_touches_tbox(ir)) return std::nullopt;
+std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, const KernelOptions& kernel,
+                                                 const ServiceOptions& options, Deadline deadline) {
+  if (!use_saturation_for_realize(ir, kernel, options) || abox_touches_tbox(ir)) return std::nullopt;
   // Equalities and inequalities between individuals are not what saturation reads.
   for (const Axiom& axiom : ir.axioms)
     if (std::holds_alternative<SameIndividual>(axiom) || std::holds_alternative<DifferentIndividuals>(axiom) ||

@@ -19,6 +19,7 @@
 #include "core/ir.h"
 #include "reasoner/individuals/service_options.h"
 #include "reasoner/kernel/hyper_clause_set.h"
+#include "reasoner/kernel/kernel_options.h"
 
 namespace kelmon::reasoner {
 
@@ -53,8 +54,9 @@ struct MergeFindings {
 // left to group, when the check's bounds are spent, or when groups mostly
 // fail; the pairs left then get a check each (on the worker pool when the
 // check may run concurrently). A pair found neither way is in neither set.
+// `trace` prints each round's counts on standard error.
 MergeFindings settle_merges(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
-                            const PackedPairSet& apart, const MergeCheck& check);
+                            const PackedPairSet& apart, const MergeCheck& check, bool trace);
 
 // Nothing in the ontology can close a model once individuals are made one:
 // no complement, ⊥, at-most restriction, disjointness, functional,
@@ -68,8 +70,8 @@ bool merges_cannot_clash(const InternalOntology& ir);
 // its facts are of a shape saturation takes in) and no class names an
 // individual. At most kSaturationMergeChecks saturations, none past
 // `deadline`. The check holds `ir` by reference.
-std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, const ServiceOptions& options,
-                                                 Deadline deadline);
+std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, const KernelOptions& kernel,
+                                                 const ServiceOptions& options, Deadline deadline);
 
 inline constexpr std::uint64_t kSaturationMergeChecks = 256;
 

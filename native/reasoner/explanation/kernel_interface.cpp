@@ -80,7 +80,7 @@ class BuiltKernel final : public KernelTests {
       if (!answer) return std::unexpected(answer.error());
       if (answer->is_instance) return true;
       if (!answer->timed_out) {
-        if (!reasoner::use_saturation_for_realize(ir, options_.services)) return false;
+        if (!reasoner::use_saturation_for_realize(ir, options_.kernel, options_.services)) return false;
         return inconsistent(std::move(ir));
       }
     }
@@ -97,7 +97,7 @@ class BuiltKernel final : public KernelTests {
   }
   Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) override {
     reasoner::init_global_pool();
-    return reasoner::classify_internal(ir, options_.classify, std::nullopt, std::nullopt, true);
+    return reasoner::classify_internal(ir, options_.classify, options_.kernel, std::nullopt, std::nullopt, true);
   }
 
  private:
@@ -167,7 +167,7 @@ class BuiltKernel final : public KernelTests {
   Result<bool> by_classification(const InternalOntology& ir, Read read) {
     reasoner::init_global_pool();
     auto classification =
-        reasoner::classify_internal(ir, options_.classify, std::nullopt, oracle_deadline());
+        reasoner::classify_internal(ir, options_.classify, options_.kernel, std::nullopt, oracle_deadline());
     if (!classification) return std::unexpected(classification.error());
     if (!classification->complete()) return std::unexpected(ReasonerError(NoVerdict{}));
     return read(*classification);

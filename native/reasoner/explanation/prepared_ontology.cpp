@@ -28,7 +28,8 @@ PreparedOntology PreparedOntology::prepare(const owl::AxiomSet& axioms) {
   SplitAxioms split = split_logical_axioms(axioms);
   // Conversion records what it cannot represent instead of failing, so the
   // kind always comes from the converted ontology.
-  const reasoner::FragmentKind kind = reasoner::fragment_kind(convert_ontology(axioms, read_core_options()));
+  const reasoner::FragmentKind kind =
+      reasoner::fragment_kind(convert_ontology(axioms, read_core_options()), reasoner::read_kernel_options());
   return PreparedOntology{std::move(split.non_logical), std::move(split.logical), kind};
 }
 

@@ -17,7 +17,7 @@ Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::L
   std::optional<Classification> classification;
   {
     const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-    auto classified = classify_internal(ir, classify, std::nullopt, std::nullopt);
+    auto classified = classify_internal(ir, classify, options.kernel, std::nullopt, std::nullopt);
     if (!classified) return std::unexpected(std::move(classified.error()));
     classification.emplace(std::move(*classified));
   }

@@ -57,7 +57,7 @@ Result<TableauSetup> tableau_setup(const InternalOntology& ir, const ServiceOpti
 // ontology is known to be consistent; the answer is undecided (true) when the
 // consistency check could not finish.
 Result<bool> bound_class_consistency(const InternalOntology& ir, const ServiceOptions& options) {
-  if (use_saturation_for_realize(ir, options)) {
+  if (use_saturation_for_realize(ir, read_kernel_options(), options)) {
     if (individuals::saturation_inconsistent(sat::el_saturate_abox(ir)))
       return std::unexpected(ReasonerError(Inconsistent{}));
     return false;
@@ -94,7 +94,7 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
   invariant(individuals.size() <= std::numeric_limits<std::uint32_t>::max(), "individual count fits in u32");
   const auto n = static_cast<std::uint32_t>(individuals.size());
   InstanceList out;
-  if (use_saturation_for_realize(ir, options)) {
+  if (use_saturation_for_realize(ir, read_kernel_options(), options)) {
     const sat::AboxElResult abox = sat::el_saturate_abox(ir);
     if (individuals::saturation_inconsistent(abox)) return std::unexpected(ReasonerError(Inconsistent{}));
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -145,7 +145,7 @@ Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const
   if (!cls) return std::unexpected(std::move(cls.error()));
   auto individual = ir.vocabulary.individuals.get(individual_iri);
   if (!individual) return std::unexpected(ReasonerError(UnknownIndividual{std::string(individual_iri)}));
-  if (use_saturation_for_realize(ir, options)) {
+  if (use_saturation_for_realize(ir, read_kernel_options(), options)) {
     const sat::AboxElResult abox = sat::el_saturate_abox(ir);
     if (individuals::saturation_inconsistent(abox)) return std::unexpected(ReasonerError(Inconsistent{}));
     return InstanceAnswer{saturation_has(abox, individual->id, *cls), false};

@@ -66,9 +66,9 @@ void for_each_told_type(const InternalOntology& ir, Add&& add) {
 
 }  // namespace
 
-bool use_saturation_for_realize(const InternalOntology& ir, const ServiceOptions& options) {
+bool use_saturation_for_realize(const InternalOntology& ir, const KernelOptions& kernel, const ServiceOptions& options) {
   if (!options.realize_saturation) return false;
-  if (!saturation_answers_are_final(ir, true)) return false;
+  if (!saturation_answers_are_final(ir, kernel, true)) return false;
   return assertions_fit_saturation(ir);
 }
 

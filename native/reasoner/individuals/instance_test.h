@@ -35,7 +35,7 @@ using CandidateSet = tsl::robin_set<std::uint32_t>;
 // saturation alone: the ontology lies where saturation is complete and its
 // assertions have a shape that saturation takes in. realize_saturation off
 // forces the tableau route.
-bool use_saturation_for_realize(const InternalOntology& ir, const ServiceOptions& options);
+bool use_saturation_for_realize(const InternalOntology& ir, const KernelOptions& kernel, const ServiceOptions& options);
 
 // The bound of one instance test; none for 0.
 std::optional<std::uint64_t> realize_pair_timeout_ms(const ServiceOptions& options);

@@ -53,7 +53,7 @@ void add_entry(Realization& out, std::string iri, std::vector<std::string> types
 }
 
 Result<Realization> realize_by_saturation(const InternalOntology& ir, const ClassifyOptions& options) {
-  const Classification classification = classify_saturation_only(ir, options);
+  const Classification classification = classify_saturation_only(ir, options, read_kernel_options());
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
   const sat::AboxElResult abox = sat::el_saturate_abox(ir);
   if (individuals::saturation_inconsistent(abox)) return inconsistent();
@@ -172,7 +172,7 @@ Result<TaskResult> realize_individual_task(const TableauShared& s, std::uint32_t
 Result<Realization> realize_by_tableau(const InternalOntology& ir, const ClassifyOptions& options,
                                        const ServiceOptions& services, std::optional<std::uint64_t> timeout_ms,
                                        Deadline call) {
-  auto classified = classify_internal(ir, options, timeout_from_ms(timeout_ms), call);
+  auto classified = classify_internal(ir, options, read_kernel_options(), timeout_from_ms(timeout_ms), call);
   if (!classified) return std::unexpected(std::move(classified.error()));
   const Classification& classification = *classified;
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
@@ -270,7 +270,7 @@ Result<Realization> realize_internal(const InternalOntology& ir, const ClassifyO
     out.any_timed_out = !consistent->decided;
     return out;
   }
-  return use_saturation_for_realize(ir, services) ? realize_by_saturation(ir, options)
+  return use_saturation_for_realize(ir, read_kernel_options(), services) ? realize_by_saturation(ir, options)
                                                   : realize_by_tableau(ir, options, services, timeout_ms, call);
 }
 

@@ -6,7 +6,6 @@
 #include "common/invariant.h"
 #include "common/overload.h"
 #include "common/packed_pair.h"
-#include "common/switches.h"
 #include "core/clause.h"
 
 namespace kelmon::reasoner {
@@ -135,8 +134,8 @@ struct SharedRules {
 
 }  // namespace
 
-std::optional<RoleSet> used_roles(const InternalOntology& ir) {
-  if (!switch_flag(SwitchId::FragmentBareDecl)) return std::nullopt;
+std::optional<RoleSet> used_roles(const InternalOntology& ir, const KernelOptions& options) {
+  if (!options.fragment_bare_decl) return std::nullopt;
   RoleSet used;
   const size_t n = ir.concepts.size();
   invariant(n <= std::numeric_limits<std::uint32_t>::max(), "pool size fits in u32");
@@ -245,10 +244,10 @@ bool has_unsupported_feature(const InternalOntology& ir) {
   return false;
 }
 
-bool in_saturation_fragment(const InternalOntology& ir, bool skip_assertions) {
+bool in_saturation_fragment(const InternalOntology& ir, const KernelOptions& options, bool skip_assertions) {
   if (has_unsupported_feature(ir)) return false;
   ConceptShapes shapes(ir.concepts);
-  SharedRules rules{ir, used_roles(ir)};
+  SharedRules rules{ir, used_roles(ir, options)};
   auto all_el = [&](const std::vector<ConceptId>& list) {
     for (ConceptId c : list)
       if (!shapes.el[c.v]) return false;
@@ -279,7 +278,7 @@ bool in_saturation_fragment(const InternalOntology& ir, bool skip_assertions) {
   return true;
 }
 
-bool is_horn(const InternalOntology& ir, bool skip_assertions) {
+bool is_horn(const InternalOntology& ir, const KernelOptions& options, bool skip_assertions) {
   if (has_unsupported_feature(ir)) return false;
   tsl::robin_set<Role, RoleHash> functional, inverse_functional;
   for (const Axiom& a : ir.axioms) {
@@ -289,7 +288,7 @@ bool is_horn(const InternalOntology& ir, bool skip_assertions) {
   const bool no_functional = functional.empty() && inverse_functional.empty();
   const bool inverse_func_max = ir.options.inverse_functional_max;
   ConceptShapes shapes(ir.concepts);
-  SharedRules rules{ir, used_roles(ir)};
+  SharedRules rules{ir, used_roles(ir, options)};
   const ConceptPool& pool = ir.concepts;
 
   // ∃S.⊤ ⊑ ≤1 R.⊤ over roles of the given set (flipped when `flip`).
@@ -368,7 +367,7 @@ bool assertions_fit_saturation(const InternalOntology& ir) {
   return true;
 }
 
-bool horn_shortcircuit_applies(const InternalOntology& ir) {
+bool horn_shortcircuit_applies(const InternalOntology& ir, const KernelOptions& options) {
   bool has_assertion = false;
   for (const Axiom& a : ir.axioms) {
     if (is_assertion(a)) {
@@ -378,21 +377,21 @@ bool horn_shortcircuit_applies(const InternalOntology& ir) {
   }
   if (!has_assertion) return false;
   if (abox_touches_tbox(ir)) return false;
-  if (in_saturation_fragment(ir, true)) return true;
-  if (!switch_flag(SwitchId::HornShortcircuit)) return false;
-  return is_horn(ir, true);
+  if (in_saturation_fragment(ir, options, true)) return true;
+  if (!options.horn_shortcircuit) return false;
+  return is_horn(ir, options, true);
 }
 
-FragmentKind fragment_kind(const InternalOntology& ir) {
-  if (in_saturation_fragment(ir, false)) return FragmentKind::Saturation;
+FragmentKind fragment_kind(const InternalOntology& ir, const KernelOptions& options) {
+  if (in_saturation_fragment(ir, options, false)) return FragmentKind::Saturation;
   DlClauseSet clauses = clausify(ir);
   return (clauses.disjunctive > 0 || clauses.skipped > 0) ? FragmentKind::General : FragmentKind::Horn;
 }
 
-bool saturation_answers_are_final(const InternalOntology& ir, bool assertions_shortcut) {
-  if (in_saturation_fragment(ir, false)) return true;
-  if (switch_flag(SwitchId::HornShortcircuit) && is_horn(ir, false)) return true;
-  return assertions_shortcut && horn_shortcircuit_applies(ir);
+bool saturation_answers_are_final(const InternalOntology& ir, const KernelOptions& options, bool assertions_shortcut) {
+  if (in_saturation_fragment(ir, options, false)) return true;
+  if (options.horn_shortcircuit && is_horn(ir, options, false)) return true;
+  return assertions_shortcut && horn_shortcircuit_applies(ir, options);
 }
 
 }  // namespace kelmon::reasoner

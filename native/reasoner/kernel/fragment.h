@@ -1,5 +1,5 @@
 // Whether saturation's answer may be taken as final: pure tests of the
-// converted ontology, reading their KELMON_ switches on every call.
+// converted ontology under the call's kernel options.
 #pragma once
 
 #include <cstdint>
@@ -9,28 +9,29 @@
 
 #include "core/ir.h"
 #include "reasoner/kernel/fragment_kind.h"
+#include "reasoner/kernel/kernel_options.h"
 #include "reasoner/kernel/ontology_scans.h"
 
 namespace kelmon::reasoner {
 
 // Saturation alone decides subsumption and satisfiability.
-bool in_saturation_fragment(const InternalOntology& ir, bool skip_assertions);
+bool in_saturation_fragment(const InternalOntology& ir, const KernelOptions& options, bool skip_assertions);
 // The TBox is Horn.
-bool is_horn(const InternalOntology& ir, bool skip_assertions);
+bool is_horn(const InternalOntology& ir, const KernelOptions& options, bool skip_assertions);
 // The classification driver may take the taxonomy straight from saturation.
-bool horn_shortcircuit_applies(const InternalOntology& ir);
+bool horn_shortcircuit_applies(const InternalOntology& ir, const KernelOptions& options);
 // Assertions that the ABox-aware saturation reads as they are meant: its
 // clash check then decides their consistency with a Horn TBox.
 bool assertions_fit_saturation(const InternalOntology& ir);
 // Where the ontology lies: in the saturation fragment, Horn, or beyond.
-FragmentKind fragment_kind(const InternalOntology& ir);
+FragmentKind fragment_kind(const InternalOntology& ir, const KernelOptions& options);
 // Chains feeding chains whose super-roles reach a range: outside what saturation decides.
 bool has_unsupported_feature(const InternalOntology& ir);
-// Roles that take part in class-level reasoning (absent when KELMON_FRAGMENT_BARE_DECL is "0").
-std::optional<tsl::robin_set<std::uint32_t>> used_roles(const InternalOntology& ir);
+// Roles that take part in class-level reasoning (absent when fragment_bare_decl is off).
+std::optional<tsl::robin_set<std::uint32_t>> used_roles(const InternalOntology& ir, const KernelOptions& options);
 // Saturation's answers are final: the ontology is in its fragment, or Horn
-// (KELMON_HORN_SHORTCIRCUIT), or, with `assertions_shortcut`, a Horn TBox
-// whose assertions fit saturation (horn_shortcircuit_applies).
-bool saturation_answers_are_final(const InternalOntology& ir, bool assertions_shortcut);
+// (horn_shortcircuit), or, with `assertions_shortcut`, a Horn TBox whose
+// assertions fit saturation (horn_shortcircuit_applies).
+bool saturation_answers_are_final(const InternalOntology& ir, const KernelOptions& options, bool assertions_shortcut);
 
 }  // namespace kelmon::reasoner

@@ -1,6 +1,5 @@
 #include "reasoner/kernel/ontology_profile.h"
 
-#include "common/switches.h"
 #include "reasoner/kernel/eli_probe.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/one_point_model.h"
@@ -22,15 +21,15 @@ bool OntologyProfile::abox_touches_tbox() const {
 }
 
 bool OntologyProfile::in_saturation_fragment() const {
-  return saturation_fragment_.get_or_init([&] { return reasoner::in_saturation_fragment(ir_, false); });
+  return saturation_fragment_.get_or_init([&] { return reasoner::in_saturation_fragment(ir_, options_, false); });
 }
 
 bool OntologyProfile::horn() const {
-  return horn_.get_or_init([&] { return is_horn(ir_, false); });
+  return horn_.get_or_init([&] { return is_horn(ir_, options_, false); });
 }
 
 FragmentKind OntologyProfile::fragment() const {
-  return fragment_.get_or_init([&] { return fragment_kind(ir_); });
+  return fragment_.get_or_init([&] { return fragment_kind(ir_, options_); });
 }
 
 bool OntologyProfile::assertions_fit_saturation() const {
@@ -40,8 +39,8 @@ bool OntologyProfile::assertions_fit_saturation() const {
 // As saturation_answers_are_final, over the kept answers.
 bool OntologyProfile::saturation_answers_are_final(bool assertions_shortcut) const {
   if (in_saturation_fragment()) return true;
-  if (switch_flag(SwitchId::HornShortcircuit) && horn()) return true;
-  return assertions_shortcut && horn_shortcircuit_applies(ir_);
+  if (options_.horn_shortcircuit && horn()) return true;
+  return assertions_shortcut && horn_shortcircuit_applies(ir_, options_);
 }
 
 completion::LogicProfile OntologyProfile::logic() const {

@@ -2,8 +2,8 @@
 // one place: which fragment it lies in, whether it has assertions, nominals,
 // inverse roles, a simple TBox. Made once per call over the call's ontology;
 // each answer is computed on first ask and kept, so a question asked by
-// several phases costs one scan. The switches an answer depends on are read at
-// that first ask, which gives the value they have for the whole call.
+// several phases costs one scan. The answers follow the call's kernel
+// options, which the profile keeps.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "common/once_cell.h"
 #include "core/ir.h"
 #include "reasoner/kernel/fragment_kind.h"
+#include "reasoner/kernel/kernel_options.h"
 #include "tableau/completion/logic_profile.h"
 
 namespace kelmon::reasoner {
@@ -18,11 +19,13 @@ namespace kelmon::reasoner {
 class OntologyProfile {
  public:
   // The ontology must outlive the profile.
-  explicit OntologyProfile(const InternalOntology& ir) : ir_(ir) {}
+  OntologyProfile(const InternalOntology& ir, const KernelOptions& options) : ir_(ir), options_(options) {}
   OntologyProfile(const OntologyProfile&) = delete;
   OntologyProfile& operator=(const OntologyProfile&) = delete;
 
   const InternalOntology& ontology() const { return ir_; }
+  // The call's kernel options, which the answers below follow.
+  const KernelOptions& options() const { return options_; }
 
   // A class or property assertion, or a same or different individuals axiom.
   bool has_assertions() const;
@@ -51,6 +54,7 @@ class OntologyProfile {
 
  private:
   const InternalOntology& ir_;
+  const KernelOptions options_;
   mutable OnceCell<bool> has_assertions_, tbox_nominal_, abox_touches_tbox_, saturation_fragment_, horn_,
       assertions_fit_, simple_tbox_, everything_model_;
   mutable OnceCell<FragmentKind> fragment_;

@@ -72,7 +72,7 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
   if (!sub) return std::unexpected(std::move(sub.error()));
   auto sup = look_up(ir, sup_iri);
   if (!sup) return std::unexpected(std::move(sup.error()));
-  const bool frag = in_saturation_fragment(ir, false);
+  const bool frag = in_saturation_fragment(ir, options, false);
   if (*sub == *sup || sub->kind == ClassRef::Kind::Nothing || sup->kind == ClassRef::Kind::Thing)
     return KernelAnswer{true, true, frag, true};
 
@@ -142,7 +142,7 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, c
                                     Deadline deadline) {
   auto cls = look_up(ir, iri);
   if (!cls) return std::unexpected(std::move(cls.error()));
-  const bool frag = in_saturation_fragment(ir, false);
+  const bool frag = in_saturation_fragment(ir, options, false);
   if (cls->kind == ClassRef::Kind::Nothing) return KernelAnswer{false, true, frag, true};
   sat::ElResult saturation = saturate(ir);
   const bool unsat = cls->named() ? saturation.unsat.test(cls->id.v) : saturation_inconsistent(saturation);

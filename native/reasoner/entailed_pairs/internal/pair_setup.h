@@ -21,7 +21,6 @@
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
-#include "reasoner/kernel/tracing.h"
 #include "reasoner/entailed_pairs/pair_services.h"
 
 namespace kelmon::reasoner {
@@ -63,10 +62,11 @@ std::vector<Clock::duration> pair_retry_bounds(const PairBounds& bounds);
 // Tests run on the worker pool. Pairs are handed out in order from one
 // cursor, and told and apart are asked as a pair is handed out (never two at
 // once), so what earlier tests found still spares later pairs their test;
-// test must be safe to call from several workers at once.
+// test must be safe to call from several workers at once. `trace` prints the
+// tests and the undecided pairs on standard error.
 template <class Id, class Told, class Apart, class Test>
 Result<void> decide_pairs(const std::vector<std::pair<Id, std::string_view>>& candidates, Told told, Apart apart,
-                          Test test, Deadline service, const PairBounds& bounds, PairAnswer& answer) {
+                          Test test, Deadline service, const PairBounds& bounds, PairAnswer& answer, bool trace) {
   using Pair = std::pair<std::size_t, std::size_t>;
   const std::size_t n = candidates.size();
   std::mutex mutex;  // the cursors, the kept and undecided pairs and the flag
@@ -143,7 +143,7 @@ Result<void> decide_pairs(const std::vector<std::pair<Id, std::string_view>>& ca
         retry);
   }
   if (auto error = errors.take()) return std::unexpected(std::move(*error));
-  if (tracing_on()) {
+  if (trace) {
     std::fprintf(stderr, "pairs: %zu tests, %zu undecided%s\n", tests, undecided.size(),
                  cut ? ", the call's deadline passed" : "");
     for (const auto& [x, y] : undecided)

@@ -31,14 +31,14 @@ TEST(PartialResult, IsNeverCompleteAndMarksRowZeroOnlyWhenThereAreRows) {
   saturation.subsumers.insert(0, 1);
   saturation.subsumers.insert(1, 1);
   const ReportableClasses two = reportable_rows(2);
-  Classification c = trace_prep_deadline_expired(two, rows_by_iri(two), saturation, "saturate", ClassifyOptions{}.dense_max);
+  Classification c = trace_prep_deadline_expired(two, rows_by_iri(two), saturation, "saturate", ClassifyOptions{}.dense_max, false);
   EXPECT_EQ(c.stats_ref().partial_result, 1);
   EXPECT_EQ(c.stats_ref().timed_out_pairs, 1u);
   EXPECT_EQ(c.stats_ref().undecided_pairs, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 0}}));
   EXPECT_TRUE(c.is_subclass("c0", "c1"));
   EXPECT_FALSE(c.complete());
   const ReportableClasses none = reportable_rows(0);
-  Classification e = trace_prep_deadline_expired(none, rows_by_iri(none), saturation, "from_internal", 0);
+  Classification e = trace_prep_deadline_expired(none, rows_by_iri(none), saturation, "from_internal", 0, false);
   EXPECT_EQ(e.stats_ref().timed_out_pairs, 1u);
   EXPECT_TRUE(e.stats_ref().undecided_pairs.empty());
 }
@@ -65,7 +65,7 @@ TEST(PendingPrecheck, GivesTheSettledVerdictOrTheKbRunsOwn) {
   EXPECT_EQ(idle.verdict(), ConsistencyVerdict::Unknown);
   for (bool clash : {true, false}) {
     InternalOntology ir = convert(union_clash(clash).c_str());
-    const OntologyProfile profile(ir);
+    const OntologyProfile profile(ir, KernelOptions{});
     PendingPrecheck run(ConsistencyVerdict::Unknown);
     run.start(profile, ClassifyOptions{});
     const ConsistencyVerdict expected = clash ? ConsistencyVerdict::Inconsistent : ConsistencyVerdict::Consistent;
@@ -78,7 +78,7 @@ TEST(PendingPrecheck, GivesTheSettledVerdictOrTheKbRunsOwn) {
 TEST(ClassifyMain, AClashOnlyTheKbSeesGivesTheInconsistentAnswerWhileTheClassificationRunsBesideIt) {
   for (bool clash : {true, false}) {
     InternalOntology ir = convert(union_clash(clash).c_str());
-    auto c = classify_internal(ir, ClassifyOptions{}, std::nullopt, std::nullopt);
+    auto c = classify_internal(ir, ClassifyOptions{}, KernelOptions{}, std::nullopt, std::nullopt);
     ASSERT_TRUE(c.has_value());
     EXPECT_EQ(c->stats_ref().inconsistent != 0, clash);
     EXPECT_TRUE(c->complete());
@@ -90,7 +90,7 @@ TEST(ClassifyMain, AClashOnlyTheKbSeesGivesTheInconsistentAnswerWhileTheClassifi
 TEST(ClassifyMain, AFragmentOntologyIsAnsweredBySaturationWithItsTimings) {
   InternalOntology ir = convert(
       "Prefix(:=<http://x/>)\nOntology(<http://x/o>\nSubClassOf(:A :B)\nSubClassOf(:B ObjectSomeValuesFrom(:r :C))\n)\n");
-  auto c = classify_internal(ir, ClassifyOptions{}, std::nullopt, std::nullopt);
+  auto c = classify_internal(ir, ClassifyOptions{}, KernelOptions{}, std::nullopt, std::nullopt);
   ASSERT_TRUE(c.has_value());
   EXPECT_TRUE(c->complete());
   EXPECT_TRUE(c->is_subclass("http://x/A", "http://x/B"));
@@ -104,7 +104,7 @@ TEST(ClassifyMain, ADeadlineAlreadyPassedLeavesEveryRowUndecided) {
       "SubClassOf(:D :B)\n)\n");
   ClassifyOptions options;
   options.prep_deadline = false;  // keep the saturation whole
-  auto c = classify_internal(ir, options, std::nullopt, Clock::now() - std::chrono::seconds(1));
+  auto c = classify_internal(ir, options, KernelOptions{}, std::nullopt, Clock::now() - std::chrono::seconds(1));
   ASSERT_TRUE(c.has_value());
   EXPECT_FALSE(c->complete());
   EXPECT_GE(c->stats_ref().timed_out_pairs, c->classes().size());

@@ -19,7 +19,7 @@ struct ContextFixture {
   explicit ContextFixture(InternalOntology converted, const ClassifyOptions& options = {},
                           Timeout per_pair = std::nullopt, Deadline deadline = std::nullopt)
       : ir(std::move(converted)),
-        profile(std::make_unique<OntologyProfile>(ir)),
+        profile(std::make_unique<OntologyProfile>(ir, read_kernel_options())),
         ctx(std::make_unique<ClassifyContext>(*profile, options, per_pair, deadline)) {
     ctx->saturation = sat::el_saturate(ir, false).first;
     ctx->prepared = std::move(*prepare_without_deadline(ir, read_kernel_options(), std::nullopt));

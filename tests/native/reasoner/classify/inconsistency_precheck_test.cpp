@@ -58,7 +58,7 @@ TEST_P(Precheck, ProvesWhatItCanAndOtherwiseSaysUnknown) {
   ScopedSwitch a(SwitchId::ClassifyKbInconsistency, c.kb_inconsistency);
   ScopedSwitch b(SwitchId::KbConsistency, c.kb_clauses);
   const InternalOntology ir = convert_ofn(c.body);
-  const OntologyProfile profile(ir);
+  const OntologyProfile profile(ir, read_kernel_options());
   EXPECT_EQ(kb_inconsistency_precheck(profile, read_classify_options(), c.top_is_bottom, false), c.expected);
 }
 

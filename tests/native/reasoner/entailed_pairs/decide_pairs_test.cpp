@@ -75,7 +75,7 @@ Outcome run(const Scenario& scenario, const PairBounds& bounds) {
     return std::optional<bool>((a + b) % 2 == 0);
   };
   const Deadline service = pair_service_deadline(bounds);
-  const Result<void> done = decide_pairs(candidates(10), told, apart, test, service, bounds, out.answer);
+  const Result<void> done = decide_pairs(candidates(10), told, apart, test, service, bounds, out.answer, false);
   EXPECT_TRUE(done.has_value());
   return out;
 }
@@ -130,7 +130,7 @@ TEST(DecidePairs, CompleteWhenEveryTestDecides) {
         ++calls;
         return std::optional<bool>(a % 3 == b % 3);
       },
-      pair_service_deadline(bounds), bounds, answer);
+      pair_service_deadline(bounds), bounds, answer, false);
   ASSERT_TRUE(done.has_value());
   EXPECT_FALSE(answer.incomplete);
   EXPECT_EQ(calls.load(), 66);  // each pair once
@@ -150,7 +150,7 @@ TEST(DecidePairs, TheFirstErrorEndsTheCall) {
         if (a == 2 && b == 5) return std::unexpected(ReasonerError{Inconsistent{}});
         return std::optional<bool>(true);
       },
-      pair_service_deadline(bounds), bounds, answer);
+      pair_service_deadline(bounds), bounds, answer, false);
   ASSERT_FALSE(done.has_value());
   EXPECT_TRUE(std::holds_alternative<Inconsistent>(done.error()));
 }

@@ -39,7 +39,7 @@ MergeFindings settle(const Fixture& f, bool concurrent, std::size_t& checks) {
       if (m % 4 != group[0] % 4) return MergeOutcome::Clash;
     return MergeOutcome::Model;
   };
-  return settle_merges(pairs, f.apart, check);
+  return settle_merges(pairs, f.apart, check, false);
 }
 
 TEST(SettleMerges, OnePoolOrManyWorkersFindTheSamePairs) {

@@ -77,7 +77,7 @@ class TestKernel : public KernelTests {
 
   Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) override {
     record("classify_unsat_unbounded", {}, ir);
-    return reasoner::classify_saturation_only(ir, reasoner::read_classify_options());
+    return reasoner::classify_saturation_only(ir, reasoner::read_classify_options(), reasoner::read_kernel_options());
   }
 
   std::size_t count(std::string_view test) const {

@@ -147,12 +147,12 @@ TEST(Realize, PseudoModelOnlyOnTheTableauRouteAndOnlyWhenOn) {
 
 TEST(Realize, ChoosesItsRoute) {
   EXPECT_TRUE(use_saturation_for_realize(
-      ontology("SubClassOf(:A :B) ClassAssertion(ObjectIntersectionOf(:A :C) :a)"), read_service_options()));
-  EXPECT_TRUE(use_saturation_for_realize(ontology(""), read_service_options()));
+      ontology("SubClassOf(:A :B) ClassAssertion(ObjectIntersectionOf(:A :C) :a)"), read_kernel_options(), read_service_options()));
+  EXPECT_TRUE(use_saturation_for_realize(ontology(""), read_kernel_options(), read_service_options()));
   {
     ScopedEnv s("KELMON_REALIZE_SATURATION", "0");
     EXPECT_FALSE(
-        use_saturation_for_realize(ontology("SubClassOf(:A :B) ClassAssertion(:A :a)"), read_service_options()));
+        use_saturation_for_realize(ontology("SubClassOf(:A :B) ClassAssertion(:A :a)"), read_kernel_options(), read_service_options()));
   }
   for (const char* axioms : {
            "SubClassOf(:A ObjectAllValuesFrom(:r :C)) ClassAssertion(:A :a)",
@@ -161,7 +161,7 @@ TEST(Realize, ChoosesItsRoute) {
            "ObjectPropertyAssertion(ObjectInverseOf(:r) :a :b)",
            "ClassAssertion(ObjectSomeValuesFrom(:r :A) :a)",
        })
-    EXPECT_FALSE(use_saturation_for_realize(ontology(axioms), read_service_options())) << axioms;
+    EXPECT_FALSE(use_saturation_for_realize(ontology(axioms), read_kernel_options(), read_service_options())) << axioms;
 }
 
 TEST(Realize, TimeoutSwitch) {
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Realize, MostSpecificFilterKeepsEquivalentsAndUnknowns) {
   const Classification c = classify_saturation_only(
-      ontology("EquivalentClasses(:A :B) SubClassOf(:B :C) SubClassOf(:C :D)"), ClassifyOptions{});
+      ontology("EquivalentClasses(:A :B) SubClassOf(:B :C) SubClassOf(:C :D)"), ClassifyOptions{}, KernelOptions{});
   const std::vector<std::string> types = {"http://x/D", "http://x/A", "http://x/C", "http://x/B", "http://x/Elsewhere"};
   EXPECT_EQ(short_names(most_specific_filter(types, c)), "A B Elsewhere");
   EXPECT_EQ(short_names(most_specific_filter({"http://x/C", "http://x/D"}, c)), "C");

@@ -4,6 +4,7 @@
 #include "common/scoped_switch.h"
 
 #include "core/convert/convert_support.h"
+#include "reasoner/kernel/kernel_options.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -13,8 +14,8 @@ using kelmon::testing::convert_ofn;
 struct FragmentCase {
   const char* name;
   const char* body;  // functional-syntax axioms
-  bool fragment;     // in_saturation_fragment(ir, false)
-  bool horn;         // is_horn(ir, false)
+  bool fragment;     // in_saturation_fragment(ir, defaults, false)
+  bool horn;         // is_horn(ir, defaults, false)
   FragmentKind kind;  // fragment_kind
 };
 
@@ -22,9 +23,10 @@ class FragmentTests : public ::testing::TestWithParam<FragmentCase> {};
 
 TEST_P(FragmentTests, ClassifyEachOntology) {
   auto ir = convert_ofn(GetParam().body);
-  EXPECT_EQ(in_saturation_fragment(ir, false), GetParam().fragment);
-  EXPECT_EQ(is_horn(ir, false), GetParam().horn);
-  EXPECT_EQ(fragment_kind(ir), GetParam().kind);
+  const KernelOptions defaults;
+  EXPECT_EQ(in_saturation_fragment(ir, defaults, false), GetParam().fragment);
+  EXPECT_EQ(is_horn(ir, defaults, false), GetParam().horn);
+  EXPECT_EQ(fragment_kind(ir, defaults), GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FragmentTests, ConjunctionToBottomIsNotHornWithAFunctionalRole) {
   auto plain = convert_ofn("SubClassOf(ObjectIntersectionOf(:A :B) owl:Nothing)");
-  EXPECT_TRUE(is_horn(plain, false));
+  EXPECT_TRUE(is_horn(plain, KernelOptions{}, false));
   auto functional = convert_ofn("SubClassOf(ObjectIntersectionOf(:A :B) owl:Nothing) FunctionalObjectProperty(:r)");
-  EXPECT_FALSE(is_horn(functional, false));
+  EXPECT_FALSE(is_horn(functional, KernelOptions{}, false));
 }
 
 TEST(FragmentTests, BareDeclarationSwitchOnlyZeroTurnsTheRuleOff) {
@@ -63,18 +65,18 @@ TEST(FragmentTests, BareDeclarationSwitchOnlyZeroTurnsTheRuleOff) {
   auto ir = convert_ofn(body);
   {
     kelmon::testing::ScopedSwitch empty(SwitchId::FragmentBareDecl, "");
-    EXPECT_TRUE(in_saturation_fragment(ir, false));
+    EXPECT_TRUE(in_saturation_fragment(ir, read_kernel_options(), false));
   }
   kelmon::testing::ScopedSwitch zero(SwitchId::FragmentBareDecl, "0");
-  EXPECT_FALSE(in_saturation_fragment(ir, false));
-  EXPECT_FALSE(used_roles(ir).has_value());
+  EXPECT_FALSE(in_saturation_fragment(ir, read_kernel_options(), false));
+  EXPECT_FALSE(used_roles(ir, read_kernel_options()).has_value());
 }
 
 TEST(FragmentTests, UsedRolesCloseDownward) {
   auto ir = convert_ofn(
       "SubObjectPropertyOf(:s :r) EquivalentObjectProperties(:t :s) SubObjectPropertyOf(:u :v)"
       "SubClassOf(:A ObjectSomeValuesFrom(:r :B))");
-  auto used = used_roles(ir);
+  auto used = used_roles(ir, KernelOptions{});
   ASSERT_TRUE(used);
   auto id = [&](const char* n) { return kelmon::testing::role_id(ir, n).v; };
   EXPECT_TRUE(used->contains(id("r")));
@@ -89,7 +91,7 @@ TEST(FragmentTests, ChainsFeedingARangeAreUnsupported) {
       "SubObjectPropertyOf(ObjectPropertyChain(:p :q) :s) SubObjectPropertyOf(ObjectPropertyChain(:s :t) :u)"
       "ObjectPropertyRange(:u :C)");
   EXPECT_TRUE(has_unsupported_feature(hit));
-  EXPECT_FALSE(in_saturation_fragment(hit, false));
+  EXPECT_FALSE(in_saturation_fragment(hit, KernelOptions{}, false));
   auto miss = convert_ofn(
       "SubObjectPropertyOf(ObjectPropertyChain(:p :q) :s) SubObjectPropertyOf(ObjectPropertyChain(:s :t) :u)"
       "ObjectPropertyRange(:w :C)");
@@ -97,10 +99,11 @@ TEST(FragmentTests, ChainsFeedingARangeAreUnsupported) {
 }
 
 TEST(FragmentTests, HornShortcircuitNeedsAssertionsThatStayOutOfTheTbox) {
-  EXPECT_FALSE(horn_shortcircuit_applies(convert_ofn("SubClassOf(:A :B)")));
-  EXPECT_TRUE(horn_shortcircuit_applies(convert_ofn("SubClassOf(:A :B) ClassAssertion(:A :a)")));
+  const KernelOptions defaults;
+  EXPECT_FALSE(horn_shortcircuit_applies(convert_ofn("SubClassOf(:A :B)"), defaults));
+  EXPECT_TRUE(horn_shortcircuit_applies(convert_ofn("SubClassOf(:A :B) ClassAssertion(:A :a)"), defaults));
   EXPECT_FALSE(horn_shortcircuit_applies(
-      convert_ofn("SubClassOf(:A ObjectHasValue(:r :b)) ClassAssertion(:A :a)")));
+      convert_ofn("SubClassOf(:A ObjectHasValue(:r :b)) ClassAssertion(:A :a)"), defaults));
   EXPECT_TRUE(abox_touches_tbox(convert_ofn("SubClassOf(:A ObjectHasValue(:r :b)) ClassAssertion(:A :a)")));
 }
 

@@ -26,7 +26,8 @@ class ProfileTests : public ::testing::TestWithParam<ProfileCase> {};
 TEST_P(ProfileTests, AnswersEachQuestionOfTheOntology) {
   const ProfileCase& c = GetParam();
   const InternalOntology ir = convert_ofn(c.body);
-  const OntologyProfile profile(ir);
+  const KernelOptions defaults;
+  const OntologyProfile profile(ir, defaults);
   // Asked twice: the second answer is the kept one and must not differ.
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(profile.has_assertions(), c.assertions);
@@ -39,7 +40,7 @@ TEST_P(ProfileTests, AnswersEachQuestionOfTheOntology) {
     EXPECT_EQ(profile.simple_tbox(), c.simple_tbox);
   }
   for (bool shortcut : {false, true})
-    EXPECT_EQ(profile.saturation_answers_are_final(shortcut), saturation_answers_are_final(ir, shortcut));
+    EXPECT_EQ(profile.saturation_answers_are_final(shortcut), saturation_answers_are_final(ir, defaults, shortcut));
   EXPECT_EQ(profile.assertions_fit_saturation(), assertions_fit_saturation(ir));
   for (int round = 0; round < 2; ++round) EXPECT_EQ(profile.everything_model_holds(), everything_model_holds(ir));
 }
