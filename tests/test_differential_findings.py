@@ -160,6 +160,18 @@ ANSWER_CASES = [
     # F admits only the float -0.0 as a u-value, which no integer is; x1 has an integer
     # value, so x1 must stay out of F: two p-successors outside A do that.
     ("escapable-max-before-float-universal.ofn", True, [], [], [("owl:Thing", "F")], []),
+    # p ⊑ q ⊑ p⁻ turns the edge a→x into q-edges both ways, which asymmetry forbids.
+    ("asymmetric-through-inverse-subproperty.ofn", False, [], [], [], []),
+    # p⁻ ⊑ q⁻ with p⁻ and q⁻ disjoint: the self edge of a lies in both.
+    ("disjoint-inverse-properties-self-edge.ofn", False, [], [], [], []),
+    # An inverse edge of c to itself is a p-edge to itself, so c ∈ ∃p.Self = A.
+    ("self-class-by-inverse-edge.ofn", True, [], [], [("owl:Thing", "A")], [("c", "A")]),
+    # B is the disjoint union of B and B: B ⊓ B is empty, so B is, and A below it.
+    ("disjoint-union-of-itself.ofn", True, ["A", "B"], [], [], []),
+    # owl:Thing is split into ∀r⁻.A and an empty data part, so every r-predecessor is in A.
+    ("disjoint-union-thing-inverse-universal.ofn", True, [], [], [("owl:Thing", "A")], [("a", "A")]),
+    # An edge of the empty property, asserted through its inverse to an anonymous individual.
+    ("bottom-inverse-anonymous-edge.ofn", False, [], [], [], []),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.
