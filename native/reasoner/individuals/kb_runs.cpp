@@ -175,4 +175,20 @@ std::optional<bool> kb_instance_test(const KbClauseSet& kb_clauses, std::uint32_
   return std::nullopt;
 }
 
+std::optional<bool> kb_instance_test_from_model(const KbClauseSet& kb_clauses, std::uint32_t individual,
+                                                std::uint32_t cls, Deadline deadline) {
+  HyperEngine engine = build_kb_engine(kb_clauses);
+  bound_kb_run_by_work(engine, kb_clauses);
+  const HyperOutcome outcome = run_kb_engine(engine, kb_clauses, deadline);
+  // A set without a model entails every assertion.
+  if (outcome == HyperOutcome::Unsat) return true;
+  if (outcome != HyperOutcome::Sat || !model_trusted(kb_clauses, engine))
+    return kb_instance_test(kb_clauses, individual, cls, deadline, KbDepth::PastCap);
+  const std::optional<std::vector<std::uint32_t>> labels = engine.labels_of(individual);
+  if (labels && !std::binary_search(labels->begin(), labels->end(), cls)) return false;
+  // The model needed more nested choices than the cap: so may the run that keeps the individual out.
+  const KbDepth depth = engine.stats().max_depth > kBudget ? KbDepth::PastCap : KbDepth::Capped;
+  return kb_instance_test(kb_clauses, individual, cls, deadline, depth, kb_test_work(engine.work_spent()));
+}
+
 }  // namespace kelmon::reasoner

@@ -72,4 +72,15 @@ std::uint64_t kb_test_work(std::uint64_t model_work);
 std::optional<bool> kb_instance_test(const KbClauseSet& kb_clauses, std::uint32_t individual, std::uint32_t cls,
                                      Deadline deadline, KbDepth depth = KbDepth::Capped, std::uint64_t work = 0);
 
+// kb_instance_test for a caller without a model of the ABox at hand: a run
+// without the keep-out clause first (past the cap when the cap stops it,
+// bounded by work that grows with the ABox and by the deadline). No model
+// at all: yes; an exact set's model whose label of the individual lacks the
+// class: no. Otherwise the run that keeps the individual out gets a few
+// times that model's work (kb_test_work's factor), so that one that thrashes
+// stops at the same point whatever the load; without a trusted model it runs
+// past the cap within the deadline alone.
+std::optional<bool> kb_instance_test_from_model(const KbClauseSet& kb_clauses, std::uint32_t individual,
+                                                std::uint32_t cls, Deadline deadline);
+
 }  // namespace kelmon::reasoner

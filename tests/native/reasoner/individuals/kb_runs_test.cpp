@@ -141,5 +141,42 @@ const BoundedCase kBoundedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, BoundedKbInstanceTest, ::testing::ValuesIn(kBoundedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct FromModelCase {
+  const char* name;
+  const char* axioms;
+  const char* pair;
+  bool expected;
+};
+
+class KbInstanceTestFromModel : public ::testing::TestWithParam<FromModelCase> {};
+
+// Every route decides: no model at all, a model that leaves the class off,
+// and the run that keeps the individual out within twice the model's work,
+// closing or finding another model.
+TEST_P(KbInstanceTestFromModel, Decides) {
+  const FromModelCase& c = GetParam();
+  const InternalOntology ir = ontology(c.axioms);
+  const KbClauseSet kb_clauses = build_kb_clause_set(ir, read_kernel_options());
+  ASSERT_TRUE(kb_clauses.exact);
+  const OpenPair p = pair_of(ir, c.pair);
+  EXPECT_EQ(kb_instance_test_from_model(kb_clauses, p.individual, p.cls, std::nullopt), std::optional<bool>(c.expected));
+}
+
+const FromModelCase kFromModelCases[] = {
+    // No model: every assertion follows.
+    {"inconsistent", "ClassAssertion(:A :a) ClassAssertion(ObjectComplementOf(:A) :a) Declaration(Class(:E))",
+     "a:E", true},
+    // The model leaves E off a.
+    {"left_off", kCaseAnalysis, "a:E", false},
+    // D on a in every model: the run that keeps a out of D closes.
+    {"case_analysis", kCaseAnalysis, "a:D", true},
+    // The model takes one disjunct: keeping a out of it takes the other.
+    {"disjunct_b", "SubClassOf(:A ObjectUnionOf(:B :C)) ClassAssertion(:A :a)", "a:B", false},
+    {"disjunct_c", "SubClassOf(:A ObjectUnionOf(:B :C)) ClassAssertion(:A :a)", "a:C", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KbInstanceTestFromModel, ::testing::ValuesIn(kFromModelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kelmon::reasoner
