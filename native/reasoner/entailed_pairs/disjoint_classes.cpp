@@ -95,7 +95,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   if (*pseudo_model) {
     const std::size_t classes = prepared.vocabulary.classes.size();
     std::vector<std::uint32_t> label;
-    for (const PseudoLabel& l : **pseudo_model) {
+    for (const PseudoLabel& l : (*pseudo_model)->labels) {
       label.assign(l.possible.begin(), l.possible.end());
       std::erase_if(label, [&](std::uint32_t c) { return c >= classes; });
       for (std::size_t i = 0; i < label.size(); ++i)

@@ -107,11 +107,12 @@ class BuiltKernel final : public KernelTests {
   Deadline oracle_deadline() const {
     return deadline_after(Clock::now(), timeout_from_ms(options_.explanation.oracle_ms));
   }
-  // One run over all the individuals with this one kept out of the class, as
-  // realization's tests start with: no model means the assertion follows
-  // (an ontology without any model entails it too), a model of an exact
-  // clause set means it does not. Not run when the names are not there (the
-  // instance service then reports them) or there is no clause set.
+  // Runs over all the individuals, as realization's tests start with: a model
+  // of the candidate, then one run with this individual kept out of the
+  // class, bounded by a few times that model's work. No model means the
+  // assertion follows (an ontology without any model entails it too), a model
+  // of an exact clause set means it does not. Not run when the names are not
+  // there (the instance service then reports them) or there is no clause set.
   struct KeptOut {
     bool ran = false;
     std::optional<bool> decided;
@@ -126,8 +127,8 @@ class BuiltKernel final : public KernelTests {
     const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms(options_.services);
     const Deadline deadline = ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
     const reasoner::PreparedReasoner& reasoner = **prepared;
-    if (auto decided = reasoner::kb_instance_test(*reasoner.kb_clauses, individual->id.v, cls->id.v, deadline,
-                                                  reasoner::KbDepth::PastCap))
+    if (auto decided =
+            reasoner::kb_instance_test_from_model(*reasoner.kb_clauses, individual->id.v, cls->id.v, deadline))
       return {true, decided};
     // A run over many individuals can stall where the clash sits at the
     // individual itself (its one data value against a range): the tableau

@@ -10,6 +10,7 @@
 #include "owl/vocabulary.h"
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
 #include "reasoner/individuals/internal/told_types.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/individuals/pseudo_model.h"
 #include "reasoner/kernel/consistency.h"
 
@@ -113,8 +114,10 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
   // for realization; without it each test would run over the whole ABox.
   auto model = build_pseudo_model(*setup->prepared, call, options);
   if (!model) return std::unexpected(std::move(model.error()));
+  std::optional<individuals::KbWorkBound> kb;
+  if (*model) kb = individuals::KbWorkBound{kb_test_work((*model)->work), setup->timeout_ms, call};
   for (std::uint32_t i = 0; i < n; ++i) {
-    const PseudoLabel* label = model->has_value() && i < (*model)->size() ? &(**model)[i] : nullptr;
+    const PseudoLabel* label = model->has_value() && i < (*model)->labels.size() ? &(*model)->labels[i] : nullptr;
     if (label != nullptr && label->certain.contains(cls->v)) {
       const std::string_view iri = individuals.name(IndividualId{i});
       if (!iri.starts_with(kAnonIndividualPrefix)) out.instances.emplace_back(iri);
@@ -122,7 +125,8 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
     }
     const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms, call);
     auto answer = individuals::test_instance_told(told[i], setup->saturation, *setup->prepared, *cls, IndividualId{i},
-                                                  deadline, label != nullptr ? &label->possible : nullptr);
+                                                  deadline, label != nullptr ? &label->possible : nullptr,
+                                                  kb ? &*kb : nullptr);
     if (!answer) return std::unexpected(std::move(answer.error()));
     const std::string_view iri = individuals.name(IndividualId{i});
     if (answer->is_instance && !iri.starts_with(kAnonIndividualPrefix)) out.instances.emplace_back(iri);

@@ -111,7 +111,7 @@ bool told_entails(const std::vector<ClassId>& told, const sat::ElResult& saturat
 
 Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, const sat::ElResult& saturation,
                                           const PreparedReasoner& prepared, ClassId cls, IndividualId individual,
-                                          Deadline deadline, const CandidateSet* candidates) {
+                                          Deadline deadline, const CandidateSet* candidates, const KbWorkBound* kb) {
   if (told_entails(told, saturation, cls)) return InstanceAnswer{true, false};
   if (candidates != nullptr && !candidates->contains(cls.v)) return InstanceAnswer{false, false};
   // Past the call's bound no engine is built: building one over a large ABox alone takes time.
@@ -119,8 +119,13 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
   // The hypertableau over the asserted individuals settles most tests at once
   // that the tableau's search cannot finish in time.
   if (prepared.kb_clauses) {
-    if (auto decided = kb_instance_test(*prepared.kb_clauses, individual.v, cls.v, deadline))
+    const std::uint64_t work = kb != nullptr ? kb->work : 0;
+    if (auto decided = kb_instance_test(*prepared.kb_clauses, individual.v, cls.v, deadline, KbDepth::Capped, work))
       return InstanceAnswer{*decided, false};
+    // However the run stopped (its work, its deadline under load, its cap),
+    // the tableau, which often decides at once where it thrashed, gets a
+    // test's bound of its own.
+    if (kb != nullptr) deadline = instance_test_deadline(kb->timeout_ms, kb->call);
     if (expired(deadline)) return InstanceAnswer{false, true};
   }
 

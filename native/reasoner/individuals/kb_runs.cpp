@@ -1,6 +1,7 @@
 #include "reasoner/individuals/kb_runs.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "reasoner/kernel/hyper_runs.h"
 
@@ -150,12 +151,20 @@ SettledPairs settle_open_pairs(const KbClauseSet& kb_clauses, std::vector<OpenPa
   return PairSettler(reversed, std::move(open), call).run();
 }
 
+std::uint64_t kb_test_work(std::uint64_t model_work) {
+  constexpr std::uint64_t kFactor = 2;
+  // A model of a few individuals costs little; a test needs room for the choices its clause adds.
+  constexpr std::uint64_t kFloor = 4096;
+  return std::max(kFloor, std::min(model_work, std::numeric_limits<std::uint64_t>::max() / kFactor) * kFactor);
+}
+
 std::optional<bool> kb_instance_test(const KbClauseSet& kb_clauses, std::uint32_t individual, std::uint32_t cls,
-                                        Deadline deadline, KbDepth depth) {
+                                     Deadline deadline, KbDepth depth, std::uint64_t work) {
   const std::vector<DlClause> extra = keep_out_clauses(kb_clauses, {OpenPair{individual, cls}});
   HyperEngine engine = build_kb_engine(kb_clauses);
   engine.set_extra_clauses(extra);
-  if (!deadline) bound_kb_run_by_work(engine, kb_clauses);
+  if (work != 0) engine.work_limit = work;
+  else if (!deadline) bound_kb_run_by_work(engine, kb_clauses);
   const HyperOutcome outcome =
       depth == KbDepth::PastCap ? run_kb_engine(engine, kb_clauses, deadline, extra) : engine.run(kBudget, deadline);
   switch (outcome) {
@@ -164,6 +173,22 @@ std::optional<bool> kb_instance_test(const KbClauseSet& kb_clauses, std::uint32_
     case HyperOutcome::Stalled: return std::nullopt;
   }
   return std::nullopt;
+}
+
+std::optional<bool> kb_instance_test_from_model(const KbClauseSet& kb_clauses, std::uint32_t individual,
+                                                std::uint32_t cls, Deadline deadline) {
+  HyperEngine engine = build_kb_engine(kb_clauses);
+  bound_kb_run_by_work(engine, kb_clauses);
+  const HyperOutcome outcome = run_kb_engine(engine, kb_clauses, deadline);
+  // A set without a model entails every assertion.
+  if (outcome == HyperOutcome::Unsat) return true;
+  if (outcome != HyperOutcome::Sat || !model_trusted(kb_clauses, engine))
+    return kb_instance_test(kb_clauses, individual, cls, deadline, KbDepth::PastCap);
+  const std::optional<std::vector<std::uint32_t>> labels = engine.labels_of(individual);
+  if (labels && !std::binary_search(labels->begin(), labels->end(), cls)) return false;
+  // The model needed more nested choices than the cap: so may the run that keeps the individual out.
+  const KbDepth depth = engine.stats().max_depth > kBudget ? KbDepth::PastCap : KbDepth::Capped;
+  return kb_instance_test(kb_clauses, individual, cls, deadline, depth, kb_test_work(engine.work_spent()));
 }
 
 }  // namespace kelmon::reasoner

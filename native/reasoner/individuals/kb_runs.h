@@ -57,10 +57,30 @@ SettledPairs settle_open_pairs(const KbClauseSet& kb_clauses, std::vector<OpenPa
 // that another engine would settle at once the time of the deeper run.
 enum class KbDepth : std::uint8_t { Capped, PastCap };
 
+// The work a test's run that keeps an individual out of a class gets, given
+// what a run over the same ABox took to find a model: a few times as much. A
+// run that finds a model needs about as much (the choices are the same but
+// for the kept-out class), and one that goes on far longer thrashes, so it
+// stops there and another engine decides, at the same point whatever the
+// machine's load.
+std::uint64_t kb_test_work(std::uint64_t model_work);
+
 // Is the individual in the class? A run that keeps it out closes: yes; an
-// exact set's run finds a model: no; none when the run stalls. Without a
-// deadline the run is bounded by work.
+// exact set's run finds a model: no; none when the run stalls. `work` (when
+// not 0) bounds the run's work as well as the deadline; without either the
+// run is bounded by work that grows with the ABox.
 std::optional<bool> kb_instance_test(const KbClauseSet& kb_clauses, std::uint32_t individual, std::uint32_t cls,
-                                        Deadline deadline, KbDepth depth = KbDepth::Capped);
+                                     Deadline deadline, KbDepth depth = KbDepth::Capped, std::uint64_t work = 0);
+
+// kb_instance_test for a caller without a model of the ABox at hand: a run
+// without the keep-out clause first (past the cap when the cap stops it,
+// bounded by work that grows with the ABox and by the deadline). No model
+// at all: yes; an exact set's model whose label of the individual lacks the
+// class: no. Otherwise the run that keeps the individual out gets a few
+// times that model's work (kb_test_work's factor), so that one that thrashes
+// stops at the same point whatever the load; without a trusted model it runs
+// past the cap within the deadline alone.
+std::optional<bool> kb_instance_test_from_model(const KbClauseSet& kb_clauses, std::uint32_t individual,
+                                                std::uint32_t cls, Deadline deadline);
 
 }  // namespace kelmon::reasoner

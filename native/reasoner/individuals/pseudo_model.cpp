@@ -18,11 +18,14 @@ Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& pr
     case HyperOutcome::Stalled: return std::nullopt;
   }
   if (!model_trusted(kb_clauses, engine)) return std::nullopt;
-  PseudoModel model(kb_clauses.individual_count);
+  PseudoModel model;
+  model.labels.resize(kb_clauses.individual_count);
+  model.work = engine.work_spent();
   for (std::uint32_t i = 0; i < kb_clauses.individual_count; ++i) {
-    if (auto labels = engine.labels_of(i)) model[i].possible.insert(labels->begin(), labels->end());
+    PseudoLabel& label = model.labels[i];
+    if (auto labels = engine.labels_of(i)) label.possible.insert(labels->begin(), labels->end());
     const std::vector<std::uint32_t> certain = engine.certain_labels_of(i);
-    model[i].certain.insert(certain.begin(), certain.end());
+    label.certain.insert(certain.begin(), certain.end());
   }
   return model;
 }

@@ -4,6 +4,7 @@
 // holds without resting on any branching choice is entailed without one.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -18,8 +19,10 @@ struct PseudoLabel {
   CandidateSet certain;   // the part derived without a choice
 };
 
-// Indexed by IndividualId.
-using PseudoModel = std::vector<PseudoLabel>;
+struct PseudoModel {
+  std::vector<PseudoLabel> labels;  // indexed by IndividualId
+  std::uint64_t work = 0;           // what the run that found it did (HyperEngine::work_spent)
+};
 
 // One KB run (budget 256, bounded by work that grows with the ABox, and by
 // the caller's deadline: a work item may cost as much as the individuals a

@@ -111,7 +111,8 @@ struct TableauShared {
 // proven by the ABox saturation or by KB run runs join `certain`, classes
 // refuted by further KB run models leave `possible`. Bounded like the pseudo
 // model's own run.
-void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, PseudoModel& model) {
+void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, PseudoModel& pseudo_model) {
+  std::vector<PseudoLabel>& model = pseudo_model.labels;
   if (!s.prepared.kb_clauses) return;
   // A model whose every label rests on no choice leaves nothing to narrow.
   if (std::all_of(model.begin(), model.end(), [](const PseudoLabel& l) { return l.possible.size() == l.certain.size(); }))
@@ -146,7 +147,11 @@ void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, Pse
 
 Result<TaskResult> realize_individual_task(const TableauShared& s, std::uint32_t i) {
   const PseudoLabel* label = nullptr;
-  if (s.pseudo_model && i < s.pseudo_model->size()) label = &(*s.pseudo_model)[i];
+  std::optional<individuals::KbWorkBound> kb;
+  if (s.pseudo_model) {
+    if (i < s.pseudo_model->labels.size()) label = &s.pseudo_model->labels[i];
+    kb = individuals::KbWorkBound{kb_test_work(s.pseudo_model->work), s.timeout_ms, s.call};
+  }
   const CandidateSet* candidate_set = label != nullptr ? &label->possible : nullptr;
   static const std::vector<ClassId> kNone;
   const std::vector<ClassId>& told = i < s.told.size() ? s.told[i] : kNone;
@@ -160,7 +165,7 @@ Result<TaskResult> realize_individual_task(const TableauShared& s, std::uint32_t
     }
     const Deadline deadline = individuals::instance_test_deadline(s.timeout_ms, s.call);
     auto answer = individuals::test_instance_told(told, s.saturation, s.prepared, cls, IndividualId{i}, deadline,
-                                                  candidate_set);
+                                                  candidate_set, kb ? &*kb : nullptr);
     if (!answer) return std::unexpected(std::move(answer.error()));
     if (answer->is_instance) out.positives.emplace_back(iri);
     out.timed_out = out.timed_out || answer->timed_out;

@@ -3,6 +3,8 @@
 // the tableau routes quadratic in the ontology's size.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "reasoner/individuals/instance_test.h"
@@ -15,10 +17,22 @@ std::vector<std::vector<ClassId>> told_type_table(const InternalOntology& ir);
 // The told-type shortcut: some told type's saturation row holds `cls`.
 bool told_entails(const std::vector<ClassId>& told, const sat::ElResult& saturation, ClassId cls);
 
-// test_instance with the individual's told types given.
+// How a caller that holds a model of the whole ABox bounds a test's KB run:
+// by `work` (kb_test_work) as well as the test's deadline. The run then stops
+// where it starts to thrash, whatever the load, and the tableau after it gets
+// a deadline of its own: `timeout_ms` from then on, within `call`.
+struct KbWorkBound {
+  std::uint64_t work = 0;
+  std::optional<std::uint64_t> timeout_ms;
+  Deadline call;
+};
+
+// test_instance with the individual's told types given; `kb` as above, or
+// none: the KB run and the tableau share `deadline`.
 Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, const sat::ElResult& saturation,
                                           const PreparedReasoner& prepared, ClassId cls, IndividualId individual,
-                                          Deadline deadline, const CandidateSet* candidates);
+                                          Deadline deadline, const CandidateSet* candidates,
+                                          const KbWorkBound* kb = nullptr);
 
 // Deadline of one test: now plus the timeout, or none.
 Deadline instance_test_deadline(std::optional<std::uint64_t> timeout_ms);

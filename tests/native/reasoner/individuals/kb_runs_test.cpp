@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +92,91 @@ TEST(KbInstanceTest, DecidesWithoutADeadline) {
   EXPECT_EQ(kb_instance_test(kb_clauses, d.individual, d.cls, std::nullopt), std::optional<bool>(true));
   EXPECT_EQ(kb_instance_test(kb_clauses, e.individual, e.cls, std::nullopt), std::optional<bool>(false));
 }
+
+
+// A test's run gets twice the model's work, and never less than a floor that
+// leaves a small ABox's run room for the choices its clause adds.
+TEST(KbTestWork, TwiceTheModelsWorkAboveAFloor) {
+  struct Case {
+    std::uint64_t model;
+    std::uint64_t expected;
+  };
+  const Case cases[] = {{0, 4096}, {100, 4096}, {2048, 4096}, {7404, 14808},
+                        {std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::uint64_t>::max() - 1}};
+  for (const Case& c : cases) EXPECT_EQ(kb_test_work(c.model), c.expected) << c.model;
+}
+
+struct BoundedCase {
+  const char* name;
+  const char* axioms;
+  const char* pair;
+  std::uint64_t work;  // 0: the bound that grows with the ABox
+  std::optional<bool> expected;
+};
+
+class BoundedKbInstanceTest : public ::testing::TestWithParam<BoundedCase> {};
+
+// A run its work bound stops answers nothing: neither the model it had not
+// finished nor the clash it had not reached.
+TEST_P(BoundedKbInstanceTest, StopsUndecided) {
+  const BoundedCase& c = GetParam();
+  const InternalOntology ir = ontology(c.axioms);
+  const KbClauseSet kb_clauses = build_kb_clause_set(ir, read_kernel_options());
+  ASSERT_TRUE(kb_clauses.exact);
+  const OpenPair p = pair_of(ir, c.pair);
+  EXPECT_EQ(kb_instance_test(kb_clauses, p.individual, p.cls, std::nullopt, KbDepth::Capped, c.work), c.expected);
+}
+
+constexpr const char* kCaseAnalysis =
+    "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) ClassAssertion(:A :a) "
+    "ClassAssertion(:A :b) ObjectPropertyAssertion(:r :a :b) Declaration(Class(:E))";
+
+const BoundedCase kBoundedCases[] = {
+    {"entailed_unbounded", kCaseAnalysis, "a:D", 0, true},
+    {"entailed_stopped", kCaseAnalysis, "a:D", 1, std::nullopt},
+    {"refuted_unbounded", kCaseAnalysis, "a:E", 0, false},
+    {"refuted_stopped", kCaseAnalysis, "a:E", 1, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoundedKbInstanceTest, ::testing::ValuesIn(kBoundedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FromModelCase {
+  const char* name;
+  const char* axioms;
+  const char* pair;
+  bool expected;
+};
+
+class KbInstanceTestFromModel : public ::testing::TestWithParam<FromModelCase> {};
+
+// Every route decides: no model at all, a model that leaves the class off,
+// and the run that keeps the individual out within twice the model's work,
+// closing or finding another model.
+TEST_P(KbInstanceTestFromModel, Decides) {
+  const FromModelCase& c = GetParam();
+  const InternalOntology ir = ontology(c.axioms);
+  const KbClauseSet kb_clauses = build_kb_clause_set(ir, read_kernel_options());
+  ASSERT_TRUE(kb_clauses.exact);
+  const OpenPair p = pair_of(ir, c.pair);
+  EXPECT_EQ(kb_instance_test_from_model(kb_clauses, p.individual, p.cls, std::nullopt), std::optional<bool>(c.expected));
+}
+
+const FromModelCase kFromModelCases[] = {
+    // No model: every assertion follows.
+    {"inconsistent", "ClassAssertion(:A :a) ClassAssertion(ObjectComplementOf(:A) :a) Declaration(Class(:E))",
+     "a:E", true},
+    // The model leaves E off a.
+    {"left_off", kCaseAnalysis, "a:E", false},
+    // D on a in every model: the run that keeps a out of D closes.
+    {"case_analysis", kCaseAnalysis, "a:D", true},
+    // The model takes one disjunct: keeping a out of it takes the other.
+    {"disjunct_b", "SubClassOf(:A ObjectUnionOf(:B :C)) ClassAssertion(:A :a)", "a:B", false},
+    {"disjunct_c", "SubClassOf(:A ObjectUnionOf(:B :C)) ClassAssertion(:A :a)", "a:C", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KbInstanceTestFromModel, ::testing::ValuesIn(kFromModelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelmon::reasoner
