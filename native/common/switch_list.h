@@ -72,6 +72,8 @@ KELMON_SWITCH(AnywhereBlocking, "KELMON_ANYWHERE_BLOCKING", Text, 0, Use, Heuris
               "1 forces anywhere blocking in tableau tests and 0 forbids it; unset or other text lets each test choose")
 KELMON_SWITCH(MaxNodes, "KELMON_MAX_NODES", NumberTrimmed, 50000, Process, User,
               "Node limit of one tableau test (0: none); a test that reaches it is undecided")
+KELMON_SWITCH(MaxChainPairs, "KELMON_MAX_CHAIN_PAIRS", NumberTrimmed, 1073741824, Process, User,
+              "Edge pairs one tableau test may join under role chains (0: none); a test that reaches it is undecided")
 KELMON_SWITCH(NominalFirst, "KELMON_NOMINAL_FIRST", OnlyForOne, 0, Process, Heuristic,
               "1 branches on disjunctions with a nominal operand first and grows no successor before them")
 KELMON_SWITCH(MaxTrialMerge, "KELMON_MAX_TRIAL_MERGE", OnUnlessZero, 0, Use, Heuristic,

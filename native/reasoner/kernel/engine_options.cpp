@@ -36,6 +36,7 @@ completion::CompletionOptions completion_options_from_switches() {
   static const bool trace = switch_text(SwitchId::Trace) == "1";
   completion::CompletionOptions o;
   o.max_nodes = switch_number(SwitchId::MaxNodes);
+  o.max_chain_pairs = switch_number(SwitchId::MaxChainPairs);
   o.nominal_first = switch_flag(SwitchId::NominalFirst);
   o.max_trial_merge = switch_flag(SwitchId::MaxTrialMerge);
   // A new context starts without it unless forced; a tableau test sets its own.

@@ -10,6 +10,10 @@ namespace kelmon::completion {
 struct CompletionOptions {
   // The most nodes saturation may build; 0 is no limit.
   std::uint64_t max_nodes = 50'000;
+  // The most edge pairs the role-chain rule may join: its work grows with
+  // the cube of a clique that transitive roles make, where the node count
+  // stays small. 0 is no limit.
+  std::uint64_t max_chain_pairs = std::uint64_t{1} << 30;
   // The disjunction scan prefers a disjunction with a nominal operand, and
   // the generating rules wait for such disjunctions.
   bool nominal_first = false;

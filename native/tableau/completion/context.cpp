@@ -189,17 +189,19 @@ void TableauContext::add_edge(NodeId from, RoleId role, NodeId to, std::span<con
   mark_edge_ends_dirty(from, to);
 }
 
-// A role chain through a changed edge may start at either end or at a
-// neighbour of either end.
+// The role-chain rule joins two edges at the node they share, so a changed
+// edge gives it work at its two ends only.
 void TableauContext::mark_edge_ends_dirty(NodeId from, NodeId to) {
   mark_dirty(from);
   mark_dirty(to);
-  if (role_chains.empty()) return;
-  for (NodeId end : {from, to}) {
-    const GraphNode& n = node(end);
-    for (const Edge& e : n.edges) mark_dirty(e.node, kDirtyEdges);
-    for (const Edge& e : n.in_edges) mark_dirty(e.node, kDirtyEdges);
-  }
+}
+
+void TableauContext::set_chain_marks(NodeId id, std::uint32_t out, std::uint32_t in) {
+  GraphNode& n = node(id);
+  if (n.chain_out == out && n.chain_in == in) return;
+  trail.emplace_back(ChainsMarked{id, n.chain_out, n.chain_in});
+  n.chain_out = out;
+  n.chain_in = in;
 }
 
 void TableauContext::remove_edge(NodeId from, RoleId role, NodeId to, std::size_t out_position,
@@ -207,6 +209,10 @@ void TableauContext::remove_edge(NodeId from, RoleId role, NodeId to, std::size_
   GraphNode& f = node(from);
   GraphNode& t = node(to);
   invariant(out_position < f.edges.size() && in_position < t.in_edges.size(), "edge position out of range");
+  // An edge the chain rule has joined leaves: the marks step back so that the
+  // edges behind it, shifted down, stay new to the rule.
+  if (out_position < f.chain_out) set_chain_marks(from, f.chain_out - 1, f.chain_in);
+  if (in_position < t.chain_in) set_chain_marks(to, t.chain_out, t.chain_in - 1);
   DepSet out_deps = out_position < f.edge_deps.size() ? f.edge_deps[out_position] : DepSet{};
   DepSet in_deps = in_position < t.in_edge_deps.size() ? t.in_edge_deps[in_position] : DepSet{};
   f.edges.erase(f.edges.begin() + out_position);
@@ -535,6 +541,11 @@ void TableauContext::undo(TrailEntry& entry) {
           [&](const DirtyCleared& e) {
             graph.dirty[e.node] |= e.bits;
             graph.dirty_nodes.insert(e.node);
+          },
+          [&](const ChainsMarked& e) {
+            GraphNode& n = node(e.node);
+            n.chain_out = e.old_out;
+            n.chain_in = e.old_in;
           },
           [&](const Checkpoint&) {},
       },

@@ -91,6 +91,10 @@ class TableauContext {
   bool bound_hit = false;
   // Labels added over the context's life; saturation tells growth from churn by it.
   std::uint64_t labels_added = 0;
+  // Edge pairs the role-chain rule joined over the context's life, against
+  // options.max_chain_pairs.
+  std::uint64_t chain_pairs = 0;
+  bool chain_budget_spent() const { return options.max_chain_pairs != 0 && chain_pairs > options.max_chain_pairs; }
   // Bumped by every change to the graph (and every undo): the blocking memo
   // is valid while it stands still.
   std::uint64_t graph_version = 1;
@@ -111,6 +115,8 @@ class TableauContext {
   // `deps`: the branch ids the two nodes' distinctness rests on (none when asserted).
   void mark_distinct(NodeId a, NodeId b, const DepSet& deps = DepSet{});
   void mark_edge_ends_dirty(NodeId from, NodeId to);
+  // Moves a node's role-chain marks (GraphNode::chain_out / chain_in).
+  void set_chain_marks(NodeId node, std::uint32_t out, std::uint32_t in);
   bool merge_nodes(NodeId from, NodeId into, const DepSet& deps);
   void prune_below(NodeId from, NodeId into);
   void set_nominal_node(std::uint32_t key, NodeId node);

@@ -40,6 +40,11 @@ struct GraphNode {
   std::vector<NodeId> distinct;
   // Beside `distinct`: the branch ids each mark rests on.
   std::vector<DepSet> distinct_deps;
+  // The role-chain rule joins pairs of edges at their middle node: every pair
+  // of this node's edges among the first chain_out out-edges and chain_in
+  // in-edges has been joined; edges past them are new to the rule.
+  std::uint32_t chain_out = 0;
+  std::uint32_t chain_in = 0;
 
   bool has_label(ConceptId c) const;
   bool is_distinct_from(NodeId other) const;
@@ -170,9 +175,15 @@ struct DirtyCleared {
   NodeId node;
   std::uint8_t bits;
 };
+// A node's role-chain marks before they moved.
+struct ChainsMarked {
+  NodeId node;
+  std::uint32_t old_out;
+  std::uint32_t old_in;
+};
 struct Checkpoint {};
 
 using TrailEntry = std::variant<LabelAdded, EdgeAdded, NodesAdded, DistinctMarked, EdgeRemoved, MergeSet, ParentSet,
-                                NominalNodeSet, DirtyCleared, Checkpoint>;
+                                NominalNodeSet, DirtyCleared, ChainsMarked, Checkpoint>;
 
 }  // namespace kelmon::completion

@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 
+#include <tsl/robin_map.h>
+
 #include "common/packed_pair.h"
 #include "tableau/completion/internal/pending.h"
 #include "tableau/completion/rules.h"
@@ -117,48 +119,104 @@ bool apply_absorbed_all_rule(TableauContext& ctx, NodeId x) {
 
 namespace {
 
-bool has_edge_to(const TableauContext& ctx, NodeId from, RoleId role, NodeId to) {
-  for (const Edge& e : ctx.node(from).edges) {
-    if (e.role == role && ctx.representative(e.node) == to) return true;
+// One edge at the middle node of a chain, seen from there.
+struct ChainLink {
+  NodeId far;  // the other end's representative
+  const DepSet* deps;
+  bool fresh;  // not yet joined by the rule
+};
+
+// The links of y over role r (y r far), through sub-roles and inverses as
+// neighbours_over_role reads them.
+void links_over_role(const TableauContext& ctx, NodeId y, Role r, std::vector<ChainLink>& out) {
+  out.clear();
+  const GraphNode& n = ctx.node(y);
+  for (std::size_t i = 0; i < n.edges.size(); ++i) {
+    if (ctx.role_matches(0, n.edges[i].role, r.inverse, r.id))
+      out.push_back({ctx.representative(n.edges[i].node), &n.edge_deps[i], i >= n.chain_out});
   }
-  return false;
+  for (std::size_t i = 0; i < n.in_edges.size(); ++i) {
+    if (ctx.role_matches(1, n.in_edges[i].role, r.inverse, r.id))
+      out.push_back({ctx.representative(n.in_edges[i].node), &n.in_edge_deps[i], i >= n.chain_in});
+  }
 }
+
+// A node's edges as (role, far end's representative), out-edges and
+// in-edges apart.
+struct EdgeKeys {
+  PackedPairSet out;
+  PackedPairSet in;
+};
 
 }  // namespace
 
-bool apply_role_chain_rule(TableauContext& ctx, NodeId x) {
+// Semi-naive: a chain instance x r y s z is joined at its middle y, once one
+// of its two edges is new there. A new edge makes both its ends dirty, so
+// each instance is joined when the later of its edges arrives, whichever
+// nodes are blocked. Rescanning every instance at every neighbour of every
+// changed edge was cubic per change where transitive roles join many nodes.
+bool apply_role_chain_rule(TableauContext& ctx, NodeId y) {
   if (ctx.deadline_passed()) return false;
-  if (ctx.role_chains.empty() || ctx.is_blocked(x)) return false;
-  // Keyed by (implied role, target): different paths to one target give one edge.
-  std::map<std::tuple<std::uint32_t, std::uint32_t, NodeId>, DepSet> collected;
-  // x's own edges as (role, target's representative), read once: where
-  // transitive roles join the individuals a scan per chain instance is cubic.
-  std::optional<PackedPairSet> out_of_x;
-  const auto x_has_edge = [&](RoleId role, NodeId z) {
-    if (!out_of_x) {
-      out_of_x.emplace();
-      for (const Edge& e : ctx.node(x).edges) out_of_x->insert(pack_pair(e.role.v, ctx.representative(e.node)));
+  if (ctx.role_chains.empty()) return false;
+  const GraphNode& n = ctx.node(y);
+  const auto out_count = static_cast<std::uint32_t>(n.edges.size());
+  const auto in_count = static_cast<std::uint32_t>(n.in_edges.size());
+  if (out_count == n.chain_out && in_count == n.chain_in) return false;
+  // Keyed by the implied edge as stored (from, role, to): different paths give one edge.
+  std::map<std::tuple<NodeId, std::uint32_t, NodeId>, DepSet> collected;
+  // The edge sets of the ends held still, read once per rule call.
+  tsl::robin_map<NodeId, EdgeKeys> keys;
+  const auto keys_of = [&](NodeId a) -> const EdgeKeys& {
+    auto [it, inserted] = keys.try_emplace(a);
+    if (inserted) {
+      const GraphNode& m = ctx.node(a);
+      for (const Edge& e : m.edges) it.value().out.insert(pack_pair(e.role.v, ctx.representative(e.node)));
+      for (const Edge& e : m.in_edges) it.value().in.insert(pack_pair(e.role.v, ctx.representative(e.node)));
     }
-    return out_of_x->contains(pack_pair(role.v, z));
+    return it->second;
+  };
+  std::vector<ChainLink> firsts, seconds;
+  // Joins the fixed link with every link of `others` (the fresh ones too when
+  // `with_fresh`); `fixed_first` tells which side of the chain it stands on.
+  const auto join_all = [&](const RoleChain& chain, const ChainLink& fixed, bool fixed_first,
+                            const std::vector<ChainLink>& others, bool with_fresh) {
+    const Role t = chain.implied;
+    // x t z is stored from x when t is named, from z when inverse. The fixed
+    // end's set says whether it is there: its out-edges when it is `from`.
+    const bool fixed_is_from = fixed_first == (t.inverse == 0);
+    const EdgeKeys& fixed_keys = keys_of(fixed.far);
+    const PackedPairSet& present = fixed_is_from ? fixed_keys.out : fixed_keys.in;
+    for (const ChainLink& other : others) {
+      if (!with_fresh && other.fresh) continue;
+      ++ctx.chain_pairs;
+      if (present.contains(pack_pair(t.id.v, other.far))) continue;
+      const NodeId from = fixed_is_from ? fixed.far : other.far;
+      const NodeId to = fixed_is_from ? other.far : fixed.far;
+      collected[{from, t.id.v, to}].join(DepSet::union_of(*fixed.deps, *other.deps));
+    }
   };
   for (const RoleChain& chain : ctx.role_chains) {
-    for (const NeighbourEntry& first : neighbours_over_role(ctx, x, chain.first)) {
-      if (ctx.deadline_passed()) return false;
-      const NodeId y = ctx.representative(first.node);
-      // The clock is read once per first link: a read per pair costs more than the pair.
-      for (const NeighbourEntry& second : neighbours_over_role(ctx, y, chain.second)) {
-        const NodeId z = ctx.representative(second.node);
-        const Role s = chain.implied;
-        const bool exists = s.inverse == 0 ? x_has_edge(s.id, z) : has_edge_to(ctx, z, s.id, x);
-        if (exists) continue;
-        collected[{s.inverse, s.id.v, z}].join(DepSet::union_of(first.deps, second.deps));
-      }
+    links_over_role(ctx, y, inverse_role(chain.first), firsts);  // x first y
+    if (firsts.empty()) continue;
+    links_over_role(ctx, y, chain.second, seconds);  // y second z
+    if (seconds.empty()) continue;
+    // A new first link with every second link; a new second link with the
+    // old first links (the pairs of two new links were joined just before).
+    for (const ChainLink& f : firsts) {
+      if (!f.fresh) continue;
+      if (ctx.deadline_passed() || ctx.chain_budget_spent()) return false;
+      join_all(chain, f, true, seconds, true);
+    }
+    for (const ChainLink& s : seconds) {
+      if (!s.fresh) continue;
+      if (ctx.deadline_passed() || ctx.chain_budget_spent()) return false;
+      join_all(chain, s, false, firsts, false);
     }
   }
+  ctx.set_chain_marks(y, out_count, in_count);
   for (const auto& [key, deps] : collected) {
-    const auto [inverse, role, z] = key;
-    if (inverse == 0) ctx.add_edge(x, RoleId{role}, z, deps);
-    else ctx.add_edge(z, RoleId{role}, x, deps);
+    const auto [from, role, to] = key;
+    ctx.add_edge(from, RoleId{role}, to, deps);
   }
   return !collected.empty();
 }

@@ -62,7 +62,7 @@ bool memory_due() {
 }
 
 Bound check_bounds(TableauContext& ctx, std::uint64_t limit) {
-  if (ctx.graph.size() > limit || memory_due()) return Bound::NodeLimit;
+  if (ctx.graph.size() > limit || memory_due() || ctx.chain_budget_spent()) return Bound::NodeLimit;
   if (deadline_due(ctx)) return Bound::Deadline;
   return Bound::None;
 }

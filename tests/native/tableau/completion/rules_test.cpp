@@ -1,6 +1,11 @@
 // The expansion rules one at a time on hand-made graphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+#include <tuple>
+
 #include "tableau/completion/rules.h"
 #include "tableau/completion/tableau.h"
 
@@ -448,26 +453,28 @@ TEST_F(Rules, absorbed_universal_records) {
   EXPECT_EQ(label_deps(y2, atom(1)), deps({2, 9}));
 }
 
-TEST_F(Rules, transitive_chain_adds_one_hop_per_visit) {
+TEST_F(Rules, transitive_chain_is_joined_at_its_middle_node_once) {
   make_context();
   ctx->role_chains.push_back({r, r, r});
   const NodeId x = root();
   const NodeId y = child(x, r), z = child(y, r);
-  child(z, r);
-  EXPECT_TRUE(apply_role_chain_rule(*ctx, x));
-  EXPECT_EQ(ctx->node(x).edges.size(), 2u);
-  EXPECT_EQ(ctx->node(x).edges[1].node, z);
-  EXPECT_TRUE(apply_role_chain_rule(*ctx, x));
-  EXPECT_EQ(ctx->node(x).edges.size(), 3u);
-  EXPECT_FALSE(apply_role_chain_rule(*ctx, x));
+  const NodeId w = child(z, r);
+  EXPECT_FALSE(apply_role_chain_rule(*ctx, x));  // no chain passes through x
+  EXPECT_TRUE(apply_role_chain_rule(*ctx, y));
+  EXPECT_EQ(ctx->node(x).edges.back(), (Edge{RoleId{0}, z}));
+  EXPECT_FALSE(apply_role_chain_rule(*ctx, y));  // nothing new at y
+  // At z, the new edge x r z meets z r w as well as y r z does.
+  EXPECT_TRUE(apply_role_chain_rule(*ctx, z));
+  EXPECT_EQ(ctx->node(w).in_edges.size(), 3u);
+  EXPECT_FALSE(apply_role_chain_rule(*ctx, z));
 }
 
 TEST_F(Rules, chain_back_to_the_node_adds_a_loop) {
   make_context();
   ctx->role_chains.push_back({r, Role::inverse_of(RoleId{0}), s});
   const NodeId x = root();
-  child(x, r);
-  EXPECT_TRUE(apply_role_chain_rule(*ctx, x));
+  const NodeId y = child(x, r);
+  EXPECT_TRUE(apply_role_chain_rule(*ctx, y));
   EXPECT_EQ(ctx->node(x).edges.back(), (Edge{RoleId{1}, x}));
 }
 
@@ -475,11 +482,130 @@ TEST_F(Rules, chain_rule_adds_nothing_past_the_deadline) {
   make_context();
   ctx->role_chains.push_back({r, r, r});
   const NodeId x = root();
-  child(child(x, r), r);
+  const NodeId y = child(x, r);
+  child(y, r);
   ctx->deadline = Clock::now() - std::chrono::seconds(1);
-  EXPECT_FALSE(apply_role_chain_rule(*ctx, x));
+  EXPECT_FALSE(apply_role_chain_rule(*ctx, y));
   EXPECT_TRUE(ctx->timed_out);
   EXPECT_EQ(ctx->node(x).edges.size(), 1u);
+}
+
+TEST_F(Rules, chain_rule_stops_at_its_pair_budget_and_leaves_the_edges_new) {
+  CompletionOptions options;
+  options.max_chain_pairs = 2;
+  tbox.finish();
+  ctx = std::make_unique<TableauContext>(pool, &tbox, nullptr, options);
+  ctx->role_chains.push_back({r, r, r});
+  const NodeId y = root();
+  for (int i = 0; i < 3; ++i) child(y, Role::inverse_of(RoleId{0}));  // x_i r y
+  for (int i = 0; i < 3; ++i) child(y, r);                            // y r z_i
+  EXPECT_FALSE(apply_role_chain_rule(*ctx, y));
+  EXPECT_TRUE(ctx->chain_budget_spent());
+  EXPECT_EQ(ctx->node(y).chain_out, 0u);
+  EXPECT_EQ(ctx->node(y).chain_in, 0u);
+}
+
+// The edges of every node as (from, role, to), sorted.
+std::vector<std::tuple<NodeId, std::uint32_t, NodeId>> edge_set(const TableauContext& ctx) {
+  std::vector<std::tuple<NodeId, std::uint32_t, NodeId>> out;
+  for (NodeId k = 0; k < ctx.graph.size(); ++k)
+    for (const Edge& e : ctx.node(k).edges) out.emplace_back(k, e.role.v, e.node);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// The rule at every node until none adds an edge.
+void close_under_chains(TableauContext& ctx) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (NodeId k = 0; k < ctx.graph.size(); ++k) changed |= apply_role_chain_rule(ctx, k);
+  }
+}
+
+// The closure by joining every two edges until nothing is added.
+std::vector<std::tuple<NodeId, std::uint32_t, NodeId>> naive_closure(
+    std::vector<std::tuple<NodeId, std::uint32_t, NodeId>> edges, const std::vector<RoleChain>& chains) {
+  // Steps over role r from a: (r named: a r b) or (r inverse: b r a).
+  auto steps = [&](NodeId a, Role r) {
+    std::vector<NodeId> out;
+    for (const auto& [f, role, t] : edges) {
+      if (role != r.id.v) continue;
+      if (r.inverse == 0 && f == a) out.push_back(t);
+      if (r.inverse == 1 && t == a) out.push_back(f);
+    }
+    return out;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    std::set<std::tuple<NodeId, std::uint32_t, NodeId>> have(edges.begin(), edges.end());
+    std::vector<std::tuple<NodeId, std::uint32_t, NodeId>> found;
+    NodeId top = 0;
+    for (const auto& [f, role, t] : edges) top = std::max({top, f, t});
+    for (const RoleChain& c : chains)
+      for (NodeId x = 0; x <= top; ++x)
+        for (NodeId y : steps(x, c.first))
+          for (NodeId z : steps(y, c.second)) {
+            auto e = c.implied.inverse == 0 ? std::tuple{x, c.implied.id.v, z} : std::tuple{z, c.implied.id.v, x};
+            if (have.insert(e).second) found.push_back(e);
+          }
+    changed = !found.empty();
+    edges.insert(edges.end(), found.begin(), found.end());
+  }
+  std::sort(edges.begin(), edges.end());
+  return edges;
+}
+
+// Random graphs, chains over named and inverse roles, and changes undone by
+// a rollback or made by removing joined edges (as merges do): the rule must
+// reach the closure that joining every two edges reaches.
+TEST_F(Rules, chain_rule_reaches_the_closure_across_rollbacks_and_removals) {
+  const Role t = Role::named(RoleId{2});
+  const std::vector<RoleChain> chains = {
+      {r, r, r}, {r, s, t}, {Role::inverse_of(RoleId{1}), r, t}, {s, t, Role::inverse_of(RoleId{0})}};
+  std::mt19937 rng(7);
+  int rollbacks_checked = 0, removals_checked = 0;
+  for (int round = 0; round < 60; ++round) {
+    make_context();
+    ctx->role_chains = chains;
+    const int n = 3 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < n; ++i) root();
+    auto random_edge = [&] {
+      ctx->add_edge(static_cast<NodeId>(rng() % n), RoleId{static_cast<std::uint32_t>(rng() % 3)},
+                    static_cast<NodeId>(rng() % n), DepSet{});
+    };
+    for (int i = 0; i < n; ++i) random_edge();
+    close_under_chains(*ctx);
+    ASSERT_EQ(edge_set(*ctx), naive_closure(edge_set(*ctx), chains)) << "round " << round;
+    const auto before = edge_set(*ctx);
+    const auto cp = ctx->checkpoint();
+    for (int i = 0; i < 2; ++i) random_edge();
+    close_under_chains(*ctx);
+    ASSERT_EQ(edge_set(*ctx), naive_closure(edge_set(*ctx), chains)) << "round " << round;
+    ctx->rollback(cp);
+    ASSERT_EQ(edge_set(*ctx), before);
+    // After the rollback, other new edges must still meet every edge the
+    // undone joins had met.
+    for (int i = 0; i < 2; ++i) random_edge();
+    close_under_chains(*ctx);
+    ASSERT_EQ(edge_set(*ctx), naive_closure(edge_set(*ctx), chains)) << "round " << round;
+    ++rollbacks_checked;
+    // A joined edge removed from the front of a list shifts the new ones
+    // down; a merge adds it again at the survivor, here at its own place.
+    const NodeId a = static_cast<NodeId>(rng() % n);
+    if (ctx->node(a).edges.empty()) continue;
+    random_edge();
+    const Edge e = ctx->node(a).edges.front();
+    const auto& in = ctx->node(e.node).in_edges;
+    const auto k = std::find(in.begin(), in.end(), Edge{e.role, a}) - in.begin();
+    ctx->remove_edge(a, e.role, e.node, 0, static_cast<std::size_t>(k));
+    ctx->add_edge(a, e.role, e.node, DepSet{});
+    close_under_chains(*ctx);
+    ASSERT_EQ(edge_set(*ctx), naive_closure(edge_set(*ctx), chains)) << "round " << round;
+    ++removals_checked;
+  }
+  EXPECT_EQ(rollbacks_checked, 60);
+  EXPECT_GT(removals_checked, 20);
 }
 
 TEST_F(Rules, self_adds_a_loop_once_for_named_and_inverse_roles) {

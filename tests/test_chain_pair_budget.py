@@ -1,0 +1,54 @@
+"""The role-chain rule on a clique that a symmetric transitive role makes of
+forty linked people (tests/data/relation_path.ofn), on the completion
+tableau alone. Joined semi-naively the closure fits a pair budget of about
+fifteen times the cube of the clique, and the answers are exact; a budget too
+small to build it must leave every answer flagged, never a complete one. The
+budget counts work, not time, so no answer depends on the machine's speed."""
+
+import os
+
+import pytest
+
+from clockless_calls import answer_without_clock
+
+DATA = os.path.join(os.path.dirname(__file__), "data", "relation_path.ofn")
+NS = "http://example.org/relation-path#"
+# The completion tableau decides: no saturation, hypertableau or KB run first.
+TABLEAU_ONLY = {"KELMON_WEDGE_CONSISTENCY": "0", "KELMON_ABOX_SATURATION": "0", "KELMON_HYPERTABLEAU": "0"}
+AMPLE = "1000000"
+TINY = "1000"
+
+# (id, extra axioms, call, query, exact answer)
+CASES = [
+    ("consistent", "", "kelmon.is_consistent(path)", None, True),
+    # p1 is related to the marked p40 only through the closure of the path.
+    ("far_end_denied", "ClassAssertion(ObjectAllValuesFrom(:rel ObjectComplementOf(:Marked)) :p1)",
+     "kelmon.is_consistent(path)", None, False),
+    ("kin_satisfiable", "", "kelmon.is_class_satisfiable(path, query)", NS + "Kin", True),
+    ("first_is_kin", "", "kelmon.is_instance_of(path, query, 'http://example.org/relation-path#p1')", NS + "Kin",
+     True),
+]
+
+
+def variant(tmp_path, extra):
+    if not extra:
+        return DATA
+    text = open(DATA).read().rstrip()
+    assert text.endswith(")")
+    path = tmp_path / "o.ofn"
+    path.write_text(text[:-1] + extra + "\n)\n")
+    return str(path)
+
+
+@pytest.mark.parametrize("extra, call, query, expected", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
+def test_ample_budget_decides_exactly(tmp_path, extra, call, query, expected):
+    answer, warned = answer_without_clock(call, variant(tmp_path, extra), query,
+                                          {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": AMPLE})
+    assert (answer, warned) == (expected, [])
+
+
+@pytest.mark.parametrize("extra, call, query, expected", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
+def test_spent_budget_is_flagged(tmp_path, extra, call, query, expected):
+    answer, warned = answer_without_clock(call, variant(tmp_path, extra), query,
+                                          {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": TINY})
+    assert warned and all("bound" in w for w in warned), (answer, warned)
