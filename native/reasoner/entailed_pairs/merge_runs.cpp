@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <variant>
 
+#include <oneapi/tbb/task_group.h>
+
 #include "core/data/dkey_encode.h"
 #include "reasoner/individuals/instance_test.h"
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
@@ -26,6 +28,9 @@ namespace {
 
 // A failing group this small has its pairs checked one by one.
 constexpr std::size_t kSmallGroup = 3;
+
+// Groups checked together at first, when the check takes several at once.
+constexpr std::size_t kBatchGroups = 8;
 
 // Work items shared by runs on several workers: each takes its share before it runs and gives back what it left.
 class WorkBudget {
@@ -64,7 +69,9 @@ class MergeSettler {
       const std::vector<std::vector<std::uint32_t>> groups = round_groups();
       if (groups.empty()) break;
       std::atomic<std::size_t> checks{0}, merged{0};
-      if (check_.concurrent) {
+      if (check_.check_groups) {
+        settle_in_batches(groups, checks, merged);
+      } else if (check_.concurrent) {
         // The groups of a round share no individual, so no pair: each is settled on its own worker.
         StopFlag stop;
         oneapi::tbb::this_task_arena::isolate([&] {
@@ -79,9 +86,10 @@ class MergeSettler {
       if (trace_)
         std::fprintf(stderr,
                      "merges: round of %zu groups, %zu checks, %zu merged, %zu open; group checks so far: %zu models, "
-                     "%zu clashes, %zu unknown\n",
+                     "%zu clashes, %zu unknown; batches %zu models, %zu not\n",
                      groups.size(), checks.load(), merged.load(), open_.size(), group_outcomes_[0].load(),
-                     group_outcomes_[1].load(), group_outcomes_[2].load());
+                     group_outcomes_[1].load(), group_outcomes_[2].load(), batch_outcomes_[0].load(),
+                     batch_outcomes_[1].load());
       // Groups that mostly fail cost more than the pairs they settle: the rest one by one.
       if (merged.load() * 4 < checks.load()) break;
     }
@@ -144,6 +152,95 @@ class MergeSettler {
     std::erase_if(groups, [&](const std::vector<std::uint32_t>& g) { return !has_open_pair(g); });
     for (auto& g : groups) std::sort(g.begin(), g.end());
     return groups;
+  }
+
+  // The round's groups together, kBatchGroups to a batch: a model with every
+  // group of a batch as one element settles all of them with one check. A
+  // batch that finds none is halved, down to single groups (settle_group).
+  // Batches share no individual: on the worker pool when the check may run
+  // concurrently.
+  void settle_in_batches(const std::vector<std::vector<std::uint32_t>>& groups, std::atomic<std::size_t>& checks,
+                         std::atomic<std::size_t>& merged) {
+    std::vector<std::vector<std::size_t>> batches;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+      if (k % kBatchGroups == 0) batches.emplace_back();
+      batches.back().push_back(k);
+    }
+    if (!check_.concurrent) {
+      for (const auto& first : batches) {
+        std::vector<std::vector<std::size_t>> stack{first};
+        while (!stack.empty()) {
+          std::vector<std::size_t> batch = std::move(stack.back());
+          stack.pop_back();
+          if (batch_model(groups, batch, checks, merged)) continue;
+          const auto half = static_cast<std::ptrdiff_t>(batch.size() / 2);
+          stack.emplace_back(batch.begin() + half, batch.end());
+          stack.emplace_back(batch.begin(), batch.begin() + half);
+        }
+      }
+      return;
+    }
+    // A failing batch's halves are tasks of their own, so that idle workers
+    // take them up rather than wait for the batch that failed.
+    ExceptionSlot exceptions;
+    global_pool().execute([&] {
+      oneapi::tbb::task_group tasks;
+      struct Runner {
+        MergeSettler& self;
+        oneapi::tbb::task_group& tasks;
+        const std::vector<std::vector<std::uint32_t>>& groups;
+        std::atomic<std::size_t>& checks;
+        std::atomic<std::size_t>& merged;
+        ExceptionSlot& exceptions;
+        void operator()(const std::vector<std::size_t>& batch) const {
+          try {
+            if (self.batch_model(groups, batch, checks, merged)) return;
+          } catch (...) {
+            exceptions.offer(std::current_exception());
+            return;
+          }
+          const auto half = static_cast<std::ptrdiff_t>(batch.size() / 2);
+          tasks.run([this, low = std::vector<std::size_t>(batch.begin(), batch.begin() + half)] { (*this)(low); });
+          tasks.run([this, high = std::vector<std::size_t>(batch.begin() + half, batch.end())] { (*this)(high); });
+        }
+      };
+      const Runner run{*this, tasks, groups, checks, merged, exceptions};
+      for (const auto& batch : batches) tasks.run([&run, &batch] { run(batch); });
+      tasks.wait();
+    });
+    exceptions.rethrow_if_any();
+  }
+
+  // One check of a batch's groups that still hold an open pair; true when a
+  // model settled them all, or at most one group was left (settled alone).
+  bool batch_model(const std::vector<std::vector<std::uint32_t>>& groups, const std::vector<std::size_t>& batch,
+                   std::atomic<std::size_t>& checks, std::atomic<std::size_t>& merged) {
+    std::vector<std::vector<std::uint32_t>> asked;
+    {
+      std::lock_guard lock(mutex_);
+      for (std::size_t k : batch)
+        if (has_open_pair(groups[k])) asked.push_back(groups[k]);
+    }
+    if (asked.empty()) return true;
+    if (asked.size() == 1) {
+      settle_group(asked[0], checks, merged);
+      return true;
+    }
+    ++checks;
+    const MergeOutcome outcome = check_.check_groups(asked);
+    ++batch_outcomes_[outcome == MergeOutcome::Model ? 0 : 1];
+    if (outcome != MergeOutcome::Model) return false;
+    std::lock_guard lock(mutex_);
+    for (const auto& group : asked)
+      for (std::size_t i = 0; i < group.size(); ++i)
+        for (std::size_t j = i + 1; j < group.size(); ++j) {
+          const std::uint64_t key = pack_unordered_pair(group[i], group[j]);
+          if (open_.erase(key) != 0) {
+            found_.mergeable.insert(key);
+            ++merged;
+          }
+        }
+    return true;
   }
 
   // One group of a round: a model settles it; otherwise its halves, down to
@@ -226,6 +323,8 @@ class MergeSettler {
   std::mutex mutex_;
   // Group checks by outcome (Model, Clash, Unknown), for the trace.
   std::array<std::atomic<std::size_t>, 3> group_outcomes_{};
+  // Batch checks by outcome (Model, other), for the trace.
+  std::array<std::atomic<std::size_t>, 2> batch_outcomes_{};
   PackedPairSet open_;
   // Pairs a check of their own did not find one: no later group holds them.
   PackedPairSet not_merged_;
@@ -365,6 +464,51 @@ MergeCheck kb_merge_check(const KbClauseSet& kb_clauses, Deadline deadline) {
   return out;
 }
 
+namespace {
+
+// Several groups made one element each in a run from a copy of the model
+// of the individuals: the first group through the probe root, as a check of
+// one group takes it; each other group by putting its members' nominals on
+// the node of one of them (a node no merge of the model's took away, so it
+// is there whichever of the model's choices the run goes back into). Only a
+// model counts: a closed run says nothing of any one group.
+MergeOutcome copy_check_groups(const HyperClauseSet& set, Deadline deadline, WorkBudget& budget,
+                               const std::vector<std::vector<std::uint32_t>>& groups) {
+  if (budget.spent() || expired(deadline)) return MergeOutcome::Unknown;
+  const std::uint32_t count = set.nominals.count;
+  for (const auto& group : groups)
+    for (std::uint32_t m : group)
+      if (m >= count) return MergeOutcome::Unknown;
+  std::vector<DlClause> extra;
+  for (std::uint32_t m : groups[0])
+    extra.push_back({{concept_atom(set.probe_id, 0)}, {concept_atom(set.nominals.first + m, 0)}});
+  std::optional<HyperEngine> engine = engine_from_individuals_model(set, extra, deadline);
+  if (!engine) return MergeOutcome::Unknown;
+  for (std::size_t g = 1; g < groups.size(); ++g) {
+    const auto& group = groups[g];
+    const auto anchor = std::find_if(group.begin(), group.end(), [&](std::uint32_t m) { return engine->find(1 + m) == 1 + m; });
+    if (anchor == group.end()) return MergeOutcome::Unknown;
+    for (std::uint32_t m : group)
+      if (m != *anchor) engine->add_start_label(1 + *anchor, set.nominals.first + m);
+  }
+  const std::uint64_t start = engine->work_spent();
+  const std::uint64_t granted = budget.take(kCopyBatchRunWork);
+  if (granted == 0) return MergeOutcome::Unknown;
+  engine->work_limit = start + granted;
+  const HyperOutcome outcome = engine->run(256, deadline);
+  budget.give_back(granted - std::min(granted, engine->work_spent() - start));
+  if (outcome != HyperOutcome::Sat || !model_trusted(set, *engine)) return MergeOutcome::Unknown;
+  for (const auto& group : groups) {
+    const std::optional<std::vector<std::uint32_t>> labels = engine->labels_of(1 + group[0]);
+    if (!labels) return MergeOutcome::Unknown;
+    for (std::uint32_t m : group)
+      if (!std::binary_search(labels->begin(), labels->end(), set.nominals.first + m)) return MergeOutcome::Unknown;
+  }
+  return MergeOutcome::Model;
+}
+
+}  // namespace
+
 std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline deadline) {
   if (!set.sat_exact || individuals_model(set, deadline) == nullptr) return std::nullopt;
   auto budget = std::make_shared<WorkBudget>(kCopyMergeShare * kCopyMergeRunWork);
@@ -409,8 +553,12 @@ std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline d
       if (std::find(root->begin(), root->end(), set.nominals.first + m) == root->end()) return MergeOutcome::Unknown;
     return MergeOutcome::Model;
   };
+  out.check_groups = [&set, deadline, budget](const std::vector<std::vector<std::uint32_t>>& groups) {
+    return copy_check_groups(set, deadline, *budget, groups);
+  };
   return out;
 }
+
 
 PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline) {
   PackedPairSet out;
