@@ -29,8 +29,8 @@ namespace {
 // A failing group this small has its pairs checked one by one.
 constexpr std::size_t kSmallGroup = 3;
 
-// Groups checked together at first, when the check takes several at once.
-constexpr std::size_t kBatchGroups = 8;
+// Pairs checked together at first, when the check takes several groups at once.
+constexpr std::size_t kBatchPairs = 16;
 
 // Work items shared by runs on several workers: each takes its share before it runs and gives back what it left.
 class WorkBudget {
@@ -61,6 +61,15 @@ class MergeSettler {
   }
 
   MergeFindings run() {
+    // A check that takes many groups at once needs no rounds: the pairs go
+    // in batches that all run at once, and no round waits for its slowest
+    // group (on a loaded machine the rounds left most workers idle).
+    if (check_.check_groups) {
+      std::vector<std::uint64_t> all(open_.begin(), open_.end());
+      std::sort(all.begin(), all.end());
+      settle_in_pair_batches(all);
+      return std::move(found_);
+    }
     // Rounds: each puts the individuals of the open pairs into groups, and a
     // model of a group settles every pair inside it. Pairs that a failing
     // group's halves put apart, or that lay across two groups, wait for the
@@ -69,9 +78,7 @@ class MergeSettler {
       const std::vector<std::vector<std::uint32_t>> groups = round_groups();
       if (groups.empty()) break;
       std::atomic<std::size_t> checks{0}, merged{0};
-      if (check_.check_groups) {
-        settle_in_batches(groups, checks, merged);
-      } else if (check_.concurrent) {
+      if (check_.concurrent) {
         // The groups of a round share no individual, so no pair: each is settled on its own worker.
         StopFlag stop;
         oneapi::tbb::this_task_arena::isolate([&] {
@@ -86,10 +93,9 @@ class MergeSettler {
       if (trace_)
         std::fprintf(stderr,
                      "merges: round of %zu groups, %zu checks, %zu merged, %zu open; group checks so far: %zu models, "
-                     "%zu clashes, %zu unknown; batches %zu models, %zu not\n",
+                     "%zu clashes, %zu unknown\n",
                      groups.size(), checks.load(), merged.load(), open_.size(), group_outcomes_[0].load(),
-                     group_outcomes_[1].load(), group_outcomes_[2].load(), batch_outcomes_[0].load(),
-                     batch_outcomes_[1].load());
+                     group_outcomes_[1].load(), group_outcomes_[2].load());
       // Groups that mostly fail cost more than the pairs they settle: the rest one by one.
       if (merged.load() * 4 < checks.load()) break;
     }
@@ -154,18 +160,48 @@ class MergeSettler {
     return groups;
   }
 
-  // The round's groups together, kBatchGroups to a batch: a model with every
-  // group of a batch as one element settles all of them with one check. A
-  // batch that finds none is halved, down to single groups (settle_group).
-  // Batches share no individual: on the worker pool when the check may run
-  // concurrently.
-  void settle_in_batches(const std::vector<std::vector<std::uint32_t>>& groups, std::atomic<std::size_t>& checks,
-                         std::atomic<std::size_t>& merged) {
+  // The open pairs, as groups of two: those no guess keeps apart go
+  // kBatchPairs to a batch, no individual twice in one (a batch is one model
+  // with each of its pairs as one element); the rest alone. The batches
+  // share individuals but no pair, so all of them run at once.
+  void settle_in_pair_batches(const std::vector<std::uint64_t>& left) {
+    std::vector<std::vector<std::uint32_t>> groups;
     std::vector<std::vector<std::size_t>> batches;
-    for (std::size_t k = 0; k < groups.size(); ++k) {
-      if (k % kBatchGroups == 0) batches.emplace_back();
-      batches.back().push_back(k);
+    std::vector<tsl::robin_set<std::uint32_t>> members;  // of each batch
+    for (std::uint64_t key : left) {
+      const std::uint32_t a = packed_high(key), b = packed_low(key);
+      const std::size_t k = groups.size();
+      groups.push_back({a, b});
+      if (apart_.contains(key) || not_merged_.contains(key)) {
+        batches.push_back({k});
+        members.emplace_back();
+        continue;
+      }
+      std::size_t slot = 0;
+      while (slot < batches.size() && (batches[slot].size() >= kBatchPairs || members[slot].empty() ||
+                                       members[slot].contains(a) || members[slot].contains(b)))
+        ++slot;
+      if (slot == batches.size()) {
+        batches.emplace_back();
+        members.emplace_back();
+      }
+      batches[slot].push_back(k);
+      members[slot].insert(a);
+      members[slot].insert(b);
     }
+    std::atomic<std::size_t> checks{0}, merged{0};
+    settle_batches(groups, batches, checks, merged);
+    if (trace_)
+      std::fprintf(stderr, "merges: %zu batches of open pairs, %zu checks, %zu merged, %zu different; batch checks %zu models, %zu not\n",
+                   batches.size(), checks.load(), merged.load(), found_.different.size(), batch_outcomes_[0].load(),
+                   batch_outcomes_[1].load());
+  }
+
+  // Each batch (indices into groups, which share no individual within a
+  // batch) by batch_model; a batch that finds no model is halved.
+  void settle_batches(const std::vector<std::vector<std::uint32_t>>& groups,
+                      const std::vector<std::vector<std::size_t>>& batches, std::atomic<std::size_t>& checks,
+                      std::atomic<std::size_t>& merged) {
     if (!check_.concurrent) {
       for (const auto& first : batches) {
         std::vector<std::vector<std::size_t>> stack{first};

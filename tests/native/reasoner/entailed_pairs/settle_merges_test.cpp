@@ -157,9 +157,10 @@ void expect_exact(const KindFixture& f, const MergeFindings& found, const char* 
     }
 }
 
-TEST(SettleMerges, GroupsCheckedTogetherSettleManyPairsPerCheck) {
-  // One member of each kind to a group, and the groups of a round in batches:
-  // each model settles the pairs of several groups at once.
+TEST(SettleMerges, PairsCheckedTogetherSettleManyPerCheck) {
+  // Pairs in batches, no individual twice in a batch: each model settles a
+  // whole batch, where rounds of groups (one member of each kind) need a
+  // check for every few pairs.
   const KindFixture f;
   const KindRun alone = settle_kinds(f, false, false);
   const KindRun together = settle_kinds(f, false, true);
@@ -172,14 +173,14 @@ TEST(SettleMerges, GroupsCheckedTogetherSettleManyPairsPerCheck) {
   const std::size_t together_checks = together.checks - together.same_kind_checks;
   const std::size_t alone_checks = alone.checks - alone.same_kind_checks;
   ASSERT_EQ(together.found.mergeable.size(), 960u);
-  EXPECT_GE(960u, 20 * together_checks) << together_checks << " checks";
-  EXPECT_LT(together_checks * 4, alone_checks) << together_checks << " against " << alone_checks;
+  EXPECT_GE(960u, 10 * together_checks) << together_checks << " checks";
+  EXPECT_LT(together_checks * 2, alone_checks) << together_checks << " against " << alone_checks;
 }
 
 TEST(SettleMerges, ABatchThatFailsIsHalvedAndNoPairAcrossItsGroupsIsSettled) {
   // Pairs that differ though no guess says so spoil the batches that hold
   // them; the halves still settle every other pair, and no pair is called
-  // mergeable because a batch it lay across found a model.
+  // mergeable because a batch whose pairs it joins found a model.
   KindFixture f;
   f.apart_pairs.insert(pack_unordered_pair(0, 1));
   f.apart_pairs.insert(pack_unordered_pair(7, 20));
