@@ -31,6 +31,8 @@ constexpr std::size_t kSmallGroup = 3;
 
 // Pairs checked together at first, when the check takes several groups at once.
 constexpr std::size_t kBatchPairs = 16;
+// Batch checks failed before the batches' success rate counts.
+constexpr std::size_t kBatchTrial = 64;
 
 // Work items shared by runs on several workers: each takes its share before it runs and gives back what it left.
 class WorkBudget {
@@ -262,6 +264,10 @@ class MergeSettler {
       settle_group(asked[0], checks, merged);
       return true;
     }
+    // Where batches hardly ever find a model (most pairs differ), halving
+    // costs a check per level: the halves go on unchecked down to single pairs.
+    const std::size_t models = batch_outcomes_[0].load(), failed = batch_outcomes_[1].load();
+    if (failed >= kBatchTrial && models * 8 < failed) return false;
     ++checks;
     const MergeOutcome outcome = check_.check_groups(asked);
     ++batch_outcomes_[outcome == MergeOutcome::Model ? 0 : 1];

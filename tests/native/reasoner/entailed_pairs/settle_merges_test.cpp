@@ -106,6 +106,7 @@ struct KindRun {
   std::size_t checks = 0;
   // Checks of two individuals of one kind: the pairs no group may hold, one check each.
   std::size_t same_kind_checks = 0;
+  std::size_t batch_checks = 0;
 };
 
 KindRun settle_kinds(const KindFixture& f, bool concurrent, bool batches) {
@@ -136,6 +137,10 @@ KindRun settle_kinds(const KindFixture& f, bool concurrent, bool batches) {
   if (batches)
     check.check_groups = [&](const std::vector<std::vector<std::uint32_t>>& groups) {
       count();
+      {
+        std::lock_guard lock(mutex);
+        ++out.batch_checks;
+      }
       for (const auto& group : groups)
         if (!f.one_element(group)) return MergeOutcome::Clash;
       return MergeOutcome::Model;
@@ -191,6 +196,21 @@ TEST(SettleMerges, ABatchThatFailsIsHalvedAndNoPairAcrossItsGroupsIsSettled) {
     for (const auto& [a, b] : {std::pair{0u, 1u}, {7u, 20u}, {13u, 44u}})
       EXPECT_TRUE(run.found.different.contains(pack_unordered_pair(a, b))) << a << "," << b;
   }
+}
+
+TEST(SettleMerges, BatchesStopOnceTheyHardlyEverFindAModel) {
+  // Every pair differs, though no guess says so: after a trial of failed
+  // batch checks the batches are split down to single pairs unchecked.
+  KindFixture f;
+  f.kinds = 48;
+  f.per_kind = 1;
+  for (std::uint32_t a = 0; a < f.size(); ++a)
+    for (std::uint32_t b = a + 1; b < f.size(); ++b) f.apart_pairs.insert(pack_unordered_pair(a, b));
+  const KindRun run = settle_kinds(f, false, true);
+  expect_exact(f, run.found, "all differ");
+  EXPECT_EQ(run.found.different.size(), 1128u);
+  EXPECT_EQ(run.batch_checks, 64u);
+  EXPECT_EQ(run.checks, 64u + 1128u);
 }
 
 TEST(SettleMerges, BatchChecksThatNeverTellLeaveTheSinglesToDecide) {
