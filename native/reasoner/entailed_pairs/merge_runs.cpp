@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <variant>
 
+#include <oneapi/tbb/task_group.h>
+
 #include "core/data/dkey_encode.h"
 #include "reasoner/individuals/instance_test.h"
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
@@ -26,6 +28,11 @@ namespace {
 
 // A failing group this small has its pairs checked one by one.
 constexpr std::size_t kSmallGroup = 3;
+
+// Pairs checked together at first, when the check takes several groups at once.
+constexpr std::size_t kBatchPairs = 16;
+// Batch checks failed before the batches' success rate counts.
+constexpr std::size_t kBatchTrial = 64;
 
 // Work items shared by runs on several workers: each takes its share before it runs and gives back what it left.
 class WorkBudget {
@@ -56,6 +63,15 @@ class MergeSettler {
   }
 
   MergeFindings run() {
+    // A check that takes many groups at once needs no rounds: the pairs go
+    // in batches that all run at once, and no round waits for its slowest
+    // group (on a loaded machine the rounds left most workers idle).
+    if (check_.check_groups) {
+      std::vector<std::uint64_t> all(open_.begin(), open_.end());
+      std::sort(all.begin(), all.end());
+      settle_in_pair_batches(all);
+      return std::move(found_);
+    }
     // Rounds: each puts the individuals of the open pairs into groups, and a
     // model of a group settles every pair inside it. Pairs that a failing
     // group's halves put apart, or that lay across two groups, wait for the
@@ -146,6 +162,129 @@ class MergeSettler {
     return groups;
   }
 
+  // The open pairs, as groups of two: those no guess keeps apart go
+  // kBatchPairs to a batch, no individual twice in one (a batch is one model
+  // with each of its pairs as one element); the rest alone. The batches
+  // share individuals but no pair, so all of them run at once.
+  void settle_in_pair_batches(const std::vector<std::uint64_t>& left) {
+    std::vector<std::vector<std::uint32_t>> groups;
+    std::vector<std::vector<std::size_t>> batches;
+    std::vector<tsl::robin_set<std::uint32_t>> members;  // of each batch
+    for (std::uint64_t key : left) {
+      const std::uint32_t a = packed_high(key), b = packed_low(key);
+      const std::size_t k = groups.size();
+      groups.push_back({a, b});
+      if (apart_.contains(key) || not_merged_.contains(key)) {
+        batches.push_back({k});
+        members.emplace_back();
+        continue;
+      }
+      std::size_t slot = 0;
+      while (slot < batches.size() && (batches[slot].size() >= kBatchPairs || members[slot].empty() ||
+                                       members[slot].contains(a) || members[slot].contains(b)))
+        ++slot;
+      if (slot == batches.size()) {
+        batches.emplace_back();
+        members.emplace_back();
+      }
+      batches[slot].push_back(k);
+      members[slot].insert(a);
+      members[slot].insert(b);
+    }
+    std::atomic<std::size_t> checks{0}, merged{0};
+    settle_batches(groups, batches, checks, merged);
+    if (trace_)
+      std::fprintf(stderr, "merges: %zu batches of open pairs, %zu checks, %zu merged, %zu different; batch checks %zu models, %zu not\n",
+                   batches.size(), checks.load(), merged.load(), found_.different.size(), batch_outcomes_[0].load(),
+                   batch_outcomes_[1].load());
+  }
+
+  // Each batch (indices into groups, which share no individual within a
+  // batch) by batch_model; a batch that finds no model is halved.
+  void settle_batches(const std::vector<std::vector<std::uint32_t>>& groups,
+                      const std::vector<std::vector<std::size_t>>& batches, std::atomic<std::size_t>& checks,
+                      std::atomic<std::size_t>& merged) {
+    if (!check_.concurrent) {
+      for (const auto& first : batches) {
+        std::vector<std::vector<std::size_t>> stack{first};
+        while (!stack.empty()) {
+          std::vector<std::size_t> batch = std::move(stack.back());
+          stack.pop_back();
+          if (batch_model(groups, batch, checks, merged)) continue;
+          const auto half = static_cast<std::ptrdiff_t>(batch.size() / 2);
+          stack.emplace_back(batch.begin() + half, batch.end());
+          stack.emplace_back(batch.begin(), batch.begin() + half);
+        }
+      }
+      return;
+    }
+    // A failing batch's halves are tasks of their own, so that idle workers
+    // take them up rather than wait for the batch that failed.
+    ExceptionSlot exceptions;
+    global_pool().execute([&] {
+      oneapi::tbb::task_group tasks;
+      struct Runner {
+        MergeSettler& self;
+        oneapi::tbb::task_group& tasks;
+        const std::vector<std::vector<std::uint32_t>>& groups;
+        std::atomic<std::size_t>& checks;
+        std::atomic<std::size_t>& merged;
+        ExceptionSlot& exceptions;
+        void operator()(const std::vector<std::size_t>& batch) const {
+          try {
+            if (self.batch_model(groups, batch, checks, merged)) return;
+          } catch (...) {
+            exceptions.offer(std::current_exception());
+            return;
+          }
+          const auto half = static_cast<std::ptrdiff_t>(batch.size() / 2);
+          tasks.run([this, low = std::vector<std::size_t>(batch.begin(), batch.begin() + half)] { (*this)(low); });
+          tasks.run([this, high = std::vector<std::size_t>(batch.begin() + half, batch.end())] { (*this)(high); });
+        }
+      };
+      const Runner run{*this, tasks, groups, checks, merged, exceptions};
+      for (const auto& batch : batches) tasks.run([&run, &batch] { run(batch); });
+      tasks.wait();
+    });
+    exceptions.rethrow_if_any();
+  }
+
+  // One check of a batch's groups that still hold an open pair; true when a
+  // model settled them all, or at most one group was left (settled alone).
+  bool batch_model(const std::vector<std::vector<std::uint32_t>>& groups, const std::vector<std::size_t>& batch,
+                   std::atomic<std::size_t>& checks, std::atomic<std::size_t>& merged) {
+    std::vector<std::vector<std::uint32_t>> asked;
+    {
+      std::lock_guard lock(mutex_);
+      for (std::size_t k : batch)
+        if (has_open_pair(groups[k])) asked.push_back(groups[k]);
+    }
+    if (asked.empty()) return true;
+    if (asked.size() == 1) {
+      settle_group(asked[0], checks, merged);
+      return true;
+    }
+    // Where batches hardly ever find a model (most pairs differ), halving
+    // costs a check per level: the halves go on unchecked down to single pairs.
+    const std::size_t models = batch_outcomes_[0].load(), failed = batch_outcomes_[1].load();
+    if (failed >= kBatchTrial && models * 8 < failed) return false;
+    ++checks;
+    const MergeOutcome outcome = check_.check_groups(asked);
+    ++batch_outcomes_[outcome == MergeOutcome::Model ? 0 : 1];
+    if (outcome != MergeOutcome::Model) return false;
+    std::lock_guard lock(mutex_);
+    for (const auto& group : asked)
+      for (std::size_t i = 0; i < group.size(); ++i)
+        for (std::size_t j = i + 1; j < group.size(); ++j) {
+          const std::uint64_t key = pack_unordered_pair(group[i], group[j]);
+          if (open_.erase(key) != 0) {
+            found_.mergeable.insert(key);
+            ++merged;
+          }
+        }
+    return true;
+  }
+
   // One group of a round: a model settles it; otherwise its halves, down to
   // groups small enough that each pair is checked alone.
   void settle_group(const std::vector<std::uint32_t>& first, std::atomic<std::size_t>& checks,
@@ -226,6 +365,8 @@ class MergeSettler {
   std::mutex mutex_;
   // Group checks by outcome (Model, Clash, Unknown), for the trace.
   std::array<std::atomic<std::size_t>, 3> group_outcomes_{};
+  // Batch checks by outcome (Model, other), for the trace.
+  std::array<std::atomic<std::size_t>, 2> batch_outcomes_{};
   PackedPairSet open_;
   // Pairs a check of their own did not find one: no later group holds them.
   PackedPairSet not_merged_;
@@ -365,6 +506,51 @@ MergeCheck kb_merge_check(const KbClauseSet& kb_clauses, Deadline deadline) {
   return out;
 }
 
+namespace {
+
+// Several groups made one element each in a run from a copy of the model
+// of the individuals: the first group through the probe root, as a check of
+// one group takes it; each other group by putting its members' nominals on
+// the node of one of them (a node no merge of the model's took away, so it
+// is there whichever of the model's choices the run goes back into). Only a
+// model counts: a closed run says nothing of any one group.
+MergeOutcome copy_check_groups(const HyperClauseSet& set, Deadline deadline, WorkBudget& budget,
+                               const std::vector<std::vector<std::uint32_t>>& groups) {
+  if (budget.spent() || expired(deadline)) return MergeOutcome::Unknown;
+  const std::uint32_t count = set.nominals.count;
+  for (const auto& group : groups)
+    for (std::uint32_t m : group)
+      if (m >= count) return MergeOutcome::Unknown;
+  std::vector<DlClause> extra;
+  for (std::uint32_t m : groups[0])
+    extra.push_back({{concept_atom(set.probe_id, 0)}, {concept_atom(set.nominals.first + m, 0)}});
+  std::optional<HyperEngine> engine = engine_from_individuals_model(set, extra, deadline);
+  if (!engine) return MergeOutcome::Unknown;
+  for (std::size_t g = 1; g < groups.size(); ++g) {
+    const auto& group = groups[g];
+    const auto anchor = std::find_if(group.begin(), group.end(), [&](std::uint32_t m) { return engine->find(1 + m) == 1 + m; });
+    if (anchor == group.end()) return MergeOutcome::Unknown;
+    for (std::uint32_t m : group)
+      if (m != *anchor) engine->add_start_label(1 + *anchor, set.nominals.first + m);
+  }
+  const std::uint64_t start = engine->work_spent();
+  const std::uint64_t granted = budget.take(kCopyBatchRunWork);
+  if (granted == 0) return MergeOutcome::Unknown;
+  engine->work_limit = start + granted;
+  const HyperOutcome outcome = engine->run(256, deadline);
+  budget.give_back(granted - std::min(granted, engine->work_spent() - start));
+  if (outcome != HyperOutcome::Sat || !model_trusted(set, *engine)) return MergeOutcome::Unknown;
+  for (const auto& group : groups) {
+    const std::optional<std::vector<std::uint32_t>> labels = engine->labels_of(1 + group[0]);
+    if (!labels) return MergeOutcome::Unknown;
+    for (std::uint32_t m : group)
+      if (!std::binary_search(labels->begin(), labels->end(), set.nominals.first + m)) return MergeOutcome::Unknown;
+  }
+  return MergeOutcome::Model;
+}
+
+}  // namespace
+
 std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline deadline) {
   if (!set.sat_exact || individuals_model(set, deadline) == nullptr) return std::nullopt;
   auto budget = std::make_shared<WorkBudget>(kCopyMergeShare * kCopyMergeRunWork);
@@ -409,8 +595,12 @@ std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline d
       if (std::find(root->begin(), root->end(), set.nominals.first + m) == root->end()) return MergeOutcome::Unknown;
     return MergeOutcome::Model;
   };
+  out.check_groups = [&set, deadline, budget](const std::vector<std::vector<std::uint32_t>>& groups) {
+    return copy_check_groups(set, deadline, *budget, groups);
+  };
   return out;
 }
+
 
 PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline) {
   PackedPairSet out;

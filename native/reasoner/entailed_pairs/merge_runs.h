@@ -37,6 +37,11 @@ struct MergeCheck {
   std::function<bool()> spent;
   // check may run on several workers at once.
   bool concurrent = false;
+  // Optional: several groups (sharing no individual) at once, each made one
+  // element of its own. Model when one model has every group as one element;
+  // anything else says nothing of any one group (some other group may be
+  // what fails). Safe to call as check is.
+  std::function<MergeOutcome(const std::vector<std::vector<std::uint32_t>>&)> check_groups;
 };
 
 // What the checks found (packed unordered pairs of IndividualId values).
@@ -54,6 +59,10 @@ struct MergeFindings {
 // left to group, when the check's bounds are spent, or when groups mostly
 // fail; the pairs left then get a check each (on the worker pool when the
 // check may run concurrently). A pair found neither way is in neither set.
+// With check_groups there are no rounds: the pairs that no `apart` pair
+// names go in batches of disjoint pairs, all checked at once on the pool; a
+// model settles every pair of its batch, a batch that finds none is halved
+// down to single pairs, and `apart` pairs get a check each.
 // `trace` prints each round's counts on standard error.
 MergeFindings settle_merges(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
                             const PackedPairSet& apart, const MergeCheck& check, bool trace);
@@ -112,5 +121,8 @@ PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline
 
 inline constexpr std::uint64_t kCopyMergeRunWork = 100'000;
 inline constexpr std::uint64_t kCopyMergeShare = 16384;
+// A batch of pairs finds its model in a few thousand items or is halved:
+// its run stops sooner than a single pair's, which may be the last word.
+inline constexpr std::uint64_t kCopyBatchRunWork = 10'000;
 
 }  // namespace kelmon::reasoner
