@@ -203,6 +203,13 @@ TOP_CASES = [
     ("SubClassOf(ObjectSomeValuesFrom(:r owl:Thing) :A) SubClassOf(:B :A) SubClassOf(:D :A)", []),
     ("SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :D)) SubClassOf(ObjectSomeValuesFrom(:r owl:Thing) :A)", ["A"]),
     ("SubClassOf(owl:Thing ObjectAllValuesFrom(:r :A)) SubClassOf(ObjectSomeValuesFrom(:r owl:Thing) :A)", []),
+    # Nominals and facts: a model of ¬A away from the individuals, one that
+    # must be an individual the facts put in A, and one that may be.
+    ("EquivalentClasses(:B ObjectOneOf(:a :b)) SubClassOf(:B :A) SubClassOf(:D :A) ClassAssertion(:A :a)", []),
+    ("SubClassOf(owl:Thing ObjectUnionOf(:A ObjectOneOf(:a))) ClassAssertion(:A :a)", ["A"]),
+    ("SubClassOf(owl:Thing ObjectUnionOf(:A ObjectOneOf(:a))) SubClassOf(:B :A) SubClassOf(:D :A)", []),
+    ("SubClassOf(owl:Thing ObjectUnionOf(:A ObjectSomeValuesFrom(:r ObjectOneOf(:a)))) "
+     "ClassAssertion(ObjectAllValuesFrom(ObjectInverseOf(:r) :A) :a)", ["A"]),
 ]
 
 

@@ -166,7 +166,8 @@ SubsumerStore fill_store(const ClassifyContext& ctx, const RowLists& parents) {
 // the facts too); the facts are added only when the TBox names individuals,
 // since without nominals a consistent ABox cannot force ⊤ ⊑ c. A test that
 // does not end leaves the classification incomplete.
-tsl::robin_set<std::uint64_t> top_rows_of(ClassifyContext& ctx, const SubsumerStore& store) {
+// `facts_consistent`: the asserted facts are known to have a model.
+tsl::robin_set<std::uint64_t> top_rows_of(ClassifyContext& ctx, const SubsumerStore& store, bool facts_consistent) {
   const ReportableClasses& reportable = ctx.reportable;
   const tsl::robin_set<std::uint64_t>& unsat_rows = ctx.unsat_rows;
   tsl::robin_set<std::uint64_t> top = saturation_top_rows(reportable, ctx.saturation, unsat_rows);
@@ -192,8 +193,13 @@ tsl::robin_set<std::uint64_t> top_rows_of(ClassifyContext& ctx, const SubsumerSt
   const Deadline deadline = ctx.bounds.deadline;
   for (std::uint64_t c : candidates) {
     const ClassId cls = reportable.ids[c];
-    TableauAnswer answer = tableau_top_subsumer_test(ctx.reasoner(), cls, false, deadline);
-    if (nominals && answer && answer->has_value() && **answer)
+    bool names_individual = true;
+    TableauAnswer answer = tableau_top_subsumer_test(ctx.reasoner(), cls, false, deadline, &names_individual);
+    // A model of ¬c that holds no nominal shares no element with a model of
+    // the facts, and the two side by side are a model of both: searching the
+    // facts again with ¬c would only find it once more.
+    const bool beside_facts = facts_consistent && !names_individual;
+    if (nominals && answer && answer->has_value() && **answer && !beside_facts)
       answer = tableau_top_subsumer_test(ctx.reasoner(), cls, true, deadline);
     if (!answer || !answer->has_value()) {
       ctx.mark_undecided(c, c);
@@ -325,7 +331,10 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
       }
       break;
   }
-  tsl::robin_set<std::uint64_t> top_rows = top_rows_of(ctx, store);
+  const bool facts_consistent = precheck.verdict() == ConsistencyVerdict::Consistent ||
+                                probed == ConsistencyVerdict::Consistent ||
+                                (consistency_asked && asked == ConsistencyVerdict::Consistent);
+  tsl::robin_set<std::uint64_t> top_rows = top_rows_of(ctx, store, facts_consistent);
   Classification result(std::move(store), ctx.reportable.iris, std::move(stats), ctx.row_by_iri,
                         std::move(ctx.unsat_rows));
   result.set_top_rows(std::move(top_rows));

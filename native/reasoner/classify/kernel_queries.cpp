@@ -26,7 +26,7 @@ TableauAnswer tableau_class_test(const PreparedReasoner& prepared, ClassId c, De
 }
 
 TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassId c, bool with_facts,
-                                        Deadline deadline) {
+                                        Deadline deadline, bool* names_individual) {
   static const AboxFacts kNone;
   TableauTestRequest request;
   request.test_concept = [c](ConceptPool& pool) { return pool.nnf_not(pool.intern(Atomic{c})); };
@@ -35,6 +35,7 @@ TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassI
   // other one opens many nodes, which anywhere blocking keeps few.
   request.anywhere_blocking = anywhere_blocking_from_switches().value_or(true);
   request.deep_stack = true;
+  request.model_names_individual = names_individual;
   return run_tableau_test_body(prepared, with_facts ? test_facts(prepared) : kNone, request);
 }
 

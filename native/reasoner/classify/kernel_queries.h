@@ -22,9 +22,11 @@ using TableauAnswer = Result<std::optional<bool>>;
 // The test concept Atomic(c); the asserted facts unless the reasoner is tbox_only.
 TableauAnswer tableau_class_test(const PreparedReasoner& prepared, ClassId c, Deadline deadline);
 // ¬c: unsatisfiable exactly when owl:Thing ⊑ c; with_facts: with the asserted
-// facts (which matter when the TBox names individuals), else with none.
+// facts (which matter when the TBox names individuals), else with none. When
+// it finds a model, `names_individual` (if given) says whether a node of it
+// holds a nominal.
 TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassId c, bool with_facts,
-                                        Deadline deadline);
+                                        Deadline deadline, bool* names_individual = nullptr);
 // sub ⊓ ¬sup, as pair verification asks it.
 TableauAnswer tableau_pair_verify_test(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline);
 // a ⊓ ¬b, as the disjointness classification asks it.

@@ -136,6 +136,15 @@ TestAnswer answer_of(const SearchOutcome& outcome, const TableauContext& ctx) {
   return std::unexpected(ReasonerError(NoVerdict{}));
 }
 
+// Whether a node of the graph holds a nominal; merged-away nodes count too.
+bool graph_names_individual(const TableauContext& ctx) {
+  if (!ctx.graph.nominal_nodes.empty()) return true;
+  for (std::size_t i = 0; i < ctx.graph.size(); ++i)
+    for (ConceptId c : ctx.graph.nodes[i].labels)
+      if (std::holds_alternative<Nominal>(ctx.concept_of(c))) return true;
+  return false;
+}
+
 TestAnswer inverted(TestAnswer answer) {
   if (!answer || !*answer) return answer;
   return std::optional<bool>(!**answer);
@@ -267,7 +276,10 @@ TestAnswer run_tableau_test_unguarded(const PreparedReasoner& r, const AboxFacts
   if (&facts == &r.abox && !facts.individual_nominals.empty() && request.extra_different.empty() &&
       request.extra_negative.empty()) {
     if (auto base = abox_base(r, request.deadline, options))
-      if (auto answer = test_from_base(r, *base, request, options)) return *answer;
+      if (auto answer = test_from_base(r, *base, request, options)) {
+        if (request.model_names_individual != nullptr) *request.model_names_individual = true;
+        return *answer;
+      }
     if (expired(request.deadline)) return std::optional<bool>();
   }
   ConceptPool pool = r.pool.clone();
@@ -283,6 +295,8 @@ TestAnswer run_tableau_test_unguarded(const PreparedReasoner& r, const AboxFacts
   const NodeId test_node = ctx->add_trailed_node(std::nullopt, std::nullopt);
   ctx->add_label(test_node, test_concept, completion::DepSet{});
   const SearchOutcome outcome = run_search(*ctx, request.deadline, r, request.deep_stack);
+  if (request.model_names_individual != nullptr && outcome.tag == SearchOutcome::Tag::Sat)
+    *request.model_names_individual = graph_names_individual(*ctx);
   return answer_of(outcome, *ctx);
 }
 

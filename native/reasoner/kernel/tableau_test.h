@@ -31,6 +31,10 @@ struct TableauTestRequest {
   // Search on a deep stack, as without a deadline, while the deadline still
   // stops it: for a test whose model may need many nested branches.
   bool deep_stack = false;
+  // Set when the test finds a model: whether a node of it holds a nominal,
+  // that is stands for an individual. A model that names none sits beside
+  // any model of the facts, sharing no element with it.
+  bool* model_names_individual = nullptr;
 };
 
 // The common body: the prepared reasoner's tables with `facts` as the

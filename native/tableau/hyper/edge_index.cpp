@@ -17,7 +17,7 @@ bool before(const EdgeRoleIndex::Group& g, const HyperEdge& e) {
 
 }  // namespace
 
-const std::vector<EdgeRoleIndex::Group>& EdgeRoleIndex::groups(std::span<const HyperEdge> edges) const {
+const std::vector<EdgeRoleIndex::Group>& EdgeRoleIndex::catch_up(std::span<const HyperEdge> edges) const {
   if (edges.size() < seen_) {
     groups_.clear();
     seen_ = 0;
@@ -39,9 +39,8 @@ const std::vector<EdgeRoleIndex::Group>& EdgeRoleIndex::groups(std::span<const H
   return groups_;
 }
 
-const EdgeRoleIndex::Group* EdgeRoleIndex::group_of(std::span<const HyperEdge> edges, std::uint32_t dir,
-                                                     std::uint32_t role) const {
-  const std::vector<Group>& all = groups(edges);
+const EdgeRoleIndex::Group* EdgeRoleIndex::search_group(const std::vector<Group>& all, std::uint32_t dir,
+                                                         std::uint32_t role) {
   const auto it = std::lower_bound(all.begin(), all.end(), HyperEdge{dir, role, 0}, before);
   return it != all.end() && it->dir == dir && it->role == role ? &*it : nullptr;
 }

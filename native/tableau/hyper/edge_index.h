@@ -39,9 +39,20 @@ class EdgeRoleIndex {
     tsl::robin_map<std::uint32_t, std::uint32_t> first_by_node;
   };
 
-  const std::vector<Group>& groups(std::span<const HyperEdge> edges) const;
-  // The group of exactly (dir, role), or nullptr.
-  const Group* group_of(std::span<const HyperEdge> edges, std::uint32_t dir, std::uint32_t role) const;
+  // Up to date in the common case: only edges appended since the last look are indexed.
+  const std::vector<Group>& groups(std::span<const HyperEdge> edges) const {
+    return edges.size() == seen_ ? groups_ : catch_up(edges);
+  }
+  // The group of exactly (dir, role), or nullptr. Most nodes have a few
+  // groups, walked in order; many are searched.
+  const Group* group_of(std::span<const HyperEdge> edges, std::uint32_t dir, std::uint32_t role) const {
+    const std::vector<Group>& all = groups(edges);
+    if (all.size() > kWalkedGroups) return search_group(all, dir, role);
+    for (const Group& g : all) {
+      if (g.dir != dir ? g.dir > dir : g.role >= role) return g.dir == dir && g.role == role ? &g : nullptr;
+    }
+    return nullptr;
+  }
   // The position of `edge` in `edges`, or -1.
   std::int64_t position_of(std::span<const HyperEdge> edges, const HyperEdge& edge) const;
   // The first position in `group` (one of this index's) of an edge to `node`, or -1.
@@ -50,6 +61,10 @@ class EdgeRoleIndex {
   friend bool operator==(const EdgeRoleIndex&, const EdgeRoleIndex&) { return true; }
 
  private:
+  static constexpr std::size_t kWalkedGroups = 8;
+  static const Group* search_group(const std::vector<Group>& all, std::uint32_t dir, std::uint32_t role);
+  const std::vector<Group>& catch_up(std::span<const HyperEdge> edges) const;
+
   mutable std::vector<Group> groups_;
   mutable std::size_t seen_ = 0;
 };

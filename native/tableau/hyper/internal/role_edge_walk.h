@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -12,6 +13,24 @@
 
 namespace kelmon::hyper_internal {
 
+// The matching groups of one walk: a handful in practice, held in place so
+// that a walk allocates nothing (it runs for every count and neighbour test).
+class MatchedGroups {
+ public:
+  void add(const EdgeRoleIndex::Group& g) {
+    if (n_ < inline_.size()) inline_[n_] = &g;
+    else more_.push_back(&g);
+    ++n_;
+  }
+  std::size_t size() const { return n_; }
+  const EdgeRoleIndex::Group* operator[](std::size_t i) const { return i < inline_.size() ? inline_[i] : more_[i - inline_.size()]; }
+
+ private:
+  std::array<const EdgeRoleIndex::Group*, 8> inline_{};
+  std::vector<const EdgeRoleIndex::Group*> more_;
+  std::size_t n_ = 0;
+};
+
 // Calls f(far end) for each edge of the list that matches (dir, role), in
 // the order the edges were added, until f returns false; false when it did.
 // `backwards`: the list is an in-edge list walked from its target. f must
@@ -19,50 +38,58 @@ namespace kelmon::hyper_internal {
 template <typename F>
 bool for_each_role_edge(const HyperEngine& engine, std::span<const HyperEdge> edges, const EdgeRoleIndex& index,
                         std::uint32_t dir, std::uint32_t role, bool backwards, F&& f) {
-  const EdgeRoleIndex::Group* only = nullptr;
-  std::vector<std::uint32_t> several;  // positions of every matching group, when more than one matches
-  auto take = [&](const EdgeRoleIndex::Group& g) {
-    if (only == nullptr && several.empty()) {
-      only = &g;
-      return;
-    }
-    if (only != nullptr) several = only->positions;
-    only = nullptr;
-    several.insert(several.end(), g.positions.begin(), g.positions.end());
-  };
+  MatchedGroups matched;
   const std::vector<EdgeRoleIndex::Group>& groups = index.groups(edges);
   const RoleHierarchy* h = engine.role_hierarchy.get();
   // The direction an edge over `role` itself has in this list.
   const std::uint32_t along = backwards ? 1 - dir : dir;
   if (h == nullptr) {
-    if (const EdgeRoleIndex::Group* g = index.group_of(edges, along, role)) take(*g);
+    if (const EdgeRoleIndex::Group* g = index.group_of(edges, along, role)) matched.add(*g);
   } else if (role < h->role_count() &&
              h->sub_roles(RoleId{role}).size() + h->reverse_sub_roles(RoleId{role}).size() < groups.size()) {
     // Fewer roles fall under `role` than the list has groups: look each one up.
-    if (const EdgeRoleIndex::Group* g = index.group_of(edges, along, role)) take(*g);
+    if (const EdgeRoleIndex::Group* g = index.group_of(edges, along, role)) matched.add(*g);
     for (RoleId sub : h->sub_roles(RoleId{role}))
       if (sub.v != role)
-        if (const EdgeRoleIndex::Group* g = index.group_of(edges, along, sub.v)) take(*g);
+        if (const EdgeRoleIndex::Group* g = index.group_of(edges, along, sub.v)) matched.add(*g);
     // Walked against its direction, an edge matches through a symmetric role between the two.
     for (RoleId sub : h->reverse_sub_roles(RoleId{role}))
-      if (const EdgeRoleIndex::Group* g = index.group_of(edges, 1 - along, sub.v)) take(*g);
+      if (const EdgeRoleIndex::Group* g = index.group_of(edges, 1 - along, sub.v)) matched.add(*g);
   } else {
     for (const EdgeRoleIndex::Group& g : groups)
-      if (engine.edge_matches(dir, role, HyperEdge{g.dir, g.role, 0}, backwards)) take(g);
+      if (engine.edge_matches(dir, role, HyperEdge{g.dir, g.role, 0}, backwards)) matched.add(g);
   }
   auto visit = [&](std::uint32_t p) {
     const std::uint32_t far = edges[p].node;
     return f(engine.inverse_func_merge ? engine.find(far) : far);
   };
-  if (only != nullptr) {
-    for (std::uint32_t p : only->positions)
+  if (matched.size() == 1) {
+    for (std::uint32_t p : matched[0]->positions)
       if (!visit(p)) return false;
     return true;
   }
-  std::sort(several.begin(), several.end());
-  for (std::uint32_t p : several)
-    if (!visit(p)) return false;
-  return true;
+  if (matched.size() == 0) return true;
+  // Several groups: their ascending position lists merged, so the edges come
+  // in the order they were added. Equal positions (a group matched twice)
+  // are each visited, as a sorted concatenation would.
+  std::array<std::size_t, 8> at_inline{};
+  std::vector<std::size_t> at_more(matched.size() > at_inline.size() ? matched.size() : 0, 0);
+  auto at = [&](std::size_t i) -> std::size_t& { return i < at_inline.size() ? at_inline[i] : at_more[i]; };
+  for (;;) {
+    std::size_t best = matched.size();
+    std::uint32_t best_p = 0;
+    for (std::size_t i = 0; i < matched.size(); ++i) {
+      const std::vector<std::uint32_t>& pos = matched[i]->positions;
+      if (at(i) >= pos.size()) continue;
+      if (best == matched.size() || pos[at(i)] < best_p) {
+        best = i;
+        best_p = pos[at(i)];
+      }
+    }
+    if (best == matched.size()) return true;
+    ++at(best);
+    if (!visit(best_p)) return false;
+  }
 }
 
 // Calls g(group) for each group of the list whose edges match (dir, role).
