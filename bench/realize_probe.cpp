@@ -27,7 +27,7 @@ double ms_since(Clock::time_point t) { return std::chrono::duration<double, std:
 
 int realize_file(const InternalOntology& ir) {
   const auto start = Clock::now();
-  auto r = realize_internal(ir, read_classify_options(), read_service_options());
+  auto r = realize_internal(ir, read_kernel_options(), read_classify_options(), read_service_options());
   if (!r) {
     std::printf("error: %s\n", reasoner_error_message(r.error()).c_str());
     return 1;

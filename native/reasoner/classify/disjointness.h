@@ -27,8 +27,9 @@ struct DisjointnessClassItem {
 // without a run. Fails only with NoVerdict.
 Result<DisjointnessClassItem> disjointness_class_test(const ClassifyContext& ctx, std::uint64_t row);
 
-// A class the bounds leave undecided counts in timed_out_pairs.
-Result<Classification> classify_for_disjointness(const InternalOntology& ir, Timeout per_pair_timeout,
-                                                 Deadline deadline);
+// A class the bounds leave undecided counts in timed_out_pairs. The ontology
+// and the kernel options are the profile's, which the caller made for its call.
+Result<Classification> classify_for_disjointness(const OntologyProfile& profile, const ClassifyOptions& classify,
+                                                 Timeout per_pair_timeout, Deadline deadline);
 
 }  // namespace kelmon::reasoner

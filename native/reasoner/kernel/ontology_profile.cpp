@@ -55,6 +55,10 @@ bool OntologyProfile::everything_model_holds() const {
   return everything_model_.get_or_init([&] { return reasoner::everything_model_holds(ir_); });
 }
 
+bool OntologyProfile::nothing_model_holds() const {
+  return nothing_model_.get_or_init([&] { return reasoner::nothing_model_holds(ir_); });
+}
+
 std::string OntologyProfile::eli_report_line() const { return reasoner::eli_report_line(ir_); }
 
 }  // namespace kelmon::reasoner

@@ -49,6 +49,8 @@ class OntologyProfile {
   bool simple_tbox() const;
   // A one-element model in which every class holds satisfies every axiom.
   bool everything_model_holds() const;
+  // A one-element model in which no class holds satisfies every axiom.
+  bool nothing_model_holds() const;
   // The ELI report line (diagnostic), newline included.
   std::string eli_report_line() const;
 
@@ -56,7 +58,7 @@ class OntologyProfile {
   const InternalOntology& ir_;
   const KernelOptions options_;
   mutable OnceCell<bool> has_assertions_, tbox_nominal_, abox_touches_tbox_, saturation_fragment_, horn_,
-      assertions_fit_, simple_tbox_, everything_model_;
+      assertions_fit_, simple_tbox_, everything_model_, nothing_model_;
   mutable OnceCell<FragmentKind> fragment_;
   mutable OnceCell<completion::LogicProfile> logic_;
 };

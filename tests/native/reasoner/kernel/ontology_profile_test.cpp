@@ -43,6 +43,7 @@ TEST_P(ProfileTests, AnswersEachQuestionOfTheOntology) {
     EXPECT_EQ(profile.saturation_answers_are_final(shortcut), saturation_answers_are_final(ir, defaults, shortcut));
   EXPECT_EQ(profile.assertions_fit_saturation(), assertions_fit_saturation(ir));
   for (int round = 0; round < 2; ++round) EXPECT_EQ(profile.everything_model_holds(), everything_model_holds(ir));
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(profile.nothing_model_holds(), nothing_model_holds(ir));
 }
 
 INSTANTIATE_TEST_SUITE_P(
