@@ -34,6 +34,81 @@ std::vector<DlClause> late_premise_backwards() {
   return clauses;
 }
 
+// A chain A0 → A1 → … → A(n) at the root: one fixpoint handles n items.
+std::vector<DlClause> label_chain(std::uint32_t n) {
+  std::vector<DlClause> clauses;
+  for (std::uint32_t i = 0; i < n; ++i) clauses.push_back({{ca(i, 0)}, {ca(i + 1, 0)}});
+  return clauses;
+}
+
+// Rows: whether the fixpoint looks at the deadline itself, and what a drain
+// whose deadline has already passed then gives. Without the check the drain
+// runs to its end; the search around it stops at its next own check.
+struct FixpointDeadlineCase {
+  const char* name;
+  bool fixpoint_deadline;
+  HyperOutcome drain;
+  bool last_label;  // the end of the chain was derived
+};
+
+class FixpointDeadline : public ::testing::TestWithParam<FixpointDeadlineCase> {};
+
+TEST_P(FixpointDeadline, APassedDeadlineStopsTheDrainOnlyWhenOn) {
+  const FixpointDeadlineCase& c = GetParam();
+  constexpr std::uint32_t kChain = 2000;
+  const std::vector<DlClause> clauses = label_chain(kChain);
+  HyperOptions options = plain_options();
+  options.fixpoint_deadline = c.fixpoint_deadline;
+  HyperEngine e(clauses, 0, options);
+  e.deadline = Clock::now() - std::chrono::seconds(1);
+  EXPECT_EQ(e.fixpoint(), c.drain);
+  EXPECT_EQ(e.nodes[0].has_label(kChain), c.last_label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FixpointDeadline,
+                         ::testing::Values(FixpointDeadlineCase{"on", true, HyperOutcome::Stalled, false},
+                                           FixpointDeadlineCase{"off", false, HyperOutcome::Sat, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A(i) → ∃R.A(i+1) down a path of n nodes, A(n) → Z, and R(x, y) ∧ Z(y) → Z(x):
+// every edge is matched against the role atom, and Z climbs back to the root.
+std::vector<DlClause> matched_path(std::uint32_t n) {
+  const std::uint32_t z = n + 1;
+  std::vector<DlClause> clauses;
+  for (std::uint32_t i = 0; i < n; ++i) clauses.push_back({{ca(i, 0)}, {ea(i + 1, 0, 0)}});
+  clauses.push_back({{ca(n, 0)}, {ca(z, 0)}});
+  clauses.push_back({{ra(0, 1, 0), ca(z, 1)}, {ca(z, 0)}});
+  return clauses;
+}
+
+// The same for the matcher's own look at the deadline, with the fixpoint's off.
+struct MatchDeadlineCase {
+  const char* name;
+  bool match_deadline;
+  HyperOutcome drain;
+  bool root_reached;  // Z climbed back to the root
+};
+
+class MatchDeadline : public ::testing::TestWithParam<MatchDeadlineCase> {};
+
+TEST_P(MatchDeadline, APassedDeadlineCutsTheMatchingOnlyWhenOn) {
+  const MatchDeadlineCase& c = GetParam();
+  constexpr std::uint32_t kPath = 6000;
+  const std::vector<DlClause> clauses = matched_path(kPath);
+  HyperOptions options = plain_options();
+  options.fixpoint_deadline = false;
+  options.match_deadline = c.match_deadline;
+  HyperEngine e(clauses, 0, options);
+  e.deadline = Clock::now() - std::chrono::seconds(1);
+  EXPECT_EQ(e.fixpoint(), c.drain);
+  EXPECT_EQ(e.nodes[0].has_label(kPath + 1), c.root_reached);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MatchDeadline,
+                         ::testing::Values(MatchDeadlineCase{"on", true, HyperOutcome::Stalled, false},
+                                           MatchDeadlineCase{"off", false, HyperOutcome::Sat, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Fixpoint, LatePremiseIsRecoveredInEveryMode) {
   for (const auto& clauses : {late_premise(), late_premise_backwards()}) {
     for (bool incremental : {false, true}) {
