@@ -36,7 +36,6 @@ bool OntologyProfile::assertions_fit_saturation() const {
   return assertions_fit_.get_or_init([&] { return reasoner::assertions_fit_saturation(ir_); });
 }
 
-// As saturation_answers_are_final, over the kept answers.
 bool OntologyProfile::saturation_answers_are_final(bool assertions_shortcut) const {
   if (in_saturation_fragment()) return true;
   if (options_.horn_shortcircuit && horn()) return true;

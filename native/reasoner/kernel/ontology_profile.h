@@ -41,7 +41,10 @@ class OntologyProfile {
   FragmentKind fragment() const;
   // The ABox-aware saturation reads the assertions as they are meant.
   bool assertions_fit_saturation() const;
-  // Saturation's answers are final (see saturation_answers_are_final).
+  // Saturation's answers are final: the ontology is in its fragment, or Horn
+  // (horn_shortcircuit), or, with `assertions_shortcut`, a Horn TBox whose
+  // assertions fit saturation (horn_shortcircuit_applies). The one place this
+  // rule is written.
   bool saturation_answers_are_final(bool assertions_shortcut) const;
   // The most expensive construct: inverse roles, nominals, number restrictions or none.
   completion::LogicProfile logic() const;
