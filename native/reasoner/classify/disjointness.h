@@ -1,5 +1,6 @@
 // The classification behind entailed disjoint classes: the main driver's
-// preamble, then a parallel pass of per-class tests under one per-test timeout
+// first steps (saturation, the inconsistency pre-check, the fragment
+// short-circuit with the ABox clash check), then a parallel pass of per-class tests under one per-test timeout
 // and the call's deadline. Its one caller reads only the unsatisfiable classes
 // and whether they are settled, so the subsumers are the saturation's: testing
 // every ordered pair would cost n(n - 1) tests that answer nothing it asks.
