@@ -110,7 +110,7 @@ Result<Classification> classify_for_disjointness(const OntologyProfile& profile,
       // The probe's short bound ran out: as in classification, the request's
       // bound decides whether the facts clash, or the answer stays unsettled.
       if (precheck == ConsistencyVerdict::Consistent || consistency_asked) break;
-      switch (consistency_within_request(ir, ctx.bounds.per_pair, ctx.bounds.deadline)) {
+      switch (consistency_within_request(profile, ctx.bounds.per_pair, ctx.bounds.deadline)) {
         case ConsistencyVerdict::Inconsistent: return inconsistent();
         case ConsistencyVerdict::Unknown: ctx.mark_unsettled(); break;
         case ConsistencyVerdict::Consistent: break;
