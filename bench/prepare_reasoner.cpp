@@ -54,8 +54,8 @@ void bench_file(const std::string& file, int rounds) {
   });
   const double hyper_ms = best_ms(rounds, [&] { (void)reasoner::build_hyper_clause_set(ir, options); });
   const double kb_ms = kb_clauses ? best_ms(rounds, [&] { (void)reasoner::build_kb_clause_set(ir, options); }) : 0.0;
-  std::printf("%s: %zu axioms; prepare %.1f ms (hyper set %s, wedge set %s); hyper set alone %.1f ms (%.0f%%), "
-              "wedge set alone %.1f ms; peak %ld MiB\n",
+  std::printf("%s: %zu axioms; prepare %.1f ms (hyper set %s, KB clause set %s); hyper set alone %.1f ms (%.0f%%), "
+              "KB clause set alone %.1f ms; peak %ld MiB\n",
               file.c_str(), ir.axioms.size(), prepare, hyper ? "built" : "off", kb_clauses ? "built" : "none", hyper_ms,
               prepare > 0 ? 100.0 * hyper_ms / prepare : 0.0, kb_ms, bench::peak_rss_kb() / 1024);
 }

@@ -27,7 +27,7 @@ double ms_since(Clock::time_point t) { return std::chrono::duration<double, std:
 
 int realize_file(const InternalOntology& ir) {
   const auto start = Clock::now();
-  auto r = realize_internal(ir, read_classify_options(), read_service_options());
+  auto r = realize_internal(ir, read_kernel_options(), read_classify_options(), read_service_options());
   if (!r) {
     std::printf("error: %s\n", reasoner_error_message(r.error()).c_str());
     return 1;
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     const auto t = Clock::now();
     const std::optional<bool> w =
         kb_instance_test(*(*prepared)->kb_clauses, individual->id.v, cls->id.v, deadline().value_or(Clock::now() + std::chrono::seconds(10)));
-    std::printf("wedge: %s after %.1f ms\n", !w ? "stalled" : *w ? "instance" : "not an instance", ms_since(t));
+    std::printf("KB run: %s after %.1f ms\n", !w ? "stalled" : *w ? "instance" : "not an instance", ms_since(t));
   }
   const auto t = Clock::now();
   const TestAnswer a = run_tableau_test_realize(**prepared, (*prepared)->abox, cls->id, individual->id, deadline());

@@ -233,7 +233,7 @@ KELMON_SWITCH(ClassifyLabelsAmortize, "KELMON_CLASSIFY_LABELS_AMORTIZE", OnUnles
               "Label runs share the prepared clause index; 0 builds an engine for each class")
 KELMON_SWITCH(LabelAmortizeMark, "KELMON_LABEL_AMORTIZE_MARK", WhenSetNotZero, 0, Use, Diagnostic,
               "Any value but empty or 0 prints once which label engine mode ran")
-KELMON_SWITCH(ClassifyBackfold, "KELMON_CLASSIFY_BACKFOLD", OnUnlessZero, 0, Use, Heuristic,
+KELMON_SWITCH(ClassifyMatchedDefinitions, "KELMON_CLASSIFY_BACKFOLD", OnUnlessZero, 0, Use, Heuristic,
               "Definitions a deterministic label matches give subsumers back to the class; 0 does not")
 KELMON_SWITCH(UnsatViaLabels, "KELMON_UNSAT_VIA_LABELS", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Class satisfiability is read from trusted labels; 0 or empty tests every class")

@@ -80,7 +80,7 @@ PyObject* impl_repair_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs
   const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_query_call("repair", true, args, nargs, kwnames);
   if (!call) return nullptr;
-  const explain::PreparedOntology state = explain::PreparedOntology::prepare(call->loaded.axioms);
+  const explain::PreparedOntology state = explain::PreparedOntology::prepare(call->loaded.axioms, options);
   const auto kernel = explain::built_kernel(options);
   explain::SubsetOracle oracle(*kernel, options);
   auto found = explain::find_repairs(oracle, state, call->query, call->max, true);
@@ -92,20 +92,22 @@ PyObject* impl_diagnose(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyOb
   const reasoner::CallOptions options = reasoner::read_call_options();
   auto loaded = bind_path_and_load("diagnose", args, nargs, kwnames);
   if (!loaded) return nullptr;
-  auto partition = explain::diagnose(loaded->axioms, *explain::built_kernel(options));
+  auto partition = explain::diagnose(loaded->axioms, options.core, *explain::built_kernel(options));
   loaded.reset();
   if (!partition) return explain_error_to_py("diagnose", std::move(partition.error()));
   return to_py_diagnosis(partition->consistent, std::move(partition->roots), std::move(partition->derived));
 }
 
 PyObject* impl_prepare(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::CallOptions options = reasoner::read_call_options();
   auto loaded = bind_path_and_load("prepare", args, nargs, kwnames);
   if (!loaded) return nullptr;
-  return create_prepared_ontology_object(explain::PreparedOntology::prepare(loaded->axioms));
+  return create_prepared_ontology_object(explain::PreparedOntology::prepare(loaded->axioms, options));
 }
 
 PyObject* impl_prepare_bytes(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"data"}, {"format", ArgKind::KeywordOnly, true}}};
+  const reasoner::CallOptions options = reasoner::read_call_options();
   std::array<PyObject*, 2> bound{};
   if (!bind_arguments("prepare_bytes", kSpecs, args, nargs, kwnames, bound)) return nullptr;
   auto data = to_bytes(bound[0], "data");
@@ -114,7 +116,7 @@ PyObject* impl_prepare_bytes(PyObject*, PyObject* const* args, Py_ssize_t nargs,
   if (!format) return nullptr;
   auto loaded = parse_bytes_or_raise(*data, *format);
   if (!loaded) return nullptr;
-  return create_prepared_ontology_object(explain::PreparedOntology::prepare(loaded->axioms));
+  return create_prepared_ontology_object(explain::PreparedOntology::prepare(loaded->axioms, options));
 }
 
 }  // namespace kelmon::py

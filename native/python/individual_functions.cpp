@@ -45,7 +45,7 @@ PyObject* impl_realize_flagged(PyObject*, PyObject* const* args, Py_ssize_t narg
   auto in = load_arguments("realize", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
-  auto realization = reasoner::realize_internal(in->first, options.classify, options.services);
+  auto realization = reasoner::realize_internal(in->first, options.kernel, options.classify, options.services);
   in.reset();
   if (!realization) return reasoner_error_to_py(std::move(realization.error()));
   const IncompleteReasons why{.bound = realization->any_timed_out, .dropped = dropped};
@@ -58,7 +58,7 @@ PyObject* impl_instances_of_flagged(PyObject*, PyObject* const* args, Py_ssize_t
   auto in = load_arguments("instances_of", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
-  auto list = reasoner::instances_of_internal(in->first, in->second[1], options.services);
+  auto list = reasoner::instances_of_internal(in->first, in->second[1], options.kernel, options.services);
   in.reset();
   if (!list) return reasoner_error_to_py(std::move(list.error()));
   const IncompleteReasons why{.bound = list->timed_out, .dropped = dropped};
@@ -71,7 +71,8 @@ PyObject* impl_is_instance_of_flagged(PyObject*, PyObject* const* args, Py_ssize
   auto in = load_arguments("is_instance_of", kSpecs, args, nargs, kwnames, options);
   if (!in) return nullptr;
   const bool dropped = !in->first.dropped.empty();
-  auto answer = reasoner::is_instance_of_internal(in->first, options.services, in->second[1], in->second[2]);
+  auto answer = reasoner::is_instance_of_internal(in->first, options.kernel, options.services, in->second[1],
+                                                   in->second[2]);
   in.reset();
   if (!answer) return reasoner_error_to_py(std::move(answer.error()));
   // A dropped axiom can only add instances: a True stands, and a guess is flagged once.

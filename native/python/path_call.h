@@ -42,10 +42,12 @@ std::optional<T> run_on_path(const char* function, PathProducer<T> producer, PyO
 }
 
 template <class T>
-using BoundedPathProducer = Result<T> (*)(const owl::LoadedOntology&, const reasoner::PairBounds&);
-template <class T>
 using BoundedOptionsProducer = Result<T> (*)(const owl::LoadedOntology&, const reasoner::PairBounds&,
                                              const reasoner::Options&);
+template <class T>
+using PairServiceProducer = Result<T> (*)(const owl::LoadedOntology&, const reasoner::PairBounds&,
+                                          const reasoner::Options&, const reasoner::ClassifyOptions&,
+                                          const reasoner::ServiceOptions&);
 
 // Binds (path, *, per_pair_timeout_ms, global_deadline_ms) as classify binds
 // its bounds (None or 0: unbounded; absent: 1 s and 60 s), then as run_on_path;
@@ -81,12 +83,6 @@ std::optional<T> run_bounded(const char* function, Produce produce, PyObject* co
 }
 
 template <class T>
-std::optional<T> run_bounded_on_path(const char* function, BoundedPathProducer<T> producer, PyObject* const* args,
-                                     Py_ssize_t nargs, PyObject* kwnames) {
-  return run_bounded<T>(function, producer, args, nargs, kwnames);
-}
-
-template <class T>
 std::optional<T> run_bounded_on_path(const char* function, BoundedOptionsProducer<T> producer, PyObject* const* args,
                                      Py_ssize_t nargs, PyObject* kwnames) {
   const reasoner::CallOptions options = reasoner::read_call_options();
@@ -94,6 +90,18 @@ std::optional<T> run_bounded_on_path(const char* function, BoundedOptionsProduce
       function,
       [&](const owl::LoadedOntology& loaded, const reasoner::PairBounds& bounds) {
         return producer(loaded, bounds, options);
+      },
+      args, nargs, kwnames);
+}
+
+template <class T>
+std::optional<T> run_bounded_on_path(const char* function, PairServiceProducer<T> producer, PyObject* const* args,
+                                     Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::CallOptions options = reasoner::read_call_options();
+  return run_bounded<T>(
+      function,
+      [&](const owl::LoadedOntology& loaded, const reasoner::PairBounds& bounds) {
+        return producer(loaded, bounds, options, options.classify, options.services);
       },
       args, nargs, kwnames);
 }

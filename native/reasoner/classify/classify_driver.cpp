@@ -324,7 +324,7 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
       // that the facts clash, so unless consistency is known the request's own
       // bounds decide it, or the answer is left unsettled.
       if (consistency_asked || precheck.verdict() == ConsistencyVerdict::Consistent) break;
-      switch (consistency_within_request(ctx.ir, ctx.bounds.per_pair, ctx.bounds.deadline)) {
+      switch (consistency_within_request(ctx.profile, ctx.bounds.per_pair, ctx.bounds.deadline)) {
         case ConsistencyVerdict::Inconsistent: return inconsistent_result(ctx);
         case ConsistencyVerdict::Unknown: ctx.mark_unsettled(); break;
         case ConsistencyVerdict::Consistent: break;

@@ -32,7 +32,7 @@ ClassifyOptions read_classify_options() {
   o.verify_refutations = switch_flag(SwitchId::ClassifyVerifyRefutations);
   o.same_tier = switch_flag(SwitchId::ClassifySameTier);
   o.defined_sweep = switch_flag(SwitchId::ClassifyDefinedSweep);
-  o.matched_definitions = switch_flag(SwitchId::ClassifyBackfold);
+  o.matched_definitions = switch_flag(SwitchId::ClassifyMatchedDefinitions);
   o.label_reuse = switch_flag(SwitchId::LabelReuse);
 
   o.trust_sat = switch_flag(SwitchId::HypertableauTrustSat);

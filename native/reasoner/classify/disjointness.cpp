@@ -38,11 +38,11 @@ Result<DisjointnessClassItem> disjointness_class_test(const ClassifyContext& ctx
   return DisjointnessClassItem{row, **answer, false, false};
 }
 
-Result<Classification> classify_for_disjointness(const InternalOntology& ir, Timeout per_pair_timeout,
-                                                 Deadline deadline) {
-  const OntologyProfile profile(ir, read_kernel_options());
+Result<Classification> classify_for_disjointness(const OntologyProfile& profile, const ClassifyOptions& classify,
+                                                 Timeout per_pair_timeout, Deadline deadline) {
+  const InternalOntology& ir = profile.ontology();
   // The aggregate bound is the full classification's: this one keeps the call's deadline.
-  ClassifyOptions options = read_classify_options();
+  ClassifyOptions options = classify;
   options.aggregate_deadline_ms.reset();
   ClassifyContext ctx(profile, options, per_pair_timeout, deadline);
   const std::uint64_t n = ctx.rows();
@@ -110,7 +110,7 @@ Result<Classification> classify_for_disjointness(const InternalOntology& ir, Tim
       // The probe's short bound ran out: as in classification, the request's
       // bound decides whether the facts clash, or the answer stays unsettled.
       if (precheck == ConsistencyVerdict::Consistent || consistency_asked) break;
-      switch (consistency_within_request(ir, ctx.bounds.per_pair, ctx.bounds.deadline)) {
+      switch (consistency_within_request(profile, ctx.bounds.per_pair, ctx.bounds.deadline)) {
         case ConsistencyVerdict::Inconsistent: return inconsistent();
         case ConsistencyVerdict::Unknown: ctx.mark_unsettled(); break;
         case ConsistencyVerdict::Consistent: break;

@@ -1,5 +1,6 @@
 // The classification behind entailed disjoint classes: the main driver's
-// preamble, then a parallel pass of per-class tests under one per-test timeout
+// first steps (saturation, the inconsistency pre-check, the fragment
+// short-circuit with the ABox clash check), then a parallel pass of per-class tests under one per-test timeout
 // and the call's deadline. Its one caller reads only the unsatisfiable classes
 // and whether they are settled, so the subsumers are the saturation's: testing
 // every ordered pair would cost n(n - 1) tests that answer nothing it asks.
@@ -27,8 +28,9 @@ struct DisjointnessClassItem {
 // without a run. Fails only with NoVerdict.
 Result<DisjointnessClassItem> disjointness_class_test(const ClassifyContext& ctx, std::uint64_t row);
 
-// A class the bounds leave undecided counts in timed_out_pairs.
-Result<Classification> classify_for_disjointness(const InternalOntology& ir, Timeout per_pair_timeout,
-                                                 Deadline deadline);
+// A class the bounds leave undecided counts in timed_out_pairs. The ontology
+// and the kernel options are the profile's, which the caller made for its call.
+Result<Classification> classify_for_disjointness(const OntologyProfile& profile, const ClassifyOptions& classify,
+                                                 Timeout per_pair_timeout, Deadline deadline);
 
 }  // namespace kelmon::reasoner

@@ -44,13 +44,14 @@ Deadline deadline_for(std::optional<std::uint64_t> ms) {
 
 }  // namespace
 
-ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir, const ClassifyOptions& options,
+ConsistencyVerdict saturation_inconsistency_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
                                                      bool top_is_bottom, bool inconsistent) {
   if (top_is_bottom || inconsistent) return ConsistencyVerdict::Inconsistent;
+  const InternalOntology& ir = profile.ontology();
   std::optional<std::uint64_t> budget = precheck_budget_ms(ir, options);
   Timeout timeout;
   if (budget) timeout = capped_ms(*budget);
-  if (abox_saturation_clash(ir, read_kernel_options(), timeout)) return ConsistencyVerdict::Inconsistent;
+  if (abox_saturation_clash(ir, profile.options(), timeout)) return ConsistencyVerdict::Inconsistent;
   return ConsistencyVerdict::Unknown;
 }
 
@@ -79,12 +80,13 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
 ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
                                              bool top_is_bottom, bool inconsistent) {
   const ConsistencyVerdict first =
-      saturation_inconsistency_precheck(profile.ontology(), options, top_is_bottom, inconsistent);
+      saturation_inconsistency_precheck(profile, options, top_is_bottom, inconsistent);
   return first == ConsistencyVerdict::Inconsistent ? first : kb_run_precheck(profile, options);
 }
 
-ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request) {
-  Result<KernelAnswer> checked = check_consistency(ir, read_kernel_options(), test_deadline(request, per_run));
+ConsistencyVerdict consistency_within_request(const OntologyProfile& profile, Timeout per_run, Deadline request) {
+  Result<KernelAnswer> checked =
+      check_consistency(profile.ontology(), profile.options(), test_deadline(request, per_run));
   // An error only means undecided here, as in the probe.
   if (!checked || !checked->decided) return ConsistencyVerdict::Unknown;
   return checked->answer ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;

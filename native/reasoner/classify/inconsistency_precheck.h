@@ -24,7 +24,7 @@ ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, con
                                              bool top_is_bottom, bool inconsistent);
 // Its two halves: the saturation flags and ABox saturation (Inconsistent or
 // Unknown), then the KB run, which a caller may run beside other work.
-ConsistencyVerdict saturation_inconsistency_precheck(const InternalOntology& ir, const ClassifyOptions& options,
+ConsistencyVerdict saturation_inconsistency_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
                                                      bool top_is_bottom, bool inconsistent);
 ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options);
 // Whether kb_run_precheck runs at all (its options, and an assertion to check).
@@ -32,7 +32,8 @@ bool kb_precheck_runs(const OntologyProfile& profile, const ClassifyOptions& opt
 
 // Consistency the way check_consistency settles it, bounded by the earlier of
 // `request` and now + `per_run`: for a classification whose probe ran out of
-// time while what it found may only say that the facts clash.
-ConsistencyVerdict consistency_within_request(const InternalOntology& ir, Timeout per_run, Deadline request);
+// time while what it found may only say that the facts clash. The ontology
+// and the kernel options are the profile's.
+ConsistencyVerdict consistency_within_request(const OntologyProfile& profile, Timeout per_run, Deadline request);
 
 }  // namespace kelmon::reasoner

@@ -23,7 +23,7 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
   const bool shortcut = profile.saturation_answers_are_final(ctx.options.tbox_fragment_shortcut);
   if (ctx.options.inconsistency_precheck) {
     out.precheck =
-        saturation_inconsistency_precheck(ir, ctx.options, saturation.top_is_bottom, saturation.inconsistent);
+        saturation_inconsistency_precheck(profile, ctx.options, saturation.top_is_bottom, saturation.inconsistent);
     if (out.precheck != ConsistencyVerdict::Inconsistent && !shortcut) {
       out.kb_run_pending = kb_precheck_runs(profile, ctx.options);
       return out;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/packed_pair.h"
-#include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/functional_apart.h"
@@ -41,14 +41,17 @@ std::vector<std::vector<ClassId>> saturated_types(const InternalOntology& ir) {
 
 }  // namespace
 
-Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
+Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds,
+                                         const Options& options, const ClassifyOptions& /*no classification*/,
+                                         const ServiceOptions& services) {
   const Deadline service = pair_service_deadline(bounds);
   const Instant start = Clock::now();
-  auto gated = convert_and_gate(loaded);
+  auto gated = convert_and_gate(loaded, options, services);
   if (!gated) return std::unexpected(std::move(gated.error()));
   // A one-element model lets all individuals be one: none must differ; so
   // does an ontology in which nothing can close once individuals are one.
-  if (everything_model_holds(gated->ir) || nothing_model_holds(gated->ir) || merges_cannot_clash(gated->ir))
+  const OntologyProfile profile(gated->ir, options.kernel);
+  if (profile.everything_model_holds() || profile.nothing_model_holds() || merges_cannot_clash(gated->ir))
     return PairAnswer{};
   PackedPairSet told_different;
   for (const Axiom& axiom : gated->ir.axioms) {
@@ -65,7 +68,7 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   const std::vector<FunctionalEdge> edges = functional_edges(gated->ir);
   std::optional<InternalOntology> kept;
   if (named_individuals(gated->ir.vocabulary).size() >= 2) kept = gated->ir;
-  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), service, bounds);
+  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), options.kernel, service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
 

@@ -13,10 +13,9 @@
 #include "reasoner/individuals/pseudo_model.h"
 #include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/label_trust.h"
-#include "reasoner/kernel/one_point_model.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/tableau_test.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/pair_label.h"
 #include "reasoner/entailed_pairs/pair_services.h"
@@ -28,8 +27,9 @@ namespace {
 
 // Pairs of classes (by id) that one named or anonymous individual is shown to
 // belong to by saturating the facts with the TBox: they share an instance.
-PackedPairSet classes_sharing_an_individual(const InternalOntology& ir) {
-  if (!has_assertion(ir.axioms)) return {};
+PackedPairSet classes_sharing_an_individual(const OntologyProfile& profile) {
+  if (!profile.has_assertions()) return {};
+  const InternalOntology& ir = profile.ontology();
   const sat::AboxElResult abox = sat::el_saturate_abox(ir);
   if (abox.result.top_is_bottom || abox.result.inconsistent) return {};
   const std::size_t classes = ir.vocabulary.classes.size();
@@ -62,14 +62,17 @@ TestAnswer disjoint_test(const PreparedReasoner& prepared, ClassId a, ClassId b,
 
 }  // namespace
 
-Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
+Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds, const Options& options,
+                                    const ClassifyOptions& classify, const ServiceOptions& services) {
   const Deadline service = pair_service_deadline(bounds);
-  auto gated = convert_and_gate(loaded);
+  auto gated = convert_and_gate(loaded, options, services);
   if (!gated) return std::unexpected(std::move(gated.error()));
+  // The call's one profile; asked only until the ontology moves into the prepared reasoner.
+  const OntologyProfile profile(gated->ir, options.kernel);
   // A one-element model in which every class holds gives every two classes a
   // common instance: none is disjoint from another (GALEN, without a test).
-  if (everything_model_holds(gated->ir)) return PairAnswer{{}, !gated->ir.dropped.empty()};
-  auto classified = classify_for_disjointness(gated->ir, bounds.per_pair, service);
+  if (profile.everything_model_holds()) return PairAnswer{{}, !gated->ir.dropped.empty()};
+  auto classified = classify_for_disjointness(profile, classify, bounds.per_pair, service);
   if (!classified) return std::unexpected(std::move(classified.error()));
   const Classification& classification = *classified;
   // Every pair of classes is disjoint in an inconsistent ontology; there is no answer to give.
@@ -82,10 +85,10 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   // dropped, can put a pair in or out wrongly; being outside the fragment
   // saturation decides does not, as every class was tested.
   answer.incomplete = !classification.complete();
-  PackedPairSet shared = classes_sharing_an_individual(gated->ir);
+  PackedPairSet shared = classes_sharing_an_individual(profile);
   // What label trust reads: the saturation's subsumers of each class.
   const sat::ElResult saturation = sat::el_saturate_from_env(gated->ir);
-  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), service, bounds);
+  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), options.kernel, service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
   // Two classes on one individual's label in a model of the whole knowledge

@@ -16,7 +16,7 @@
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/hyper_runs.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "saturation/saturation.h"
@@ -457,7 +457,8 @@ MergeFindings settle_merges(const std::vector<std::pair<std::uint32_t, std::uint
 
 std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, const KernelOptions& kernel,
                                                  const ServiceOptions& options, Deadline deadline) {
-  if (!use_saturation_for_realize(ir, kernel, options) || abox_touches_tbox(ir)) return std::nullopt;
+  const OntologyProfile profile(ir, kernel);
+  if (!use_saturation_for_realize(profile, options) || profile.abox_touches_tbox()) return std::nullopt;
   // Equalities and inequalities between individuals are not what saturation reads.
   for (const Axiom& axiom : ir.axioms)
     if (std::holds_alternative<SameIndividual>(axiom) || std::holds_alternative<DifferentIndividuals>(axiom) ||

@@ -13,6 +13,9 @@
 #include "common/deadline.h"
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
+#include "reasoner/classify/classify_options.h"
+#include "reasoner/individuals/service_options.h"
+#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -36,16 +39,23 @@ struct GroupAnswer {
   bool incomplete = false;
 };
 
+// Each service takes the parts of its call's options: conversion and the
+// kernel (`options`), the classification behind it and the service's own.
+
 // Satisfiable named classes whose intersection is unsatisfiable. Incomplete
 // when the classification behind it is, or when a pair test stays undecided.
-Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds = {});
+Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds, const Options& options,
+                                    const ClassifyOptions& classify, const ServiceOptions& services);
 
 // Named individuals that denote one object: asserted, forced by functional
 // properties, or proven by a test. Incomplete when a test stays undecided.
-Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds = {});
+Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds, const Options& options,
+                                     const ClassifyOptions& classify, const ServiceOptions& services);
 
 // Named individuals that cannot be the same: asserted, or proven by a test.
 // Incomplete when a pair test stays undecided.
-Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds = {});
+Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds,
+                                         const Options& options, const ClassifyOptions& classify,
+                                         const ServiceOptions& services);
 
 }  // namespace kelmon::reasoner

@@ -7,7 +7,6 @@
 
 #include "core/convert/convert.h"
 #include "reasoner/kernel/tableau_test.h"
-#include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
@@ -21,16 +20,17 @@ constexpr Clock::duration kRetryCap = std::chrono::seconds(30);
 
 }  // namespace
 
-Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded) {
-  GatedOntology out{convert_ontology(loaded.axioms, read_core_options()), {}, read_service_options()};
-  out.saturation = saturate_abox(out.ir, read_kernel_options(), std::nullopt);
+Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded, const Options& options,
+                                       const ServiceOptions& services) {
+  GatedOntology out{convert_ontology(loaded.axioms, options.core), {}, services};
+  out.saturation = saturate_abox(out.ir, options.kernel, std::nullopt);
   if (out.saturation.inconsistent) return std::unexpected(Inconsistent{});
   return out;
 }
 
-Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir, Deadline service,
-                                                                  const PairBounds& bounds) {
-  auto prepared = prepare_without_deadline(std::move(ir), read_kernel_options(), std::nullopt);
+Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir, const KernelOptions& kernel,
+                                                                  Deadline service, const PairBounds& bounds) {
+  auto prepared = prepare_without_deadline(std::move(ir), kernel, std::nullopt);
   // Tests that carry the facts start from one model of them, searched once
   // within the time of many tests, as classification's tests do.
   if (prepared && !(*prepared)->tbox_only) {

@@ -12,9 +12,10 @@
 
 namespace kelmon::reasoner {
 
-Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds) {
+Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds, const Options& options,
+                                     const ClassifyOptions& /*no classification*/, const ServiceOptions& services) {
   const Deadline service = pair_service_deadline(bounds);
-  auto gated = convert_and_gate(loaded);
+  auto gated = convert_and_gate(loaded, options, services);
   if (!gated) return std::unexpected(std::move(gated.error()));
   // Anonymous individuals take part too: they can link two named ones.
   UnionFind forest(gated->ir.vocabulary.individuals.size());
@@ -27,7 +28,7 @@ Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const Pa
   }
   for (const auto& [a, b] : gated->saturation.same_pairs) forest.unite(a.v, b.v);
 
-  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), service, bounds);
+  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), options.kernel, service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
   const std::vector<NamedIndividual> named = named_individuals(prepared.vocabulary);

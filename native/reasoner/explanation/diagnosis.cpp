@@ -5,7 +5,6 @@
 #include "common/invariant.h"
 #include "core/convert/convert.h"
 #include "reasoner/explanation/prepared_ontology.h"
-#include "reasoner/kernel/options.h"
 
 namespace kelmon::explain {
 
@@ -105,8 +104,8 @@ UnsatPartition partition_unsatisfiable(const ClassSet& unsatisfiable, const Depe
   return partition;
 }
 
-Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, KernelTests& kernel) {
-  InternalOntology ir = convert_ontology(loaded, read_core_options());
+Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, const CoreOptions& conversion, KernelTests& kernel) {
+  InternalOntology ir = convert_ontology(loaded, conversion);
   if (kernel.abox_saturation_clash(ir)) return inconsistent_partition();
   auto classified = kernel.classify_unsat_unbounded(std::move(ir));
   if (!classified) return std::unexpected(classified.error());
@@ -116,7 +115,7 @@ Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, KernelTests& kernel
   const std::size_t classes = classified->classes().size();
   if (classes > 0 && unsatisfiable.size() == classes) {
     // Every class unsatisfiable: an inconsistent ontology looks like that too.
-    auto consistency = kernel.check_consistency(convert_ontology(loaded, read_core_options()));
+    auto consistency = kernel.check_consistency(convert_ontology(loaded, conversion));
     if (!consistency) return std::unexpected(consistency.error());
     if (!consistency->consistent) return inconsistent_partition();
   }

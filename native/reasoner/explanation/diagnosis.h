@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/reasoner_error.h"
+#include "core/core_options.h"
 #include "owl/axiom_set.h"
 #include "owl/model.h"
 #include "reasoner/explanation/kernel_interface.h"
@@ -46,6 +47,6 @@ UnsatPartition partition_unsatisfiable(const ClassSet& unsatisfiable, const Depe
 
 // The whole diagnosis of a loaded ontology: an inconsistent ontology gives
 // consistent = false and no classes.
-Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, KernelTests& kernel);
+Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, const CoreOptions& conversion, KernelTests& kernel);
 
 }  // namespace kelmon::explain

@@ -102,7 +102,7 @@ Result<std::optional<Justification>> find_justification(EntailmentOracle& oracle
                                                         const std::vector<owl::Axiom>& non_logical,
                                                         const std::vector<owl::Axiom>& logical,
                                                         const JustifyQuery& query) {
-  const std::vector<owl::Axiom> background = search_background(non_logical, logical, query);
+  const std::vector<owl::Axiom> background = search_background(non_logical, logical, query, oracle.conversion());
   OracleModeRestore restore(enable_saturation_oracle(oracle, background, logical, query));
   auto candidates = justification_candidates(oracle, background, logical, query);
   if (!candidates) return std::unexpected(candidates.error());
@@ -124,7 +124,7 @@ Result<std::vector<Justification>> find_all_justifications(EntailmentOracle& unb
     *undecided = true;
     return true;
   };
-  const std::vector<owl::Axiom> background = search_background(non_logical, logical, query);
+  const std::vector<owl::Axiom> background = search_background(non_logical, logical, query, oracle.conversion());
   OracleModeRestore restore(enable_saturation_oracle(oracle, background, logical, query));
   auto listed = justification_candidates(oracle, background, logical, query);
   if (!listed) return std::unexpected(listed.error());

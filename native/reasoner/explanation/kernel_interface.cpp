@@ -74,13 +74,14 @@ class BuiltKernel final : public KernelTests {
         auto answer = complement_makes_inconsistent(ir, class_iri, individual_iri);
         if (answer || !std::holds_alternative<NoVerdict>(answer.error())) return answer;
       }
-      auto answer = reasoner::is_instance_of_internal(ir, options_.services, class_iri, individual_iri);
+      auto answer = reasoner::is_instance_of_internal(ir, options_.kernel, options_.services, class_iri, individual_iri);
       // An inconsistent candidate entails every assertion.
       if (!answer && std::holds_alternative<Inconsistent>(answer.error())) return true;
       if (!answer) return std::unexpected(answer.error());
       if (answer->is_instance) return true;
       if (!answer->timed_out) {
-        if (!reasoner::use_saturation_for_realize(ir, options_.kernel, options_.services)) return false;
+        if (!reasoner::use_saturation_for_realize(reasoner::OntologyProfile(ir, options_.kernel), options_.services))
+          return false;
         return inconsistent(std::move(ir));
       }
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/reasoner_error.h"
+#include "core/core_options.h"
 #include "owl/axiom_set.h"
 #include "reasoner/explanation/explanation_options.h"
 #include "reasoner/explanation/query.h"
@@ -12,10 +13,14 @@ namespace kelmon::explain {
 
 class EntailmentOracle {
  public:
-  explicit EntailmentOracle(const ExplanationOptions& options = {}) : options_(options) {}
+  explicit EntailmentOracle(const ExplanationOptions& options = {}, const CoreOptions& conversion = {})
+      : options_(options), conversion_(conversion) {}
   virtual ~EntailmentOracle() = default;
   // The options of the call the oracle serves; the searches over it follow them.
   const ExplanationOptions& options() const { return options_; }
+  // The call's conversion options, under which candidates and the search's
+  // background are converted.
+  const CoreOptions& conversion() const { return conversion_; }
   // An error ends the search that asked; a route that cannot decide must
   // answer with an error, never with a guess.
   virtual Result<bool> entails(const owl::AxiomSet& candidate, const JustifyQuery& query) = 0;
@@ -25,6 +30,7 @@ class EntailmentOracle {
 
  private:
   ExplanationOptions options_;
+  CoreOptions conversion_;
 };
 
 }  // namespace kelmon::explain

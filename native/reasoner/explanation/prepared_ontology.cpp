@@ -1,8 +1,7 @@
 #include "reasoner/explanation/prepared_ontology.h"
 
 #include "core/convert/convert.h"
-#include "reasoner/kernel/fragment.h"
-#include "reasoner/kernel/options.h"
+#include "reasoner/kernel/ontology_profile.h"
 
 namespace kelmon::explain {
 
@@ -24,12 +23,12 @@ SplitAxioms split_logical_axioms(const owl::AxiomSet& axioms) {
   return split;
 }
 
-PreparedOntology PreparedOntology::prepare(const owl::AxiomSet& axioms) {
+PreparedOntology PreparedOntology::prepare(const owl::AxiomSet& axioms, const reasoner::Options& options) {
   SplitAxioms split = split_logical_axioms(axioms);
   // Conversion records what it cannot represent instead of failing, so the
   // kind always comes from the converted ontology.
-  const reasoner::FragmentKind kind =
-      reasoner::fragment_kind(convert_ontology(axioms, read_core_options()), reasoner::read_kernel_options());
+  const InternalOntology ir = convert_ontology(axioms, options.core);
+  const reasoner::FragmentKind kind = reasoner::OntologyProfile(ir, options.kernel).fragment();
   return PreparedOntology{std::move(split.non_logical), std::move(split.logical), kind};
 }
 

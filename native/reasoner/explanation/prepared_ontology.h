@@ -11,6 +11,7 @@
 #include "owl/axiom_set.h"
 #include "owl/model.h"
 #include "reasoner/kernel/fragment_kind.h"
+#include "reasoner/kernel/options.h"
 #include "reasoner/explanation/justification_search.h"
 #include "reasoner/explanation/oracle.h"
 #include "reasoner/explanation/query.h"
@@ -33,7 +34,8 @@ struct PreparedOntology {
   std::vector<owl::Axiom> logical;
   reasoner::FragmentKind fragment_kind = reasoner::FragmentKind::General;  // of the whole converted ontology
 
-  static PreparedOntology prepare(const owl::AxiomSet& axioms);
+  // The fragment kind is the converted ontology's under the call's options.
+  static PreparedOntology prepare(const owl::AxiomSet& axioms, const reasoner::Options& options);
 
   // find_all_justifications over the state's lists, each paired with the fragment kind.
   Result<std::vector<std::pair<Justification, reasoner::FragmentKind>>> find_all_justifications(

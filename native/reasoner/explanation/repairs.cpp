@@ -72,7 +72,8 @@ Result<RepairResult> find_repairs(EntailmentOracle& oracle, const PreparedOntolo
 
   // The confirmations run after the search has put the oracle mode back, so
   // they use the full tests whatever the search used.
-  const std::vector<owl::Axiom> background = search_background(prepared.non_logical, prepared.logical, query);
+  const std::vector<owl::Axiom> background =
+      search_background(prepared.non_logical, prepared.logical, query, oracle.conversion());
   // Each logical axiom's number among the justification axioms, if it is one.
   std::vector<std::optional<std::uint32_t>> number_of(prepared.logical.size());
   for (std::size_t i = 0; i < prepared.logical.size(); ++i)

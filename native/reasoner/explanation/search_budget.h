@@ -16,7 +16,7 @@ class BudgetedOracle final : public EntailmentOracle {
  public:
   // calls 0: no limit on the number of tests; deadline none: no time bound.
   BudgetedOracle(EntailmentOracle& inner, std::uint64_t calls, Deadline deadline)
-      : EntailmentOracle(inner.options()), inner_(inner), calls_left_(calls), limited_(calls != 0), deadline_(deadline) {}
+      : EntailmentOracle(inner.options(), inner.conversion()), inner_(inner), calls_left_(calls), limited_(calls != 0), deadline_(deadline) {}
 
   Result<bool> entails(const owl::AxiomSet& candidate, const JustifyQuery& query) override;
   bool saturation_finds_inconsistency(const owl::AxiomSet& candidate) override {

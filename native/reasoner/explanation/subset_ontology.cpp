@@ -6,7 +6,6 @@
 #include "owl/vocabulary.h"
 #include "reasoner/explanation/locality.h"
 #include "reasoner/explanation/signature.h"
-#include "reasoner/kernel/options.h"
 
 namespace kelmon::explain {
 
@@ -28,7 +27,8 @@ owl::AxiomSet build_subset_ontology(std::span<const owl::Axiom> non_logical,
 }
 
 std::vector<owl::Axiom> search_background(const std::vector<owl::Axiom>& non_logical,
-                                          const std::vector<owl::Axiom>& logical, const JustifyQuery& query) {
+                                          const std::vector<owl::Axiom>& logical, const JustifyQuery& query,
+                                          const CoreOptions& conversion) {
   std::vector<owl::Axiom> background = non_logical;
   std::vector<std::string_view> classes;
   std::optional<std::string_view> individual;
@@ -52,7 +52,7 @@ std::vector<owl::Axiom> search_background(const std::vector<owl::Axiom>& non_log
   // ontology, or the names given the other way round would be declared here and
   // the query would quietly answer "not entailed" instead of naming the unknown one.
   std::optional<InternalOntology> kinds;
-  if (individual) kinds = convert_ontology(build_subset_ontology(non_logical, logical), read_core_options());
+  if (individual) kinds = convert_ontology(build_subset_ontology(non_logical, logical), conversion);
   for (std::string_view c : classes) {
     if (c == owl::vocab::kOwlThing || c == owl::vocab::kOwlNothing || !is_used(c)) continue;
     if (kinds && !kinds->vocabulary.classes.get(c)) continue;

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "core/core_options.h"
 #include "owl/axiom_set.h"
 #include "owl/model.h"
 #include "reasoner/explanation/query.h"
@@ -21,8 +22,10 @@ owl::AxiomSet build_subset_ontology(std::span<const owl::Axiom> non_logical,
 // query, its individual) that some logical axiom uses. Without them a subset
 // that lacks the axiom introducing a name would not know the name at all. A
 // name that no logical axiom uses gets no declaration, so it still fails as
-// unknown; owl:Thing and owl:Nothing never get one.
+// unknown; owl:Thing and owl:Nothing never get one. An instance query's names
+// are looked up in the subset as converted under `conversion`.
 std::vector<owl::Axiom> search_background(const std::vector<owl::Axiom>& non_logical,
-                                          const std::vector<owl::Axiom>& logical, const JustifyQuery& query);
+                                          const std::vector<owl::Axiom>& logical, const JustifyQuery& query,
+                                          const CoreOptions& conversion);
 
 }  // namespace kelmon::explain

@@ -44,16 +44,16 @@ std::optional<ReasonerError> unrepresentable_probe(std::span<const owl::Axiom> p
 
 Result<bool> SubsetOracle::probe_makes_inconsistent(const owl::AxiomSet& candidate,
                                                     std::span<const owl::Axiom> probes) {
-  if (auto error = unrepresentable_probe(probes, core_)) return std::unexpected(std::move(*error));
+  if (auto error = unrepresentable_probe(probes, conversion())) return std::unexpected(std::move(*error));
   owl::AxiomSet probed = candidate;
   for (const owl::Axiom& a : probes) probed.insert(a);
-  auto answer = kernel_.check_consistency(convert_ontology(probed, core_));
+  auto answer = kernel_.check_consistency(convert_ontology(probed, conversion()));
   if (!answer) return error_of(answer);
   return !answer->consistent;
 }
 
 Result<ConsistencyAnswer> SubsetOracle::subset_consistency_verdict(const owl::AxiomSet& candidate) {
-  return kernel_.check_consistency(convert_ontology(candidate, core_));
+  return kernel_.check_consistency(convert_ontology(candidate, conversion()));
 }
 
 Result<bool> SubsetOracle::subset_is_consistent(const owl::AxiomSet& candidate) {
@@ -64,11 +64,11 @@ Result<bool> SubsetOracle::subset_is_consistent(const owl::AxiomSet& candidate) 
 
 Result<bool> SubsetOracle::subset_entails_subclass(const owl::AxiomSet& candidate, std::string_view sub,
                                                    std::string_view sup) {
-  return kernel_.entails_subclass(convert_ontology(candidate, core_), sub, sup);
+  return kernel_.entails_subclass(convert_ontology(candidate, conversion()), sub, sup);
 }
 
 bool SubsetOracle::saturation_finds_inconsistency(const owl::AxiomSet& candidate) {
-  return kernel_.abox_saturation_inconsistent(convert_ontology(candidate, core_));
+  return kernel_.abox_saturation_inconsistent(convert_ontology(candidate, conversion()));
 }
 
 Result<bool> SubsetOracle::inconsistency_test(const owl::AxiomSet& candidate) {
@@ -156,17 +156,17 @@ Result<bool> SubsetOracle::entails(const owl::AxiomSet& candidate, const Justify
       owl::AxiomSet probed = candidate;
       probed.insert(owl::EquivalentClasses{
           {named_class(kProbeClass), owl::ObjectIntersectionOf{{named_class(query.name(0)), named_class(query.name(1))}}}});
-      auto satisfiable = kernel_.is_satisfiable(convert_ontology(probed, core_), kProbeClass);
+      auto satisfiable = kernel_.is_satisfiable(convert_ontology(probed, conversion()), kProbeClass);
       if (!satisfiable) return satisfiable;
       return !*satisfiable;
     }
     case QueryKind::Unsat: {
-      auto satisfiable = kernel_.is_satisfiable(convert_ontology(candidate, core_), query.name(0));
+      auto satisfiable = kernel_.is_satisfiable(convert_ontology(candidate, conversion()), query.name(0));
       if (!satisfiable) return satisfiable;
       return !*satisfiable;
     }
     case QueryKind::Instance:
-      return kernel_.is_instance_of(convert_ontology(candidate, core_), query.name(1), query.name(0));
+      return kernel_.is_instance_of(convert_ontology(candidate, conversion()), query.name(1), query.name(0));
     case QueryKind::Inconsistent:
       return inconsistency_test(candidate);
     case QueryKind::SubProperty:

@@ -23,7 +23,7 @@ class SubsetOracle final : public EntailmentOracle {
  public:
   // Each candidate is converted under the call's core options.
   SubsetOracle(KernelTests& kernel, const reasoner::CallOptions& options)
-      : EntailmentOracle(options.explanation), kernel_(kernel), core_(options.core) {}
+      : EntailmentOracle(options.explanation, options.core), kernel_(kernel) {}
 
   Result<bool> entails(const owl::AxiomSet& candidate, const JustifyQuery& query) override;
   // Conversion plus ABox saturation without a deadline.
@@ -43,7 +43,6 @@ class SubsetOracle final : public EntailmentOracle {
                                             bool disjoint);
 
   KernelTests& kernel_;
-  const CoreOptions core_;
 };
 
 }  // namespace kelmon::explain

@@ -16,7 +16,7 @@ namespace {
 Result<Realization> realize_document(const owl::LoadedOntology& loaded, const Options& options,
                                      const ClassifyOptions& classify, const ServiceOptions& services) {
   const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-  return realize_internal(ir, classify, services);
+  return realize_internal(ir, options.kernel, classify, services);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology
   // itself on a hard TBox.
   InternalOntology ir = convert_ontology(*axioms, options.core);
   const bool dropped = !ir.dropped.empty();
-  auto found = instances_of_internal(ir, kCeProbe, services);
+  auto found = instances_of_internal(ir, kCeProbe, options.kernel, services);
   if (!found) return std::unexpected(std::move(found.error()));
   std::vector<std::string> individuals = std::move(found->instances);
   std::erase_if(individuals, [](const std::string& iri) { return iri.starts_with(kCeProbePrefix); });

@@ -41,14 +41,15 @@ struct TableauSetup {
 // An instance test refutes {a} ⊓ ¬C, which an inconsistent ontology always
 // does: without this check every individual would be an instance of every
 // class, where the saturation route raises.
-Result<TableauSetup> tableau_setup(const InternalOntology& ir, const ServiceOptions& options) {
+Result<TableauSetup> tableau_setup(const InternalOntology& ir, const KernelOptions& kernel,
+                                   const ServiceOptions& options) {
   TableauSetup setup{sat::el_saturate_from_env(ir), nullptr, std::nullopt};
   setup.timeout_ms = realize_pair_timeout_ms(options);
-  auto consistent = check_consistency(ir, read_kernel_options(), individuals::instance_test_deadline(setup.timeout_ms));
+  auto consistent = check_consistency(ir, kernel, individuals::instance_test_deadline(setup.timeout_ms));
   if (!consistent) return std::unexpected(std::move(consistent.error()));
   if (consistent->decided && !consistent->answer) return std::unexpected(ReasonerError(Inconsistent{}));
   setup.consistency_undecided = !consistent->decided;
-  auto prepared = prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
+  auto prepared = prepare_without_deadline(ir, kernel, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   setup.prepared = std::move(*prepared);
   return setup;
@@ -57,14 +58,15 @@ Result<TableauSetup> tableau_setup(const InternalOntology& ir, const ServiceOpti
 // owl:Thing holds of every individual and owl:Nothing of none, once the
 // ontology is known to be consistent; the answer is undecided (true) when the
 // consistency check could not finish.
-Result<bool> bound_class_consistency(const InternalOntology& ir, const ServiceOptions& options) {
-  if (use_saturation_for_realize(ir, read_kernel_options(), options)) {
+Result<bool> bound_class_consistency(const OntologyProfile& profile, const ServiceOptions& options) {
+  const InternalOntology& ir = profile.ontology();
+  if (use_saturation_for_realize(profile, options)) {
     if (individuals::saturation_inconsistent(sat::el_saturate_abox(ir)))
       return std::unexpected(ReasonerError(Inconsistent{}));
     return false;
   }
   auto consistent =
-      check_consistency(ir, read_kernel_options(), individuals::instance_test_deadline(realize_pair_timeout_ms(options)));
+      check_consistency(ir, profile.options(), individuals::instance_test_deadline(realize_pair_timeout_ms(options)));
   if (!consistent) return std::unexpected(std::move(consistent.error()));
   if (consistent->decided && !consistent->answer) return std::unexpected(ReasonerError(Inconsistent{}));
   return !consistent->decided;
@@ -75,9 +77,10 @@ bool is_bound_class(std::string_view iri) { return iri == owl::vocab::kOwlThing 
 }  // namespace
 
 Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::string_view class_iri,
-                                           const ServiceOptions& options) {
+                                           const KernelOptions& kernel, const ServiceOptions& options) {
+  const OntologyProfile profile(ir, kernel);
   if (is_bound_class(class_iri)) {
-    auto undecided = bound_class_consistency(ir, options);
+    auto undecided = bound_class_consistency(profile, options);
     if (!undecided) return std::unexpected(std::move(undecided.error()));
     InstanceList out;
     out.timed_out = *undecided;
@@ -95,7 +98,7 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
   invariant(individuals.size() <= std::numeric_limits<std::uint32_t>::max(), "individual count fits in u32");
   const auto n = static_cast<std::uint32_t>(individuals.size());
   InstanceList out;
-  if (use_saturation_for_realize(ir, read_kernel_options(), options)) {
+  if (use_saturation_for_realize(profile, options)) {
     const sat::AboxElResult abox = sat::el_saturate_abox(ir);
     if (individuals::saturation_inconsistent(abox)) return std::unexpected(ReasonerError(Inconsistent{}));
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -105,7 +108,7 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
     }
     return out;
   }
-  auto setup = tableau_setup(ir, options);
+  auto setup = tableau_setup(ir, kernel, options);
   if (!setup) return std::unexpected(std::move(setup.error()));
   const Deadline call = individuals::realize_call_deadline(setup->timeout_ms, options);
   const std::vector<std::vector<ClassId>> told = individuals::told_type_table(ir);
@@ -135,13 +138,14 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
   return out;
 }
 
-Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const ServiceOptions& options,
-                                               std::string_view class_iri,
+Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const KernelOptions& kernel,
+                                               const ServiceOptions& options, std::string_view class_iri,
                                                std::string_view individual_iri) {
+  const OntologyProfile profile(ir, kernel);
   if (is_bound_class(class_iri)) {
     if (!ir.vocabulary.individuals.get(individual_iri))
       return std::unexpected(ReasonerError(UnknownIndividual{std::string(individual_iri)}));
-    auto undecided = bound_class_consistency(ir, options);
+    auto undecided = bound_class_consistency(profile, options);
     if (!undecided) return std::unexpected(std::move(undecided.error()));
     return InstanceAnswer{class_iri == owl::vocab::kOwlThing, *undecided};
   }
@@ -149,12 +153,12 @@ Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const
   if (!cls) return std::unexpected(std::move(cls.error()));
   auto individual = ir.vocabulary.individuals.get(individual_iri);
   if (!individual) return std::unexpected(ReasonerError(UnknownIndividual{std::string(individual_iri)}));
-  if (use_saturation_for_realize(ir, read_kernel_options(), options)) {
+  if (use_saturation_for_realize(profile, options)) {
     const sat::AboxElResult abox = sat::el_saturate_abox(ir);
     if (individuals::saturation_inconsistent(abox)) return std::unexpected(ReasonerError(Inconsistent{}));
     return InstanceAnswer{saturation_has(abox, individual->id, *cls), false};
   }
-  auto setup = tableau_setup(ir, options);
+  auto setup = tableau_setup(ir, kernel, options);
   if (!setup) return std::unexpected(std::move(setup.error()));
   const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms);
   auto answer = test_instance(ir, setup->saturation, *setup->prepared, *cls, individual->id, deadline, nullptr);

@@ -19,11 +19,14 @@ struct InstanceList {
 };
 
 // UnknownClass for a class IRI not in the ontology.
+// Kernel work (consistency, preparation, the fragment) follows `kernel`, the
+// instance tests `options`.
 Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::string_view class_iri,
-                                           const ServiceOptions& options);
+                                           const KernelOptions& kernel, const ServiceOptions& options);
 
 // UnknownClass first, then UnknownIndividual.
-Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const ServiceOptions& options,
+Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const KernelOptions& kernel,
+                                               const ServiceOptions& options,
                                                std::string_view class_iri,
                                                std::string_view individual_iri);
 

@@ -66,10 +66,10 @@ void for_each_told_type(const InternalOntology& ir, Add&& add) {
 
 }  // namespace
 
-bool use_saturation_for_realize(const InternalOntology& ir, const KernelOptions& kernel, const ServiceOptions& options) {
+bool use_saturation_for_realize(const OntologyProfile& profile, const ServiceOptions& options) {
   if (!options.realize_saturation) return false;
-  if (!saturation_answers_are_final(ir, kernel, true)) return false;
-  return assertions_fit_saturation(ir);
+  if (!profile.saturation_answers_are_final(true)) return false;
+  return profile.assertions_fit_saturation();
 }
 
 std::optional<std::uint64_t> realize_pair_timeout_ms(const ServiceOptions& options) {

@@ -15,6 +15,7 @@
 #include "common/reasoner_error.h"
 #include "core/ir.h"
 #include "reasoner/individuals/service_options.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/saturation.h"
 
@@ -35,7 +36,7 @@ using CandidateSet = tsl::robin_set<std::uint32_t>;
 // saturation alone: the ontology lies where saturation is complete and its
 // assertions have a shape that saturation takes in. realize_saturation off
 // forces the tableau route.
-bool use_saturation_for_realize(const InternalOntology& ir, const KernelOptions& kernel, const ServiceOptions& options);
+bool use_saturation_for_realize(const OntologyProfile& profile, const ServiceOptions& options);
 
 // The bound of one instance test; none for 0.
 std::optional<std::uint64_t> realize_pair_timeout_ms(const ServiceOptions& options);

@@ -52,8 +52,9 @@ void add_entry(Realization& out, std::string iri, std::vector<std::string> types
   out.individuals.push_back(std::move(iri));
 }
 
-Result<Realization> realize_by_saturation(const InternalOntology& ir, const ClassifyOptions& options) {
-  const Classification classification = classify_saturation_only(ir, options, read_kernel_options());
+Result<Realization> realize_by_saturation(const InternalOntology& ir, const KernelOptions& kernel,
+                                          const ClassifyOptions& options) {
+  const Classification classification = classify_saturation_only(ir, options, kernel);
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
   const sat::AboxElResult abox = sat::el_saturate_abox(ir);
   if (individuals::saturation_inconsistent(abox)) return inconsistent();
@@ -174,10 +175,10 @@ Result<TaskResult> realize_individual_task(const TableauShared& s, std::uint32_t
   return out;
 }
 
-Result<Realization> realize_by_tableau(const InternalOntology& ir, const ClassifyOptions& options,
-                                       const ServiceOptions& services, std::optional<std::uint64_t> timeout_ms,
-                                       Deadline call) {
-  auto classified = classify_internal(ir, options, read_kernel_options(), timeout_from_ms(timeout_ms), call);
+Result<Realization> realize_by_tableau(const InternalOntology& ir, const KernelOptions& kernel,
+                                       const ClassifyOptions& options, const ServiceOptions& services,
+                                       std::optional<std::uint64_t> timeout_ms, Deadline call) {
+  auto classified = classify_internal(ir, options, kernel, timeout_from_ms(timeout_ms), call);
   if (!classified) return std::unexpected(std::move(classified.error()));
   const Classification& classification = *classified;
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
@@ -191,7 +192,7 @@ Result<Realization> realize_by_tableau(const InternalOntology& ir, const Classif
   }
 
   const sat::ElResult saturation = sat::el_saturate_from_env(ir);
-  auto prepared = prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
+  auto prepared = prepare_without_deadline(ir, kernel, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   auto pseudo_model = build_pseudo_model(**prepared, call, services);
   if (!pseudo_model) return std::unexpected(std::move(pseudo_model.error()));
@@ -257,26 +258,27 @@ std::vector<std::string> most_specific_filter(const std::vector<std::string>& ty
   return out;
 }
 
-Result<Realization> realize_internal(const InternalOntology& ir, const ClassifyOptions& options,
-                                     const ServiceOptions& services) {
+Result<Realization> realize_internal(const InternalOntology& ir, const KernelOptions& kernel,
+                                     const ClassifyOptions& options, const ServiceOptions& services) {
   const std::optional<std::uint64_t> timeout_ms = realize_pair_timeout_ms(services);
   const Deadline call = individuals::realize_call_deadline(timeout_ms, services);
   // A saturation the bound cuts finds no clash; the tests still answer.
-  if (saturate_abox(ir, read_kernel_options(), call).inconsistent) return inconsistent();
+  if (saturate_abox(ir, kernel, call).inconsistent) return inconsistent();
   if (inconsistent_tbox(ir)) return inconsistent();
   // Without individuals the answer is empty; all that is left to know is
   // whether the ontology is consistent, which classification would only learn
   // on the way.
   if (ir.vocabulary.individuals.size() == 0) {
-    auto consistent = check_consistency(ir, read_kernel_options());
+    auto consistent = check_consistency(ir, kernel);
     if (!consistent) return std::unexpected(std::move(consistent.error()));
     if (consistent->decided && !consistent->answer) return inconsistent();
     Realization out;
     out.any_timed_out = !consistent->decided;
     return out;
   }
-  return use_saturation_for_realize(ir, read_kernel_options(), services) ? realize_by_saturation(ir, options)
-                                                  : realize_by_tableau(ir, options, services, timeout_ms, call);
+  return use_saturation_for_realize(OntologyProfile(ir, kernel), services)
+             ? realize_by_saturation(ir, kernel, options)
+             : realize_by_tableau(ir, kernel, options, services, timeout_ms, call);
 }
 
 }  // namespace kelmon::reasoner

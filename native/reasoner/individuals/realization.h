@@ -40,9 +40,10 @@ struct Realization {
   const std::vector<std::string>& most_specific_types(std::string_view iri) const;
 };
 
-// The classification it runs takes `options`, the instance tests `services`.
-Result<Realization> realize_internal(const InternalOntology& ir, const ClassifyOptions& options,
-                                     const ServiceOptions& services);
+// Kernel work (consistency, preparation, the fragment) follows `kernel`, the
+// classification it runs `options`, the instance tests `services`.
+Result<Realization> realize_internal(const InternalOntology& ir, const KernelOptions& kernel,
+                                     const ClassifyOptions& options, const ServiceOptions& services);
 
 // Drops a type when another listed type with a row lies strictly below it;
 // equivalent types and types without a row all stay, in list order.

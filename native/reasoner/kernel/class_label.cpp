@@ -143,7 +143,7 @@ ClassLabel label_of_run(const PreparedReasoner& prepared, const HyperClauseSet& 
     sat.proven = engine->certain_labels_of(0);
     std::sort(sat.proven.begin(), sat.proven.end());
   }
-  if (set.options.backfold && deterministic && !set.definition_entries.empty())
+  if (set.options.matched_definitions && deterministic && !set.definition_entries.empty())
     sat.matched_definitions = engine->matching_definitions(0, definition_patterns(set, sat.label));
   // Only a graph that rests on no choice holds for every subclass: a copy
   // could not go back into a choice the kept run made.

@@ -11,7 +11,7 @@
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/internal/clause_translation.h"
-#include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/kb_order.h"
@@ -83,7 +83,8 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, const KernelOptions&
     return KernelAnswer{false, true, false, true};
   }
   // A one-element model settles it in one pass over the axioms (GALEN).
-  if (everything_model_holds(ir) || nothing_model_holds(ir)) {
+  const OntologyProfile profile(ir, options);
+  if (profile.everything_model_holds() || profile.nothing_model_holds()) {
     if (trace) std::fputs("consistency: one-element model — consistent\n", stderr);
     return KernelAnswer{true, false, false, true};
   }

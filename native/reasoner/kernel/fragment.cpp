@@ -388,10 +388,4 @@ FragmentKind fragment_kind(const InternalOntology& ir, const KernelOptions& opti
   return (clauses.disjunctive > 0 || clauses.skipped > 0) ? FragmentKind::General : FragmentKind::Horn;
 }
 
-bool saturation_answers_are_final(const InternalOntology& ir, const KernelOptions& options, bool assertions_shortcut) {
-  if (in_saturation_fragment(ir, options, false)) return true;
-  if (options.horn_shortcircuit && is_horn(ir, options, false)) return true;
-  return assertions_shortcut && horn_shortcircuit_applies(ir, options);
-}
-
 }  // namespace kelmon::reasoner

@@ -29,9 +29,5 @@ FragmentKind fragment_kind(const InternalOntology& ir, const KernelOptions& opti
 bool has_unsupported_feature(const InternalOntology& ir);
 // Roles that take part in class-level reasoning (absent when fragment_bare_decl is off).
 std::optional<tsl::robin_set<std::uint32_t>> used_roles(const InternalOntology& ir, const KernelOptions& options);
-// Saturation's answers are final: the ontology is in its fragment, or Horn
-// (horn_shortcircuit), or, with `assertions_shortcut`, a Horn TBox whose
-// assertions fit saturation (horn_shortcircuit_applies).
-bool saturation_answers_are_final(const InternalOntology& ir, const KernelOptions& options, bool assertions_shortcut);
 
 }  // namespace kelmon::reasoner

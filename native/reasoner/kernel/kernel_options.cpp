@@ -89,7 +89,7 @@ KernelOptions read_kernel_options() {
 
   o.labels_amortized = switch_flag(SwitchId::ClassifyLabelsAmortize);
   o.label_mode_mark = switch_flag(SwitchId::LabelAmortizeMark);
-  o.backfold = switch_flag(SwitchId::ClassifyBackfold);
+  o.matched_definitions = switch_flag(SwitchId::ClassifyMatchedDefinitions);
   o.nominal_counting_verify = switch_flag(SwitchId::NominalCountingVerify);
   o.complex_qualifier_verify = switch_flag(SwitchId::ComplexQualifierVerify);
 

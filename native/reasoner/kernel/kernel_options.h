@@ -55,7 +55,7 @@ struct KernelOptions {
   // --- class labels
   bool labels_amortized = true;      // one engine per worker instead of one per class
   bool label_mode_mark = false;      // the label mode line on standard error, once per process
-  bool backfold = true;              // a kept label matches told definitions
+  bool matched_definitions = true;   // a kept label matches told definitions
   bool nominal_counting_verify = false;
   bool complex_qualifier_verify = true;
 

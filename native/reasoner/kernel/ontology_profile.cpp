@@ -36,7 +36,6 @@ bool OntologyProfile::assertions_fit_saturation() const {
   return assertions_fit_.get_or_init([&] { return reasoner::assertions_fit_saturation(ir_); });
 }
 
-// As saturation_answers_are_final, over the kept answers.
 bool OntologyProfile::saturation_answers_are_final(bool assertions_shortcut) const {
   if (in_saturation_fragment()) return true;
   if (options_.horn_shortcircuit && horn()) return true;
@@ -53,6 +52,10 @@ bool OntologyProfile::simple_tbox() const {
 
 bool OntologyProfile::everything_model_holds() const {
   return everything_model_.get_or_init([&] { return reasoner::everything_model_holds(ir_); });
+}
+
+bool OntologyProfile::nothing_model_holds() const {
+  return nothing_model_.get_or_init([&] { return reasoner::nothing_model_holds(ir_); });
 }
 
 std::string OntologyProfile::eli_report_line() const { return reasoner::eli_report_line(ir_); }

@@ -41,7 +41,10 @@ class OntologyProfile {
   FragmentKind fragment() const;
   // The ABox-aware saturation reads the assertions as they are meant.
   bool assertions_fit_saturation() const;
-  // Saturation's answers are final (see saturation_answers_are_final).
+  // Saturation's answers are final: the ontology is in its fragment, or Horn
+  // (horn_shortcircuit), or, with `assertions_shortcut`, a Horn TBox whose
+  // assertions fit saturation (horn_shortcircuit_applies). The one place this
+  // rule is written.
   bool saturation_answers_are_final(bool assertions_shortcut) const;
   // The most expensive construct: inverse roles, nominals, number restrictions or none.
   completion::LogicProfile logic() const;
@@ -49,6 +52,8 @@ class OntologyProfile {
   bool simple_tbox() const;
   // A one-element model in which every class holds satisfies every axiom.
   bool everything_model_holds() const;
+  // A one-element model in which no class holds satisfies every axiom.
+  bool nothing_model_holds() const;
   // The ELI report line (diagnostic), newline included.
   std::string eli_report_line() const;
 
@@ -56,7 +61,7 @@ class OntologyProfile {
   const InternalOntology& ir_;
   const KernelOptions options_;
   mutable OnceCell<bool> has_assertions_, tbox_nominal_, abox_touches_tbox_, saturation_fragment_, horn_,
-      assertions_fit_, simple_tbox_, everything_model_;
+      assertions_fit_, simple_tbox_, everything_model_, nothing_model_;
   mutable OnceCell<FragmentKind> fragment_;
   mutable OnceCell<completion::LogicProfile> logic_;
 };

@@ -6,6 +6,7 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "tableau/completion/logic_profile.h"
 
 namespace kelmon::reasoner {
@@ -103,8 +104,10 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const Ke
   auto r = std::make_unique<PreparedReasoner>();
   r->options = options;
   r->vocabulary = ir.vocabulary;
-  const bool assertions = has_assertion(ir.axioms);
-  r->tbox_only = options.tbox_only && assertions && !abox_touches_tbox(ir);
+  // Asked of the ontology as converted, before the role-characteristic axioms are added below.
+  const OntologyProfile profile(ir, options);
+  const bool assertions = profile.has_assertions();
+  r->tbox_only = options.tbox_only && assertions && !profile.abox_touches_tbox();
 
   if (saturation) {
     r->saturation = std::move(saturation);

@@ -5,11 +5,9 @@
 #include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/consistency.h"
-#include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/label_trust.h"
-#include "reasoner/kernel/one_point_model.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/test_concepts.h"
 #include "saturation/saturation.h"
@@ -72,7 +70,9 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
   if (!sub) return std::unexpected(std::move(sub.error()));
   auto sup = look_up(ir, sup_iri);
   if (!sup) return std::unexpected(std::move(sup.error()));
-  const bool frag = in_saturation_fragment(ir, options, false);
+  // The call's profile; asked only until the ontology moves into the prepared reasoner.
+  const OntologyProfile profile(ir, options);
+  const bool frag = profile.in_saturation_fragment();
   if (*sub == *sup || sub->kind == ClassRef::Kind::Nothing || sup->kind == ClassRef::Kind::Thing)
     return KernelAnswer{true, true, frag, true};
 
@@ -87,13 +87,13 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
 
   // The subsumption clauses leave asserted facts out, which (with nominals or
   // a clash) can make sub ⊑ sup hold.
-  const bool without_facts = !has_assertion(ir.axioms);
+  const bool without_facts = !profile.has_assertions();
   // Where facts or nominals can reach the classes, sub ⊑ sup is asked as the
   // inconsistency of the ontology plus one fresh instance of sub ⊓ ¬sup: the
   // consistency engines start from one model of the facts, where a tableau
   // test carries every fact through its own search (wine: seconds).
   std::optional<InternalOntology> witnessed;
-  if (!without_facts || tbox_mentions_nominal(ir)) {
+  if (!without_facts || profile.tbox_mentions_nominal()) {
     witnessed = ir;
     ConceptPool& pool = witnessed->concepts;
     const std::array<ConceptId, 2> operands{concept_of(pool, *sub), pool.nnf_not(concept_of(pool, *sup))};
@@ -142,14 +142,16 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, c
                                     Deadline deadline) {
   auto cls = look_up(ir, iri);
   if (!cls) return std::unexpected(std::move(cls.error()));
-  const bool frag = in_saturation_fragment(ir, options, false);
+  // The call's profile; asked only until the ontology moves into the prepared reasoner.
+  const OntologyProfile profile(ir, options);
+  const bool frag = profile.in_saturation_fragment();
   if (cls->kind == ClassRef::Kind::Nothing) return KernelAnswer{false, true, frag, true};
   sat::ElResult saturation = saturate(ir);
   const bool unsat = cls->named() ? saturation.unsat.test(cls->id.v) : saturation_inconsistent(saturation);
   if (unsat) return KernelAnswer{false, true, frag, true};
   if (frag) return KernelAnswer{true, true, true, true};
   // A one-element model in which every class holds has an instance of each.
-  if (everything_model_holds(ir)) return KernelAnswer{true, false, false, true};
+  if (profile.everything_model_holds()) return KernelAnswer{true, false, false, true};
   // Cheap sound routes first; only what they leave open goes to the
   // whole-ABox tableau test. A closed run of the class's hypertableau label
   // proves it unsatisfiable. Where facts or nominals can reach the class, a
@@ -157,7 +159,7 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, c
   // is asked as the consistency of the ontology plus one fresh instance of
   // it; elsewhere a trusted label model is a model of the class.
   std::optional<InternalOntology> witnessed;
-  if (cls->named() && (has_assertion(ir.axioms) || tbox_mentions_nominal(ir))) {
+  if (cls->named() && (profile.has_assertions() || profile.tbox_mentions_nominal())) {
     witnessed = ir;
     const IndividualId x{witnessed->vocabulary.individuals.intern(kWitness)};
     witnessed->axioms.push_back(ClassAssertion{witnessed->concepts.intern(Atomic{cls->id}), x});

@@ -15,7 +15,7 @@
 #include "owl/vocabulary.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/prepared_reasoner.h"
-#include "reasoner/kernel/simple_tbox.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/options.h"
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/properties/model_edges.h"
@@ -120,7 +120,7 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
   // Axioms conversion dropped may entail any value; beyond a simple ontology
   // values may join individuals no saturated edge connects.
   const bool dropped = !ir.dropped.empty();
-  out.incomplete = !simple_tbox(ir) || dropped;
+  out.incomplete = !OntologyProfile(ir, options.kernel).simple_tbox() || dropped;
   std::uint64_t dropped_count = 0;
   for (const auto& [text, count] : ir.dropped) dropped_count += count;
   const std::vector<std::string> dropped_sub_classes = ir.dropped_sub_classes;

@@ -18,6 +18,7 @@
 #include "owl/loaded_ontology.h"
 #include "reasoner/individuals/service_options.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
+#include "reasoner/kernel/options.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
@@ -28,17 +29,18 @@ namespace kelmon::reasoner {
 struct GatedOntology {
   InternalOntology ir;
   AboxSaturation saturation;
-  ServiceOptions services;  // read with the conversion's options, when the service starts
+  ServiceOptions services;  // the call's
 };
 
-// Converts and saturates the asserted facts; Inconsistent on a clash.
-Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded);
+// Converts and saturates the asserted facts under the call's options; Inconsistent on a clash.
+Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded, const Options& options,
+                                       const ServiceOptions& services);
 
 // The prepared reasoner without a deadline or an earlier saturation; tests
 // that carry the facts may spend the time of many tests (never past
 // `service`) on one model of them to start from.
-Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir, Deadline service,
-                                                                  const PairBounds& bounds);
+Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir, const KernelOptions& kernel,
+                                                                  Deadline service, const PairBounds& bounds);
 
 // The call's deadline under `bounds`, counted from now (taken when the call starts).
 Deadline pair_service_deadline(const PairBounds& bounds);

@@ -82,7 +82,7 @@ TEST(ClassLabel, FullRebuildAndEngagedGiveTheSameLabel) {
 
 TEST(ClassLabel, MatchedDefinitionsAreEmptyWhenSwitchedOffOrWhenTheRunBranched) {
   {
-    ScopedSwitch off(SwitchId::ClassifyBackfold, "0");
+    ScopedSwitch off(SwitchId::ClassifyMatchedDefinitions, "0");
     Labelled x(kDefinition);
     EXPECT_TRUE(std::get<LabelSat>(x.label("A")).matched_definitions.empty());
   }

@@ -172,7 +172,7 @@ TEST(ClassifyOptions, TheUnsetSwitchesGiveTheDefaults) {
         SwitchId::AboxCheck, SwitchId::LabelHeuristic, SwitchId::LabelCacheProbe, SwitchId::DumpLabels,
         SwitchId::UnsatViaLabels, SwitchId::EarlyInconsistencyProbe, SwitchId::ClassifyConsistencyProbe,
         SwitchId::ClassifyProbeOnIncomplete, SwitchId::CountingPairVerify, SwitchId::ClassifyVerifyRefutations,
-        SwitchId::ClassifySameTier, SwitchId::ClassifyDefinedSweep, SwitchId::ClassifyBackfold,
+        SwitchId::ClassifySameTier, SwitchId::ClassifyDefinedSweep, SwitchId::ClassifyMatchedDefinitions,
         SwitchId::HypertableauTrustSat, SwitchId::BoundStallTail, SwitchId::BoundDivergedTail, SwitchId::SnapshotLazy,
         SwitchId::ClassifyDenseMax, SwitchId::FastDirectSubsumers})
     cleared.push_back(std::make_unique<ScopedSwitch>(id, std::nullopt));

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DiagnosisTests, WholeDiagnosisThroughTheKernel) {
   TestKernel kernel;
-  auto none = diagnose(load_ofn("SubClassOf(:A :B)").axioms, kernel);
+  auto none = diagnose(load_ofn("SubClassOf(:A :B)").axioms, call_options().core, kernel);
   ASSERT_TRUE(none.has_value());
   EXPECT_TRUE(none->consistent);
   EXPECT_TRUE(none->roots.empty());
@@ -86,7 +86,7 @@ TEST(DiagnosisTests, WholeDiagnosisThroughTheKernel) {
   auto found = diagnose(load_ofn("SubClassOf(:B :X) SubClassOf(:B :Y) DisjointClasses(:X :Y) SubClassOf(:A :B) "
                                  "Declaration(Class(:S))")
                             .axioms,
-                        kernel);
+                        call_options().core, kernel);
   ASSERT_TRUE(found.has_value());
   EXPECT_TRUE(found->consistent);
   EXPECT_EQ(found->roots, std::vector<std::string>{iri("B")});
@@ -96,7 +96,7 @@ TEST(DiagnosisTests, WholeDiagnosisThroughTheKernel) {
 TEST(DiagnosisTests, InconsistencyFromTheAboxCheckOrTheConsistencyTest) {
   TestKernel clashing;
   clashing.clash = true;
-  auto early = diagnose(load_ofn("ClassAssertion(:A :a)").axioms, clashing);
+  auto early = diagnose(load_ofn("ClassAssertion(:A :a)").axioms, call_options().core, clashing);
   ASSERT_TRUE(early.has_value());
   EXPECT_FALSE(early->consistent);
   EXPECT_EQ(clashing.count("classify_unsat_unbounded"), 0u);
@@ -104,7 +104,7 @@ TEST(DiagnosisTests, InconsistencyFromTheAboxCheckOrTheConsistencyTest) {
   // Every class unsatisfiable: the consistency test decides.
   TestKernel kernel;
   kernel.consistency = [](const InternalOntology&) -> Result<ConsistencyAnswer> { return ConsistencyAnswer{false}; };
-  auto late = diagnose(load_ofn("SubClassOf(:A owl:Nothing)").axioms, kernel);
+  auto late = diagnose(load_ofn("SubClassOf(:A owl:Nothing)").axioms, call_options().core, kernel);
   ASSERT_TRUE(late.has_value());
   EXPECT_FALSE(late->consistent);
   EXPECT_EQ(kernel.count("check_consistency"), 1u);
@@ -112,7 +112,7 @@ TEST(DiagnosisTests, InconsistencyFromTheAboxCheckOrTheConsistencyTest) {
 
 TEST(DiagnosisTests, BuiltKernelDiagnosesFromItsClassification) {
   auto result = diagnose(load_ofn("SubClassOf(:A owl:Nothing) SubClassOf(:B :A) SubClassOf(:C :D)").axioms,
-                         *built_kernel(call_options()));
+                         call_options().core, *built_kernel(call_options()));
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(result->consistent);
   EXPECT_EQ(result->roots, std::vector<std::string>{iri("A")});

@@ -26,12 +26,12 @@ struct Fixture : ::testing::Test {
     auto loaded = owl::load_ontology(std::string(KELMON_TEST_DATA_DIR) + "/explain_unsat.ofn");
     ASSERT_TRUE(loaded.has_value());
     axiom_set = std::move(loaded->axioms);
-    prepared = PreparedOntology::prepare(axiom_set);
+    prepared = PreparedOntology::prepare(axiom_set, call_options());
   }
 
   // Each proper subset of the justification no longer entails the query.
   void expect_minimal(const std::vector<owl::Axiom>& j, const JustifyQuery& query) {
-    const auto background = search_background(prepared.non_logical, prepared.logical, query);
+    const auto background = search_background(prepared.non_logical, prepared.logical, query, oracle.conversion());
     EXPECT_EQ(oracle.entails(build_subset_ontology(background, j), query), Result<bool>(true));
     for (std::size_t drop = 0; drop < j.size(); ++drop) {
       std::vector<owl::Axiom> rest = j;
@@ -99,7 +99,7 @@ TEST_F(Fixture, RepairsCutEveryJustification) {
 }
 
 TEST_F(Fixture, DiagnosisSplitsRootsFromDerivedClasses) {
-  auto partition = diagnose(axiom_set, kernel);
+  auto partition = diagnose(axiom_set, call_options().core, kernel);
   ASSERT_TRUE(partition.has_value());
   EXPECT_TRUE(partition->consistent);
   EXPECT_EQ(partition->roots, (std::vector<std::string>{iri("Ham"), iri("Impossible")}));

@@ -39,16 +39,18 @@ TEST(PreparedOntologyTests, SplitSendsDeclarationsAndAnnotationsAsideAndRulesToT
 }
 
 TEST(PreparedOntologyTests, PrepareKeepsTheSplitAndTheFragmentKind) {
-  const PreparedOntology el = PreparedOntology::prepare(load_ofn("SubClassOf(:A :B)").axioms);
+  const PreparedOntology el =
+      PreparedOntology::prepare(load_ofn("SubClassOf(:A :B)").axioms, testing::call_options());
   EXPECT_EQ(el.fragment_kind, reasoner::FragmentKind::Saturation);
   EXPECT_EQ(el.logical.size(), 1u);
   const PreparedOntology disjunctive =
-      PreparedOntology::prepare(load_ofn("SubClassOf(:A ObjectUnionOf(:B :C))").axioms);
+      PreparedOntology::prepare(load_ofn("SubClassOf(:A ObjectUnionOf(:B :C))").axioms, testing::call_options());
   EXPECT_EQ(disjunctive.fragment_kind, reasoner::FragmentKind::General);
 }
 
 TEST(PreparedOntologyTests, JustificationsCarryTheFragmentKind) {
-  PreparedOntology p = PreparedOntology::prepare(load_ofn("ClassAssertion(:A :i) ClassAssertion(:B :i)").axioms);
+  PreparedOntology p =
+      PreparedOntology::prepare(load_ofn("ClassAssertion(:A :i) ClassAssertion(:B :i)").axioms, testing::call_options());
   testing::SetOracle oracle{{testing::axioms({"ClassAssertion(:A :i)"})}};
   auto found = p.find_all_justifications(oracle, JustifyQuery{QueryKind::Inconsistent, {}}, 10);
   ASSERT_TRUE(found.has_value());

@@ -351,7 +351,8 @@ TEST(OracleTests, JustificationsEndToEndThroughTheConvertingOracle) {
       std::vector<owl::Axiom> rest;
       for (std::size_t i = 0; i < j.size(); ++i)
         if (i != drop) rest.push_back(j[i]);
-      const auto background = search_background({}, logical, query(QueryKind::Subclass, {"A", "C"}));
+      const auto background =
+          search_background({}, logical, query(QueryKind::Subclass, {"A", "C"}), oracle.conversion());
       EXPECT_EQ(oracle.entails(build_subset_ontology(background, rest), query(QueryKind::Subclass, {"A", "C"})),
                 Result<bool>(false));
     }

@@ -15,6 +15,7 @@
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/individuals/instance_retrieval.h"
 #include "reasoner/individuals/internal/told_types.h"
+#include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/saturation.h"
 #include "test_ontology.h"
@@ -82,7 +83,7 @@ TEST_P(RealizeBothRoutes, GivesTheMostSpecificTypes) {
   ScopedEnv s("KELMON_REALIZE_SATURATION", saturation);
   ScopedEnv p("KELMON_PSEUDO_MODEL", pseudo);
   const InternalOntology ir = ontology(c.axioms);
-  auto r = realize_internal(ir, read_classify_options(), read_service_options());
+  auto r = realize_internal(ir, read_kernel_options(), read_classify_options(), read_service_options());
   ASSERT_TRUE(r);
   EXPECT_EQ(realization_text(*r), c.expected);
   // Listed in id order, anonymous ones left out; types keep class id order.
@@ -134,25 +135,29 @@ TEST(Realize, PseudoModelOnlyOnTheTableauRouteAndOnlyWhenOn) {
   for (const Case& c : {Case{nullptr, nullptr, true}, Case{nullptr, "0", false}, Case{nullptr, "", false}}) {
     ScopedEnv s("KELMON_REALIZE_SATURATION", c.saturation);
     ScopedEnv p("KELMON_PSEUDO_MODEL", c.pseudo);
-    auto r = realize_internal(ontology(axioms), read_classify_options(), read_service_options());
+    auto r =
+        realize_internal(ontology(axioms), read_kernel_options(), read_classify_options(), read_service_options());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->pseudo_model_used, c.used) << (c.pseudo ? c.pseudo : "unset");
   }
   // The saturation route never has one.
   auto el = realize_internal(ontology("SubClassOf(:A :B) ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b)"),
-                             read_classify_options(), read_service_options());
+                             read_kernel_options(), read_classify_options(), read_service_options());
   ASSERT_TRUE(el);
   EXPECT_FALSE(el->pseudo_model_used);
 }
 
 TEST(Realize, ChoosesItsRoute) {
-  EXPECT_TRUE(use_saturation_for_realize(
-      ontology("SubClassOf(:A :B) ClassAssertion(ObjectIntersectionOf(:A :C) :a)"), read_kernel_options(), read_service_options()));
-  EXPECT_TRUE(use_saturation_for_realize(ontology(""), read_kernel_options(), read_service_options()));
+  // The route as the profile of the ontology, made under the environment's kernel options, chooses it.
+  auto saturation_route = [](const char* axioms) {
+    const InternalOntology ir = ontology(axioms);
+    return use_saturation_for_realize(OntologyProfile(ir, read_kernel_options()), read_service_options());
+  };
+  EXPECT_TRUE(saturation_route("SubClassOf(:A :B) ClassAssertion(ObjectIntersectionOf(:A :C) :a)"));
+  EXPECT_TRUE(saturation_route(""));
   {
     ScopedEnv s("KELMON_REALIZE_SATURATION", "0");
-    EXPECT_FALSE(
-        use_saturation_for_realize(ontology("SubClassOf(:A :B) ClassAssertion(:A :a)"), read_kernel_options(), read_service_options()));
+    EXPECT_FALSE(saturation_route("SubClassOf(:A :B) ClassAssertion(:A :a)"));
   }
   for (const char* axioms : {
            "SubClassOf(:A ObjectAllValuesFrom(:r :C)) ClassAssertion(:A :a)",
@@ -161,7 +166,7 @@ TEST(Realize, ChoosesItsRoute) {
            "ObjectPropertyAssertion(ObjectInverseOf(:r) :a :b)",
            "ClassAssertion(ObjectSomeValuesFrom(:r :A) :a)",
        })
-    EXPECT_FALSE(use_saturation_for_realize(ontology(axioms), read_kernel_options(), read_service_options())) << axioms;
+    EXPECT_FALSE(saturation_route(axioms)) << axioms;
 }
 
 TEST(Realize, TimeoutSwitch) {
@@ -246,7 +251,7 @@ class RealizeInconsistent : public ::testing::TestWithParam<std::tuple<const cha
 TEST_P(RealizeInconsistent, Fails) {
   const auto& [axioms, saturation] = GetParam();
   ScopedEnv s("KELMON_REALIZE_SATURATION", saturation);
-  auto r = realize_internal(ontology(axioms), read_classify_options(), read_service_options());
+  auto r = realize_internal(ontology(axioms), read_kernel_options(), read_classify_options(), read_service_options());
   ASSERT_FALSE(r);
   EXPECT_TRUE(std::holds_alternative<Inconsistent>(r.error()));
 }
@@ -276,14 +281,14 @@ TEST(InstanceRetrieval, ListsInstancesInIndividualOrder) {
     ScopedEnv s("KELMON_REALIZE_SATURATION", saturation);
     InternalOntology ir = ontology("SubClassOf(:A :B) ClassAssertion(:A :z) ClassAssertion(:C :b) "
                                    "ClassAssertion(:B :a) ClassAssertion(:A _:x)");
-    auto list = instances_of_internal(ir, "http://x/B", read_service_options());
+    auto list = instances_of_internal(ir, "http://x/B", read_kernel_options(), read_service_options());
     ASSERT_TRUE(list);
     EXPECT_EQ(short_names(list->instances), "z a");
     EXPECT_FALSE(list->timed_out);
-    auto yes = is_instance_of_internal(ir, read_service_options(), "http://x/B", "http://x/z");
+    auto yes = is_instance_of_internal(ir, read_kernel_options(), read_service_options(), "http://x/B", "http://x/z");
     ASSERT_TRUE(yes);
     EXPECT_EQ(*yes, (InstanceAnswer{true, false}));
-    auto no = is_instance_of_internal(ir, read_service_options(), "http://x/B", "http://x/b");
+    auto no = is_instance_of_internal(ir, read_kernel_options(), read_service_options(), "http://x/B", "http://x/b");
     ASSERT_TRUE(no);
     EXPECT_EQ(*no, (InstanceAnswer{false, false}));
   }
@@ -291,13 +296,15 @@ TEST(InstanceRetrieval, ListsInstancesInIndividualOrder) {
 
 TEST(InstanceRetrieval, UnknownClassComesBeforeUnknownIndividual) {
   InternalOntology ir = ontology("ClassAssertion(:A :a)");
-  auto both = is_instance_of_internal(ir, read_service_options(), "http://x/Nope", "http://x/nobody");
+  auto both =
+      is_instance_of_internal(ir, read_kernel_options(), read_service_options(), "http://x/Nope", "http://x/nobody");
   ASSERT_FALSE(both);
   EXPECT_EQ(both.error(), ReasonerError(UnknownClass{"http://x/Nope"}));
-  auto individual = is_instance_of_internal(ir, read_service_options(), "http://x/A", "http://x/nobody");
+  auto individual =
+      is_instance_of_internal(ir, read_kernel_options(), read_service_options(), "http://x/A", "http://x/nobody");
   ASSERT_FALSE(individual);
   EXPECT_EQ(individual.error(), ReasonerError(UnknownIndividual{"http://x/nobody"}));
-  auto list = instances_of_internal(ir, "http://x/Nope", read_service_options());
+  auto list = instances_of_internal(ir, "http://x/Nope", read_kernel_options(), read_service_options());
   ASSERT_FALSE(list);
   EXPECT_EQ(list.error(), ReasonerError(UnknownClass{"http://x/Nope"}));
 }

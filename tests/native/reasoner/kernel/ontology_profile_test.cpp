@@ -19,6 +19,8 @@ struct ProfileCase {
   FragmentKind fragment;
   LogicProfile logic;
   bool simple_tbox;
+  // Saturation's answers are final without and with the assertions shortcut.
+  bool final_alone, final_with_shortcut;
 };
 
 class ProfileTests : public ::testing::TestWithParam<ProfileCase> {};
@@ -39,31 +41,34 @@ TEST_P(ProfileTests, AnswersEachQuestionOfTheOntology) {
     EXPECT_EQ(profile.logic(), c.logic);
     EXPECT_EQ(profile.simple_tbox(), c.simple_tbox);
   }
-  for (bool shortcut : {false, true})
-    EXPECT_EQ(profile.saturation_answers_are_final(shortcut), saturation_answers_are_final(ir, defaults, shortcut));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(profile.saturation_answers_are_final(false), c.final_alone);
+    EXPECT_EQ(profile.saturation_answers_are_final(true), c.final_with_shortcut);
+  }
   EXPECT_EQ(profile.assertions_fit_saturation(), assertions_fit_saturation(ir));
   for (int round = 0; round < 2; ++round) EXPECT_EQ(profile.everything_model_holds(), everything_model_holds(ir));
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(profile.nothing_model_holds(), nothing_model_holds(ir));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProfileTests,
     ::testing::Values(
         ProfileCase{"el", "SubClassOf(:A ObjectSomeValuesFrom(:r :B))", false, false, false, true, true,
-                    FragmentKind::Saturation, LogicProfile::Plain, true},
+                    FragmentKind::Saturation, LogicProfile::Plain, true, true, true},
         ProfileCase{"assertion", "ClassAssertion(:A :a) SubClassOf(:A ObjectSomeValuesFrom(:r :B))", true, false,
-                    false, false, false, FragmentKind::Horn, LogicProfile::Plain, true},
+                    false, false, false, FragmentKind::Horn, LogicProfile::Plain, true, false, true},
         // Conversion asserts ⊤(a) for the individual of a nominal.
         ProfileCase{"nominal_in_tbox", "SubClassOf(:A ObjectHasValue(:r :a))", true, true, true, false, false,
-                    FragmentKind::Horn, LogicProfile::Nominals, true},
+                    FragmentKind::Horn, LogicProfile::Nominals, true, false, false},
         ProfileCase{"nominal_in_assertion", "ClassAssertion(ObjectHasValue(:r :b) :a)", true, false, true, false,
-                    false, FragmentKind::Horn, LogicProfile::Nominals, true},
+                    false, FragmentKind::Horn, LogicProfile::Nominals, true, false, false},
         ProfileCase{"inverse", "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) :B))", false, false, false,
-                    false, false, FragmentKind::Horn, LogicProfile::InverseRoles, false},
+                    false, false, FragmentKind::Horn, LogicProfile::InverseRoles, false, false, false},
         ProfileCase{"union", "SubClassOf(:A ObjectUnionOf(:B :C))", false, false, false, false, false,
-                    FragmentKind::General, LogicProfile::Plain, false},
+                    FragmentKind::General, LogicProfile::Plain, false, false, false},
         // An at-most clause is Horn: equality, no disjunction.
         ProfileCase{"at_most", "SubClassOf(:A ObjectMaxCardinality(1 :r))", false, false, false, false, false,
-                    FragmentKind::Horn, LogicProfile::NumberRestrictions, false}),
+                    FragmentKind::Horn, LogicProfile::NumberRestrictions, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -34,6 +34,63 @@ std::vector<DlClause> late_premise_backwards() {
   return clauses;
 }
 
+constexpr std::uint32_t kChain = 2000;
+constexpr std::uint32_t kPath = 6000;
+
+// A(0) → A(1) → … → A(kChain) at the root: one drain handles kChain items.
+std::vector<DlClause> label_chain() {
+  std::vector<DlClause> clauses;
+  for (std::uint32_t i = 0; i < kChain; ++i) clauses.push_back({{ca(i, 0)}, {ca(i + 1, 0)}});
+  return clauses;
+}
+
+// A(i) → ∃R.A(i+1) down a path of kPath nodes, A(kPath) → Z, and
+// R(x, y) ∧ Z(y) → Z(x): every edge is matched against the role atom, and Z
+// climbs back to the root.
+std::vector<DlClause> matched_path() {
+  const std::uint32_t z = kPath + 1;
+  std::vector<DlClause> clauses;
+  for (std::uint32_t i = 0; i < kPath; ++i) clauses.push_back({{ca(i, 0)}, {ea(i + 1, 0, 0)}});
+  clauses.push_back({{ca(kPath, 0)}, {ca(z, 0)}});
+  clauses.push_back({{ra(0, 1, 0), ca(z, 1)}, {ca(z, 0)}});
+  return clauses;
+}
+
+// Rows: the fixpoint's and the matcher's own looks at the deadline, and what
+// a drain whose deadline has already passed gives. Without them the drain
+// runs to its end (the search around it stops at its own next check).
+struct DeadlineCheckCase {
+  const char* name;
+  std::vector<DlClause> (*clauses)();
+  std::uint32_t goal;  // a label of the root that only a whole drain derives
+  bool fixpoint_deadline, match_deadline;
+  HyperOutcome drain;
+  bool goal_derived;
+};
+
+class DeadlineChecks : public ::testing::TestWithParam<DeadlineCheckCase> {};
+
+TEST_P(DeadlineChecks, APassedDeadlineStopsTheDrainOnlyWhenItsCheckIsOn) {
+  const DeadlineCheckCase& c = GetParam();
+  const std::vector<DlClause> clauses = c.clauses();
+  HyperOptions options = plain_options();
+  options.fixpoint_deadline = c.fixpoint_deadline;
+  options.match_deadline = c.match_deadline;
+  HyperEngine e(clauses, 0, options);
+  e.deadline = Clock::now() - std::chrono::seconds(1);
+  EXPECT_EQ(e.fixpoint(), c.drain);
+  EXPECT_EQ(e.nodes[0].has_label(c.goal), c.goal_derived);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeadlineChecks,
+    ::testing::Values(
+        DeadlineCheckCase{"fixpoint_on", label_chain, kChain, true, false, HyperOutcome::Stalled, false},
+        DeadlineCheckCase{"fixpoint_off", label_chain, kChain, false, false, HyperOutcome::Sat, true},
+        DeadlineCheckCase{"match_on", matched_path, kPath + 1, false, true, HyperOutcome::Stalled, false},
+        DeadlineCheckCase{"match_off", matched_path, kPath + 1, false, false, HyperOutcome::Sat, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Fixpoint, LatePremiseIsRecoveredInEveryMode) {
   for (const auto& clauses : {late_premise(), late_premise_backwards()}) {
     for (bool incremental : {false, true}) {
