@@ -17,7 +17,6 @@
 #include "reasoner/classify/resident_memory.h"
 #include "reasoner/classify/stage_runner.h"
 #include "reasoner/kernel/abox/abox_check.h"
-#include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
@@ -86,12 +85,9 @@ Result<bool> prepare(ClassifyContext& ctx) {
 }
 
 // Every tableau test that carries the facts starts from one model of them,
-// searched once: it may take the time of many tests. So does every
-// hypertableau run that must hold all the individuals.
+// searched once: it may take the time of many tests.
 void grant_abox_base(const ClassifyContext& ctx) {
   grant_abox_base_time(ctx.reasoner(), ctx.bounds.abox_base_grant, ctx.bounds.deadline);
-  if (const HyperClauseSet* set = ctx.reasoner().hyper_set())
-    grant_individuals_model_time(*set, ctx.bounds.abox_base_grant, ctx.bounds.deadline);
 }
 
 // Rows below an unsatisfiable class in the saturation are unsatisfiable too.

@@ -16,7 +16,6 @@
 #include <tsl/robin_map.h>
 #include <tsl/robin_set.h>
 
-#include "common/deadline.h"
 #include "core/clause.h"
 #include "core/ir.h"
 #include "core/role_hierarchy.h"
@@ -82,9 +81,6 @@ struct HyperClauseSet {
   mutable bool individuals_model_settled = false;
   // How long the last attempt ran before its caller's deadline cut it.
   mutable Clock::duration individuals_model_cut{};
-  // The time its search may take, whoever asks first, and the deadline it
-  // never passes (grant_individuals_model_time); none: the caller's deadline.
-  mutable std::optional<std::pair<Timeout, Deadline>> individuals_model_grant;
   bool amortized = false;
   bool hierarchy_in_index = false;
   // A model of these clauses is a model of the ontology: nothing was left

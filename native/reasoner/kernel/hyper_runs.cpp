@@ -124,11 +124,6 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   const std::lock_guard<std::mutex> lock(set.individuals_model_mutex);
   if (set.individuals_model_settled) return set.individuals_model;
   const Instant start = Clock::now();
-  // A caller with less time than the grant searches under the grant.
-  if (const auto& grant = set.individuals_model_grant; grant && deadline && !expired(deadline, start)) {
-    const Deadline granted = earlier(grant->second, deadline_after(start, grant->first));
-    if (!granted || *granted > *deadline) deadline = granted;
-  }
   // A caller with hardly more time than the last cut attempt had would be cut too.
   const Clock::duration cut = set.individuals_model_cut;
   if (deadline && cut != Clock::duration::zero() && *deadline - start <= 2 * cut) return nullptr;
@@ -149,11 +144,6 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   if (outcome == HyperOutcome::Sat && model_covers_individuals(set, e) && e.keep_choices_for_copies())
     set.individuals_model = std::make_shared<const HyperEngine>(std::move(e));
   return set.individuals_model;
-}
-
-void grant_individuals_model_time(const HyperClauseSet& set, Timeout grant, Deadline deadline) {
-  const std::lock_guard<std::mutex> lock(set.individuals_model_mutex);
-  set.individuals_model_grant = std::pair{grant, deadline};
 }
 
 std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& set,

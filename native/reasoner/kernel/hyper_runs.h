@@ -62,12 +62,6 @@ HyperEngine probe_engine(const HyperClauseSet& set, const std::vector<DlClause>&
 // needs no such model or none was found.
 std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, Deadline deadline);
 
-// Lets the search for the individuals' model take `grant` (none: no bound of
-// its own), never past `deadline`, whichever caller asks for it first: one
-// test's bound is too short for a large set of individuals, and until the
-// model is found every run that must hold them all starts from none of them.
-void grant_individuals_model_time(const HyperClauseSet& set, Timeout grant, Deadline deadline);
-
 // An engine for the set and `extra` (borrowed: it must outlive the engine)
 // that starts from a copy of the individuals' model with the probe root
 // forced into P, or none. Every extra clause must hold P at its centre, so
