@@ -23,12 +23,18 @@ std::vector<Clock::duration> retry_bounds(Clock::duration bound) {
 }
 
 Clock::duration RetryAllowance::take(Clock::duration want) {
+  if (cut_again_.load(std::memory_order_relaxed) > decided_.load(std::memory_order_relaxed))
+    return Clock::duration::zero();
   Clock::rep left = left_.load(std::memory_order_relaxed);
   Clock::rep granted = 0;
   do {
     granted = std::clamp<Clock::rep>(want.count(), 0, std::max<Clock::rep>(left, 0));
   } while (!left_.compare_exchange_weak(left, left - granted, std::memory_order_relaxed));
   return Clock::duration(granted);
+}
+
+void RetryAllowance::record(bool decided) {
+  (decided ? decided_ : cut_again_).fetch_add(1, std::memory_order_relaxed);
 }
 
 void RetryAllowance::give_back(Clock::duration unused) {

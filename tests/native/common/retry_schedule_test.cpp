@@ -72,8 +72,7 @@ TEST(RunLongerWhileCut, EachLongerBoundInTurnUntilOneDecides) {
   };
   const std::vector<Row> rows = {
       {"decided_at_ten_times", milliseconds(700), {seconds(1)}, true},
-      {"decided_at_a_hundred_times", seconds(4), {seconds(1), seconds(10)}, true},
-      {"never_decided", std::nullopt, {seconds(1), seconds(10)}, false},
+      {"never_decided", std::nullopt, {seconds(1)}, false},  // cut again, with nothing decided: no 100 ×
   };
   for (const Row& row : rows) {
     RetryAllowance allowance(seconds(60));
@@ -102,31 +101,44 @@ TEST(RunLongerWhileCut, NoRetryOnceTheCallsDeadlinePassed) {
 }
 
 // The retries of all the tests of a call share one allowance: a run cut again
-// keeps its whole bound, so tests that no bound decides use it up, and the
-// later ones get what is left, or no retry at all.
+// keeps its whole bound, so the later tests get what is left, or no retry.
 TEST(RunLongerWhileCut, TheAllowanceCapsTheRetriesOfEveryTest) {
-  RetryAllowance allowance(milliseconds(1500));
-  FakeCheck first{std::nullopt, {}}, second{std::nullopt, {}}, third{milliseconds(200), {}};
-  EXPECT_FALSE(retried(first, allowance).decided);
-  // 10 × the bound; 100 × would find only 500 ms left, less than the 1 s already tried.
-  EXPECT_EQ(first.given, std::vector<Clock::duration>{seconds(1)});
-  EXPECT_FALSE(retried(second, allowance).decided);
-  EXPECT_EQ(second.given, std::vector<Clock::duration>{milliseconds(500)});  // what was left
+  RetryAllowance allowance(milliseconds(2500));
+  FakeCheck quick{milliseconds(700), {}}, slow{seconds(20), {}}, later{milliseconds(200), {}};
+  EXPECT_TRUE(retried(quick, allowance).decided);
+  // The fake answers at once: nearly all of the 1 s it was given comes back.
+  EXPECT_GT(allowance.left(), milliseconds(2400));
+  EXPECT_FALSE(retried(slow, allowance).decided);
+  // 10 × the bound, then all that was left instead of 100 ×.
+  ASSERT_EQ(slow.given.size(), 2u);
+  EXPECT_EQ(slow.given[0], seconds(1));
+  EXPECT_GT(slow.given[1], milliseconds(1400));
+  EXPECT_LE(slow.given[1], milliseconds(1500));
   // Even a test that 200 ms would decide gets no retry now.
-  EXPECT_FALSE(retried(third, allowance).decided);
-  EXPECT_TRUE(third.given.empty());
+  EXPECT_FALSE(retried(later, allowance).decided);
+  EXPECT_TRUE(later.given.empty());
   EXPECT_EQ(allowance.left(), Clock::duration::zero());
 }
 
-TEST(RunLongerWhileCut, ARetryThatDecidesGivesBackWhatItDidNotUse) {
-  RetryAllowance allowance(milliseconds(1500));
-  FakeCheck quick{milliseconds(700), {}};
-  EXPECT_TRUE(retried(quick, allowance).decided);
-  // The fake answers at once: nearly all of the 1 s it was given comes back.
-  EXPECT_GT(allowance.left(), milliseconds(1000));
-  FakeCheck next{std::nullopt, {}};
-  retried(next, allowance);
-  EXPECT_EQ(next.given.front(), seconds(1));
+// Once more retries were cut again than decided, the tests left needing one
+// are taken for tests no bound decides: no retry is given, whatever is left.
+TEST(RunLongerWhileCut, RetriesStopOnceMoreWereCutAgainThanDecided) {
+  RetryAllowance allowance(seconds(60));
+  FakeCheck first{std::nullopt, {}}, second{milliseconds(700), {}};
+  EXPECT_FALSE(retried(first, allowance).decided);
+  EXPECT_EQ(first.given, std::vector<Clock::duration>{seconds(1)});  // no 100 ×
+  EXPECT_FALSE(retried(second, allowance).decided);
+  EXPECT_TRUE(second.given.empty());
+  EXPECT_EQ(allowance.left(), seconds(59));
+}
+
+TEST(RunLongerWhileCut, DecidedRetriesKeepTheLongerBoundsOpen) {
+  RetryAllowance allowance(seconds(60));
+  FakeCheck first{milliseconds(700), {}}, second{seconds(4), {}};
+  EXPECT_TRUE(retried(first, allowance).decided);
+  // One decided and one cut again: the 100 × retry is still given.
+  EXPECT_TRUE(retried(second, allowance).decided);
+  EXPECT_EQ(second.given, (std::vector<Clock::duration>{seconds(1), seconds(10)}));
 }
 
 }  // namespace
