@@ -1,8 +1,9 @@
 #include "reasoner/classify/classify_bounds.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
+
+#include "common/retry_schedule.h"
 
 namespace kelmon::reasoner {
 
@@ -15,8 +16,9 @@ constexpr Clock::duration kLabelBudgetCap = std::chrono::seconds(30);
 constexpr Clock::duration kLabelBudgetFloor = milliseconds(50);
 // The probe widens only budgets below a second, to a second.
 constexpr Clock::duration kLabelProbeBelow = milliseconds(1000);
-// The budgets of the label runs tried again, in pair tests.
-constexpr std::array<int, 2> kLabelRetryPairs{10, 100};
+// All the retries of cut pair tests of one classification together: the
+// time of one test at the longest retry bound.
+constexpr int kPairRetryTotalTests = 100;
 // The model of the facts may take the time of many tests.
 constexpr Clock::duration kAboxBaseGrantFloor = std::chrono::seconds(2);
 constexpr int kAboxBaseGrantTests = 20;
@@ -54,15 +56,15 @@ ClassifyBounds classify_bounds(const ClassifyOptions& options, Timeout per_pair,
     b.label = per_pair ? std::clamp(*per_pair, kLabelBudgetFloor, kLabelBudgetCap) : kLabelBudgetCap;
   b.label_probe = options.label_probe && !label_given && b.label && *b.label < kLabelProbeBelow;
   if (b.label_probe) b.label_widened = kLabelProbeBelow;
-  if (per_pair && !label_given) {
-    // Capped before it is multiplied, so that a huge bound cannot wrap around.
-    const Clock::duration pair = std::min(*per_pair, kLabelBudgetCap);
-    for (int pairs : kLabelRetryPairs) b.label_retries.push_back(std::min(pair * pairs, kLabelBudgetCap));
-  }
+  if (per_pair && !label_given) b.label_retries = retry_bounds(*per_pair);
   if (options.label_total_ms && *options.label_total_ms != 0) b.label_total = timeout_from_ms(*options.label_total_ms);
 
   if (per_pair) b.abox_base_grant = std::max(kAboxBaseGrantFloor, times(*per_pair, kAboxBaseGrantTests));
   b.sweep = per_pair ? per_pair : Timeout(kSweepDefault);
+  if (per_pair) {
+    b.pair_retries = retry_bounds(*per_pair);
+    b.pair_retry_total = std::min(times(*per_pair, kPairRetryTotalTests), kRetryBoundCap);
+  }
   b.retry_unbounded = !per_pair && !b.deadline;
   b.consistency_probe = milliseconds(std::min(options.consistency_probe_ms, kProbeCapMs));
   return b;

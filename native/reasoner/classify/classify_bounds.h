@@ -22,6 +22,8 @@ struct ClassifyBounds {
   Timeout abox_base_grant;   // the one search for a model of the facts the tests start from
   Timeout sweep;             // a pair of the sweeps: the per-pair bound, or a short default
   bool retry_unbounded = false;  // no bound at all: a sweep pair left open is asked again unbounded
+  std::vector<Clock::duration> pair_retries;  // longer bounds for pair runs their bound cut, in order
+  Clock::duration pair_retry_total{};         // all those retries of the classification together
   Timeout consistency_probe;     // each engine run of the consistency probe
 
   bool operator==(const ClassifyBounds&) const = default;

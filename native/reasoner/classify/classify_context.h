@@ -12,6 +12,7 @@
 #include <tsl/robin_set.h>
 
 #include "common/deadline.h"
+#include "common/retry_schedule.h"
 #include "core/ir.h"
 #include "reasoner/classify/classify_bounds.h"
 #include "reasoner/classify/classify_options.h"
@@ -56,6 +57,9 @@ struct ClassifyContext {
   ClassSet counting_classes;
   bool verify_refutations = false;
   std::unique_ptr<PairMemo> memo;
+  // What is left of the time pair runs cut by their bound may take again;
+  // workers deciding pairs under a const context draw on it.
+  mutable RetryAllowance pair_retry_allowance;
 
   const PreparedReasoner& reasoner() const { return *prepared; }
   std::uint64_t rows() const { return reportable.ids.size(); }

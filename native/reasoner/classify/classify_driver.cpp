@@ -394,10 +394,12 @@ Result<Classification> classify_internal(const InternalOntology& ir, const Class
     const ClassifyStats& st = result->stats_ref();
     std::fprintf(stderr,
                  "classify: ms saturation %llu precheck %llu unsat %llu labels %llu search %llu sweep %llu; "
-                 "tableau decided %llu, undecided %llu\n",
+                 "hypertableau retries %llu, decided %llu; tableau decided %llu, undecided %llu\n",
                  static_cast<unsigned long long>(st.saturation_ms), static_cast<unsigned long long>(st.precheck_ms),
                  static_cast<unsigned long long>(st.unsat_ms), static_cast<unsigned long long>(st.label_ms),
                  static_cast<unsigned long long>(st.search_ms), static_cast<unsigned long long>(st.sweep_ms),
+                 static_cast<unsigned long long>(st.hyper_retries),
+                 static_cast<unsigned long long>(st.hyper_retry_decided),
                  static_cast<unsigned long long>(st.tableau_decided),
                  static_cast<unsigned long long>(st.timed_out_pairs));
     const std::vector<std::string>& names = result->classes();

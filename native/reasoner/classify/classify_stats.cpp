@@ -11,6 +11,8 @@ void ClassifyStats::merge(ClassifyStats other) {
   tail_subsumed += other.tail_subsumed;
   tail_refuted += other.tail_refuted;
   tail_timed_out += other.tail_timed_out;
+  hyper_retries += other.hyper_retries;
+  hyper_retry_decided += other.hyper_retry_decided;
   diverged_tail_runs += other.diverged_tail_runs;
   diverged_tail_subsumed += other.diverged_tail_subsumed;
   timed_out_pairs += other.timed_out_pairs;

@@ -27,6 +27,8 @@ struct ClassifyStats {
   std::uint64_t tail_subsumed = 0;
   std::uint64_t tail_refuted = 0;
   std::uint64_t tail_timed_out = 0;
+  std::uint64_t hyper_retries = 0;        // hypertableau runs made again under a longer bound
+  std::uint64_t hyper_retry_decided = 0;  // pairs whose run a retry took past its cut
   std::uint64_t diverged_tail_runs = 0;
   std::uint64_t diverged_tail_subsumed = 0;
   std::uint64_t class_test_shortcut = 0;

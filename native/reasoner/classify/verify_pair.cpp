@@ -183,6 +183,41 @@ bool trusts_models(const ClassifyContext& ctx, bool label_hint) {
   return !ctx.options.verify_refutations || ctx.profile.fragment() != FragmentKind::General;
 }
 
+// The bound a pair of this kind is first run under; none for an unbounded one.
+Timeout first_bound(const ClassifyBounds& bounds, PairBound bound) {
+  switch (bound) {
+    case PairBound::Pair: return bounds.per_pair;
+    case PairBound::Sweep: return bounds.sweep;
+    case PairBound::Unbounded: break;
+  }
+  return std::nullopt;
+}
+
+// A hypertableau run its bound cut is made again under the longer retry
+// bounds while the classification's allowance lasts: many such runs need
+// only a little more than the bound, and the tableau the pair would go on to
+// rarely decides in the same time what they leave open.
+HyperVerdict run_again_if_cut(const ClassifyContext& ctx, PairBound bound, ClassId sub, ClassId sup,
+                              HyperVerdict verdict, Deadline stage, std::vector<std::uint32_t>* model_root,
+                              ClassifyStats& stats) {
+  const Timeout given = first_bound(ctx.bounds, bound);
+  if (!given || verdict != HyperVerdict::Stalled || !expired(stage)) return verdict;
+  struct Run {
+    HyperVerdict verdict;
+    bool cut;
+  };
+  auto again = [&](Clock::duration retry) {
+    stats.hyper_retries += 1;
+    const Deadline d = test_deadline(ctx.bounds.deadline, retry);
+    const HyperVerdict v = hyper_pair_verdict(ctx.reasoner(), sub, sup, d, model_root);
+    return Run{v, v == HyperVerdict::Stalled && expired(d)};
+  };
+  const Run last = run_longer_while_cut(Run{verdict, true}, *given, ctx.bounds.pair_retries, ctx.pair_retry_allowance,
+                                        ctx.bounds.deadline, again, [](const Run& run) { return run.cut; });
+  if (!last.cut) stats.hyper_retry_decided += 1;
+  return last.verdict;
+}
+
 Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound, ClassId sub, ClassId sup,
                                     bool model_trust, ClassifyStats& stats) {
   const ClassifyOptions& options = ctx.options;
@@ -200,7 +235,9 @@ Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound,
   const Instant start = Clock::now();
   const Deadline stage = stage_deadline(ctx.bounds, bound);
   std::vector<std::uint32_t> model_root;
-  const HyperVerdict verdict = hyper_pair_verdict(ctx.reasoner(), sub, sup, stage, memo ? &model_root : nullptr);
+  std::vector<std::uint32_t>* root = memo ? &model_root : nullptr;
+  const HyperVerdict verdict =
+      run_again_if_cut(ctx, bound, sub, sup, hyper_pair_verdict(ctx.reasoner(), sub, sup, stage, root), stage, root, stats);
   const std::uint64_t ms = elapsed_ms(start);
   stats.hyper_runs_by_class[sub.v] += 1;
   stats.hyper_ms_histogram[hyper_ms_bucket(ms)] += 1;

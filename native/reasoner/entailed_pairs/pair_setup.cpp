@@ -1,10 +1,10 @@
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <optional>
 
+#include "common/retry_schedule.h"
 #include "core/convert/convert.h"
 #include "reasoner/kernel/tableau_test.h"
 
@@ -14,9 +14,6 @@ namespace {
 
 constexpr Clock::duration kAboxBaseGrantFloor = std::chrono::seconds(2);
 constexpr int kAboxBaseGrantTests = 20;
-// Undecided pair tests run again with these multiples of the per-pair bound, at most kRetryCap each.
-constexpr std::array<int, 2> kRetryPairs{10, 100};
-constexpr Clock::duration kRetryCap = std::chrono::seconds(30);
 
 }  // namespace
 
@@ -42,16 +39,9 @@ Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntolog
 }
 
 std::vector<Clock::duration> pair_retry_bounds(const PairBounds& bounds) {
-  std::vector<Clock::duration> out;
   // Without a per-pair bound a test runs until the call's deadline: nothing is left to widen.
-  if (!bounds.per_pair) return out;
-  // Capped before it is multiplied, so that a huge bound cannot wrap around.
-  const Clock::duration pair = std::min(*bounds.per_pair, kRetryCap);
-  for (int k : kRetryPairs) {
-    const Clock::duration retry = std::min(pair * k, kRetryCap);
-    if (retry > *bounds.per_pair && (out.empty() || retry > out.back())) out.push_back(retry);
-  }
-  return out;
+  if (!bounds.per_pair) return {};
+  return retry_bounds(*bounds.per_pair);
 }
 
 Deadline pair_service_deadline(const PairBounds& bounds) { return deadline_after(Clock::now(), bounds.global); }

@@ -592,6 +592,8 @@ class HyperEngine {
   bool parents_changed_ = false;
   bool merges_seen_ = false;
   std::vector<std::uint8_t> status_seen_;  // block status as of the last sync
+  std::uint64_t block_status_computations_ = 0;  // bumped by every computation of the block status
+  std::uint64_t status_seen_computation_ = 0;    // ... as of the last sync
   // Blocked nodes taken off unsettled_, by their blocker (without inverse
   // roles): the block holds while neither node, nor a parent of either, nor
   // any representative changes. With inverse roles the block status is in

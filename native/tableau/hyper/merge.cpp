@@ -266,6 +266,7 @@ void HyperEngine::refresh_block_status() {
   if (block_status_frozen || (block_status_version == graph_version && block_status.size() == nodes.size())) return;
   block_status.assign(nodes.size(), 0);
   block_status_version = graph_version;
+  ++block_status_computations_;
   if (individual_counts_tree_nodes()) return;
   for (auto it = open_by_key.begin(); it != open_by_key.end(); ++it) it.value().clear();
   auto key_of = [&](const HyperNode& n) {

@@ -273,20 +273,23 @@ void HyperEngine::sync_worklists() {
     at_most_holders_.resize(count);
     touched.clear();
     status_seen_.assign(block_status.begin(), block_status.end());
+    status_seen_computation_ = block_status_computations_;
     parents_changed_ = false;
     for (auto& list : parked_on_) list.clear();
     return;
   }
   unsettled_.resize(count);
   at_most_holders_.resize(count);
-  // A changed block status changes the key of the node and of its neighbours.
-  if (inverse_roles) {
+  // A changed block status changes the key of the node and of its
+  // neighbours; the status is compared only after it was computed again.
+  if (inverse_roles && status_seen_computation_ != block_status_computations_) {
     const std::size_t n = std::max(status_seen_.size(), block_status.size());
     for (std::size_t i = 0; i < std::min(n, count); ++i) {
       const std::uint8_t seen = i < status_seen_.size() ? status_seen_[i] : 0;
       if (seen != status_now(static_cast<std::uint32_t>(i))) touched.insert(i);
     }
     status_seen_.assign(block_status.begin(), block_status.end());
+    status_seen_computation_ = block_status_computations_;
   }
   // A parked node's block reads its blocker and the blocker's parent: a
   // change at a node frees the nodes parked on it and on its neighbours.
@@ -308,12 +311,21 @@ void HyperEngine::sync_worklists() {
     else at_most_holders_.insert(x);
     neighbours_unsettled(x);
   }
-  // A node's key reads the representatives of its neighbours, and an edge to
-  // a merged node may be mirrored at a representative: once anything changed,
-  // every node next to a merged node or to its representative is looked at again.
-  if (merges_seen_ && (parents_changed_ || touched.next(0) != IdSet::npos)) {
+  // A node's key reads the representative of each neighbour, and an edge to
+  // a merged node may be mirrored at its representative: the nodes next to a
+  // merged node or to its representative are looked at again when a node on
+  // the way from it to its representative changed (a new parent included,
+  // which the change of parent puts among the touched nodes).
+  if (merges_seen_ && touched.next(0) != IdSet::npos) {
     for (std::size_t m = 0; m < count; ++m) {
       if (parent_of[m] == m) continue;
+      std::uint32_t y = static_cast<std::uint32_t>(m);
+      bool changed = touched.contains(y);
+      while (!changed && parent_of[y] != y) {
+        y = parent_of[y];
+        changed = touched.contains(y);
+      }
+      if (!changed) continue;
       neighbours_unsettled(m);
       neighbours_unsettled(find(static_cast<std::uint32_t>(m)));
     }

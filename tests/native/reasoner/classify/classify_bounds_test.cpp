@@ -41,6 +41,8 @@ TEST_P(Bounds, EveryOverrideOfThePerPairBoundIsComputedHere) {
   EXPECT_EQ(b.abox_base_grant, c.expected.abox_base_grant);
   EXPECT_EQ(b.sweep, c.expected.sweep);
   EXPECT_EQ(b.retry_unbounded, c.expected.retry_unbounded);
+  EXPECT_EQ(b.pair_retries, c.expected.pair_retries);
+  EXPECT_EQ(b.pair_retry_total, c.expected.pair_retry_total);
   EXPECT_EQ(b.consistency_probe, c.expected.consistency_probe);
   EXPECT_EQ(b, c.expected);  // and no field left out above
 }
@@ -57,7 +59,8 @@ ClassifyBounds per_pair(std::int64_t ms, Clock::duration label, std::vector<Cloc
   ClassifyBounds b;
   b.per_pair = b.class_test = b.sweep = milliseconds(ms);
   b.label = label;
-  b.label_retries = std::move(retries);
+  b.label_retries = b.pair_retries = std::move(retries);
+  b.pair_retry_total = std::min<Clock::duration>(milliseconds(ms) * 100, seconds(30));
   b.abox_base_grant = grant;
   b.consistency_probe = milliseconds(200);
   return b;
@@ -93,8 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"per_pair_100", {}, milliseconds(100), std::nullopt, kPair100},
         BoundsCase{"per_pair_10_label_floor", {}, milliseconds(10), std::nullopt,
                    per_pair(10, milliseconds(50), {milliseconds(100), seconds(1)}, seconds(2))},
+        // No retry would be longer than the bound itself.
         BoundsCase{"per_pair_60000_label_cap", {}, milliseconds(60000), kSoon,
-                   changed(per_pair(60000, seconds(30), {seconds(30), seconds(30)}, seconds(1200)),
+                   changed(per_pair(60000, seconds(30), {}, seconds(1200)),
                            [](auto& b) { b.deadline = kSoon; })},
         BoundsCase{"per_pair_500_grant_of_twenty_tests", {}, milliseconds(500), std::nullopt,
                    per_pair(500, milliseconds(500), {seconds(5), seconds(30)}, seconds(10))},
@@ -102,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"huge_per_pair_saturates", {}, kMax, std::nullopt, changed(unbounded(), [](auto& b) {
                      b.per_pair = b.class_test = b.sweep = b.abox_base_grant = kMax;
                      b.label = seconds(30);
-                     b.label_retries = {seconds(30), seconds(30)};
+                     b.pair_retry_total = seconds(30);
                      b.retry_unbounded = false;
                    })},
         BoundsCase{"aggregate_deadline_with_a_per_pair_bound",
