@@ -454,6 +454,12 @@ class HyperEngine {
   // naming an individual; past a bound the run stops undecided (see merge).
   std::uint32_t adopted_subtrees = 0;
   bool adoption_bound_hit = false;
+  // Set by refresh_block_status: no node is blocked while an individual's
+  // at-most restriction counts tree nodes, so nothing stops the trees from
+  // growing but a bound on their size (see over_size_bounds).
+  bool blocking_held_off = false;
+  // The most nodes a run may hold while blocking is held off.
+  std::uint64_t held_off_node_limit = 0;
   bool defer_generation = false;
   // Merges f into e, as the branch points see it.
   void set_parent(std::uint32_t f, std::uint32_t e);

@@ -267,7 +267,8 @@ void HyperEngine::refresh_block_status() {
   block_status.assign(nodes.size(), 0);
   block_status_version = graph_version;
   ++block_status_computations_;
-  if (individual_counts_tree_nodes()) return;
+  blocking_held_off = individual_counts_tree_nodes();
+  if (blocking_held_off) return;
   for (auto it = open_by_key.begin(); it != open_by_key.end(); ++it) it.value().clear();
   auto key_of = [&](const HyperNode& n) {
     std::uint64_t h = pack_pair(n.parent_dir, n.parent_role);

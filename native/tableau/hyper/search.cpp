@@ -11,6 +11,11 @@ namespace kelmon {
 
 namespace {
 
+// New nodes a run may make while blocking is held off: far more than the
+// finite trees below the individuals it starts with need.
+constexpr std::uint64_t kHeldOffNodeFloor = 1024;
+constexpr std::uint64_t kHeldOffNodesPerStartNode = 4;
+
 std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
   std::uint64_t out = 0;
   if (__builtin_mul_overflow(a, b, &out)) return std::numeric_limits<std::uint64_t>::max();
@@ -26,6 +31,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   deadline = run_deadline;
   adopted_subtrees = 0;
   adoption_bound_hit = false;
+  held_off_node_limit = nodes.size() + std::max(kHeldOffNodeFloor, kHeldOffNodesPerStartNode * nodes.size());
   cut_resumable_ = false;
   ++clean_epoch_;
   at_most_probe = options.at_most_probe;
@@ -127,6 +133,12 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
 
 bool HyperEngine::over_size_bounds() {
   if (node_limit != 0 && nodes.size() > node_limit) return true;
+  // With blocking held off the trees below the individuals are built out in
+  // full, which never ends on a cyclic TBox (nominals that count their
+  // predecessors beside a restriction every element meets). The run stops
+  // undecided, and the completion tableau, whose nominal rule bounds such
+  // trees, decides instead.
+  if (blocking_held_off && nodes.size() > held_off_node_limit) return true;
   return memory_budget_exceeded();
 }
 
