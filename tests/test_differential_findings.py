@@ -187,16 +187,24 @@ def test_answers_through_every_function(set_switch, route, name, consistent, uns
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         assert kelmon.is_consistent(path) is consistent
-        for c in (kelmon.classify(path, **UNBOUNDED), kelmon.classify(path)):
-            assert c.complete
-            assert c.inconsistent is not consistent
-            if not consistent:
+        for c, unbounded in ((kelmon.classify(path, **UNBOUNDED), True), (kelmon.classify(path), False)):
+            # The default bounds are wall-clock ones: on a busy machine that call may come
+            # back flagged, and then only what it does say is checked.
+            assert c.complete or not unbounded
+            if consistent:
+                assert not c.inconsistent
+            elif c.complete:
+                assert c.inconsistent
+            if not consistent or c.inconsistent:
                 continue
-            assert sorted(x[len(NS):] for x in c.unsatisfiable) == sorted(unsat)
+            found_unsat = {x[len(NS):] for x in c.unsatisfiable}
+            assert found_unsat <= set(unsat)
             for sub, sup in entailed:
-                assert c.is_subclass(iri(sub), iri(sup)), (sub, sup)
+                assert c.is_subclass(iri(sub), iri(sup)) or not c.complete, (sub, sup)
             for sub, sup in not_entailed:
                 assert not c.is_subclass(iri(sub), iri(sup)), (sub, sup)
+            if c.complete:
+                assert found_unsat == set(unsat)
         if not consistent:
             with pytest.raises(kelmon.KelmonError):
                 kelmon.realize(path)

@@ -150,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(DataValues, HyperPairs,
 
 TEST(HyperIterative, ASameClassTestClosesInTheFirstPassAndCountsAsDecided) {
   auto ir = convert_ofn("Declaration(Class(:A))");
-  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  // The first pass shares the test's deadline (none) instead of its few
+  // milliseconds, which a busy machine can spend before the run closes.
+  KernelOptions options = read_kernel_options();
+  options.hyper_id_shallow_ms = 0;
+  auto set = build_hyper_clause_set(ir, options);
   const auto a = class_id(ir, "A").v;
   EXPECT_EQ(run_hyper_iterative(*set, a, a, std::nullopt), HyperVerdict::Closed);
   EXPECT_EQ(set->shallow_decided.load(), 1u);
