@@ -115,13 +115,13 @@ _WHY_FLAGGED = {
         "dropped": _DROPPED,
     }),
     "instances_of": ("instances_of", {
-        "bound": "an instance test ran out of time (750 ms each, 60 s the call) or hit a search bound; an "
-        "instance may be missing",
+        "bound": "an instance test ran out of time (750 ms for each of its runs, 60 s the call) or hit a search "
+        "bound; an instance may be missing",
         "dropped": _DROPPED,
     }),
     "realize": ("realize", {
         "bound": "an instance test ran out of time or hit a search bound, or the classification behind it was "
-        "cut short (750 ms each test, 60 s the call); a type may be missing or not the most specific",
+        "cut short (750 ms for each run of a test, 60 s the call); a type may be missing or not the most specific",
         "dropped": _DROPPED,
     }),
     "justify_all": ("justify_all", {
