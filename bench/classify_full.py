@@ -58,9 +58,22 @@ def kelmon_run(path, saturation_only):
     return figures, (out.split() if out is not None else None)
 
 
+# Konclude reads no Manchester syntax (it logs parse errors and writes an empty
+# taxonomy), so a .omn row times it on the same ontology in another syntax.
+PEER_SYNTAXES = (".rdf", ".owx", ".ofn")
+
+
+def peer_input(path):
+    stem, ext = os.path.splitext(path)
+    if ext != ".omn":
+        return path
+    return next((stem + e for e in PEER_SYNTAXES if os.path.exists(stem + e)), None)
+
+
 def konclude_run(path):
     exe = shutil.which("Konclude")
-    if exe is None:
+    path = peer_input(path)
+    if exe is None or path is None:
         return None
     with tempfile.TemporaryDirectory() as tmp:
         figures, out = median_run([exe, "classification", "-w", "AUTO", "-i", path, "-o",
@@ -123,6 +136,8 @@ def main():
     print(line)
     with open(os.path.join(OUT, "classify_full.md"), "a") as f:
         f.write(f"\n{line}\n")
+        f.write("\nKonclude reads no Manchester syntax: on the .omn rows it classifies the same ontology's "
+                f"{' / '.join(PEER_SYNTAXES)} file instead.\n")
     speedup = worker_speedup()
     if speedup is not None:
         name, cpus, one, every, left = speedup
