@@ -273,15 +273,7 @@ class MergeSettler {
     ++batch_outcomes_[outcome == MergeOutcome::Model ? 0 : 1];
     if (outcome != MergeOutcome::Model) return false;
     std::lock_guard lock(mutex_);
-    for (const auto& group : asked)
-      for (std::size_t i = 0; i < group.size(); ++i)
-        for (std::size_t j = i + 1; j < group.size(); ++j) {
-          const std::uint64_t key = pack_unordered_pair(group[i], group[j]);
-          if (open_.erase(key) != 0) {
-            found_.mergeable.insert(key);
-            ++merged;
-          }
-        }
+    for (const auto& group : asked) record_mergeable(group, merged);
     return true;
   }
 
@@ -331,6 +323,13 @@ class MergeSettler {
     ++group_outcomes_[static_cast<std::size_t>(outcome)];
     if (outcome != MergeOutcome::Model) return false;
     std::lock_guard lock(mutex_);
+    record_mergeable(group, merged);
+    return true;
+  }
+
+  // A model made the group one element: each of its open pairs can be the
+  // same individual. The caller holds the mutex.
+  void record_mergeable(const std::vector<std::uint32_t>& group, std::atomic<std::size_t>& merged) {
     for (std::size_t i = 0; i < group.size(); ++i)
       for (std::size_t j = i + 1; j < group.size(); ++j) {
         const std::uint64_t key = pack_unordered_pair(group[i], group[j]);
@@ -339,7 +338,6 @@ class MergeSettler {
           ++merged;
         }
       }
-    return true;
   }
 
   void settle_pair(std::uint32_t a, std::uint32_t b) {
