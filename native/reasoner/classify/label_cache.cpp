@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <limits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -146,6 +148,35 @@ void retry_out_of_time(ClassifyContext& ctx, Timeout budget, Deadline total, Cut
   }
 }
 
+// Items a label run handles in about a millisecond on one core.
+constexpr std::uint64_t kLabelItemsPerMs = 640;
+
+// The first round bounds each run by the work its budget buys on an idle
+// core rather than by the clock: on a busy machine a descheduled run would
+// meet its deadline with a fraction of that work done, and one that had
+// branched would be built again from scratch. The next, longer budget stays
+// on the clock, as a guard for runs whose time goes elsewhere than items.
+// Without a longer budget to retry with, the clock alone bounds the round.
+struct FirstRound {
+  Timeout wall;
+  std::uint64_t work = 0;
+};
+
+FirstRound first_round(const ClassifyBounds& bounds, Timeout budget) {
+  if (!budget) return {budget, 0};
+  for (Clock::duration retry : bounds.label_retries) {
+    if (retry <= *budget) continue;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*budget).count();
+    const std::uint64_t per_ms = kLabelItemsPerMs;
+    const std::uint64_t whole_ms = ms <= 0 ? 1 : static_cast<std::uint64_t>(ms);
+    const std::uint64_t work = whole_ms > std::numeric_limits<std::uint64_t>::max() / per_ms
+                                   ? std::numeric_limits<std::uint64_t>::max()
+                                   : whole_ms * per_ms;
+    return {Timeout(retry), work};
+  }
+  return {budget, 0};
+}
+
 // Smaller graphs are built again about as fast as they are copied.
 constexpr std::size_t kKeptModelNodes = 16;
 // Graphs of cut runs wait for the next round; past this many nodes in all a
@@ -258,6 +289,7 @@ void label_cache_phase(ClassifyContext& ctx) {
     if (starts.parent[row]) untaken[*starts.parent[row]].fetch_add(1, std::memory_order_relaxed);
   std::vector<std::optional<ClassLabel>> slots(n);
   CutGraphs cuts(n, kCutGraphNodes);
+  const FirstRound round = first_round(bounds, budget);
   parallel_forest(starts.parent, [&](std::size_t row) {
     std::shared_ptr<const LabelModel> start;
     if (starts.parent[row]) {
@@ -281,8 +313,8 @@ void label_cache_phase(ClassifyContext& ctx) {
     const Instant t = Clock::now();
     std::shared_ptr<const LabelModel> model;
     std::shared_ptr<LabelModel> cut;
-    slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, budget),
-                                     start.get(), starts.has_children[row] ? &model : nullptr, &cut);
+    slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, round.wall),
+                                     start.get(), starts.has_children[row] ? &model : nullptr, &cut, round.work);
     if (model && model->node_count() >= kKeptModelNodes) kept[row] = std::move(model);
     cuts.put(row, std::move(cut));
     if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <limits>
 
 #include "common/invariant.h"
 #include "reasoner/kernel/engine_options.h"
@@ -118,14 +119,17 @@ ClassLabel label_of_run(const PreparedReasoner& prepared, const HyperClauseSet& 
   switch (outcome) {
     case HyperOutcome::Unsat: return LabelUnsat{};
     case HyperOutcome::Stalled:
-      // Cut by its deadline with nothing lost and no choice made: a later
-      // run can go on from this graph instead of building it again.
-      if (cut != nullptr && expired(deadline) && engine->cut_resumable() && never_branched(*engine) &&
+    {
+      // Cut by its deadline or its work bound with nothing lost and no choice
+      // made: a later run can go on from this graph instead of building it again.
+      const bool bound_cut = expired(deadline) || engine->work_exhausted();
+      if (cut != nullptr && bound_cut && engine->cut_resumable() && never_branched(*engine) &&
           label_models_kept(prepared)) {
         model->engine = std::move(engine);
         *cut = std::move(model);
       }
-      return LabelNoVerdict{expired(deadline)};
+      return LabelNoVerdict{bound_cut};
+    }
     case HyperOutcome::Sat: break;
   }
   // A model of clauses that leave part of the ontology out need not be a
@@ -156,7 +160,7 @@ ClassLabel label_of_run(const PreparedReasoner& prepared, const HyperClauseSet& 
 
 ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, ClassId c, Deadline deadline,
                                          const LabelModel* start, std::shared_ptr<const LabelModel>* keep,
-                                         std::shared_ptr<LabelModel>* cut) {
+                                         std::shared_ptr<LabelModel>* cut, std::uint64_t work) {
   if (keep != nullptr) keep->reset();
   if (cut != nullptr) cut->reset();
   const HyperClauseSet* hyper = prepared.hyper_set();
@@ -170,6 +174,7 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
   auto fresh_engine = [&](bool individuals) {
     HyperEngine e = label_engine(set, model->extra, all);
     configure_probe_engine(set, e, individuals);
+    e.work_limit = work;
     return e;
   };
   std::optional<HyperEngine> copy;
@@ -178,6 +183,9 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
   std::optional<HyperEngine> engine;
   if (copy) {
     engine = std::move(*copy);
+    // The copy counts on from its start's work; the start's own bound goes with it.
+    const std::uint64_t spent = engine->work_spent();
+    engine->work_limit = work == 0 ? 0 : spent + std::min(work, std::numeric_limits<std::uint64_t>::max() - spent);
     outcome = engine->run(256, deadline);
   } else {
     model->extra = own;
@@ -197,10 +205,11 @@ ClassLabel resume_class_label_unguarded(const PreparedReasoner& prepared, std::s
   const ClassId c = from->cls;
   std::optional<HyperEngine> engine = std::move(from->engine);
   engine->resume_after_cut();
+  engine->work_limit = 0;
   const HyperOutcome outcome = engine->run(256, deadline);
   // A set with individuals needs the probe's second round, which starts over.
   if (outcome == HyperOutcome::Sat && !model_covers_individuals(set, *engine))
-    return compute_class_label_unguarded(prepared, c, deadline, nullptr, nullptr, cut);
+    return compute_class_label_unguarded(prepared, c, deadline, nullptr, nullptr, cut, 0);
   return label_of_run(prepared, set, outcome, deadline, std::move(from), engine, nullptr, cut);
 }
 
@@ -218,9 +227,9 @@ ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Dead
 
 ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline,
                                const LabelModel* start, std::shared_ptr<const LabelModel>* keep,
-                               std::shared_ptr<LabelModel>* cut) {
+                               std::shared_ptr<LabelModel>* cut, std::uint64_t work) {
   try {
-    return compute_class_label_unguarded(prepared, c, deadline, start, keep, cut);
+    return compute_class_label_unguarded(prepared, c, deadline, start, keep, cut, work);
   } catch (const std::bad_alloc&) {
     // The engine is gone with the stack; the class is left to the pair tests.
     if (cut != nullptr) cut->reset();

@@ -65,13 +65,16 @@ bool label_models_kept(const PreparedReasoner& prepared);
 // a trusted model without branching and the set has no individuals), else null.
 // With `cut`, it receives the graph of a run its deadline cut, when the run
 // made no choice and lost nothing on the way out, for resume_class_label.
+// With `work` (not 0), each engine run also stops after handling that many
+// items; that stop counts as a cut like the deadline's (out_of_time, and a
+// graph in `cut` under the same conditions).
 ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline,
                                const LabelModel* start, std::shared_ptr<const LabelModel>* keep,
-                               std::shared_ptr<LabelModel>* cut = nullptr);
+                               std::shared_ptr<LabelModel>* cut = nullptr, std::uint64_t work = 0);
 
 // The run whose graph `from` holds (a `cut` of compute_class_label over the
-// same `prepared`) goes on under a new deadline: the verdict is the one a
-// single run with the later deadline reaches. `cut` as above.
+// same `prepared`) goes on under a new deadline and no work bound: the
+// verdict is the one a single run with the later bounds reaches. `cut` as above.
 ClassLabel resume_class_label(const PreparedReasoner& prepared, std::shared_ptr<LabelModel> from, Deadline deadline,
                               std::shared_ptr<LabelModel>* cut = nullptr);
 

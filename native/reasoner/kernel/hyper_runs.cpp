@@ -298,11 +298,18 @@ HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline
 HyperOutcome run_probe_rounds(const HyperClauseSet& set, const std::vector<DlClause>& extra, Deadline deadline,
                               const std::function<HyperEngine(bool individuals)>& fresh_engine, HyperEngine& engine) {
   HyperOutcome outcome = HyperOutcome::Stalled;
+  // Each round gets the caller's work bound; a copy counts on from its model's work.
+  const std::uint64_t work = engine.work_limit;
   for (const bool individuals : {false, true}) {
     std::optional<HyperEngine> copy;
     if (individuals) copy = engine_from_individuals_model(set, extra, deadline);
-    if (copy) engine = std::move(*copy);
-    else if (individuals) engine = fresh_engine(true);
+    if (copy) {
+      const std::uint64_t spent = copy->work_spent();
+      copy->work_limit = work == 0 ? 0 : spent + std::min(work, kU64Max - spent);
+      engine = std::move(*copy);
+    } else if (individuals) {
+      engine = fresh_engine(true);
+    }
     outcome = engine.run(256, deadline);
     if (copy && outcome == HyperOutcome::Unsat && engine.clash_rests_on_start()) {
       engine = fresh_engine(true);

@@ -372,6 +372,8 @@ class HyperEngine {
   std::uint64_t work_limit = 0;
   // Items handled so far, counted against work_limit.
   std::uint64_t work_spent() const { return work_done; }
+  // The last run stopped at work_limit.
+  bool work_exhausted() const { return work_limit != 0 && work_done > work_limit; }
   // The most nodes a run may hold (options.max_nodes; 0 is no limit),
   // set at each run; past it, or past the process's memory budget, the run
   // stops undecided.

@@ -238,6 +238,71 @@ INSTANTIATE_TEST_SUITE_P(
                      "SubClassOf(:C ObjectSomeValuesFrom(:r ObjectOneOf(:a))) SubClassOf(:C :G)", "C", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct WorkCutCase {
+  const char* name;
+  const char* ontology;
+  const char* cls;
+  bool branches;  // the run makes a choice, after which a cut keeps no graph
+};
+
+class LabelAfterWorkCut : public ::testing::TestWithParam<WorkCutCase> {};
+
+// Every work bound, from one item up to the run's whole work: a run it cuts
+// is out of time, and going on from its graph (or, where none is held, a run
+// without the bound) gives the label of a run never cut. A graph is held
+// only before the run's first choice.
+TEST_P(LabelAfterWorkCut, EveryCutGoesOnToTheLabelOfARunNeverCut) {
+  const WorkCutCase& c = GetParam();
+  const InternalOntology ir = convert_ofn(c.ontology);
+  const auto prepared = *prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
+  const ClassId cls = class_id(ir, c.cls);
+  const ClassLabel scratch = compute_class_label(*prepared, cls, std::nullopt);
+  ASSERT_TRUE(std::holds_alternative<LabelSat>(scratch));
+  std::size_t held = 0, dropped = 0;
+  bool finished = false;
+  for (std::uint64_t work = 1; work <= 4096 && !finished; ++work) {
+    SCOPED_TRACE(work);
+    std::shared_ptr<LabelModel> cut;
+    const ClassLabel bounded = compute_class_label(*prepared, cls, std::nullopt, nullptr, nullptr, &cut, work);
+    ClassLabel after = bounded;
+    if (const auto* none = std::get_if<LabelNoVerdict>(&bounded)) {
+      EXPECT_TRUE(none->out_of_time);
+      if (cut) {
+        ++held;
+        after = resume_class_label(*prepared, cut, std::nullopt);
+      } else {
+        ++dropped;
+        after = compute_class_label(*prepared, cls, std::nullopt);
+      }
+    } else {
+      finished = true;
+      EXPECT_EQ(cut, nullptr);
+    }
+    ASSERT_EQ(label_name(after), label_name(scratch));
+    EXPECT_EQ(sorted_label(after), sorted_label(scratch));
+    EXPECT_EQ(std::get<LabelSat>(after).entailed, std::get<LabelSat>(scratch).entailed);
+    EXPECT_EQ(std::get<LabelSat>(after).proven, std::get<LabelSat>(scratch).proven);
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(held, 0U);
+  EXPECT_EQ(dropped > 0, c.branches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LabelAfterWorkCut,
+    ::testing::Values(
+        WorkCutCase{"chain_and_back",
+                    "SubClassOf(:C ObjectSomeValuesFrom(:r :E)) SubClassOf(:E ObjectSomeValuesFrom(:r :E)) "
+                    "SubClassOf(:C ObjectAllValuesFrom(:r ObjectAllValuesFrom(:r :M))) "
+                    "SubClassOf(:M ObjectAllValuesFrom(ObjectInverseOf(:r) :N))",
+                    "C", false},
+        WorkCutCase{"choice_on_the_way",
+                    "SubClassOf(:C ObjectSomeValuesFrom(:r :E)) SubClassOf(:E ObjectUnionOf(:A :B)) "
+                    "SubClassOf(:A ObjectSomeValuesFrom(:s :F)) SubClassOf(:F ObjectAllValuesFrom(ObjectInverseOf(:s) :K)) "
+                    "DisjointClasses(:A :K) SubClassOf(:B ObjectSomeValuesFrom(:s :F)) SubClassOf(:C :G)",
+                    "C", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CutGraphs, HoldsGraphsUpToItsNodeBudgetAndHandsEachOutOnce) {
   const InternalOntology ir = convert_ofn(
       "SubClassOf(:C ObjectSomeValuesFrom(:r :E)) SubClassOf(:E ObjectSomeValuesFrom(:s :F)) "
