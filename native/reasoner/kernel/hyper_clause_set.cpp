@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 
-#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/internal/clause_translation.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/role_tables.h"
@@ -373,7 +372,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
   if (auto check = build_model_key_check(copy, set->clauses)) append_key_cover_clauses(*check, set->clauses);
   set->hierarchy_in_index = options.role_hierarchy_in_index && role_hierarchy_affordable(*hierarchy, options);
   const RoleHierarchy* in_index = set->hierarchy_in_index ? hierarchy.get() : nullptr;
-  auto indexes = std::make_shared<ClauseIndexes>(true, hyper_options_from_switches());
+  auto indexes = std::make_shared<ClauseIndexes>(true, options.hyper);
   for (std::size_t i = 0; i < set->clauses.size(); ++i) indexes->add_clause(i, set->clauses[i], in_index);
   // The probe's own trigger: the first extra clause of every run (P(x) → …)
   // sits at this id, so runs that share the index need no delta for it.
@@ -394,6 +393,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
 
 KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions& options) {
   KbClauseSet set;
+  set.hyper = options.hyper;
   InternalOntology copy = ir;
   // Role assertions and equalities go into the seed graph instead.
   add_assertions_as_nominal_axioms(copy, false);

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/hyper_runs.h"
@@ -58,7 +57,7 @@ Result<std::optional<bool>> tableau_answer(const PreparedReasoner& prepared, Tes
   request.test_concept = std::move(concept_);
   request.deadline = deadline;
   // Unforced, on: the one-query search blocks anywhere whatever its deadline.
-  request.anywhere_blocking = anywhere_blocking_from_switches().value_or(true);
+  request.anywhere_blocking = prepared.options.anywhere_blocking.value_or(true);
   return run_tableau_test_body(prepared, prepared.abox, request);
 }
 
