@@ -4,6 +4,7 @@
 
 #include "common/switches.h"
 #include "reasoner/kernel/engine_options.h"
+#include "saturation/saturation_options.h"
 
 namespace kelmon::reasoner {
 
@@ -63,6 +64,7 @@ KernelOptions read_kernel_options() {
   o.hyper = hyper_options_from_switches();
   o.tableau = completion_options_from_switches();
   o.anywhere_blocking = anywhere_blocking_from_switches();
+  o.saturation = sat::read_saturation_options();
   o.hypertableau = switch_flag(SwitchId::Hypertableau);
   o.kb_consistency = switch_flag(SwitchId::KbConsistency);
   o.lazy_abox_saturation = switch_flag(SwitchId::LazyAboxSaturation);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reasoner/kernel/deepening_schedule.h"
+#include "saturation/saturation_options.h"
 #include "tableau/completion/completion_options.h"
 #include "tableau/hyper/hyper_options.h"
 
@@ -24,6 +25,8 @@ struct KernelOptions {
   // classification test without a deadline, a single query and the model of
   // the facts block anywhere; a test with a deadline and a new context do not.
   std::optional<bool> anywhere_blocking;
+  // The EL saturation every preparation and shortcut of the call runs.
+  sat::SaturationOptions saturation;
 
   // --- preparation
   // The hypertableau clause set is built at all; off, every test is a tableau test.

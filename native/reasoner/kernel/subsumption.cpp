@@ -45,7 +45,9 @@ ConceptId concept_of(ConceptPool& pool, const ClassRef& c) {
   return pool.intern(Atomic{c.id});
 }
 
-sat::ElResult saturate(const InternalOntology& ir) { return sat::el_saturate_from_env(ir); }
+sat::ElResult saturate(const InternalOntology& ir, const KernelOptions& options) {
+  return sat::el_saturate_with_options(ir, options.saturation);
+}
 
 bool saturation_inconsistent(const sat::ElResult& r) { return r.top_is_bottom || r.inconsistent; }
 
@@ -75,7 +77,7 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
   if (*sub == *sup || sub->kind == ClassRef::Kind::Nothing || sup->kind == ClassRef::Kind::Thing)
     return KernelAnswer{true, true, frag, true};
 
-  sat::ElResult saturation = saturate(ir);
+  sat::ElResult saturation = saturate(ir, options);
   if (sub->named()) {
     if (sup->named() && saturation.subsumers.contains(sub->id.v, sup->id.v)) return KernelAnswer{true, true, frag, true};
     if (saturation.unsat.test(sub->id.v)) return KernelAnswer{true, true, frag, true};
@@ -145,7 +147,7 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, c
   const OntologyProfile profile(ir, options);
   const bool frag = profile.in_saturation_fragment();
   if (cls->kind == ClassRef::Kind::Nothing) return KernelAnswer{false, true, frag, true};
-  sat::ElResult saturation = saturate(ir);
+  sat::ElResult saturation = saturate(ir, options);
   const bool unsat = cls->named() ? saturation.unsat.test(cls->id.v) : saturation_inconsistent(saturation);
   if (unsat) return KernelAnswer{false, true, frag, true};
   if (frag) return KernelAnswer{true, true, true, true};

@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                    &KernelOptions::hyper_id_waste_threshold_us, UINT64_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The engines' options and the anywhere-blocking override travel in the
-// kernel options: each row shows a switch reaching its field.
+// The engines' and saturation's options and the anywhere-blocking override
+// travel in the kernel options: each row shows a switch reaching its field.
 struct EngineCase {
   const char* name;
   SwitchId id;
@@ -141,6 +141,8 @@ std::optional<bool> tableau_anywhere(const KernelOptions& o) { return o.tableau.
 std::optional<bool> max_trial_merge(const KernelOptions& o) { return o.tableau.max_trial_merge; }
 std::optional<bool> semantic_branching(const KernelOptions& o) { return o.hyper.semantic_branching; }
 std::optional<bool> reseed_verify(const KernelOptions& o) { return o.hyper.reseed_verify; }
+std::optional<bool> saturation_proof(const KernelOptions& o) { return o.saturation.proof; }
+std::optional<bool> enqueue_dedup(const KernelOptions& o) { return o.saturation.enqueue_dedup; }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KernelOptionsEngines,
@@ -155,7 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"context_anywhere_one", SwitchId::AnywhereBlocking, "1", tableau_anywhere, true},
         EngineCase{"max_trial_merge_zero", SwitchId::MaxTrialMerge, "0", max_trial_merge, false},
         EngineCase{"semantic_branching_one", SwitchId::SemanticBranching, "1", semantic_branching, true},
-        EngineCase{"reseed_verify_zero", SwitchId::ReseedVerify, "0", reseed_verify, false}),
+        EngineCase{"reseed_verify_zero", SwitchId::ReseedVerify, "0", reseed_verify, false},
+        // Saturation's own rules: proofs only for exactly "1".
+        EngineCase{"proof_one", SwitchId::Proof, "1", saturation_proof, true},
+        EngineCase{"proof_yes", SwitchId::Proof, "yes", saturation_proof, false},
+        EngineCase{"enqueue_dedup_one", SwitchId::SatEnqueueDedup, "1", enqueue_dedup, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KernelOptionsRead, an_unset_environment_gives_the_defaults) {
