@@ -93,6 +93,8 @@ struct ElLinksResult {
   std::vector<ElLink> links;  // ascending by (source, role, target)
   tsl::robin_map<std::uint32_t, std::uint32_t> nominals;  // nominal saturation id → IndividualId
 };
+ElLinksResult el_saturate_links(const InternalOntology& ir, const SaturationOptions& options);
+// The same with the options the environment gives now.
 ElLinksResult el_saturate_links(const InternalOntology& ir);
 
 class ElEngine;
@@ -121,6 +123,8 @@ class LookaheadEngine {
   std::uint32_t probe_;
 };
 
+LookaheadEngine build_lookahead_engine(const InternalOntology& ir, const SaturationOptions& options);
+// The same with the options the environment gives now.
 LookaheadEngine build_lookahead_engine(const InternalOntology& ir);
 
 }  // namespace kelmon::sat

@@ -226,8 +226,8 @@ Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound,
     const SnapshotCapture* capture = ctx.reasoner().snapshot.get();
     if (capture == nullptr || capture->logic_profile != completion::LogicProfile::Plain) {
       stats.snapshot_fallthrough += 1;
-    } else if (auto answer = snapshot_stage(options, without_search_heuristics(ctx.reasoner().options.hyper), *capture, sub, sup,
-                                            model_trust && snapshot_models_trusted(ctx, sub, sup), stats)) {
+    } else if (auto answer = snapshot_stage(options, without_search_heuristics(ctx.reasoner().options.hyper), *capture,
+                                            sub, sup, model_trust && snapshot_models_trusted(ctx, sub, sup), stats)) {
       return *answer;
     }
   }

@@ -19,7 +19,7 @@ std::uint32_t capped_u32(std::uint64_t v) { return static_cast<std::uint32_t>(st
 
 std::shared_ptr<const sat::LookaheadEngine> lookahead_for(const InternalOntology& copy, const KernelOptions& options) {
   if (!options.sat_lookahead) return nullptr;
-  return std::make_shared<const sat::LookaheadEngine>(sat::build_lookahead_engine(copy));
+  return std::make_shared<const sat::LookaheadEngine>(sat::build_lookahead_engine(copy, options.saturation));
 }
 
 bool pool_has_nominal(const ConceptPool& pool) {
@@ -335,7 +335,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
 
   std::vector<std::pair<std::uint32_t, std::uint32_t>> value_pairs;
   if (options.sat_seed) {
-    sat::ElLinksResult saturated = sat::el_saturate_links(copy);
+    sat::ElLinksResult saturated = sat::el_saturate_links(copy, options.saturation);
     std::vector<std::vector<std::uint32_t>> subsumers(k32);
     std::vector<std::vector<std::pair<Role, std::uint32_t>>> links(k32);
     for (std::uint32_t c = 0; c < k32; ++c)
