@@ -57,8 +57,10 @@ AboxElResult el_saturate_abox(const InternalOntology& ir) {
   return out;
 }
 
-ElLinksResult el_saturate_links(const InternalOntology& ir) {
-  ElEngine engine = make_engine(ir, false, read_saturation_options());
+ElLinksResult el_saturate_links(const InternalOntology& ir) { return el_saturate_links(ir, read_saturation_options()); }
+
+ElLinksResult el_saturate_links(const InternalOntology& ir, const SaturationOptions& options) {
+  ElEngine engine = make_engine(ir, false, options);
   engine.run();
   ElLinksResult out;
   out.links = engine.links.to_vector();

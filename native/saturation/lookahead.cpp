@@ -12,7 +12,10 @@ LookaheadEngine::LookaheadEngine(std::shared_ptr<const ElEngine> engine, std::ui
     : engine_(std::move(engine)), probe_(probe) {}
 
 LookaheadEngine build_lookahead_engine(const InternalOntology& ir) {
-  const SaturationOptions options = read_saturation_options();
+  return build_lookahead_engine(ir, read_saturation_options());
+}
+
+LookaheadEngine build_lookahead_engine(const InternalOntology& ir, const SaturationOptions& options) {
   const RoleClosure closure = build_role_closure(ir);
   BuiltRuleBase built = build_rule_base(ir, closure, options);
   const u64 n = built.concept_count;

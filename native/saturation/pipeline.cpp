@@ -138,13 +138,20 @@ std::pair<ElResult, std::unique_ptr<ProofStore>> el_saturate(const InternalOntol
   return saturate(ir, proof, read_saturation_options());
 }
 
-ElResult el_saturate_from_env(const InternalOntology& ir) {
-  const SaturationOptions options = read_saturation_options();
+ElResult el_saturate_with_options(const InternalOntology& ir, const SaturationOptions& options) {
   return saturate(ir, options.proof, options).first;
 }
 
+ElResult el_saturate_from_env(const InternalOntology& ir) {
+  return el_saturate_with_options(ir, read_saturation_options());
+}
+
 std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, Deadline deadline) {
-  const SaturationOptions options = read_saturation_options();
+  return el_saturate_with_deadline(ir, deadline, read_saturation_options());
+}
+
+std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, Deadline deadline,
+                                                    const SaturationOptions& options) {
   if (!deadline) return {saturate(ir, options.proof, options).first, false};
   ElEngine engine = make_engine(ir, false, options);
   bool timed_out = false;

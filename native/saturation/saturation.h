@@ -70,10 +70,14 @@ struct ProofStore;  // saturation/proof_store.h
 // Each entry reads its SaturationOptions once when it starts.
 // Saturates `ir` without a time bound; the proof store is present exactly when `proof` is on.
 std::pair<ElResult, std::unique_ptr<ProofStore>> el_saturate(const InternalOntology& ir, bool proof);
-// el_saturate with proofs as the options say (KELMON_PROOF exactly "1"); the store is dropped.
+// el_saturate with proofs as the options say; the store is dropped.
+ElResult el_saturate_with_options(const InternalOntology& ir, const SaturationOptions& options);
+// The same with the options the environment gives now (KELMON_PROOF exactly "1" for proofs).
 ElResult el_saturate_from_env(const InternalOntology& ir);
 // Without a deadline: el_saturate_from_env. With one: no proofs, and the run
 // stops (timed_out true) once the clock, read every 4096 items, passes it.
+std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, Deadline deadline,
+                                                    const SaturationOptions& options);
 std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, Deadline deadline);
 
 struct AboxElResult {
@@ -89,6 +93,8 @@ struct ElLinksResult {
   std::vector<ElLink> links;  // ascending by (source, role, target)
   tsl::robin_map<std::uint32_t, std::uint32_t> nominals;  // nominal saturation id → IndividualId
 };
+ElLinksResult el_saturate_links(const InternalOntology& ir, const SaturationOptions& options);
+// The same with the options the environment gives now.
 ElLinksResult el_saturate_links(const InternalOntology& ir);
 
 class ElEngine;
@@ -117,6 +123,8 @@ class LookaheadEngine {
   std::uint32_t probe_;
 };
 
+LookaheadEngine build_lookahead_engine(const InternalOntology& ir, const SaturationOptions& options);
+// The same with the options the environment gives now.
 LookaheadEngine build_lookahead_engine(const InternalOntology& ir);
 
 }  // namespace kelmon::sat

@@ -68,10 +68,10 @@ bool saturate(ClassifyContext& ctx) {
   if (deadline && ctx.options.prep_deadline && !expired(deadline)) {
     ctx.prep_deadline = deadline;
     bool cut = false;
-    std::tie(ctx.saturation, cut) = sat::el_saturate_with_deadline(ctx.ir, deadline);
+    std::tie(ctx.saturation, cut) = sat::el_saturate_with_deadline(ctx.ir, deadline, ctx.profile.options().saturation);
     return cut;
   }
-  ctx.saturation = sat::el_saturate_from_env(ctx.ir);
+  ctx.saturation = sat::el_saturate_with_options(ctx.ir, ctx.profile.options().saturation);
   return false;
 }
 
@@ -354,7 +354,7 @@ Result<Classification> classify_main(const OntologyProfile& profile, const Class
   const std::uint64_t saturation_ms = ctx.stats.saturation_ms;
   if (ctx.saturation_cut) {
     if (partial_saturation_informative(ctx.reportable, ctx.saturation)) return prep_expired(ctx, "saturate");
-    ctx.saturation = sat::el_saturate_from_env(ctx.ir);
+    ctx.saturation = sat::el_saturate_with_options(ctx.ir, ctx.profile.options().saturation);
   }
 
   // Asked only for the unsatisfiable classes and consistency: a one-element

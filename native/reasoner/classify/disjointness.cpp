@@ -53,7 +53,7 @@ Result<Classification> classify_for_disjointness(const OntologyProfile& profile,
   auto inconsistent = [&] {
     return finish(inconsistent_classification(ctx.reportable.iris, ctx.row_by_iri, profile.fragment(), options.dense_max));
   };
-  ctx.saturation = sat::el_saturate_from_env(ir);
+  ctx.saturation = sat::el_saturate_with_options(ir, profile.options().saturation);
   PrecheckOutcome pre = classification_precheck(ctx);
   if (pre.answer) return finish(std::move(*pre.answer));
   const ConsistencyVerdict precheck = pre.precheck;

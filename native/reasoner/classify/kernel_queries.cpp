@@ -1,6 +1,5 @@
 #include "reasoner/classify/kernel_queries.h"
 
-#include "reasoner/kernel/engine_options.h"
 
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/tableau_test.h"
@@ -33,7 +32,7 @@ TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassI
   request.deadline = deadline;
   // As the single-pair query asks it: the complement of a class above every
   // other one opens many nodes, which anywhere blocking keeps few.
-  request.anywhere_blocking = anywhere_blocking_from_switches().value_or(true);
+  request.anywhere_blocking = prepared.options.anywhere_blocking.value_or(true);
   request.deep_stack = true;
   request.model_names_individual = names_individual;
   return run_tableau_test_body(prepared, with_facts ? test_facts(prepared) : kNone, request);

@@ -72,7 +72,7 @@ Classification classify_saturation_only(const InternalOntology& ir, const Classi
                                         const KernelOptions& kernel) {
   ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   RowByIri row_by_iri = rows_by_iri(reportable);
-  sat::ElResult saturation = sat::el_saturate_from_env(ir);
+  sat::ElResult saturation = sat::el_saturate_with_options(ir, kernel.saturation);
   const FragmentKind kind = OntologyProfile(ir, kernel).fragment();
   Classification result = taxonomy_from_saturation(std::move(reportable), saturation, std::move(row_by_iri), kind, options.dense_max);
   result.stats_mut().saturation_only = 1;

@@ -4,7 +4,6 @@
 
 #include "common/invariant.h"
 #include "reasoner/classify/kernel_queries.h"
-#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/snapshot_capture.h"
 
 namespace kelmon::reasoner {
@@ -111,8 +110,10 @@ bool snapshot_models_trusted(const ClassifyContext& ctx, ClassId sub, ClassId su
 
 // A model of sub cached once per class; a pair then costs one run of the
 // refutation clause of sup on that model.
-std::optional<PairVerdict> snapshot_stage(const ClassifyOptions& options, const SnapshotCapture& cap, ClassId sub,
-                                          ClassId sup, bool model_trust, ClassifyStats& stats) {
+// Its engines run without the search heuristics, as they always have.
+std::optional<PairVerdict> snapshot_stage(const ClassifyOptions& options, const HyperOptions& engine_options,
+                                          const SnapshotCapture& cap, ClassId sub, ClassId sup, bool model_trust,
+                                          ClassifyStats& stats) {
   auto& capture = const_cast<SnapshotCapture&>(cap);
   const std::uint32_t t = capture.id_bound;
   std::shared_ptr<const HyperSnapshot> snapshot;
@@ -123,7 +124,7 @@ std::optional<PairVerdict> snapshot_stage(const ClassifyOptions& options, const 
   if (!snapshot) {
     const Instant start = Clock::now();
     const std::vector<DlClause> clauses = class_seed_clauses(capture, sub);
-    HyperEngine engine(clauses, t, hyper_options_without_heuristics());
+    HyperEngine engine(clauses, t, engine_options);
     const HyperOutcome outcome = engine.run(256, std::nullopt);
     std::optional<HyperSnapshot> root;
     if (outcome == HyperOutcome::Sat) root = engine.snapshot_root(t);
@@ -146,7 +147,6 @@ std::optional<PairVerdict> snapshot_stage(const ClassifyOptions& options, const 
   }
   const Instant start = Clock::now();
   const std::vector<DlClause> base = class_seed_clauses(capture, sub);
-  const HyperOptions engine_options = hyper_options_without_heuristics();
   const SnapshotOutcome outcome = options.snapshot_lazy
                                       ? hyper_test_lazy(base, *snapshot, *refutation, engine_options)
                                       : hyper_test_eager(base, *snapshot, *refutation, engine_options);
@@ -226,8 +226,8 @@ Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound,
     const SnapshotCapture* capture = ctx.reasoner().snapshot.get();
     if (capture == nullptr || capture->logic_profile != completion::LogicProfile::Plain) {
       stats.snapshot_fallthrough += 1;
-    } else if (auto answer = snapshot_stage(options, *capture, sub, sup,
-                                            model_trust && snapshot_models_trusted(ctx, sub, sup), stats)) {
+    } else if (auto answer = snapshot_stage(options, without_search_heuristics(ctx.reasoner().options.hyper), *capture,
+                                            sub, sup, model_trust && snapshot_models_trusted(ctx, sub, sup), stats)) {
       return *answer;
     }
   }

@@ -87,7 +87,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   answer.incomplete = !classification.complete();
   PackedPairSet shared = classes_sharing_an_individual(profile);
   // What label trust reads: the saturation's subsumers of each class.
-  const sat::ElResult saturation = sat::el_saturate_from_env(gated->ir);
+  const sat::ElResult saturation = sat::el_saturate_with_options(gated->ir, options.kernel.saturation);
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), options.kernel, service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;

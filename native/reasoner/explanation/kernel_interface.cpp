@@ -11,7 +11,6 @@
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/consistency.h"
-#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "reasoner/kernel/subsumption.h"
 #include "reasoner/kernel/tableau_test.h"
@@ -139,7 +138,7 @@ class BuiltKernel final : public KernelTests {
     const Deadline test = ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
     const reasoner::TestAnswer answer =
         reasoner::run_tableau_test_realize(reasoner, reasoner.abox, cls->id, individual->id, test,
-                                           reasoner::anywhere_blocking_from_switches().value_or(true));
+                                           reasoner.options.anywhere_blocking.value_or(true));
     // {a} ⊓ ¬C with a model: not an instance; without one: an instance.
     if (answer && answer->has_value()) return {true, !**answer};
     return {true, std::nullopt};

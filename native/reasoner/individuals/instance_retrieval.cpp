@@ -43,7 +43,7 @@ struct TableauSetup {
 // class, where the saturation route raises.
 Result<TableauSetup> tableau_setup(const InternalOntology& ir, const KernelOptions& kernel,
                                    const ServiceOptions& options) {
-  TableauSetup setup{sat::el_saturate_from_env(ir), nullptr, std::nullopt};
+  TableauSetup setup{sat::el_saturate_with_options(ir, kernel.saturation), nullptr, std::nullopt};
   setup.timeout_ms = realize_pair_timeout_ms(options);
   auto consistent = check_consistency(ir, kernel, individuals::instance_test_deadline(setup.timeout_ms));
   if (!consistent) return std::unexpected(std::move(consistent.error()));

@@ -8,7 +8,6 @@
 #include "common/overload.h"
 #include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/individuals/kb_runs.h"
-#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/tableau_test.h"
 
@@ -133,7 +132,7 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
   // a tree that branches at every node (a person's father and mother) grow
   // until one of its paths repeats itself.
   TestAnswer test = run_tableau_test_realize(prepared, prepared.abox, cls, individual, deadline,
-                                             anywhere_blocking_from_switches().value_or(true));
+                                             prepared.options.anywhere_blocking.value_or(true));
   if (!test) {
     if (deadline && std::holds_alternative<NoVerdict>(test.error())) return InstanceAnswer{false, true};
     return std::unexpected(std::move(test.error()));

@@ -191,7 +191,7 @@ Result<Realization> realize_by_tableau(const InternalOntology& ir, const KernelO
     if (!is_dkey(iri) && !is_unsat_class(classification, iri)) candidates.emplace_back(ClassId{c}, iri);
   }
 
-  const sat::ElResult saturation = sat::el_saturate_from_env(ir);
+  const sat::ElResult saturation = sat::el_saturate_with_options(ir, kernel.saturation);
   auto prepared = prepare_without_deadline(ir, kernel, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   auto pseudo_model = build_pseudo_model(**prepared, call, services);

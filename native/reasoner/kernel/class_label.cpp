@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "common/invariant.h"
-#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/hyper_runs.h"
 
 namespace kelmon::reasoner {
@@ -62,7 +61,7 @@ HyperEngine label_engine(const HyperClauseSet& set, const std::vector<DlClause>&
       all.insert(all.end(), extra.begin(), extra.end());
       // The only extra clause P → C sits where the reserved probe trigger points.
       HyperEngine e =
-          HyperEngine::new_shared(all, set.probe_id, set.indexes, set.disjoint_pairs, hyper_options_from_switches());
+          HyperEngine::new_shared(all, set.probe_id, set.indexes, set.disjoint_pairs, set.options.hyper);
       if (set.hierarchy_in_index) e.role_hierarchy = set.role_hierarchy;
       return e;
     }
@@ -96,7 +95,7 @@ std::optional<HyperEngine> engine_from_label_model(const HyperClauseSet& set, co
   for (const DlClause& clause : own)
     if (probe_at_centre(clause, set.probe_id)) model.extra.push_back(clause);
   HyperEngine e = *start.engine;
-  e.options = hyper_options_from_switches();
+  e.options = set.options.hyper;
   e.set_extra_clauses(model.extra);
   // Blocking compares labels otherwise once some clause walks a role
   // backwards: the kept graph's blocked nodes need not stay blocked.

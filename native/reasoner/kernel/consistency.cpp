@@ -6,7 +6,6 @@
 
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
-#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/extension_pruning.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"
@@ -42,7 +41,7 @@ Timeout time_left(Deadline deadline) {
 TestAnswer facts_model_test(const PreparedReasoner& prepared, Deadline deadline) {
   TableauTestRequest request;
   request.deadline = deadline;
-  request.anywhere_blocking = anywhere_blocking_from_switches().value_or(true);
+  request.anywhere_blocking = prepared.options.anywhere_blocking.value_or(true);
   return run_tableau_test_body(prepared, prepared.abox, request);
 }
 

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 
-#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/internal/clause_translation.h"
 #include "reasoner/kernel/ontology_scans.h"
 #include "reasoner/kernel/role_tables.h"
@@ -20,7 +19,7 @@ std::uint32_t capped_u32(std::uint64_t v) { return static_cast<std::uint32_t>(st
 
 std::shared_ptr<const sat::LookaheadEngine> lookahead_for(const InternalOntology& copy, const KernelOptions& options) {
   if (!options.sat_lookahead) return nullptr;
-  return std::make_shared<const sat::LookaheadEngine>(sat::build_lookahead_engine(copy));
+  return std::make_shared<const sat::LookaheadEngine>(sat::build_lookahead_engine(copy, options.saturation));
 }
 
 bool pool_has_nominal(const ConceptPool& pool) {
@@ -336,7 +335,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
 
   std::vector<std::pair<std::uint32_t, std::uint32_t>> value_pairs;
   if (options.sat_seed) {
-    sat::ElLinksResult saturated = sat::el_saturate_links(copy);
+    sat::ElLinksResult saturated = sat::el_saturate_links(copy, options.saturation);
     std::vector<std::vector<std::uint32_t>> subsumers(k32);
     std::vector<std::vector<std::pair<Role, std::uint32_t>>> links(k32);
     for (std::uint32_t c = 0; c < k32; ++c)
@@ -373,7 +372,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
   if (auto check = build_model_key_check(copy, set->clauses)) append_key_cover_clauses(*check, set->clauses);
   set->hierarchy_in_index = options.role_hierarchy_in_index && role_hierarchy_affordable(*hierarchy, options);
   const RoleHierarchy* in_index = set->hierarchy_in_index ? hierarchy.get() : nullptr;
-  auto indexes = std::make_shared<ClauseIndexes>(true, hyper_options_from_switches());
+  auto indexes = std::make_shared<ClauseIndexes>(true, options.hyper);
   for (std::size_t i = 0; i < set->clauses.size(); ++i) indexes->add_clause(i, set->clauses[i], in_index);
   // The probe's own trigger: the first extra clause of every run (P(x) → …)
   // sits at this id, so runs that share the index need no delta for it.
@@ -394,6 +393,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
 
 KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions& options) {
   KbClauseSet set;
+  set.hyper = options.hyper;
   InternalOntology copy = ir;
   // Role assertions and equalities go into the seed graph instead.
   add_assertions_as_nominal_axioms(copy, false);

@@ -95,6 +95,8 @@ struct HyperClauseSet {
 };
 
 struct KbClauseSet {
+  // The options of the call that built it, which its engines start from.
+  HyperOptions hyper;
   std::vector<DlClause> clauses;
   AboxSeed abox;
   std::shared_ptr<const RoleHierarchy> role_hierarchy;

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <new>
 
-#include "reasoner/kernel/engine_options.h"
 
 namespace kelmon::reasoner {
 
@@ -60,7 +59,7 @@ void configure_probe_engine(const HyperClauseSet& set, HyperEngine& engine, bool
 
 HyperEngine probe_engine(const HyperClauseSet& set, const std::vector<DlClause>& extra, bool shared_index,
                          std::vector<DlClause>& all) {
-  const HyperOptions options = hyper_options_from_switches();
+  const HyperOptions& options = set.options.hyper;
   if (shared_index) {
     HyperEngine e = HyperEngine::new_shared(set.clauses, set.probe_id, set.indexes, set.disjoint_pairs, options);
     // Before the extra clauses, so that their index expands role triggers too.
@@ -119,7 +118,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   // Only the shared index keeps every clause but the probe's out of the
   // extra list; the shadow probe rebuilds its engine.
   if (!set.has_nominals || !set.amortized || !set.nominals.enabled || set.nominals.count == 0 ||
-      hyper_options_from_switches().shadow_dep_probe)
+      set.options.hyper.shadow_dep_probe)
     return nullptr;
   const std::lock_guard<std::mutex> lock(set.individuals_model_mutex);
   if (set.individuals_model_settled) return set.individuals_model;
@@ -154,7 +153,7 @@ std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& s
   HyperEngine e = *model;
   // The model keeps the fields it was built with; what a run reads as it
   // starts comes from this run's options.
-  e.options = hyper_options_from_switches();
+  e.options = set.options.hyper;
   e.set_extra_clauses(extra);
   // Once some clause walks a role backwards, blocking compares labels
   // otherwise, and the model's blocked nodes need not stay blocked.
@@ -258,7 +257,7 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
 }
 
 HyperEngine build_kb_engine(const KbClauseSet& set) {
-  HyperEngine engine = HyperEngine::new_with_abox(set.clauses, set.abox, hyper_options_from_switches());
+  HyperEngine engine = HyperEngine::new_with_abox(set.clauses, set.abox, set.hyper);
   engine = HyperEngine::with_role_hierarchy(std::move(engine), set.role_hierarchy);
   configure_engine(engine, {{true, set.class_count, set.individual_count}, set.data_roles, set.lookahead, nullptr});
   return engine;

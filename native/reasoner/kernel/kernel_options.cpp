@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "common/switches.h"
+#include "reasoner/kernel/engine_options.h"
+#include "saturation/saturation_options.h"
 
 namespace kelmon::reasoner {
 
@@ -59,6 +61,10 @@ DeepeningSettings read_tableau_deepening() {
 KernelOptions read_kernel_options() {
   static const std::vector<std::uint64_t> kHyperSchedule = KernelOptions{}.hyper_id_schedule;
   KernelOptions o;
+  o.hyper = hyper_options_from_switches();
+  o.tableau = completion_options_from_switches();
+  o.anywhere_blocking = anywhere_blocking_from_switches();
+  o.saturation = sat::read_saturation_options();
   o.hypertableau = switch_flag(SwitchId::Hypertableau);
   o.kb_consistency = switch_flag(SwitchId::KbConsistency);
   o.lazy_abox_saturation = switch_flag(SwitchId::LazyAboxSaturation);

@@ -6,13 +6,28 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "reasoner/kernel/deepening_schedule.h"
+#include "saturation/saturation_options.h"
+#include "tableau/completion/completion_options.h"
+#include "tableau/hyper/hyper_options.h"
 
 namespace kelmon::reasoner {
 
 struct KernelOptions {
+  // --- the engines the kernel builds: each engine of a test starts from these
+  HyperOptions hyper;
+  completion::CompletionOptions tableau;
+  // Anywhere blocking as the environment forces it: on, off, or (unset) each
+  // caller's own choice. The callers' choices differ on purpose: a
+  // classification test without a deadline, a single query and the model of
+  // the facts block anywhere; a test with a deadline and a new context do not.
+  std::optional<bool> anywhere_blocking;
+  // The EL saturation every preparation and shortcut of the call runs.
+  sat::SaturationOptions saturation;
+
   // --- preparation
   // The hypertableau clause set is built at all; off, every test is a tableau test.
   bool hypertableau = true;

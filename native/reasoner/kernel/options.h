@@ -7,16 +7,12 @@
 
 #include "core/core_options.h"
 #include "reasoner/kernel/kernel_options.h"
-#include "tableau/completion/completion_options.h"
-#include "tableau/hyper/hyper_options.h"
 
 namespace kelmon::reasoner {
 
 struct Options {
-  CoreOptions core;                       // conversion and the Core IR passes
-  completion::CompletionOptions tableau;  // the completion-graph tableau
-  HyperOptions hyper;                     // the hypertableau
-  KernelOptions kernel;                   // the prepared reasoner and its tests
+  CoreOptions core;      // conversion and the Core IR passes
+  KernelOptions kernel;  // the prepared reasoner, its tests and the engines they build
 };
 
 // The values the environment gives now; unset switches give each part's defaults.

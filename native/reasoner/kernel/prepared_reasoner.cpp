@@ -113,9 +113,9 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const Ke
     r->saturation = std::move(saturation);
   } else if (!(options.lazy_abox_saturation && !assertions)) {
     if (!deadline) {
-      r->saturation = sat::el_saturate_from_env(ir);
+      r->saturation = sat::el_saturate_with_options(ir, options.saturation);
     } else {
-      auto [result, timed_out] = sat::el_saturate_with_deadline(ir, deadline);
+      auto [result, timed_out] = sat::el_saturate_with_deadline(ir, deadline, options.saturation);
       if (timed_out) return aborted();
       r->saturation = std::move(result);
     }

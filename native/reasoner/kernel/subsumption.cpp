@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/hyper_runs.h"
@@ -46,7 +45,9 @@ ConceptId concept_of(ConceptPool& pool, const ClassRef& c) {
   return pool.intern(Atomic{c.id});
 }
 
-sat::ElResult saturate(const InternalOntology& ir) { return sat::el_saturate_from_env(ir); }
+sat::ElResult saturate(const InternalOntology& ir, const KernelOptions& options) {
+  return sat::el_saturate_with_options(ir, options.saturation);
+}
 
 bool saturation_inconsistent(const sat::ElResult& r) { return r.top_is_bottom || r.inconsistent; }
 
@@ -58,7 +59,7 @@ Result<std::optional<bool>> tableau_answer(const PreparedReasoner& prepared, Tes
   request.test_concept = std::move(concept_);
   request.deadline = deadline;
   // Unforced, on: the one-query search blocks anywhere whatever its deadline.
-  request.anywhere_blocking = anywhere_blocking_from_switches().value_or(true);
+  request.anywhere_blocking = prepared.options.anywhere_blocking.value_or(true);
   return run_tableau_test_body(prepared, prepared.abox, request);
 }
 
@@ -76,7 +77,7 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
   if (*sub == *sup || sub->kind == ClassRef::Kind::Nothing || sup->kind == ClassRef::Kind::Thing)
     return KernelAnswer{true, true, frag, true};
 
-  sat::ElResult saturation = saturate(ir);
+  sat::ElResult saturation = saturate(ir, options);
   if (sub->named()) {
     if (sup->named() && saturation.subsumers.contains(sub->id.v, sup->id.v)) return KernelAnswer{true, true, frag, true};
     if (saturation.unsat.test(sub->id.v)) return KernelAnswer{true, true, frag, true};
@@ -146,7 +147,7 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, c
   const OntologyProfile profile(ir, options);
   const bool frag = profile.in_saturation_fragment();
   if (cls->kind == ClassRef::Kind::Nothing) return KernelAnswer{false, true, frag, true};
-  sat::ElResult saturation = saturate(ir);
+  sat::ElResult saturation = saturate(ir, options);
   const bool unsat = cls->named() ? saturation.unsat.test(cls->id.v) : saturation_inconsistent(saturation);
   if (unsat) return KernelAnswer{false, true, frag, true};
   if (frag) return KernelAnswer{true, true, true, true};

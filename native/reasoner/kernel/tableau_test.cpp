@@ -9,7 +9,6 @@
 #include <tsl/robin_map.h>
 
 #include "common/invariant.h"
-#include "reasoner/kernel/engine_options.h"
 #include "reasoner/kernel/iterative_deepening.h"
 #include "reasoner/kernel/test_concepts.h"
 
@@ -25,12 +24,6 @@ constexpr std::uint64_t kDeepSearchDepth = 1'000'000;
 // With a deadline the clock ends a long search; the depth bound only stops a
 // runaway recursion (its stack lives on fresh segments past the thread's own).
 constexpr std::uint64_t kBoundedSearchDepth = 200'000;
-
-bool anywhere_blocking_for(const TableauTestRequest& request) {
-  if (request.anywhere_blocking) return *request.anywhere_blocking;
-  // Unforced, a search without a deadline blocks anywhere.
-  return anywhere_blocking_from_switches().value_or(!request.deadline);
-}
 
 // ¬R(subject, object) as the label ∀R.¬{object} of the subject.
 struct NegativeLabel {
@@ -259,6 +252,11 @@ std::optional<TestAnswer> test_from_base(const PreparedReasoner& r, const AboxBa
 
 }  // namespace
 
+bool anywhere_blocking_for(const KernelOptions& options, const TableauTestRequest& request) {
+  if (request.anywhere_blocking) return *request.anywhere_blocking;
+  return options.anywhere_blocking.value_or(!request.deadline);
+}
+
 void grant_abox_base_time(const PreparedReasoner& r, Timeout grant, Deadline deadline) {
   std::lock_guard lock(r.abox_base_cache.mutex);
   r.abox_base_cache.grant = std::pair{grant, deadline};
@@ -269,8 +267,8 @@ namespace {
 TestAnswer run_tableau_test_unguarded(const PreparedReasoner& r, const AboxFacts& facts,
                                       const TableauTestRequest& request) {
   if (expired(request.deadline)) return std::optional<bool>();
-  const bool anywhere = anywhere_blocking_for(request);
-  const completion::CompletionOptions options = completion_options_from_switches();
+  const bool anywhere = anywhere_blocking_for(r.options, request);
+  const completion::CompletionOptions& options = r.options.tableau;
   // Tests of the reasoner's own facts start from one model of them, searched
   // once, instead of searching the facts again in every test.
   if (&facts == &r.abox && !facts.individual_nominals.empty() && request.extra_different.empty() &&

@@ -25,8 +25,7 @@ struct TableauTestRequest {
   Deadline deadline;
   std::span<const std::pair<IndividualId, IndividualId>> extra_different;
   std::span<const NegativeRoleAssertion> extra_negative;
-  // Anywhere blocking; when none, on exactly for tests without a deadline
-  // unless KELMON_ANYWHERE_BLOCKING is "1" or "0".
+  // Anywhere blocking; when none, as anywhere_blocking_for decides.
   std::optional<bool> anywhere_blocking;
   // Search on a deep stack, as without a deadline, while the deadline still
   // stops it: for a test whose model may need many nested branches.
@@ -36,6 +35,10 @@ struct TableauTestRequest {
   // any model of the facts, sharing no element with it.
   bool* model_names_individual = nullptr;
 };
+
+// Whether the test blocks anywhere: as the request says, else as the options
+// force it, else exactly when the test has no deadline.
+bool anywhere_blocking_for(const KernelOptions& options, const TableauTestRequest& request);
 
 // The common body: the prepared reasoner's tables with `facts` as the
 // asserted facts (its own, or none for TBox-only tests).

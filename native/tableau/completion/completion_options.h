@@ -23,6 +23,8 @@ struct CompletionOptions {
   bool anywhere_blocking = false;
   // Trace lines of the search on standard error.
   bool trace = false;
+
+  bool operator==(const CompletionOptions&) const = default;
 };
 
 }  // namespace kelmon::completion

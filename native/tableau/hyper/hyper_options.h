@@ -36,6 +36,8 @@ struct HyperOptions {
   bool wide_body_vars = false;
   // A line on standard error for each refused or wide body.
   bool trace_body_vars = false;
+
+  bool operator==(const HyperOptions&) const = default;
 };
 
 // The same options with the search heuristics (and the shadow probe) off, so

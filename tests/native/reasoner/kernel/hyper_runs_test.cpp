@@ -314,7 +314,10 @@ TEST(Kb, KnobsFollowTheirSwitches) {
   ScopedSwitch c(SwitchId::HyperDoubleBlock, "0");
   ScopedSwitch d(SwitchId::AdaptiveBudget, "");  // only "0" turns it off
   ScopedSwitch m(SwitchId::MrvOrdering, "0");
-  HyperEngine e = build_kb_engine(set);
+  // The switches are read with the call's options: a set built before keeps its own.
+  EXPECT_TRUE(build_kb_engine(set).mrv);
+  KbClauseSet later = build_kb_clause_set(convert_ofn("ClassAssertion(:A :a)"), read_kernel_options());
+  HyperEngine e = build_kb_engine(later);
   EXPECT_FALSE(e.incremental_fixpoint || e.double_blocking || e.mrv);
   EXPECT_TRUE(e.semantic_branching && e.adaptive_budget);
 }

@@ -116,11 +116,60 @@ INSTANTIATE_TEST_SUITE_P(
                    &KernelOptions::hyper_id_waste_threshold_us, UINT64_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The engines' and saturation's options and the anywhere-blocking override
+// travel in the kernel options: each row shows a switch reaching its field.
+struct EngineCase {
+  const char* name;
+  SwitchId id;
+  std::optional<std::string> value;
+  std::optional<bool> (*field)(const KernelOptions&);
+  std::optional<bool> expected;
+};
+
+void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
+
+class KernelOptionsEngines : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P(KernelOptionsEngines, gives_the_switch_under_its_rule) {
+  const EngineCase& c = GetParam();
+  ScopedSwitch env(c.id, c.value);
+  EXPECT_EQ(c.field(read_kernel_options()), c.expected);
+}
+
+std::optional<bool> anywhere(const KernelOptions& o) { return o.anywhere_blocking; }
+std::optional<bool> tableau_anywhere(const KernelOptions& o) { return o.tableau.anywhere_blocking; }
+std::optional<bool> max_trial_merge(const KernelOptions& o) { return o.tableau.max_trial_merge; }
+std::optional<bool> semantic_branching(const KernelOptions& o) { return o.hyper.semantic_branching; }
+std::optional<bool> reseed_verify(const KernelOptions& o) { return o.hyper.reseed_verify; }
+std::optional<bool> saturation_proof(const KernelOptions& o) { return o.saturation.proof; }
+std::optional<bool> enqueue_dedup(const KernelOptions& o) { return o.saturation.enqueue_dedup; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KernelOptionsEngines,
+    ::testing::Values(
+        // Forced only by exactly "1" or "0"; otherwise each caller chooses.
+        EngineCase{"anywhere_unset", SwitchId::AnywhereBlocking, std::nullopt, anywhere, std::nullopt},
+        EngineCase{"anywhere_one", SwitchId::AnywhereBlocking, "1", anywhere, true},
+        EngineCase{"anywhere_zero", SwitchId::AnywhereBlocking, "0", anywhere, false},
+        EngineCase{"anywhere_yes", SwitchId::AnywhereBlocking, "yes", anywhere, std::nullopt},
+        // A new tableau context starts without it unless forced.
+        EngineCase{"context_anywhere_unset", SwitchId::AnywhereBlocking, std::nullopt, tableau_anywhere, false},
+        EngineCase{"context_anywhere_one", SwitchId::AnywhereBlocking, "1", tableau_anywhere, true},
+        EngineCase{"max_trial_merge_zero", SwitchId::MaxTrialMerge, "0", max_trial_merge, false},
+        EngineCase{"semantic_branching_one", SwitchId::SemanticBranching, "1", semantic_branching, true},
+        EngineCase{"reseed_verify_zero", SwitchId::ReseedVerify, "0", reseed_verify, false},
+        // Saturation's own rules: proofs only for exactly "1".
+        EngineCase{"proof_one", SwitchId::Proof, "1", saturation_proof, true},
+        EngineCase{"proof_yes", SwitchId::Proof, "yes", saturation_proof, false},
+        EngineCase{"enqueue_dedup_one", SwitchId::SatEnqueueDedup, "1", enqueue_dedup, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(KernelOptionsRead, an_unset_environment_gives_the_defaults) {
   // The defaults are the ones the fields declare; a sample of the switches is unset here.
   ScopedSwitch a(SwitchId::Hypertableau, std::nullopt), b(SwitchId::IdSchedule, std::nullopt),
       c(SwitchId::TableauIdSchedule, std::nullopt), d(SwitchId::Trace, std::nullopt),
-      e(SwitchId::ConsistencyFallbackMs, std::nullopt), f(SwitchId::TableauEarlyAbandonHits, std::nullopt);
+      e(SwitchId::ConsistencyFallbackMs, std::nullopt), f(SwitchId::TableauEarlyAbandonHits, std::nullopt),
+      g(SwitchId::AnywhereBlocking, std::nullopt), h(SwitchId::SemanticBranching, std::nullopt);
   EXPECT_EQ(read_kernel_options(), KernelOptions{});
 }
 

@@ -279,5 +279,40 @@ TEST(IterativeDeepening, ZeroThresholdNeverSkips) {
   EXPECT_EQ(counters(*kb.reasoner).decided, 1u);
 }
 
+// Who decides anywhere blocking: the request, then the options' override,
+// then the test's deadline (a test without one blocks anywhere). Callers that
+// want it on whatever their deadline say so in the request.
+struct BlockingCase {
+  const char* name;
+  std::optional<bool> request;
+  std::optional<bool> options;
+  bool deadline;
+  bool expected;
+};
+
+void PrintTo(const BlockingCase& c, std::ostream* os) { *os << c.name; }
+
+class AnywhereBlockingFor : public ::testing::TestWithParam<BlockingCase> {};
+
+TEST_P(AnywhereBlockingFor, decides_in_order) {
+  const BlockingCase& c = GetParam();
+  KernelOptions options;
+  options.anywhere_blocking = c.options;
+  TableauTestRequest request;
+  request.anywhere_blocking = c.request;
+  if (c.deadline) request.deadline = in(milliseconds(60'000));
+  EXPECT_EQ(anywhere_blocking_for(options, request), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnywhereBlockingFor,
+    ::testing::Values(BlockingCase{"no_deadline", std::nullopt, std::nullopt, false, true},
+                      BlockingCase{"deadline", std::nullopt, std::nullopt, true, false},
+                      BlockingCase{"options_on_deadline", std::nullopt, true, true, true},
+                      BlockingCase{"options_off_no_deadline", std::nullopt, false, false, false},
+                      BlockingCase{"request_on_over_options_off", true, false, true, true},
+                      BlockingCase{"request_off_over_options_on", false, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kelmon::reasoner
