@@ -645,6 +645,8 @@ class HyperEngine {
   bool skipped_by_set(const DlClause& clause) const;
   // The run holds more nodes than node_limit, or the process is over its memory budget.
   bool over_size_bounds();
+  // Blocking is held off and the run holds more than held_off_node_limit nodes.
+  bool held_off_trees_too_big() const;
   HyperOutcome branch(const Candidate& candidate, std::uint64_t depth_left);
   // A branch point of the run that built the graph, left open by its model
   // (keep_branch_points): the state before the disjunct it chose, and what

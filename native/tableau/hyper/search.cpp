@@ -138,8 +138,12 @@ bool HyperEngine::over_size_bounds() {
   // predecessors beside a restriction every element meets). The run stops
   // undecided, and the completion tableau, whose nominal rule bounds such
   // trees, decides instead.
-  if (blocking_held_off && nodes.size() > held_off_node_limit) return true;
+  if (held_off_trees_too_big()) return true;
   return memory_budget_exceeded();
+}
+
+bool HyperEngine::held_off_trees_too_big() const {
+  return blocking_held_off && nodes.size() > held_off_node_limit;
 }
 
 bool HyperEngine::skipped_by_set(const DlClause& c) const {
