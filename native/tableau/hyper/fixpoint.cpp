@@ -409,6 +409,10 @@ HyperOutcome HyperEngine::fixpoint() {
         return HyperOutcome::Stalled;
       }
       if (node_limit != 0 && nodes.size() > node_limit) return HyperOutcome::Stalled;
+      // Checked per item, not only between fixpoints: with blocking held off
+      // one drain builds the trees out to thousands of nodes before a clash
+      // ends it, and an at-most merge search pays that in every partition.
+      if (held_off_trees_too_big()) return HyperOutcome::Stalled;
       if (handled % kDeadlineEvery == 0 && memory_budget_exceeded()) return HyperOutcome::Stalled;
       const bool matches_whole = !match_timed_out;
       defer_generation = true;

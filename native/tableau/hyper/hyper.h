@@ -462,6 +462,7 @@ class HyperEngine {
   bool blocking_held_off = false;
   // The most nodes a run may hold while blocking is held off.
   std::uint64_t held_off_node_limit = 0;
+  bool held_off_bound_hit = false;
   bool defer_generation = false;
   // Merges f into e, as the branch points see it.
   void set_parent(std::uint32_t f, std::uint32_t e);
@@ -647,6 +648,9 @@ class HyperEngine {
   bool skipped_by_set(const DlClause& clause) const;
   // The run holds more nodes than node_limit, or the process is over its memory budget.
   bool over_size_bounds();
+  // Blocking is held off and the run holds, or has held, more than
+  // held_off_node_limit nodes.
+  bool held_off_trees_too_big();
   HyperOutcome branch(const Candidate& candidate, std::uint64_t depth_left);
   // A branch point of the run that built the graph, left open by its model
   // (keep_branch_points): the state before the disjunct it chose, and what

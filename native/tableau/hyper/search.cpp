@@ -31,6 +31,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   deadline = run_deadline;
   adopted_subtrees = 0;
   adoption_bound_hit = false;
+  held_off_bound_hit = false;
   held_off_node_limit = nodes.size() + std::max(kHeldOffNodeFloor, kHeldOffNodesPerStartNode * nodes.size());
   cut_resumable_ = false;
   ++clean_epoch_;
@@ -138,8 +139,16 @@ bool HyperEngine::over_size_bounds() {
   // predecessors beside a restriction every element meets). The run stops
   // undecided, and the completion tableau, whose nominal rule bounds such
   // trees, decides instead.
-  if (blocking_held_off && nodes.size() > held_off_node_limit) return true;
+  if (held_off_trees_too_big()) return true;
   return memory_budget_exceeded();
+}
+
+bool HyperEngine::held_off_trees_too_big() {
+  // Latched for the rest of the run: a branch that stops here is restored
+  // to fewer nodes, and its siblings, each growing the same trees, would
+  // all be tried (with no clash to backjump on) before the run gave up.
+  if (blocking_held_off && nodes.size() > held_off_node_limit) held_off_bound_hit = true;
+  return held_off_bound_hit;
 }
 
 bool HyperEngine::skipped_by_set(const DlClause& c) const {
