@@ -283,3 +283,19 @@ def test_a_language_tagged_value_is_no_xsd_string(set_switch, route):
         assert kelmon.is_instance_of(path, NS + "E", NS + "c") is False
         assert NS + "E" not in kelmon.realize(path)[NS + "c"]
         assert kelmon.instances_of(path, NS + "E") == []
+
+
+def test_functional_edges_from_a_nominal_make_two_predecessors_one():
+    # D needs two p-predecessors, each a p-successor of a; p⁻ inverse-functional makes p
+    # functional, so a has one p-successor and D is empty.
+    path = path_of("functional-into-nominal-two-predecessors.ofn")
+    assert kelmon.classify(path, **UNBOUNDED).unsatisfiable == [NS + "D"]
+    assert kelmon.is_class_satisfiable(path, NS + "D") is False
+
+
+@pytest.mark.xfail(strict=True, reason="open fault: the completion tableau alone builds a model of D, leaving "
+                   "a with two p-successors")
+def test_functional_edges_from_a_nominal_on_the_tableau_alone(set_switch):
+    set_switch("KELMON_HYPERTABLEAU", "0")
+    path = path_of("functional-into-nominal-two-predecessors.ofn")
+    assert kelmon.classify(path, **UNBOUNDED).unsatisfiable == [NS + "D"]
