@@ -172,6 +172,10 @@ ANSWER_CASES = [
     ("disjoint-union-thing-inverse-universal.ofn", True, [], [], [("owl:Thing", "A")], [("a", "A")]),
     # An edge of the empty property, asserted through its inverse to an anonymous individual.
     ("bottom-inverse-anonymous-edge.ofn", False, [], [], [], []),
+    # D needs two p-predecessors, each a p-successor of a, and p⁻ inverse-functional makes p
+    # functional: a has one p-successor, so D is empty. The tableau once blocked the second
+    # predecessor by the first, copying a's edge to it.
+    ("functional-into-nominal-two-predecessors.ofn", True, ["D"], [], [], []),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.
@@ -284,18 +288,3 @@ def test_a_language_tagged_value_is_no_xsd_string(set_switch, route):
         assert NS + "E" not in kelmon.realize(path)[NS + "c"]
         assert kelmon.instances_of(path, NS + "E") == []
 
-
-def test_functional_edges_from_a_nominal_make_two_predecessors_one():
-    # D needs two p-predecessors, each a p-successor of a; p⁻ inverse-functional makes p
-    # functional, so a has one p-successor and D is empty.
-    path = path_of("functional-into-nominal-two-predecessors.ofn")
-    assert kelmon.classify(path, **UNBOUNDED).unsatisfiable == [NS + "D"]
-    assert kelmon.is_class_satisfiable(path, NS + "D") is False
-
-
-@pytest.mark.xfail(strict=True, reason="open fault: the completion tableau alone builds a model of D, leaving "
-                   "a with two p-successors")
-def test_functional_edges_from_a_nominal_on_the_tableau_alone(set_switch):
-    set_switch("KELMON_HYPERTABLEAU", "0")
-    path = path_of("functional-into-nominal-two-predecessors.ofn")
-    assert kelmon.classify(path, **UNBOUNDED).unsatisfiable == [NS + "D"]

@@ -44,6 +44,7 @@ bool candidate_slot(NodeId c, NodeId x, std::size_t node_count) { return c != kN
 }  // namespace
 
 bool TableauContext::directly_blocked(NodeId x) const {
+  if (!graph.nominal_nodes.empty() && blocking_held_off()) return false;
   if (blocked_version_.size() <= x) {
     blocked_version_.resize(graph.nodes.size(), 0);
     blocked_value_.resize(graph.nodes.size(), 0);
@@ -124,6 +125,32 @@ bool TableauContext::directly_blocked_uncached(NodeId x) const {
   return false;
 }
 
+bool TableauContext::blocking_held_off() const {
+  if (held_off_version_ == graph_version) return held_off_;
+  held_off_version_ = graph_version;
+  held_off_ = false;
+  for (const auto& [key, id] : graph.nominal_nodes) {
+    const NodeId m = representative(id);
+    const GraphNode& nm = node(m);
+    for (ConceptId label : nm.labels) {
+      const Max* at_most = std::get_if<Max>(&concept_of(label));
+      if (at_most == nullptr || data_range_of(at_most->filler)) continue;
+      const bool top = std::holds_alternative<Top>(concept_of(at_most->filler));
+      auto counts_tree_node = [&](const Edge& edge, int direction) {
+        if (!role_matches(direction, edge.role, at_most->role.inverse, at_most->role.id)) return false;
+        const GraphNode& ny = node(edge.node);
+        if (!top && !ny.has_label(at_most->filler)) return false;
+        return ny.parent && *ny.parent != m && !ny.merged_into && !has_nominal_label(*pool, ny);
+      };
+      for (const Edge& edge : nm.edges)
+        if (counts_tree_node(edge, 0)) return held_off_ = true;
+      for (const Edge& edge : nm.in_edges)
+        if (counts_tree_node(edge, 1)) return held_off_ = true;
+    }
+  }
+  return false;
+}
+
 bool TableauContext::is_blocked(NodeId x) const {
   if (!inverse_roles) return directly_blocked(x);
   // Equal labels hold only once a node's successors have reported back, so
@@ -132,6 +159,7 @@ bool TableauContext::is_blocked(NodeId x) const {
 }
 
 bool TableauContext::indirectly_blocked(NodeId x) const {
+  if (!graph.nominal_nodes.empty() && blocking_held_off()) return false;
   std::optional<NodeId> a = node(x).parent;
   for (std::size_t steps = 0; a && steps <= graph.nodes.size() + 1; ++steps) {
     if (directly_blocked(*a)) return true;

@@ -184,6 +184,13 @@ class TableauContext {
   std::vector<std::uint64_t> checkpoints_;
   std::vector<std::uint64_t> last_clear_;
   bool directly_blocked_uncached(NodeId node) const;
+  // Whether a nominal node's at-most label counts a tree node that is not
+  // its own child: a blocked node stands for copies of its blocker, and
+  // copies joined to that nominal would be neighbours the label never
+  // counted, so no node is blocked then (as of graph_version).
+  bool blocking_held_off() const;
+  mutable std::uint64_t held_off_version_ = 0;
+  mutable bool held_off_ = false;
   mutable std::optional<GlobalRecordIndex> global_record_index_;
   mutable bool told_closure_building_ = false;
   mutable tsl::robin_map<ConceptId, bool> generates_successors_;
