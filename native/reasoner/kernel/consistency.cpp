@@ -53,7 +53,7 @@ Result<KernelAnswer> bounded_fall_through(const PreparedReasoner& prepared, bool
   if (*test) return KernelAnswer{**test, false, false, true};
   if (trace)
     std::fprintf(stderr,
-                 "consistency: bounded tableau fall-through timed out (%llu ms) — reporting consistent (incomplete)\n",
+                 "consistency: bounded tableau fall-through undecided (its %llu ms bound, or a node or pair budget) — reporting consistent (incomplete)\n",
                  static_cast<unsigned long long>(ms));
   return KernelAnswer{true, false, false, false};
 }

@@ -147,7 +147,7 @@ TEST(CheckConsistency, AFallThroughOutOfTimeReportsConsistentAndUndecided) {
   EXPECT_TRUE(r->answer);
   EXPECT_FALSE(r->answered_by_saturation);
   EXPECT_FALSE(r->decided);
-  EXPECT_NE(err.find("consistency: bounded tableau fall-through timed out (0 ms) — reporting consistent (incomplete)\n"),
+  EXPECT_NE(err.find("consistency: bounded tableau fall-through undecided (its 0 ms bound, or a node or pair budget) — reporting consistent (incomplete)\n"),
             std::string::npos)
       << err;
 }
