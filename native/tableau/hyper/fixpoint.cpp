@@ -98,7 +98,18 @@ bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::ui
                            FactPin pin) {
   const std::span<const std::uint64_t> entries = lists.get(key);
   if (entries.empty()) return true;
-  std::vector<std::uint32_t> frontier, next;
+  // The engine's buffers, lent for this call (a nested call would find them
+  // empty and use its own) and handed back on every way out.
+  std::vector<std::uint32_t> frontier = std::move(far_frontier_), next = std::move(far_next_);
+  struct GiveBack {
+    HyperEngine& e;
+    std::vector<std::uint32_t>& frontier;
+    std::vector<std::uint32_t>& next;
+    ~GiveBack() {
+      e.far_frontier_ = std::move(frontier);
+      e.far_next_ = std::move(next);
+    }
+  } give_back{*this, frontier, next};
   for (std::uint64_t entry : entries) {
     const std::uint64_t id = far_trigger_clause(entry);
     const CompiledBody& body = (id < clauses.size() ? *index : delta_index).trigger_plan(id);

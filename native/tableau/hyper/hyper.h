@@ -16,6 +16,7 @@
 #include <tsl/robin_set.h>
 
 #include "common/deadline.h"
+#include "common/invariant.h"
 #include "common/packed_pair.h"
 #include "common/seeded_hash.h"
 #include "core/clause.h"
@@ -555,6 +556,8 @@ class HyperEngine {
   std::vector<std::uint8_t> block_status;  // 0 open, 1 blocked, 2 below a blocked node
   bool block_status_frozen = false;
   PackedPairMap<std::vector<std::uint32_t>> open_by_key;  // scratch of refresh_block_status
+  std::vector<std::uint64_t> block_label_hash_;   // scratch of refresh_block_status, by node
+  std::vector<std::uint8_t> block_label_hashed_;  // 1 where block_label_hash_ is filled in
   struct Candidate {
     std::uint64_t clause = 0;
     std::uint32_t node = 0;
@@ -629,6 +632,12 @@ class HyperEngine {
   // at-most lists at x and at every node a one-edge body or head can read.
   void clean_key(std::uint32_t x, std::vector<std::uint64_t>& out);
   std::vector<std::uint32_t> transitive_scratch_;  // far ends read by close_transitive
+  // Candidates of match_compiled, one list per step of its plan: a match
+  // changes nothing in the graph, so each step's list is free again once the
+  // step is done, and the matcher allocates only while the lists grow.
+  std::vector<std::vector<std::uint32_t>> match_candidates_;
+  // fire_far's two frontiers, lent out for a call and handed back after it.
+  std::vector<std::uint32_t> far_frontier_, far_next_;
   // Set where individuals' nodes are added from assertions: the next run
   // closes their edges first (close_seed_edges).
   bool seed_closure_pending_ = false;
@@ -707,5 +716,15 @@ SnapshotOutcome hyper_test_lazy(std::span<const DlClause> base, const HyperSnaps
                                 std::vector<DlClause> extra, const HyperOptions& options);
 SnapshotOutcome hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
                                  std::vector<DlClause> extra, const HyperOptions& options);
+
+// Inline: matching and firing look up a node's representative at every step.
+inline std::uint32_t HyperEngine::find(std::uint32_t node) const {
+  invariant(node < parent_of.size(), "hyper: node id past parent_of");
+  while (parent_of[node] != node) {
+    node = parent_of[node];
+    invariant(node < parent_of.size(), "hyper: node id past parent_of");
+  }
+  return node;
+}
 
 }  // namespace kelmon

@@ -74,11 +74,13 @@ void HyperEngine::match_compiled(std::uint32_t x, const CompiledBody& body, std:
     binding.pop_back();
     return;
   }
-  std::vector<std::uint32_t> candidates;
-  append_role_neighbours(*this, *p, a.dir, a.role, candidates);
-  for (std::uint32_t candidate : candidates) {
+  if (match_candidates_.size() <= step) match_candidates_.resize(step + 1);
+  // Indexed, never held by reference: deeper steps may grow the outer list.
+  match_candidates_[step].clear();
+  append_role_neighbours(*this, *p, a.dir, a.role, match_candidates_[step]);
+  for (std::size_t i = 0; i < match_candidates_[step].size(); ++i) {
     if (!count_match_step()) return;
-    binding.emplace_back(a.y, candidate);
+    binding.emplace_back(a.y, match_candidates_[step][i]);
     match_compiled(x, body, step + 1, binding, out, pin_var, pin_node, pin_var2, pin_node2);
     binding.pop_back();
   }
