@@ -302,6 +302,17 @@ class HyperEngine {
   // source for one of its edges has seen every other edge from it too.
   // `with_targets` adds the targets of its out-edges after them.
   std::vector<std::uint32_t> in_sources(std::uint32_t node, bool with_targets = false);
+  void in_sources_into(std::uint32_t node, bool with_targets, std::vector<std::uint32_t>& out);
+  // in_sources into the engine's buffer, lent for the caller's walk (a nested
+  // walk finds it empty and fills its own) and handed back after it.
+  struct LentSources {
+    LentSources(HyperEngine& e, std::uint32_t node, bool with_targets);
+    ~LentSources();
+    LentSources(const LentSources&) = delete;
+    LentSources& operator=(const LentSources&) = delete;
+    HyperEngine& engine;
+    std::vector<std::uint32_t> list;
+  };
   bool edge_matches(std::uint32_t req_dir, std::uint32_t req_role, const HyperEdge& edge, bool backwards) const {
     const bool dir_ok = backwards ? edge.dir != req_dir : edge.dir == req_dir;
     if (edge.role == req_role && dir_ok) return true;
@@ -638,6 +649,7 @@ class HyperEngine {
   std::vector<std::vector<std::uint32_t>> match_candidates_;
   // fire_far's two frontiers, lent out for a call and handed back after it.
   std::vector<std::uint32_t> far_frontier_, far_next_;
+  std::vector<std::uint32_t> sources_scratch_;  // lent out by LentSources
   // Set where individuals' nodes are added from assertions: the next run
   // closes their edges first (close_seed_edges).
   bool seed_closure_pending_ = false;
