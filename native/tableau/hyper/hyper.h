@@ -296,6 +296,8 @@ class HyperEngine {
   bool head_atom_holds(std::uint64_t clause_id, std::size_t position, std::uint32_t centre,
                        const Binding& binding);
   std::vector<Binding> match_clause(std::uint64_t clause_id, std::uint32_t centre, FactPin pin = {});
+  // match_clause into `out`, which it clears first.
+  void match_clause_into(std::uint64_t clause_id, std::uint32_t centre, FactPin pin, std::vector<Binding>& out);
   LevelMask body_deps(std::uint64_t clause_id, std::uint32_t centre, const Binding& binding) const;
   // The sources of node's in-edges (their classes under functional
   // merging), each once, in the order of the edges: a clause fired at a
@@ -650,6 +652,7 @@ class HyperEngine {
   // fire_far's two frontiers, lent out for a call and handed back after it.
   std::vector<std::uint32_t> far_frontier_, far_next_;
   std::vector<std::uint32_t> sources_scratch_;  // lent out by LentSources
+  std::vector<Binding> bindings_scratch_;  // lent to fire_clause for its matches
   // Set where individuals' nodes are added from assertions: the next run
   // closes their edges first (close_seed_edges).
   bool seed_closure_pending_ = false;
