@@ -164,11 +164,7 @@ DisjointPairs collect_disjoint_pairs(std::span<const DlClause> clauses) {
   return pairs;
 }
 
-std::span<const std::uint64_t> TriggerLists::get(std::uint64_t key) const {
-  if (dense_) {
-    if (key >= by_key_.size()) return {};
-    return by_key_[key];
-  }
+std::span<const std::uint64_t> TriggerLists::get_sparse(std::uint64_t key) const {
   for (const auto& [k, ids] : entries_)
     if (k == key) return ids;
   return {};

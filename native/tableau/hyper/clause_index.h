@@ -85,11 +85,16 @@ std::optional<RoleId> transitive_role_of(const DlClause& clause);
 class TriggerLists {
  public:
   explicit TriggerLists(bool dense) : dense_(dense) {}
-  std::span<const std::uint64_t> get(std::uint64_t key) const;
+  // Inline: every item asks several lists, most of them empty for its key.
+  std::span<const std::uint64_t> get(std::uint64_t key) const {
+    if (dense_) return key < by_key_.size() ? std::span<const std::uint64_t>(by_key_[key]) : std::span<const std::uint64_t>{};
+    return get_sparse(key);
+  }
   void add(std::uint64_t key, std::uint64_t id);
   bool any(std::uint64_t key) const { return !get(key).empty(); }
 
  private:
+  std::span<const std::uint64_t> get_sparse(std::uint64_t key) const;
   bool dense_;
   std::vector<std::vector<std::uint64_t>> by_key_;
   std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> entries_;

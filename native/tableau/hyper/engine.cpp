@@ -14,8 +14,6 @@ bool HyperNode::insert_label(std::uint32_t c, const LevelMask& deps) {
   return true;
 }
 
-bool HyperNode::has_label(std::uint32_t c) const { return std::binary_search(labels.begin(), labels.end(), c); }
-
 const LevelMask* HyperNode::label_mask(std::uint32_t c) const {
   auto it = std::lower_bound(labels.begin(), labels.end(), c);
   if (it == labels.end() || *it != c) return nullptr;
@@ -92,15 +90,6 @@ void HyperEngine::set_extra_clauses(std::span<const DlClause> extra) {
 void HyperEngine::enable_double_blocking() {
   double_blocking = true;
   parent_role_buckets.emplace();
-}
-
-std::uint32_t HyperEngine::find(std::uint32_t node) const {
-  invariant(node < parent_of.size(), "hyper: node id past parent_of");
-  while (parent_of[node] != node) {
-    node = parent_of[node];
-    invariant(node < parent_of.size(), "hyper: node id past parent_of");
-  }
-  return node;
 }
 
 bool HyperEngine::any_empty_body() const { return index->has_empty_body() || delta_index.has_empty_body(); }

@@ -66,6 +66,12 @@ void HyperEngine::reseed() {
 
 std::vector<std::uint32_t> HyperEngine::in_sources(std::uint32_t node, bool with_targets) {
   std::vector<std::uint32_t> out;
+  in_sources_into(node, with_targets, out);
+  return out;
+}
+
+void HyperEngine::in_sources_into(std::uint32_t node, bool with_targets, std::vector<std::uint32_t>& out) {
+  out.clear();
   if (source_marks_.size() < nodes.size()) source_marks_.resize(nodes.size(), 0);
   if (++source_stamp_ == 0) {
     std::fill(source_marks_.begin(), source_marks_.end(), 0);
@@ -81,8 +87,14 @@ std::vector<std::uint32_t> HyperEngine::in_sources(std::uint32_t node, bool with
   };
   take(nodes[node].in_edges);
   if (with_targets) take(nodes[node].out_edges);
-  return out;
 }
+
+HyperEngine::LentSources::LentSources(HyperEngine& e, std::uint32_t node, bool with_targets)
+    : engine(e), list(std::move(e.sources_scratch_)) {
+  e.in_sources_into(node, with_targets, list);
+}
+
+HyperEngine::LentSources::~LentSources() { engine.sources_scratch_ = std::move(list); }
 
 ApplyResult HyperEngine::fire_list(std::span<const std::uint64_t> ids, std::uint32_t node, FactPin pin) {
   ApplyResult result = ApplyResult::NothingNew;
@@ -98,7 +110,18 @@ bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::ui
                            FactPin pin) {
   const std::span<const std::uint64_t> entries = lists.get(key);
   if (entries.empty()) return true;
-  std::vector<std::uint32_t> frontier, next;
+  // The engine's buffers, lent for this call (a nested call would find them
+  // empty and use its own) and handed back on every way out.
+  std::vector<std::uint32_t> frontier = std::move(far_frontier_), next = std::move(far_next_);
+  struct GiveBack {
+    HyperEngine& e;
+    std::vector<std::uint32_t>& frontier;
+    std::vector<std::uint32_t>& next;
+    ~GiveBack() {
+      e.far_frontier_ = std::move(frontier);
+      e.far_next_ = std::move(next);
+    }
+  } give_back{*this, frontier, next};
   for (std::uint64_t entry : entries) {
     const std::uint64_t id = far_trigger_clause(entry);
     const CompiledBody& body = (id < clauses.size() ? *index : delta_index).trigger_plan(id);
@@ -276,7 +299,22 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
           break;
         }
       }
-      if (inverse_func_merge) {
+      // Most labels are in no neighbour's functional restriction: looked for
+      // first, without copying the edges.
+      auto restricts_t = [&](const HyperEdge& e, std::uint32_t dir) {
+        for (const CardRecord& r : nodes[find(e.node)].at_most)
+          if (r.n == 1 && r.qualified == 1 && r.concept_ == t && edge_matches(r.dir, r.role, HyperEdge{dir, e.role, 0}, false))
+            return true;
+        return false;
+      };
+      auto any_restricts_t = [&] {
+        for (const HyperEdge& e : nodes[o].in_edges)
+          if (restricts_t(e, e.dir)) return true;
+        for (const HyperEdge& e : nodes[o].out_edges)
+          if (restricts_t(e, 1 - e.dir)) return true;
+        return false;
+      };
+      if (inverse_func_merge && any_restricts_t()) {
         struct Neighbour {
           std::uint32_t node, dir, role;
         };
@@ -309,7 +347,8 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
         // may complete a match centred at either end of any edge of o: at a
         // child as well as at the parent. The whole-graph pass reaches the
         // children through their edges instead.
-        for (std::uint32_t s : in_sources(o, !whole_pass))
+        const LentSources sources(*this, o, !whole_pass);
+        for (std::uint32_t s : sources.list)
           if (!fire_both(base_other, delta_other, t, s, pin)) return HyperOutcome::Unsat;
       }
       // Further out, the centres are found by walking the body back. A
@@ -344,7 +383,8 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       const TriggerLists& delta_off =
           walk_back ? delta_index.role_triggers_off_centre_unwalked : delta_index.role_triggers_off_centre;
       if (base_off.any(r) || delta_off.any(r)) {
-        for (std::uint32_t s : in_sources(t))
+        const LentSources sources(*this, t, false);
+        for (std::uint32_t s : sources.list)
           if (!fire_both(base_off, delta_off, r, s, between)) return HyperOutcome::Unsat;
       }
       if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u, back))

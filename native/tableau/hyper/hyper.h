@@ -16,6 +16,7 @@
 #include <tsl/robin_set.h>
 
 #include "common/deadline.h"
+#include "common/invariant.h"
 #include "common/packed_pair.h"
 #include "common/seeded_hash.h"
 #include "core/clause.h"
@@ -295,12 +296,25 @@ class HyperEngine {
   bool head_atom_holds(std::uint64_t clause_id, std::size_t position, std::uint32_t centre,
                        const Binding& binding);
   std::vector<Binding> match_clause(std::uint64_t clause_id, std::uint32_t centre, FactPin pin = {});
+  // match_clause into `out`, which it clears first.
+  void match_clause_into(std::uint64_t clause_id, std::uint32_t centre, FactPin pin, std::vector<Binding>& out);
   LevelMask body_deps(std::uint64_t clause_id, std::uint32_t centre, const Binding& binding) const;
   // The sources of node's in-edges (their classes under functional
   // merging), each once, in the order of the edges: a clause fired at a
   // source for one of its edges has seen every other edge from it too.
   // `with_targets` adds the targets of its out-edges after them.
   std::vector<std::uint32_t> in_sources(std::uint32_t node, bool with_targets = false);
+  void in_sources_into(std::uint32_t node, bool with_targets, std::vector<std::uint32_t>& out);
+  // in_sources into the engine's buffer, lent for the caller's walk (a nested
+  // walk finds it empty and fills its own) and handed back after it.
+  struct LentSources {
+    LentSources(HyperEngine& e, std::uint32_t node, bool with_targets);
+    ~LentSources();
+    LentSources(const LentSources&) = delete;
+    LentSources& operator=(const LentSources&) = delete;
+    HyperEngine& engine;
+    std::vector<std::uint32_t> list;
+  };
   bool edge_matches(std::uint32_t req_dir, std::uint32_t req_role, const HyperEdge& edge, bool backwards) const {
     const bool dir_ok = backwards ? edge.dir != req_dir : edge.dir == req_dir;
     if (edge.role == req_role && dir_ok) return true;
@@ -555,6 +569,8 @@ class HyperEngine {
   std::vector<std::uint8_t> block_status;  // 0 open, 1 blocked, 2 below a blocked node
   bool block_status_frozen = false;
   PackedPairMap<std::vector<std::uint32_t>> open_by_key;  // scratch of refresh_block_status
+  std::vector<std::uint64_t> block_label_hash_;   // scratch of refresh_block_status, by node
+  std::vector<std::uint8_t> block_label_hashed_;  // 1 where block_label_hash_ is filled in
   struct Candidate {
     std::uint64_t clause = 0;
     std::uint32_t node = 0;
@@ -629,6 +645,14 @@ class HyperEngine {
   // at-most lists at x and at every node a one-edge body or head can read.
   void clean_key(std::uint32_t x, std::vector<std::uint64_t>& out);
   std::vector<std::uint32_t> transitive_scratch_;  // far ends read by close_transitive
+  // Candidates of match_compiled, one list per step of its plan: a match
+  // changes nothing in the graph, so each step's list is free again once the
+  // step is done, and the matcher allocates only while the lists grow.
+  std::vector<std::vector<std::uint32_t>> match_candidates_;
+  // fire_far's two frontiers, lent out for a call and handed back after it.
+  std::vector<std::uint32_t> far_frontier_, far_next_;
+  std::vector<std::uint32_t> sources_scratch_;  // lent out by LentSources
+  std::vector<Binding> bindings_scratch_;  // lent to fire_clause for its matches
   // Set where individuals' nodes are added from assertions: the next run
   // closes their edges first (close_seed_edges).
   bool seed_closure_pending_ = false;
@@ -707,5 +731,15 @@ SnapshotOutcome hyper_test_lazy(std::span<const DlClause> base, const HyperSnaps
                                 std::vector<DlClause> extra, const HyperOptions& options);
 SnapshotOutcome hyper_test_eager(std::span<const DlClause> base, const HyperSnapshot& snapshot,
                                  std::vector<DlClause> extra, const HyperOptions& options);
+
+// Inline: matching and firing look up a node's representative at every step.
+inline std::uint32_t HyperEngine::find(std::uint32_t node) const {
+  invariant(node < parent_of.size(), "hyper: node id past parent_of");
+  while (parent_of[node] != node) {
+    node = parent_of[node];
+    invariant(node < parent_of.size(), "hyper: node id past parent_of");
+  }
+  return node;
+}
 
 }  // namespace kelmon

@@ -74,11 +74,13 @@ void HyperEngine::match_compiled(std::uint32_t x, const CompiledBody& body, std:
     binding.pop_back();
     return;
   }
-  std::vector<std::uint32_t> candidates;
-  append_role_neighbours(*this, *p, a.dir, a.role, candidates);
-  for (std::uint32_t candidate : candidates) {
+  if (match_candidates_.size() <= step) match_candidates_.resize(step + 1);
+  // Indexed, never held by reference: deeper steps may grow the outer list.
+  match_candidates_[step].clear();
+  append_role_neighbours(*this, *p, a.dir, a.role, match_candidates_[step]);
+  for (std::size_t i = 0; i < match_candidates_[step].size(); ++i) {
     if (!count_match_step()) return;
-    binding.emplace_back(a.y, candidate);
+    binding.emplace_back(a.y, match_candidates_[step][i]);
     match_compiled(x, body, step + 1, binding, out, pin_var, pin_node, pin_var2, pin_node2);
     binding.pop_back();
   }
@@ -198,33 +200,39 @@ std::uint32_t HyperEngine::pinned_var(const CompiledBody& body, const FactPin& p
 }
 
 std::vector<Binding> HyperEngine::match_clause(std::uint64_t clause_id, std::uint32_t centre, FactPin pin) {
-  if (inverse_func_merge) centre = find(centre);
   std::vector<Binding> out;
+  match_clause_into(clause_id, centre, pin, out);
+  return out;
+}
+
+void HyperEngine::match_clause_into(std::uint64_t clause_id, std::uint32_t centre, FactPin pin,
+                                    std::vector<Binding>& out) {
+  out.clear();
+  if (inverse_func_merge) centre = find(centre);
   Binding binding;
   const BodyCompilation& compiled = compilation(clause_id);
   if (compiled.body) {
     const CompiledBody& body = *compiled.body;
     for (std::size_t i = 0; i < body.centre_concepts.size(); ++i)
-      if (!nodes[centre].has_label(body.centre_concepts[i])) return out;
+      if (!nodes[centre].has_label(body.centre_concepts[i])) return;
     // A new edge between two individuals of a clique completes few matches
     // of a body of several role atoms; matching the whole body again at the
     // centre walks every pair of its edges.
     if (pin.kind == FactPin::Kind::Edge && body.role_atoms.size() >= 2) {
       match_through_edge(centre, body, pin, out);
-      return out;
+      return;
     }
     match_compiled(centre, body, 0, binding, out, pinned_var(body, pin), pin.node);
-    return out;
+    return;
   }
   const DlClause& c = clause(clause_id);
   for (const ClauseAtom& atom : c.body) {
     const auto kind = atom.atom_kind();
-    if (kind != ClauseAtomKind::ConceptAtom && kind != ClauseAtomKind::RoleAtom) return out;  // never holds
-    if (kind == ClauseAtomKind::ConceptAtom && atom.b == 0 && !nodes[centre].has_label(atom.a)) return out;
+    if (kind != ClauseAtomKind::ConceptAtom && kind != ClauseAtomKind::RoleAtom) return;  // never holds
+    if (kind == ClauseAtomKind::ConceptAtom && atom.b == 0 && !nodes[centre].has_label(atom.a)) return;
   }
   std::vector<bool> used(c.body.size(), false);
   match_plain(centre, c, used, binding, out);
-  return out;
 }
 
 bool HyperEngine::heads_open(std::uint64_t clause_id, std::uint32_t node, const Binding& binding) {
@@ -323,7 +331,16 @@ ApplyResult HyperEngine::fire_clause(std::uint64_t clause_id, std::uint32_t x, F
     }
     if (!whole_fired_.insert((clause_id << 32) | x).second) return ApplyResult::NothingNew;
   }
-  const std::vector<Binding> bindings = match_clause(clause_id, x, pin);
+  // The engine's list, lent for this firing (a nested firing finds it empty
+  // and fills its own) and handed back on every way out.
+  struct LentBindings {
+    HyperEngine& e;
+    std::vector<Binding> list;
+    explicit LentBindings(HyperEngine& engine) : e(engine), list(std::move(engine.bindings_scratch_)) {}
+    ~LentBindings() { e.bindings_scratch_ = std::move(list); }
+  } lent(*this);
+  match_clause_into(clause_id, x, pin, lent.list);
+  const std::vector<Binding>& bindings = lent.list;
   bool changed = false;
   for (const Binding& b : bindings) {
     const LevelMask d = body_deps(clause_id, x, b);

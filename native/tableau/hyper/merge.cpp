@@ -269,13 +269,29 @@ void HyperEngine::refresh_block_status() {
   ++block_status_computations_;
   blocking_held_off = individual_counts_tree_nodes();
   if (blocking_held_off) return;
+  // Buckets are kept for their storage, but keys of labels long gone would
+  // make every pass walk them: past twice the nodes, start afresh.
+  if (open_by_key.size() > 2 * nodes.size() + 64) open_by_key.clear();
   for (auto it = open_by_key.begin(); it != open_by_key.end(); ++it) it.value().clear();
-  auto key_of = [&](const HyperNode& n) {
+  // A node's labels are hashed once per pass, not once more for each child
+  // that reads them as its parent's: the key only sorts nodes into buckets.
+  block_label_hash_.assign(nodes.size(), 0);
+  block_label_hashed_.assign(nodes.size(), 0);
+  auto labels_hash = [&](std::size_t i) {
+    if (block_label_hashed_[i] == 0) {
+      std::uint64_t h = 0;
+      for (std::uint32_t l : nodes[i].labels) h = h * 0x9e3779b97f4a7c15ULL + l + 1;
+      block_label_hash_[i] = h;
+      block_label_hashed_[i] = 1;
+    }
+    return block_label_hash_[i];
+  };
+  auto key_of = [&](std::size_t i) {
+    const HyperNode& n = nodes[i];
     std::uint64_t h = pack_pair(n.parent_dir, n.parent_role);
-    for (std::uint32_t l : n.labels) h = h * 0x9e3779b97f4a7c15ULL + l + 1;
+    h = h * 0x9e3779b97f4a7c15ULL + labels_hash(i);
     h = h * 0x9e3779b97f4a7c15ULL + 0xFFFFFFFFu;
-    for (std::uint32_t l : nodes[find(n.parent)].labels) h = h * 0x9e3779b97f4a7c15ULL + l + 1;
-    return h;
+    return h * 0x9e3779b97f4a7c15ULL + labels_hash(find(n.parent));
   };
   for (std::size_t i = 1; i < nodes.size(); ++i) {
     const HyperNode& n = nodes[i];
@@ -284,7 +300,7 @@ void HyperEngine::refresh_block_status() {
       block_status[i] = 2;
       continue;
     }
-    auto& same = open_by_key[key_of(n)];
+    auto& same = open_by_key[key_of(i)];
     const auto& parent_labels = nodes[find(n.parent)].labels;
     for (std::uint32_t c : same) {
       const HyperNode& cn = nodes[c];

@@ -2,6 +2,7 @@
 // refutations and queued work.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -82,7 +83,8 @@ struct HyperNode {
 
   // Adds without queueing; false (and no change) when already present.
   bool insert_label(std::uint32_t concept_, const LevelMask& deps);
-  bool has_label(std::uint32_t concept_) const;
+  // Inline: every match and firing asks it, most often more than once.
+  bool has_label(std::uint32_t concept_) const { return std::binary_search(labels.begin(), labels.end(), concept_); }
   // The mask of a label, or nullptr when absent.
   const LevelMask* label_mask(std::uint32_t concept_) const;
   LevelMask* label_mask(std::uint32_t concept_);
