@@ -56,7 +56,7 @@ Result<Realization> realize_by_saturation(const InternalOntology& ir, const Kern
                                           const ClassifyOptions& options) {
   const Classification classification = classify_saturation_only(ir, options, kernel);
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
-  const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+  const sat::AboxElResult abox = sat::el_saturate_abox(ir, kernel.saturation);
   if (individuals::saturation_inconsistent(abox)) return inconsistent();
 
   const Namespace<ClassId>& classes = ir.vocabulary.classes;
@@ -121,7 +121,7 @@ void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, Pse
   const KbClauseSet& kb_clauses = *s.prepared.kb_clauses;
   const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(kb_clauses, s.call);
   // Sound on every ontology: a class the saturation puts on an individual is entailed.
-  const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+  const sat::AboxElResult abox = sat::el_saturate_abox(ir, s.prepared.options.saturation);
   static const std::vector<ClassId> kNone;
   std::vector<OpenPair> open;
   for (std::uint32_t i = 0; i < model.size(); ++i) {
