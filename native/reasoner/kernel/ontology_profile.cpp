@@ -58,6 +58,8 @@ bool OntologyProfile::nothing_model_holds() const {
   return nothing_model_.get_or_init([&] { return reasoner::nothing_model_holds(ir_); });
 }
 
+std::vector<bool> OntologyProfile::classes_outside_horn() const { return reasoner::classes_outside_horn(ir_, options_); }
+
 std::string OntologyProfile::eli_report_line() const { return reasoner::eli_report_line(ir_); }
 
 }  // namespace kelmon::reasoner

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/once_cell.h"
 #include "core/ir.h"
@@ -54,6 +55,9 @@ class OntologyProfile {
   bool everything_model_holds() const;
   // A one-element model in which no class holds satisfies every axiom.
   bool nothing_model_holds() const;
+  // Per class id: an axiom outside the Horn table mentions it (diagnostic:
+  // the label dump shows it; not kept).
+  std::vector<bool> classes_outside_horn() const;
   // The ELI report line (diagnostic), newline included.
   std::string eli_report_line() const;
 
