@@ -17,7 +17,7 @@
 #include "reasoner/classify/resident_memory.h"
 #include "reasoner/classify/stage_runner.h"
 #include "reasoner/kernel/abox/abox_check.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "reasoner/kernel/tableau_test.h"

@@ -18,7 +18,7 @@
 #include "reasoner/classify/classify_options.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/options.h"
 #include "saturation/saturation.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::reasoner {
 

@@ -13,7 +13,7 @@
 #include "reasoner/classify/classify_options.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/kernel/kernel_options.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {

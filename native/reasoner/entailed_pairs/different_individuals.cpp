@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/packed_pair.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/functional_apart.h"
 #include "reasoner/entailed_pairs/merge_runs.h"

@@ -15,7 +15,7 @@
 #include "reasoner/kernel/label_trust.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/tableau_test.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/pair_label.h"
 #include "reasoner/entailed_pairs/pair_services.h"

@@ -16,7 +16,7 @@
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/hyper_runs.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "saturation/saturation.h"

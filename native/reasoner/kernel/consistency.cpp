@@ -10,8 +10,8 @@
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/internal/clause_translation.h"
-#include "reasoner/kernel/ontology_profile.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/kb_order.h"
 

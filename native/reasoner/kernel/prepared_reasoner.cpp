@@ -6,7 +6,7 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "tableau/completion/logic_profile.h"
 
 namespace kelmon::reasoner {

@@ -13,7 +13,7 @@
 #include "common/ids.h"
 #include "core/ontology.h"
 #include "reasoner/kernel/kernel_options.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::reasoner {
 

@@ -9,9 +9,9 @@
 #include <tsl/robin_set.h>
 
 #include "core/ir.h"
-#include "reasoner/kernel/fragment_kind.h"
+#include "reasoner/kernel/profile/fragment_kind.h"
 #include "reasoner/kernel/kernel_options.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/profile/ontology_scans.h"
 
 namespace kelmon::reasoner {
 

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/convert/convert_support.h"
-#include "reasoner/kernel/fragment.h"
-#include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/profile/fragment.h"
+#include "reasoner/kernel/profile/one_point_model.h"
 
 namespace kelmon::reasoner {
 namespace {

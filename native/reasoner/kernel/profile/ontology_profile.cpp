@@ -1,10 +1,10 @@
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
-#include "reasoner/kernel/eli_probe.h"
-#include "reasoner/kernel/fragment.h"
-#include "reasoner/kernel/one_point_model.h"
-#include "reasoner/kernel/ontology_scans.h"
-#include "reasoner/kernel/simple_tbox.h"
+#include "reasoner/kernel/profile/eli_probe.h"
+#include "reasoner/kernel/profile/fragment.h"
+#include "reasoner/kernel/profile/one_point_model.h"
+#include "reasoner/kernel/profile/ontology_scans.h"
+#include "reasoner/kernel/profile/simple_tbox.h"
 
 namespace kelmon::reasoner {
 

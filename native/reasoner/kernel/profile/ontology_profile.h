@@ -11,7 +11,7 @@
 
 #include "common/once_cell.h"
 #include "core/ir.h"
-#include "reasoner/kernel/fragment_kind.h"
+#include "reasoner/kernel/profile/fragment_kind.h"
 #include "reasoner/kernel/kernel_options.h"
 #include "tableau/completion/logic_profile.h"
 

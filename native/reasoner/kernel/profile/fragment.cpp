@@ -1,4 +1,4 @@
-#include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/profile/fragment.h"
 
 #include <limits>
 #include <vector>
