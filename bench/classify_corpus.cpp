@@ -15,7 +15,7 @@
 #include "reasoner/classify/classify_options.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
-#include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/profile/fragment.h"
 #include "saturation/proof_store.h"
 #include "saturation/saturation.h"
 #include "reasoner/kernel/options.h"

@@ -78,7 +78,7 @@ def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, tex
         ("native/python/py.h", "#include <Python.h>\n"),
         ("native/owl/reader.cpp", '// #include "core/ir.h" stays a comment\n'),
         ("native/reasoner/explanation/run.cpp",
-         '#include "reasoner/kernel/fragment.h"\n#include "reasoner/classify/taxonomy.h"\n#include "reasoner/entailed_pairs/x.h"\n'),
+         '#include "reasoner/kernel/profile/fragment.h"\n#include "reasoner/classify/taxonomy.h"\n#include "reasoner/entailed_pairs/x.h"\n'),
         ("native/reasoner/individuals/run.cpp", '#include "reasoner/entailed_pairs/x.h"\n#include "reasoner/properties/y.h"\n'),
         ("native/reasoner/kernel/engine_options.cpp", '#include "common/switches.h"\n#include "tableau/hyper/hyper.h"\n'),
         ("native/reasoner/call_options.cpp",

@@ -13,8 +13,9 @@
 
 namespace kelmon::sat {
 
-AboxElResult el_saturate_abox(const InternalOntology& ir) {
-  const SaturationOptions options = read_saturation_options();
+AboxElResult el_saturate_abox(const InternalOntology& ir) { return el_saturate_abox(ir, read_saturation_options()); }
+
+AboxElResult el_saturate_abox(const InternalOntology& ir, const SaturationOptions& options) {
   const RoleClosure closure = build_role_closure(ir);
   BuiltRuleBase built = build_rule_base(ir, closure, options);
   RuleBase& rules = built.rules;

@@ -86,6 +86,8 @@ struct AboxElResult {
 };
 // Saturates classes and individuals together: class assertions become told
 // subsumptions, object property assertions links.
+AboxElResult el_saturate_abox(const InternalOntology& ir, const SaturationOptions& options);
+// The same with the options the environment gives now.
 AboxElResult el_saturate_abox(const InternalOntology& ir);
 
 struct ElLinksResult {

@@ -21,7 +21,7 @@
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/kernel/class_label.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/saturation.h"
 

@@ -17,7 +17,7 @@
 #include "reasoner/classify/resident_memory.h"
 #include "reasoner/classify/stage_runner.h"
 #include "reasoner/kernel/abox/abox_check.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "reasoner/kernel/tableau_test.h"
@@ -385,12 +385,16 @@ Result<Classification> classify_main(const OntologyProfile& profile, const Class
 Result<Classification> classify_internal(const InternalOntology& ir, const ClassifyOptions& options,
                                          const KernelOptions& kernel, Timeout per_pair_timeout, Deadline deadline,
                                          bool unsat_only) {
-  const OntologyProfile profile(ir, kernel);
+  return classify_internal(OntologyProfile(ir, kernel), options, per_pair_timeout, deadline, unsat_only);
+}
+
+Result<Classification> classify_internal(const OntologyProfile& profile, const ClassifyOptions& options,
+                                         Timeout per_pair_timeout, Deadline deadline, bool unsat_only) {
   if (options.eli_report) std::fputs(profile.eli_report_line().c_str(), stderr);
   auto result = classify_main(profile, options, per_pair_timeout, deadline, unsat_only);
   if (!result) return result;
-  result->stats_mut().dropped_axioms = ir.dropped;
-  if (kernel.trace) {
+  result->stats_mut().dropped_axioms = profile.ontology().dropped;
+  if (profile.options().trace) {
     const ClassifyStats& st = result->stats_ref();
     std::fprintf(stderr,
                  "classify: ms saturation %llu precheck %llu unsat %llu labels %llu search %llu sweep %llu; "

@@ -18,7 +18,7 @@
 #include "reasoner/classify/classify_options.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/classify/taxonomy.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/options.h"
 #include "saturation/saturation.h"
 
@@ -40,6 +40,9 @@ std::pair<bool, bool> prep_deadline_pending(Instant start, Clock::duration globa
 Result<Classification> classify_internal(const InternalOntology& ir, const ClassifyOptions& options,
                                          const KernelOptions& kernel, Timeout per_pair_timeout, Deadline deadline,
                                          bool unsat_only = false);
+// The same over the call's profile of the IR.
+Result<Classification> classify_internal(const OntologyProfile& profile, const ClassifyOptions& options,
+                                         Timeout per_pair_timeout, Deadline deadline, bool unsat_only = false);
 
 // classify_internal after the ELI report, over the call's profile of the IR
 // and the options read for it.

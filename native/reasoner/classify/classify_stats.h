@@ -11,7 +11,7 @@
 
 #include <tsl/robin_map.h>
 
-#include "reasoner/kernel/fragment_kind.h"
+#include "reasoner/kernel/profile/fragment_kind.h"
 
 namespace kelmon::reasoner {
 

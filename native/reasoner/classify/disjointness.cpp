@@ -12,7 +12,7 @@
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/label_trust.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/tableau_test.h"
 

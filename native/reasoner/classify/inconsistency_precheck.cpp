@@ -51,7 +51,7 @@ ConsistencyVerdict saturation_inconsistency_precheck(const OntologyProfile& prof
   std::optional<std::uint64_t> budget = precheck_budget_ms(ir, options);
   Timeout timeout;
   if (budget) timeout = capped_ms(*budget);
-  if (abox_saturation_clash(ir, profile.options(), timeout)) return ConsistencyVerdict::Inconsistent;
+  if (abox_saturation_clash(profile, timeout)) return ConsistencyVerdict::Inconsistent;
   return ConsistencyVerdict::Unknown;
 }
 

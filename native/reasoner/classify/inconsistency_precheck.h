@@ -10,7 +10,7 @@
 #include "common/deadline.h"
 #include "core/ir.h"
 #include "reasoner/classify/classify_options.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::reasoner {
 

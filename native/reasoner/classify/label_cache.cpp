@@ -11,8 +11,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/told.h"
-#include "reasoner/kernel/fragment.h"
 #include "reasoner/kernel/runtime/parallel_forest.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 
@@ -21,27 +19,6 @@ namespace kelmon::reasoner {
 Instant label_phase_deadline(Deadline global) {
   const Instant two_seconds = *deadline_after(Clock::now(), std::chrono::seconds(2));
   return global && *global < two_seconds ? *global : two_seconds;
-}
-
-std::vector<bool> tainted_classes(const InternalOntology& ir, const KernelOptions& options, std::size_t class_count) {
-  std::vector<bool> tainted(class_count, false);
-  // Each axiom is judged beside the ontology's functional-role axioms, which
-  // are all the context the Horn table needs besides the roles in use.
-  InternalOntology one{ir.vocabulary, ir.concepts, {}, {}, {}, ir.data_roles, ir.options};
-  std::vector<Axiom> context;
-  for (const Axiom& a : ir.axioms)
-    if (std::holds_alternative<FunctionalRole>(a) || std::holds_alternative<InverseFunctionalRole>(a))
-      context.push_back(a);
-  std::vector<ClassId> signature;
-  for (const Axiom& a : ir.axioms) {
-    one.axioms = context;
-    one.axioms.push_back(a);
-    if (is_horn(one, options, false)) continue;
-    axiom_class_signature(a, ir.concepts, signature);
-    for (ClassId c : signature)
-      if (c.v < class_count) tainted[c.v] = true;
-  }
-  return tainted;
 }
 
 std::string label_dump_text(const std::vector<ClassLabel>& labels, const sat::ElResult& saturation,
@@ -326,8 +303,7 @@ void label_cache_phase(ClassifyContext& ctx) {
 
 void dump_labels(const ClassifyContext& ctx) {
   std::string text = label_dump_text(ctx.labels, ctx.saturation, ctx.label_times_us,
-                                     tainted_classes(ctx.ir, ctx.profile.options(), ctx.ir.vocabulary.classes.size()),
-                                     ctx.reportable);
+                                     ctx.profile.classes_outside_horn(), ctx.reportable);
   write_dump(*ctx.options.dump_labels, text, ctx.labels.size());
 }
 

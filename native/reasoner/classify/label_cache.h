@@ -60,9 +60,6 @@ void dump_labels(const ClassifyContext& ctx);
 // now + 2 s, or the global deadline when that is earlier.
 Instant label_phase_deadline(Deadline global);
 
-// Per class id: an axiom outside the Horn table mentions it.
-std::vector<bool> tainted_classes(const InternalOntology& ir, const KernelOptions& options, std::size_t class_count);
-
 // The dump file's text.
 std::string label_dump_text(const std::vector<ClassLabel>& labels, const sat::ElResult& saturation,
                             const std::vector<std::uint64_t>& times_us, const std::vector<bool>& tainted,

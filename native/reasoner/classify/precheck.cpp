@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "reasoner/kernel/abox/abox_check.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::reasoner {
 

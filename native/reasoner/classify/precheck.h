@@ -11,7 +11,7 @@
 #include "reasoner/classify/classification.h"
 #include "reasoner/classify/classify_context.h"
 #include "reasoner/classify/inconsistency_precheck.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::reasoner {
 
@@ -70,10 +70,15 @@ Classification inconsistent_classification(std::vector<std::string> classes, Row
 
 Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options,
                                         const KernelOptions& kernel) {
+  return classify_saturation_only(OntologyProfile(ir, kernel), options);
+}
+
+Classification classify_saturation_only(const OntologyProfile& profile, const ClassifyOptions& options) {
+  const InternalOntology& ir = profile.ontology();
   ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   RowByIri row_by_iri = rows_by_iri(reportable);
-  sat::ElResult saturation = sat::el_saturate_with_options(ir, kernel.saturation);
-  const FragmentKind kind = OntologyProfile(ir, kernel).fragment();
+  sat::ElResult saturation = sat::el_saturate_with_options(ir, profile.options().saturation);
+  const FragmentKind kind = profile.fragment();
   Classification result = taxonomy_from_saturation(std::move(reportable), saturation, std::move(row_by_iri), kind, options.dense_max);
   result.stats_mut().saturation_only = 1;
   return result;

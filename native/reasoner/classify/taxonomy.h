@@ -13,6 +13,7 @@
 #include "reasoner/classify/classify_options.h"
 #include "reasoner/classify/reportable.h"
 #include "reasoner/kernel/kernel_options.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
@@ -39,5 +40,7 @@ Classification inconsistent_classification(std::vector<std::string> classes, Row
 // records the fragment kind.
 Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options,
                                         const KernelOptions& kernel);
+// The same over the call's profile of the IR.
+Classification classify_saturation_only(const OntologyProfile& profile, const ClassifyOptions& options);
 
 }  // namespace kelmon::reasoner

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "common/packed_pair.h"
-#include "reasoner/kernel/ontology_profile.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/functional_apart.h"
 #include "reasoner/entailed_pairs/merge_runs.h"
@@ -23,10 +22,11 @@ unsigned long long ul(std::uint64_t v) { return static_cast<unsigned long long>(
 
 // Per individual id, the classes saturating the facts with the TBox puts it
 // in (empty where it puts none, or when it finds a clash the gate missed).
-std::vector<std::vector<ClassId>> saturated_types(const InternalOntology& ir) {
+std::vector<std::vector<ClassId>> saturated_types(const OntologyProfile& profile) {
+  const InternalOntology& ir = profile.ontology();
   std::vector<std::vector<ClassId>> types(ir.vocabulary.individuals.size());
-  if (!has_assertion(ir.axioms)) return types;
-  const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+  if (!profile.has_assertions()) return types;
+  const sat::AboxElResult abox = sat::el_saturate_abox(ir, profile.options().saturation);
   if (abox.result.top_is_bottom || abox.result.inconsistent) return types;
   const std::size_t classes = ir.vocabulary.classes.size();
   std::vector<std::uint32_t> row;
@@ -63,7 +63,7 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
     }
   }
 
-  const std::vector<std::vector<ClassId>> types = saturated_types(gated->ir);
+  const std::vector<std::vector<ClassId>> types = saturated_types(profile);
   // Saturation's merge check reads the ontology as converted; kept only when there is a pair to ask about.
   const std::vector<FunctionalEdge> edges = functional_edges(gated->ir);
   std::optional<InternalOntology> kept;

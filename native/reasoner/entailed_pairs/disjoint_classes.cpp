@@ -15,7 +15,7 @@
 #include "reasoner/kernel/label_trust.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/tableau_test.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/pair_label.h"
 #include "reasoner/entailed_pairs/pair_services.h"
@@ -30,7 +30,7 @@ namespace {
 PackedPairSet classes_sharing_an_individual(const OntologyProfile& profile) {
   if (!profile.has_assertions()) return {};
   const InternalOntology& ir = profile.ontology();
-  const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+  const sat::AboxElResult abox = sat::el_saturate_abox(ir, profile.options().saturation);
   if (abox.result.top_is_bottom || abox.result.inconsistent) return {};
   const std::size_t classes = ir.vocabulary.classes.size();
   PackedPairSet shared;

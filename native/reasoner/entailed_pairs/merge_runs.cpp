@@ -16,7 +16,7 @@
 #include "reasoner/individuals/internal/saturation_inconsistency.h"
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/hyper_runs.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "saturation/saturation.h"
@@ -464,15 +464,15 @@ std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, con
       return std::nullopt;
   auto checks_left = std::make_shared<std::uint64_t>(kSaturationMergeChecks);
   MergeCheck out;
-  out.check = [&ir, deadline, checks_left](const std::vector<std::uint32_t>& group) {
+  out.check = [&ir, saturation = kernel.saturation, deadline, checks_left](const std::vector<std::uint32_t>& group) {
     if (*checks_left == 0 || expired(deadline)) return MergeOutcome::Unknown;
     --*checks_left;
     tsl::robin_map<std::uint32_t, std::uint32_t> to;
     for (std::size_t k = 1; k < group.size(); ++k) to.emplace(group[k], group[0]);
     InternalOntology copy = ir;
     if (!rename_individuals(copy, to)) return MergeOutcome::Unknown;
-    return individuals::saturation_inconsistent(sat::el_saturate_abox(copy)) ? MergeOutcome::Clash
-                                                                              : MergeOutcome::Model;
+    return individuals::saturation_inconsistent(sat::el_saturate_abox(copy, saturation)) ? MergeOutcome::Clash
+                                                                                          : MergeOutcome::Model;
   };
   return out;
 }

@@ -93,7 +93,7 @@ class BuiltKernel final : public KernelTests {
     return reasoner::saturate_abox(ir, options_.kernel, std::nullopt).inconsistent;
   }
   bool abox_saturation_clash(const InternalOntology& ir) override {
-    return reasoner::abox_saturation_clash(ir, options_.kernel, std::nullopt);
+    return reasoner::abox_saturation_clash(reasoner::OntologyProfile(ir, options_.kernel), std::nullopt);
   }
   Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) override {
     reasoner::init_global_pool();

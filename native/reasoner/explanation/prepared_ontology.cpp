@@ -1,7 +1,7 @@
 #include "reasoner/explanation/prepared_ontology.h"
 
 #include "core/convert/convert.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::explain {
 

@@ -10,7 +10,7 @@
 #include "common/reasoner_error.h"
 #include "owl/axiom_set.h"
 #include "owl/model.h"
-#include "reasoner/kernel/fragment_kind.h"
+#include "reasoner/kernel/profile/fragment_kind.h"
 #include "reasoner/kernel/options.h"
 #include "reasoner/explanation/justification_search.h"
 #include "reasoner/explanation/oracle.h"

@@ -61,7 +61,7 @@ Result<TableauSetup> tableau_setup(const InternalOntology& ir, const KernelOptio
 Result<bool> bound_class_consistency(const OntologyProfile& profile, const ServiceOptions& options) {
   const InternalOntology& ir = profile.ontology();
   if (use_saturation_for_realize(profile, options)) {
-    if (individuals::saturation_inconsistent(sat::el_saturate_abox(ir)))
+    if (individuals::saturation_inconsistent(sat::el_saturate_abox(ir, profile.options().saturation)))
       return std::unexpected(ReasonerError(Inconsistent{}));
     return false;
   }
@@ -99,7 +99,7 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
   const auto n = static_cast<std::uint32_t>(individuals.size());
   InstanceList out;
   if (use_saturation_for_realize(profile, options)) {
-    const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+    const sat::AboxElResult abox = sat::el_saturate_abox(ir, kernel.saturation);
     if (individuals::saturation_inconsistent(abox)) return std::unexpected(ReasonerError(Inconsistent{}));
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::string_view iri = individuals.name(IndividualId{i});
@@ -154,7 +154,7 @@ Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const
   auto individual = ir.vocabulary.individuals.get(individual_iri);
   if (!individual) return std::unexpected(ReasonerError(UnknownIndividual{std::string(individual_iri)}));
   if (use_saturation_for_realize(profile, options)) {
-    const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+    const sat::AboxElResult abox = sat::el_saturate_abox(ir, kernel.saturation);
     if (individuals::saturation_inconsistent(abox)) return std::unexpected(ReasonerError(Inconsistent{}));
     return InstanceAnswer{saturation_has(abox, individual->id, *cls), false};
   }

@@ -8,7 +8,7 @@
 #include "common/overload.h"
 #include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/individuals/kb_runs.h"
-#include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/profile/fragment.h"
 #include "reasoner/kernel/tableau_test.h"
 
 namespace kelmon::reasoner {

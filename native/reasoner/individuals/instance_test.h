@@ -15,7 +15,7 @@
 #include "common/reasoner_error.h"
 #include "core/ir.h"
 #include "reasoner/individuals/service_options.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/saturation.h"
 

@@ -52,11 +52,11 @@ void add_entry(Realization& out, std::string iri, std::vector<std::string> types
   out.individuals.push_back(std::move(iri));
 }
 
-Result<Realization> realize_by_saturation(const InternalOntology& ir, const KernelOptions& kernel,
-                                          const ClassifyOptions& options) {
-  const Classification classification = classify_saturation_only(ir, options, kernel);
+Result<Realization> realize_by_saturation(const OntologyProfile& profile, const ClassifyOptions& options) {
+  const InternalOntology& ir = profile.ontology();
+  const Classification classification = classify_saturation_only(profile, options);
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
-  const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+  const sat::AboxElResult abox = sat::el_saturate_abox(ir, profile.options().saturation);
   if (individuals::saturation_inconsistent(abox)) return inconsistent();
 
   const Namespace<ClassId>& classes = ir.vocabulary.classes;
@@ -121,7 +121,7 @@ void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, Pse
   const KbClauseSet& kb_clauses = *s.prepared.kb_clauses;
   const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(kb_clauses, s.call);
   // Sound on every ontology: a class the saturation puts on an individual is entailed.
-  const sat::AboxElResult abox = sat::el_saturate_abox(ir);
+  const sat::AboxElResult abox = sat::el_saturate_abox(ir, s.prepared.options.saturation);
   static const std::vector<ClassId> kNone;
   std::vector<OpenPair> open;
   for (std::uint32_t i = 0; i < model.size(); ++i) {
@@ -175,10 +175,12 @@ Result<TaskResult> realize_individual_task(const TableauShared& s, std::uint32_t
   return out;
 }
 
-Result<Realization> realize_by_tableau(const InternalOntology& ir, const KernelOptions& kernel,
-                                       const ClassifyOptions& options, const ServiceOptions& services,
-                                       std::optional<std::uint64_t> timeout_ms, Deadline call) {
-  auto classified = classify_internal(ir, options, kernel, timeout_from_ms(timeout_ms), call);
+Result<Realization> realize_by_tableau(const OntologyProfile& profile, const ClassifyOptions& options,
+                                       const ServiceOptions& services, std::optional<std::uint64_t> timeout_ms,
+                                       Deadline call) {
+  const InternalOntology& ir = profile.ontology();
+  const KernelOptions& kernel = profile.options();
+  auto classified = classify_internal(profile, options, timeout_from_ms(timeout_ms), call);
   if (!classified) return std::unexpected(std::move(classified.error()));
   const Classification& classification = *classified;
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
@@ -276,9 +278,11 @@ Result<Realization> realize_internal(const InternalOntology& ir, const KernelOpt
     out.any_timed_out = !consistent->decided;
     return out;
   }
-  return use_saturation_for_realize(OntologyProfile(ir, kernel), services)
-             ? realize_by_saturation(ir, kernel, options)
-             : realize_by_tableau(ir, kernel, options, services, timeout_ms, call);
+  // The call's one profile, which the classification asks too.
+  const OntologyProfile profile(ir, kernel);
+  return use_saturation_for_realize(profile, services)
+             ? realize_by_saturation(profile, options)
+             : realize_by_tableau(profile, options, services, timeout_ms, call);
 }
 
 }  // namespace kelmon::reasoner

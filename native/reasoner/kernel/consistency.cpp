@@ -10,8 +10,8 @@
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/internal/clause_translation.h"
-#include "reasoner/kernel/ontology_profile.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/kb_order.h"
 
@@ -76,13 +76,14 @@ void prepare_kb_clauses_for_verdict(const Vocabulary& vocabulary, KbClauseSet& k
 
 Result<KernelAnswer> check_consistency(InternalOntology ir, const KernelOptions& options, Deadline request) {
   const bool trace = options.trace;
+  // Asked only until the ontology moves into the prepared reasoner.
+  const OntologyProfile profile(ir, options);
   // Cut short, the saturation only finds no clash; the engines below still decide.
-  if (abox_saturation_clash(ir, options, time_left(earlier(in_ms(options.consistency_fallback_ms), request)))) {
+  if (abox_saturation_clash(profile, time_left(earlier(in_ms(options.consistency_fallback_ms), request)))) {
     if (trace) std::fputs("abox_saturation: inconsistent\n", stderr);
     return KernelAnswer{false, true, false, true};
   }
   // A one-element model settles it in one pass over the axioms (GALEN).
-  const OntologyProfile profile(ir, options);
   if (profile.everything_model_holds() || profile.nothing_model_holds()) {
     if (trace) std::fputs("consistency: one-element model — consistent\n", stderr);
     return KernelAnswer{true, false, false, true};

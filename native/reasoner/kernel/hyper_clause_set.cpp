@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "reasoner/kernel/internal/clause_translation.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/profile/ontology_scans.h"
 #include "reasoner/kernel/role_tables.h"
 
 namespace kelmon::reasoner {

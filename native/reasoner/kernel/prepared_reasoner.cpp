@@ -6,7 +6,7 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "tableau/completion/logic_profile.h"
 
 namespace kelmon::reasoner {
@@ -39,10 +39,13 @@ std::vector<std::pair<ConceptId, ConceptId>> collect_complement_pairs(ConceptPoo
   return pairs;
 }
 
-// Inverse roles in a concept, a role axiom or an assertion. Erring towards true
-// only costs the tableau blocking power; erring towards false costs soundness.
-bool uses_inverse_roles(const InternalOntology& ir) {
-  if (completion::logic_profile(ir) == completion::LogicProfile::InverseRoles) return true;
+// Inverse roles in a concept, a role axiom or an assertion, with `logic` the
+// ontology's logic profile. Erring towards true only costs the tableau
+// blocking power; erring towards false costs soundness. Read before the
+// role-characteristic axioms become concepts, so the characteristics that
+// become concepts over an inverse role are read here.
+bool uses_inverse_roles(const InternalOntology& ir, completion::LogicProfile logic) {
+  if (logic == completion::LogicProfile::InverseRoles) return true;
   auto inverse = [](const Role& r) { return !r.is_named(); };
   for (const Axiom& axiom : ir.axioms) {
     bool found = std::visit(Overload{
@@ -65,6 +68,8 @@ bool uses_inverse_roles(const InternalOntology& ir) {
                                 [&](const AsymmetricRole& a) { return inverse(a.role); },
                                 [&](const FunctionalRole& a) { return inverse(a.role); },
                                 [&](const InverseFunctionalRole&) { return true; },
+                                [&](const ReflexiveRole& a) { return inverse(a.role); },
+                                [&](const IrreflexiveRole& a) { return inverse(a.role); },
                                 [&](const ObjectPropertyAssertion& a) { return inverse(a.role); },
                                 [&](const NegativeObjectPropertyAssertion& a) { return inverse(a.role); },
                                 [](const auto&) { return false; },
@@ -164,13 +169,14 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const Ke
   if (options.kb_consistency && assertions) r->kb_clauses = build_kb_clause_set(ir, options);
 
   if (options.snapshot_capture) {
-    r->snapshot = build_snapshot_capture(ir);
+    r->snapshot = build_snapshot_capture(ir, profile.logic());
     r->profile_counts = count_class_profiles(ir);
   }
   if (checkpoint()) return aborted();
 
+  r->inverse_roles = uses_inverse_roles(ir, profile.logic());
+  // The profile answers nothing after this: it read the ontology as converted.
   add_role_characteristic_axioms(ir);
-  r->inverse_roles = uses_inverse_roles(ir);
   r->role_hierarchy = build_directed_role_hierarchy(ir);
   RoleTables tables = collect_role_tables(ir.axioms);
   r->inverse_pairs = std::move(tables.inverse_pairs);

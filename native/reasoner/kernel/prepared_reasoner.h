@@ -21,7 +21,7 @@
 #include "reasoner/kernel/abox/asserted_facts.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/kernel_options.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/profile/ontology_scans.h"
 #include "reasoner/kernel/role_tables.h"
 #include "reasoner/kernel/snapshot_capture.h"
 #include "saturation/saturation.h"

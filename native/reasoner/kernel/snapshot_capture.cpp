@@ -9,7 +9,7 @@
 
 namespace kelmon::reasoner {
 
-std::unique_ptr<SnapshotCapture> build_snapshot_capture(const InternalOntology& ir) {
+std::unique_ptr<SnapshotCapture> build_snapshot_capture(const InternalOntology& ir, completion::LogicProfile logic) {
   auto capture = std::make_unique<SnapshotCapture>();
   // The snapshot engines run without the role hierarchy, so the role axioms
   // become clauses of their own.
@@ -18,7 +18,7 @@ std::unique_ptr<SnapshotCapture> build_snapshot_capture(const InternalOntology& 
   capture->clauses = clausify(copy).clauses;
   append_role_clauses(copy, capture->clauses);
   append_hierarchy_clauses(copy, capture->clauses);
-  capture->logic_profile = completion::logic_profile(ir);
+  capture->logic_profile = logic;
   std::uint64_t bound = std::min<std::uint64_t>(ir.vocabulary.classes.size(), std::numeric_limits<std::uint32_t>::max());
   for (const DlClause& clause : capture->clauses)
     for (const auto* atoms : {&clause.body, &clause.head})

@@ -31,7 +31,8 @@ struct SnapshotCapture {
   completion::LogicProfile logic_profile = completion::LogicProfile::Plain;
 };
 
-std::unique_ptr<SnapshotCapture> build_snapshot_capture(const InternalOntology& ir);
+// `logic` is the ontology's logic profile, which the capture keeps.
+std::unique_ptr<SnapshotCapture> build_snapshot_capture(const InternalOntology& ir, completion::LogicProfile logic);
 
 // Classes whose own logic profile is the plain one (5), and the others.
 std::array<std::uint64_t, 2> count_class_profiles(const InternalOntology& ir);

@@ -6,7 +6,7 @@
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/label_trust.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/test_concepts.h"
 #include "saturation/saturation.h"

@@ -15,7 +15,7 @@
 #include "owl/vocabulary.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/prepared_reasoner.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/options.h"
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/properties/model_edges.h"

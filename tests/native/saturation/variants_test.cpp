@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
 
 #include "saturation/internal/engine.h"
 #include "saturation/saturation.h"
@@ -42,6 +45,45 @@ TEST(ElSaturateAbox, AssertionsTypeIndividualsAndRangesFollowSubRoles) {
   const std::uint32_t lonely = out.individual_ids.at(t.o.vocabulary.individuals.get("lonely")->id.v);
   EXPECT_EQ(out.result.subsumers.row_sorted(lonely), std::vector<std::uint32_t>{lonely});
 }
+
+// C ⊑ {a} ⊔ {b} with D(a) and D(b) gives C ⊑ D, and so D(e) from C(e), only
+// where the one-of rule is on. The entry given options follows them whatever
+// the environment says; the entry without reads the environment.
+struct AboxOptionsCase {
+  const char* name;
+  std::optional<std::string> env;       // KELMON_ONEOF_SUBSUMER
+  std::optional<bool> one_of_subsumer;  // absent: the entry without options
+  bool typed;                           // D(e) is derived
+};
+
+void PrintTo(const AboxOptionsCase& c, std::ostream* os) { *os << c.name; }
+
+class ElSaturateAboxOptions : public ::testing::TestWithParam<AboxOptionsCase> {};
+
+TEST_P(ElSaturateAboxOptions, the_given_options_win_over_the_environment) {
+  const AboxOptionsCase& c = GetParam();
+  Tbox t;
+  t.sub(t.A("C"), t.or_({t.nominal("a"), t.nominal("b")}));
+  t.type(t.A("D"), "a");
+  t.type(t.A("D"), "b");
+  t.type(t.A("C"), "e");
+  kelmon::testing::ScopedSwitch env(SwitchId::OneofSubsumer, c.env);
+  SaturationOptions options;
+  if (c.one_of_subsumer) options.one_of_subsumer = *c.one_of_subsumer;
+  const AboxElResult out = c.one_of_subsumer ? el_saturate_abox(t.o, options) : el_saturate_abox(t.o);
+  const std::uint32_t e = out.individual_ids.at(t.o.vocabulary.individuals.get("e")->id.v);
+  EXPECT_TRUE(out.result.subsumers.contains(e, t.id("C")));
+  EXPECT_EQ(out.result.subsumers.contains(e, t.id("D")), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ElSaturateAboxOptions,
+    ::testing::Values(AboxOptionsCase{"on_against_env_off", "0", true, true},
+                      AboxOptionsCase{"off_against_env_unset", std::nullopt, false, false},
+                      AboxOptionsCase{"off_against_env_on", "1", false, false},
+                      AboxOptionsCase{"env_off_without_options", "0", std::nullopt, false},
+                      AboxOptionsCase{"env_unset_without_options", std::nullopt, std::nullopt, true}),
+    [](const ::testing::TestParamInfo<AboxOptionsCase>& info) { return std::string(info.param.name); });
 
 TEST(ElSaturateLinks, LinksAreSortedAndNominalsMapped) {
   Tbox t;

@@ -16,7 +16,6 @@
 #include "reasoner/kernel/abox/abox_hash.h"
 #include "reasoner/kernel/abox/abox_rules.h"
 #include "reasoner/kernel/abox/transitive_closure.h"
-#include "reasoner/kernel/ontology_scans.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -622,10 +621,11 @@ AboxSaturation saturate_abox(const InternalOntology& ir, const KernelOptions& op
   return Saturator(ir, options, deadline).run();
 }
 
-bool abox_saturation_clash(const InternalOntology& ir, const KernelOptions& options, Timeout timeout) {
+bool abox_saturation_clash(const OntologyProfile& profile, Timeout timeout) {
+  const KernelOptions& options = profile.options();
   if (!options.abox_saturation) return false;
-  if (!has_assertion(ir.axioms)) return false;
-  return saturate_abox(ir, options, deadline_after(Clock::now(), timeout)).inconsistent;
+  if (!profile.has_assertions()) return false;
+  return saturate_abox(profile.ontology(), options, deadline_after(Clock::now(), timeout)).inconsistent;
 }
 
 }  // namespace kelmon::reasoner

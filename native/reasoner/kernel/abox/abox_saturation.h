@@ -13,6 +13,7 @@
 #include "common/ids.h"
 #include "core/ontology.h"
 #include "reasoner/kernel/kernel_options.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::reasoner {
 
@@ -43,9 +44,10 @@ struct AboxSaturation {
 // Saturates the ABox of `ir` to a fixpoint, a clash or the deadline.
 AboxSaturation saturate_abox(const InternalOntology& ir, const KernelOptions& options, Deadline deadline);
 
-// The cheap inconsistency pre-check: true only when saturation finds a clash
-// within the timeout. False when the options turn it off, when the ontology
-// has no assertion, and when the run is abandoned.
-bool abox_saturation_clash(const InternalOntology& ir, const KernelOptions& options, Timeout timeout);
+// The cheap inconsistency pre-check over the profile's ontology and options:
+// true only when saturation finds a clash within the timeout. False when the
+// options turn it off, when the ontology has no assertion, and when the run is
+// abandoned.
+bool abox_saturation_clash(const OntologyProfile& profile, Timeout timeout);
 
 }  // namespace kelmon::reasoner

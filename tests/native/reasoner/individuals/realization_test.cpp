@@ -15,7 +15,7 @@
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/individuals/instance_retrieval.h"
 #include "reasoner/individuals/internal/told_types.h"
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/saturation.h"
 #include "test_ontology.h"

@@ -328,6 +328,43 @@ TEST(PreparedReasonerTest, SnapshotCaptureOnlyWhenSwitchedOn) {
   EXPECT_EQ(p->profile_counts, (std::array<std::uint64_t, 2>{0, 0}));
 }
 
+struct InverseCase {
+  const char* name;
+  const char* body;
+  bool inverse_roles;
+};
+
+void PrintTo(const InverseCase& c, std::ostream* os) { *os << c.name; }
+
+class PreparedInverseRoles : public ::testing::TestWithParam<InverseCase> {};
+
+// An inverse role anywhere, in a concept, a role axiom, an assertion or a role
+// characteristic that preparation turns into a concept, weakens blocking.
+TEST_P(PreparedInverseRoles, FollowEveryPlaceAnInverseRoleCanHide) {
+  auto p = prepare(convert_ofn(GetParam().body));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->inverse_roles, GetParam().inverse_roles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreparedInverseRoles,
+    ::testing::Values(
+        InverseCase{"none", "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) FunctionalObjectProperty(:r)", false},
+        InverseCase{"in_a_concept", "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) :B))", true},
+        InverseCase{"in_a_range", "ObjectPropertyRange(ObjectInverseOf(:r) :B) SubClassOf(:A :B)", true},
+        InverseCase{"inverse_properties", "InverseObjectProperties(:r :s) SubClassOf(:A :B)", true},
+        InverseCase{"symmetric", "SymmetricObjectProperty(:r) SubClassOf(:A :B)", true},
+        InverseCase{"inverse_functional", "InverseFunctionalObjectProperty(:r) SubClassOf(:A :B)", true},
+        InverseCase{"functional_inverse", "FunctionalObjectProperty(ObjectInverseOf(:r)) SubClassOf(:A :B)", true},
+        InverseCase{"reflexive", "ReflexiveObjectProperty(:r) IrreflexiveObjectProperty(:s)", false},
+        InverseCase{"reflexive_inverse", "ReflexiveObjectProperty(ObjectInverseOf(:r)) SubClassOf(:A :B)", true},
+        InverseCase{"irreflexive_inverse", "IrreflexiveObjectProperty(ObjectInverseOf(:r)) SubClassOf(:A :B)", true},
+        InverseCase{"in_an_assertion",
+                    "ObjectPropertyAssertion(ObjectInverseOf(:r) :a :b) SubClassOf(:A :B)", true},
+        InverseCase{"in_a_chain",
+                    "SubObjectPropertyOf(ObjectPropertyChain(:r ObjectInverseOf(:s)) :t) SubClassOf(:A :B)", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PreparedReasonerTest, AboxClashComputedOnceFromTheRecord) {
   auto p = prepare(convert_ofn("DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)"));
   ASSERT_NE(p, nullptr);

@@ -22,7 +22,7 @@ class SnapshotRoles : public ::testing::TestWithParam<RoleCase> {};
 // C through the role axioms alone, and the refutation of C on it must close.
 TEST_P(SnapshotRoles, AModelOfASubClassRefutesNoEntailedSuperClass) {
   auto ir = convert_ofn(GetParam().body);
-  auto capture = build_snapshot_capture(ir);
+  auto capture = build_snapshot_capture(ir, completion::logic_profile(ir));
   const std::uint32_t t = capture->id_bound;
   std::vector<DlClause> clauses = capture->clauses;
   clauses.push_back({{concept_atom(t, 0)}, {concept_atom(class_id(ir, "A").v, 0)}});

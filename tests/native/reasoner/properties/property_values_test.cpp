@@ -7,7 +7,7 @@
 #include "core/convert/convert.h"
 #include "reasoner/properties/data_values.h"
 #include "reasoner/properties/property_test_support.h"
-#include "reasoner/kernel/simple_tbox.h"
+#include "reasoner/kernel/profile/simple_tbox.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {

@@ -347,7 +347,7 @@ TEST_P(AboxSaturationGate, ReportsOnlyAFoundClash) {
   const auto& c = GetParam();
   ScopedSwitch guard(SwitchId::AboxSaturation, c.env);
   auto ir = convert_ofn(c.body);
-  EXPECT_EQ(abox_saturation_clash(ir, read_kernel_options(), std::nullopt), c.clash);
+  EXPECT_EQ(abox_saturation_clash(OntologyProfile(ir, read_kernel_options()), std::nullopt), c.clash);
 }
 
 constexpr const char* kClash = "ClassAssertion(:A :a) ClassAssertion(:B :a) DisjointClasses(:A :B)";
@@ -368,8 +368,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AboxSaturationGate, AnExpiredTimeoutIsNoVerdict) {
   auto ir = convert_ofn(kClash);
-  EXPECT_FALSE(abox_saturation_clash(ir, read_kernel_options(), std::chrono::nanoseconds(0)));
-  EXPECT_TRUE(abox_saturation_clash(ir, read_kernel_options(), std::chrono::hours(1)));
+  const OntologyProfile profile(ir, read_kernel_options());
+  EXPECT_FALSE(abox_saturation_clash(profile, std::chrono::nanoseconds(0)));
+  EXPECT_TRUE(abox_saturation_clash(profile, std::chrono::hours(1)));
 }
 
 std::string traced(const char* body, Deadline deadline = std::nullopt) {

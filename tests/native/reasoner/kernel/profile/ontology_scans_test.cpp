@@ -1,4 +1,4 @@
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/profile/ontology_scans.h"
 
 #include <gtest/gtest.h>
 

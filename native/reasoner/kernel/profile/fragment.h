@@ -4,13 +4,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <tsl/robin_set.h>
 
 #include "core/ir.h"
-#include "reasoner/kernel/fragment_kind.h"
+#include "reasoner/kernel/profile/fragment_kind.h"
 #include "reasoner/kernel/kernel_options.h"
-#include "reasoner/kernel/ontology_scans.h"
+#include "reasoner/kernel/profile/ontology_scans.h"
 
 namespace kelmon::reasoner {
 
@@ -23,6 +24,9 @@ bool horn_shortcircuit_applies(const InternalOntology& ir, const KernelOptions& 
 // Assertions that the ABox-aware saturation reads as they are meant: its
 // clash check then decides their consistency with a Horn TBox.
 bool assertions_fit_saturation(const InternalOntology& ir);
+// Per class id: an axiom outside the Horn table mentions it (each axiom judged
+// beside the ontology's functional-role axioms).
+std::vector<bool> classes_outside_horn(const InternalOntology& ir, const KernelOptions& options);
 // Where the ontology lies: in the saturation fragment, Horn, or beyond.
 FragmentKind fragment_kind(const InternalOntology& ir, const KernelOptions& options);
 // Chains feeding chains whose super-roles reach a range: outside what saturation decides.

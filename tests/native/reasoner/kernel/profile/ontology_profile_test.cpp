@@ -1,10 +1,13 @@
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 #include "core/convert/convert_support.h"
-#include "reasoner/kernel/fragment.h"
-#include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/profile/fragment.h"
+#include "reasoner/kernel/profile/one_point_model.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -69,6 +72,39 @@ INSTANTIATE_TEST_SUITE_P(
         // An at-most clause is Horn: equality, no disjunction.
         ProfileCase{"at_most", "SubClassOf(:A ObjectMaxCardinality(1 :r))", false, false, false, false, false,
                     FragmentKind::Horn, LogicProfile::NumberRestrictions, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct OutsideHornCase {
+  const char* name;
+  const char* body;
+  std::vector<const char*> outside;  // the classes an axiom outside the Horn table mentions
+};
+
+void PrintTo(const OutsideHornCase& c, std::ostream* os) { *os << c.name; }
+
+class ClassesOutsideHorn : public ::testing::TestWithParam<OutsideHornCase> {};
+
+// Each axiom is judged alone beside the functional-role axioms: one union
+// marks its own classes only, even though the whole ontology is not Horn.
+TEST_P(ClassesOutsideHorn, MarkTheClassesOfEachAxiomOutsideTheTable) {
+  const OutsideHornCase& c = GetParam();
+  const InternalOntology ir = convert_ofn(c.body);
+  const KernelOptions defaults;
+  std::vector<bool> expected(ir.vocabulary.classes.size(), false);
+  for (const char* name : c.outside) expected[kelmon::testing::class_id(ir, name).v] = true;
+  EXPECT_EQ(OntologyProfile(ir, defaults).classes_outside_horn(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClassesOutsideHorn,
+    ::testing::Values(
+        OutsideHornCase{"horn", "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:C :D)", {}},
+        OutsideHornCase{"one_union", "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:D :E)", {"A", "B", "C"}},
+        OutsideHornCase{"disjoint_alone", "DisjointClasses(:A :B) SubClassOf(:C :D)", {}},
+        // Beside a functional role, disjointness is no longer in the table.
+        OutsideHornCase{"disjoint_beside_functional",
+                        "FunctionalObjectProperty(:r) DisjointClasses(:A :B) SubClassOf(:C :D)", {"A", "B"}},
+        OutsideHornCase{"assertion", "ClassAssertion(:A :a) SubClassOf(:B :C)", {"A"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "reasoner/kernel/ontology_profile.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
-#include "reasoner/kernel/eli_probe.h"
-#include "reasoner/kernel/fragment.h"
-#include "reasoner/kernel/one_point_model.h"
-#include "reasoner/kernel/ontology_scans.h"
-#include "reasoner/kernel/simple_tbox.h"
+#include "reasoner/kernel/profile/eli_probe.h"
+#include "reasoner/kernel/profile/fragment.h"
+#include "reasoner/kernel/profile/one_point_model.h"
+#include "reasoner/kernel/profile/ontology_scans.h"
+#include "reasoner/kernel/profile/simple_tbox.h"
 
 namespace kelmon::reasoner {
 
@@ -57,6 +57,8 @@ bool OntologyProfile::everything_model_holds() const {
 bool OntologyProfile::nothing_model_holds() const {
   return nothing_model_.get_or_init([&] { return reasoner::nothing_model_holds(ir_); });
 }
+
+std::vector<bool> OntologyProfile::classes_outside_horn() const { return reasoner::classes_outside_horn(ir_, options_); }
 
 std::string OntologyProfile::eli_report_line() const { return reasoner::eli_report_line(ir_); }
 

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/one_point_model.h"
+#include "reasoner/kernel/profile/one_point_model.h"
 
 #include <algorithm>
 #include <cstdint>

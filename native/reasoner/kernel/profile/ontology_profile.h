@@ -7,10 +7,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/once_cell.h"
 #include "core/ir.h"
-#include "reasoner/kernel/fragment_kind.h"
+#include "reasoner/kernel/profile/fragment_kind.h"
 #include "reasoner/kernel/kernel_options.h"
 #include "tableau/completion/logic_profile.h"
 
@@ -54,6 +55,9 @@ class OntologyProfile {
   bool everything_model_holds() const;
   // A one-element model in which no class holds satisfies every axiom.
   bool nothing_model_holds() const;
+  // Per class id: an axiom outside the Horn table mentions it (diagnostic:
+  // the label dump shows it; not kept).
+  std::vector<bool> classes_outside_horn() const;
   // The ELI report line (diagnostic), newline included.
   std::string eli_report_line() const;
 

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/eli_probe.h"
+#include "reasoner/kernel/profile/eli_probe.h"
 
 #include <string_view>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/profile/fragment.h"
 
 #include <limits>
 #include <vector>
@@ -380,6 +380,28 @@ bool horn_shortcircuit_applies(const InternalOntology& ir, const KernelOptions& 
   if (in_saturation_fragment(ir, options, true)) return true;
   if (!options.horn_shortcircuit) return false;
   return is_horn(ir, options, true);
+}
+
+std::vector<bool> classes_outside_horn(const InternalOntology& ir, const KernelOptions& options) {
+  const std::size_t class_count = ir.vocabulary.classes.size();
+  std::vector<bool> outside(class_count, false);
+  // Each axiom is judged beside the ontology's functional-role axioms, which
+  // are all the context the Horn table needs besides the roles in use.
+  InternalOntology one{ir.vocabulary, ir.concepts, {}, {}, {}, ir.data_roles, ir.options};
+  std::vector<Axiom> context;
+  for (const Axiom& a : ir.axioms)
+    if (std::holds_alternative<FunctionalRole>(a) || std::holds_alternative<InverseFunctionalRole>(a))
+      context.push_back(a);
+  std::vector<ClassId> signature;
+  for (const Axiom& a : ir.axioms) {
+    one.axioms = context;
+    one.axioms.push_back(a);
+    if (is_horn(one, options, false)) continue;
+    axiom_class_signature(a, ir.concepts, signature);
+    for (ClassId c : signature)
+      if (c.v < class_count) outside[c.v] = true;
+  }
+  return outside;
 }
 
 FragmentKind fragment_kind(const InternalOntology& ir, const KernelOptions& options) {

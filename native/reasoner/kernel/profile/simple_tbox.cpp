@@ -1,4 +1,4 @@
-#include "reasoner/kernel/simple_tbox.h"
+#include "reasoner/kernel/profile/simple_tbox.h"
 
 #include <algorithm>
 #include <type_traits>

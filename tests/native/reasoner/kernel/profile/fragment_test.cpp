@@ -1,4 +1,4 @@
-#include "reasoner/kernel/fragment.h"
+#include "reasoner/kernel/profile/fragment.h"
 
 #include <gtest/gtest.h>
 #include "common/scoped_switch.h"
