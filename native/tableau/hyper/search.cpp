@@ -97,7 +97,11 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
       if (b >= 500) {
         const std::uint64_t r =
             stats_.restores > adaptive_restores_mark ? stats_.restores - adaptive_restores_mark : 0;
-        const std::uint64_t depth_cap = std::min<std::uint64_t>(budget, 0xFFFFFFFFu);
+        // Past the levels a dependency mask tracks, a clash rests on every
+        // level, so no branch is jumped over: the search there is blind
+        // backtracking, exponential in the levels it went past, and is
+        // stopped as at the cap.
+        const std::uint64_t depth_cap = std::min<std::uint64_t>({budget, kExactLevels + 1, 0xFFFFFFFFu});
         if (stats_.max_depth >= depth_cap && saturating_mul(r, 100) >= saturating_mul(b, 98)) {
           stats_.stalled = true;
           return HyperOutcome::Stalled;
