@@ -374,6 +374,8 @@ class HyperEngine {
   std::uint64_t work_spent() const { return work_done; }
   // The last run stopped at work_limit.
   bool work_exhausted() const { return work_limit != 0 && work_done > work_limit; }
+  // The last run stopped because trees grown with blocking held off passed their bound.
+  bool held_off_bound_stopped() const { return held_off_bound_hit; }
   // The most nodes a run may hold (options.max_nodes; 0 is no limit),
   // set at each run; past it, or past the process's memory budget, the run
   // stops undecided.
