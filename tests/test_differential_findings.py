@@ -194,6 +194,10 @@ ANSWER_CASES = [
         [("B", "A"), ("B", "C"), ("C", "A"), ("D", "B"), ("owl:Thing", "B")],
         [("a", "D"), ("b", "A")],
     ),
+    # Seed 42098: a is in B, so it has two q-successors; asking whether a lies outside A, the
+    # hypertableau passed a bound that ends its run and then tried every merge partition of a
+    # node's successors in turn, each stalling at once, without end.
+    ("merge-partitions-after-the-run-stopped.ofn", True, [], [], [("B", "A"), ("owl:Thing", "B")], [("a", "B")]),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.

@@ -692,7 +692,11 @@ class HyperEngine {
   // A branch the depth cap stops: Stalled, noted in the stats.
   HyperOutcome cut_at_depth_cap();
   void at_most_exhaustion_probe(std::uint32_t x, const std::vector<std::uint32_t>& s, const LevelMask& acc);
-  enum class Partition : std::uint8_t { Sat, Exhausted };
+  // Stopped: a latched bound ended the run, and no other partition is tried.
+  enum class Partition : std::uint8_t { Sat, Exhausted, Stopped };
+  // Whether a bound that stays passed for the rest of the run has stopped
+  // it: every later step stalls at once, so no sibling choice is tried.
+  bool stopped_for_good() const;
   Partition partition_search(std::uint32_t x, const std::vector<std::uint32_t>& s, std::uint32_t n, std::size_t k,
                              std::uint64_t depth_left, std::vector<std::vector<std::uint32_t>>& groups,
                              bool& stalled, LevelMask& acc);
