@@ -176,6 +176,28 @@ ANSWER_CASES = [
     # functional: a has one p-successor, so D is empty. The tableau once blocked the second
     # predecessor by the first, copying a's edge to it.
     ("functional-into-nominal-two-predecessors.ofn", True, ["D"], [], [], []),
+    # The same one level down: the two predecessors reach a through s-successors, which a's
+    # functional p makes one, and inverse-functional s then makes the predecessors one. The
+    # first predecessor must not block the second, though only its successor is a's neighbour.
+    ("functional-into-nominal-below-predecessors.ofn", True, ["D"], [], [("owl:Thing", "E")], []),
+    # a has one p-predecessor, so C's s- and t-successors that reach a are one element, in E;
+    # every element starts an endless r-chain, which blocking must still cut short while a's
+    # count is in play (no node was blocked then, and the tests ran into the node bound).
+    ("nominal-counts-predecessor-beside-endless-chain.ofn", True, [], [("C", "F")], [("F", "C"), ("C", "E")], []),
+    # Seed 38057: a pair test of the hypertableau went hundreds of choices deep, past the
+    # choices a clash can name, and backtracked through them blindly for minutes.
+    (
+        "deep-disjunctions-beside-nominals.ofn",
+        True,
+        [],
+        [("A", "C"), ("A", "D"), ("C", "D"), ("D", "C")],
+        [("B", "A"), ("B", "C"), ("C", "A"), ("D", "B"), ("owl:Thing", "B")],
+        [("a", "D"), ("b", "A")],
+    ),
+    # Seed 42098: a is in B, so it has two q-successors; asking whether a lies outside A, the
+    # hypertableau passed a bound that ends its run and then tried every merge partition of a
+    # node's successors in turn, each stalling at once, without end.
+    ("merge-partitions-after-the-run-stopped.ofn", True, [], [], [("B", "A"), ("owl:Thing", "B")], [("a", "B")]),
 ]
 
 # The default route and the second routes: the tableau alone, realization by tableau.

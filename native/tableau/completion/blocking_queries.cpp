@@ -44,7 +44,6 @@ bool candidate_slot(NodeId c, NodeId x, std::size_t node_count) { return c != kN
 }  // namespace
 
 bool TableauContext::directly_blocked(NodeId x) const {
-  if (!graph.nominal_nodes.empty() && blocking_held_off()) return false;
   if (blocked_version_.size() <= x) {
     blocked_version_.resize(graph.nodes.size(), 0);
     blocked_value_.resize(graph.nodes.size(), 0);
@@ -61,8 +60,10 @@ bool TableauContext::directly_blocked(NodeId x) const {
 bool TableauContext::directly_blocked_uncached(NodeId x) const {
   const GraphNode& nx = node(x);
   if (!nx.parent || !nx.parent_role) return false;
+  if (on_counted_line(x)) return false;
   const NodeId p = *nx.parent;
   auto blocks = [&](NodeId y, NodeId q) {
+    if (on_counted_line(y)) return false;
     return inverse_roles ? equal_blocks(*this, x, p, y, q) : subset_blocks(*this, x, p, y, q);
   };
   if (!anywhere_blocking) {
@@ -125,30 +126,45 @@ bool TableauContext::directly_blocked_uncached(NodeId x) const {
   return false;
 }
 
-bool TableauContext::blocking_held_off() const {
-  if (held_off_version_ == graph_version) return held_off_;
-  held_off_version_ = graph_version;
-  held_off_ = false;
-  for (const auto& [key, id] : graph.nominal_nodes) {
-    const NodeId m = representative(id);
-    const GraphNode& nm = node(m);
-    for (ConceptId label : nm.labels) {
-      const Max* at_most = std::get_if<Max>(&concept_of(label));
-      if (at_most == nullptr || data_range_of(at_most->filler)) continue;
-      const bool top = std::holds_alternative<Top>(concept_of(at_most->filler));
-      auto counts_tree_node = [&](const Edge& edge, int direction) {
-        if (!role_matches(direction, edge.role, at_most->role.inverse, at_most->role.id)) return false;
-        const GraphNode& ny = node(edge.node);
-        if (!top && !ny.has_label(at_most->filler)) return false;
-        return ny.parent && *ny.parent != m && !ny.merged_into && !has_nominal_label(*pool, ny);
-      };
-      for (const Edge& edge : nm.edges)
-        if (counts_tree_node(edge, 0)) return held_off_ = true;
-      for (const Edge& edge : nm.in_edges)
-        if (counts_tree_node(edge, 1)) return held_off_ = true;
+bool TableauContext::on_counted_line(NodeId x) const {
+  if (graph.nominal_nodes.empty()) return false;
+  if (counted_line_version_ != graph_version) {
+    counted_line_version_ = graph_version;
+    // Cleared by the marks of the last version: most graphs have none.
+    for (NodeId n : counted_marks_)
+      if (n < counted_line_.size()) counted_line_[n] = 0;
+    counted_marks_.clear();
+    auto mark_line = [&](NodeId y) {
+      if (counted_line_.size() < graph.nodes.size()) counted_line_.resize(graph.nodes.size(), 0);
+      std::optional<NodeId> a = y;
+      for (std::size_t steps = 0; a && *a < counted_line_.size() && steps <= graph.nodes.size() + 1; ++steps) {
+        if (counted_line_[*a] != 0) break;
+        counted_line_[*a] = 1;
+        counted_marks_.push_back(*a);
+        a = node(*a).parent;
+      }
+    };
+    for (const auto& [key, id] : graph.nominal_nodes) {
+      const NodeId m = representative(id);
+      const GraphNode& nm = node(m);
+      for (ConceptId label : nm.labels) {
+        const Max* at_most = std::get_if<Max>(&concept_of(label));
+        if (at_most == nullptr || data_range_of(at_most->filler)) continue;
+        const bool top = std::holds_alternative<Top>(concept_of(at_most->filler));
+        auto counts_tree_node = [&](const Edge& edge, int direction) {
+          if (!role_matches(direction, edge.role, at_most->role.inverse, at_most->role.id)) return false;
+          const GraphNode& ny = node(edge.node);
+          if (!top && !ny.has_label(at_most->filler)) return false;
+          return ny.parent && *ny.parent != m && !ny.merged_into && !has_nominal_label(*pool, ny);
+        };
+        for (const Edge& edge : nm.edges)
+          if (counts_tree_node(edge, 0)) mark_line(edge.node);
+        for (const Edge& edge : nm.in_edges)
+          if (counts_tree_node(edge, 1)) mark_line(edge.node);
+      }
     }
   }
-  return false;
+  return x < counted_line_.size() && counted_line_[x] != 0;
 }
 
 bool TableauContext::is_blocked(NodeId x) const {
@@ -159,7 +175,7 @@ bool TableauContext::is_blocked(NodeId x) const {
 }
 
 bool TableauContext::indirectly_blocked(NodeId x) const {
-  if (!graph.nominal_nodes.empty() && blocking_held_off()) return false;
+  // A node on a counted line has its ancestors on it too: none is blocked.
   std::optional<NodeId> a = node(x).parent;
   for (std::size_t steps = 0; a && steps <= graph.nodes.size() + 1; ++steps) {
     if (directly_blocked(*a)) return true;

@@ -184,13 +184,15 @@ class TableauContext {
   std::vector<std::uint64_t> checkpoints_;
   std::vector<std::uint64_t> last_clear_;
   bool directly_blocked_uncached(NodeId node) const;
-  // Whether a nominal node's at-most label counts a tree node that is not
-  // its own child: a blocked node stands for copies of its blocker, and
-  // copies joined to that nominal would be neighbours the label never
-  // counted, so no node is blocked then (as of graph_version).
-  bool blocking_held_off() const;
-  mutable std::uint64_t held_off_version_ = 0;
-  mutable bool held_off_ = false;
+  // Whether x is a tree node that a nominal node's at-most label counts (one
+  // not its own child) or an ancestor of one. A blocked node stands for
+  // copies of its blocker's subtree, and a copy joined to that nominal would
+  // be a neighbour the label never counted; so such a node neither blocks nor
+  // is blocked, and each counted node stays one element (as of graph_version).
+  bool on_counted_line(NodeId x) const;
+  mutable std::uint64_t counted_line_version_ = 0;
+  mutable std::vector<std::uint8_t> counted_line_;
+  mutable std::vector<NodeId> counted_marks_;
   mutable std::optional<GlobalRecordIndex> global_record_index_;
   mutable bool told_closure_building_ = false;
   mutable tsl::robin_map<ConceptId, bool> generates_successors_;

@@ -388,6 +388,8 @@ class HyperEngine {
   std::uint64_t work_spent() const { return work_done; }
   // The last run stopped at work_limit.
   bool work_exhausted() const { return work_limit != 0 && work_done > work_limit; }
+  // The last run stopped because trees grown with blocking held off passed their bound.
+  bool held_off_bound_stopped() const { return held_off_bound_hit; }
   // The most nodes a run may hold (options.max_nodes; 0 is no limit),
   // set at each run; past it, or past the process's memory budget, the run
   // stops undecided.
@@ -714,7 +716,11 @@ class HyperEngine {
   // A branch the depth cap stops: Stalled, noted in the stats.
   HyperOutcome cut_at_depth_cap();
   void at_most_exhaustion_probe(std::uint32_t x, const std::vector<std::uint32_t>& s, const LevelMask& acc);
-  enum class Partition : std::uint8_t { Sat, Exhausted };
+  // Stopped: a latched bound ended the run, and no other partition is tried.
+  enum class Partition : std::uint8_t { Sat, Exhausted, Stopped };
+  // Whether a bound that stays passed for the rest of the run has stopped
+  // it: every later step stalls at once, so no sibling choice is tried.
+  bool stopped_for_good() const;
   Partition partition_search(std::uint32_t x, const std::vector<std::uint32_t>& s, std::uint32_t n, std::size_t k,
                              std::uint64_t depth_left, std::vector<std::vector<std::uint32_t>>& groups,
                              bool& stalled, LevelMask& acc);

@@ -97,7 +97,11 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
       if (b >= 500) {
         const std::uint64_t r =
             stats_.restores > adaptive_restores_mark ? stats_.restores - adaptive_restores_mark : 0;
-        const std::uint64_t depth_cap = std::min<std::uint64_t>(budget, 0xFFFFFFFFu);
+        // Past the levels a dependency mask tracks, a clash rests on every
+        // level, so no branch is jumped over: the search there is blind
+        // backtracking, exponential in the levels it went past, and is
+        // stopped as at the cap.
+        const std::uint64_t depth_cap = std::min<std::uint64_t>({budget, kExactLevels + 1, 0xFFFFFFFFu});
         if (stats_.max_depth >= depth_cap && saturating_mul(r, 100) >= saturating_mul(b, 98)) {
           stats_.stalled = true;
           return HyperOutcome::Stalled;
@@ -141,6 +145,10 @@ bool HyperEngine::over_size_bounds() {
   // trees, decides instead.
   if (held_off_trees_too_big()) return true;
   return memory_budget_exceeded();
+}
+
+bool HyperEngine::stopped_for_good() const {
+  return adoption_bound_hit || held_off_bound_hit || work_exhausted() || expired(deadline);
 }
 
 bool HyperEngine::held_off_trees_too_big() {
@@ -656,6 +664,7 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
     if (r == HyperOutcome::Stalled) {
       restore(std::move(cp));
       stalled = true;
+      if (stopped_for_good()) break;
       continue;
     }
     ++stats_.closed_branches;
@@ -739,6 +748,7 @@ HyperOutcome HyperEngine::resume_kept(KeptFrame& frame) {
     if (r == HyperOutcome::Stalled) {
       restore(std::move(cp));
       stalled = true;
+      if (stopped_for_good()) break;
       continue;
     }
     ++stats_.closed_branches;
@@ -859,7 +869,8 @@ HyperOutcome HyperEngine::merge_search(std::uint32_t x, const std::vector<std::u
   std::vector<std::vector<std::uint32_t>> groups;
   bool stalled = false;
   LevelMask acc;
-  if (partition_search(x, s, n, 0, depth_left, groups, stalled, acc) == Partition::Sat) return HyperOutcome::Sat;
+  const Partition found = partition_search(x, s, n, 0, depth_left, groups, stalled, acc);
+  if (found == Partition::Sat) return HyperOutcome::Sat;
   if (stalled) return HyperOutcome::Stalled;
   clash_deps = LevelMask::overflow_mask();
   if (at_most_probe) at_most_exhaustion_probe(x, s, acc);
@@ -887,6 +898,9 @@ HyperEngine::Partition HyperEngine::partition_search(std::uint32_t x, const std:
     if (r == HyperOutcome::Unsat && at_most_probe) acc |= clash_deps;
     if (r == HyperOutcome::Stalled) stalled = true;
     restore(std::move(cp));
+    // The partitions grow in number as the Bell numbers: with the run
+    // stopped, each of them would stall at once, for as long as they last.
+    if (r == HyperOutcome::Stalled && stopped_for_good()) return Partition::Stopped;
     return Partition::Exhausted;
   }
   const std::uint32_t item = s[k];
@@ -902,13 +916,13 @@ HyperEngine::Partition HyperEngine::partition_search(std::uint32_t x, const std:
     groups[g].push_back(item);
     const Partition r = partition_search(x, s, n, k + 1, depth_left, groups, stalled, acc);
     groups[g].pop_back();
-    if (r == Partition::Sat) return r;
+    if (r != Partition::Exhausted) return r;
   }
   if (groups.size() < n) {
     groups.push_back({item});
     const Partition r = partition_search(x, s, n, k + 1, depth_left, groups, stalled, acc);
     groups.pop_back();
-    if (r == Partition::Sat) return r;
+    if (r != Partition::Exhausted) return r;
   }
   return Partition::Exhausted;
 }

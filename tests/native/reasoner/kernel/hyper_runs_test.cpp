@@ -300,6 +300,26 @@ INSTANTIATE_TEST_SUITE_P(
                   HyperOutcome::Unsat}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// b's exact counts over r build trees of E-nodes whose q-successors are B
+// again, and an individual's count over tree nodes holds blocking off: the
+// capped run stops at the bound on those trees. A deeper run would only grow
+// them again (a thousand choices deep, for seconds) before the same bound
+// stopped it, so the run ends there, undecided, and the tableau decides.
+TEST(Kb, HeldOffTreesStopTheRunBeforeADeeperOne) {
+  KbClauseSet set = build_kb_clause_set(
+      convert_ofn("ClassAssertion(:B :b) EquivalentClasses(:B ObjectExactCardinality(2 :r ObjectMinCardinality(3 :r :E)))"
+                  "SubClassOf(:B ObjectExactCardinality(3 :r)) ObjectPropertyAssertion(:q :e :e)"
+                  "ObjectPropertyDomain(:p ObjectHasSelf(ObjectInverseOf(:p))) SubClassOf(:G ObjectHasValue(:r :e))"
+                  "DisjointUnion(:G ObjectExactCardinality(2 ObjectInverseOf(:q) owl:Thing)"
+                  " ObjectHasSelf(ObjectInverseOf(:p)))"
+                  "ObjectPropertyAssertion(:q :d :b) SubClassOf(:E ObjectSomeValuesFrom(:q :B))"),
+      read_kernel_options());
+  HyperEngine engine = build_kb_engine(set);
+  EXPECT_EQ(run_kb_engine(engine, set, std::nullopt), HyperOutcome::Stalled);
+  EXPECT_TRUE(engine.held_off_bound_stopped());
+  EXPECT_LE(engine.stats().max_depth, 256u);
+}
+
 TEST(Kb, KnobsFollowTheirSwitches) {
   KbClauseSet set = build_kb_clause_set(convert_ofn("ClassAssertion(:A :a)"), read_kernel_options());
   {

@@ -389,6 +389,41 @@ TEST(AdaptiveStop, HopelessSearchStopsEarly) {
   EXPECT_EQ(full.stats().branches, 1022u);
 }
 
+// Open two-way disjunctions at the root, more than a dependency mask tracks
+// levels, then one whose disjuncts both close: the clash rests on a level past
+// the tracked range, so every earlier choice past it is tried again in turn.
+std::vector<DlClause> closing_past_tracked_levels() {
+  std::vector<DlClause> clauses;
+  const std::uint32_t open = kExactLevels + 40;
+  for (std::uint32_t i = 0; i < open; ++i) clauses.push_back({{ca(0, 0)}, {ca(1000 + i, 0), ca(2000 + i, 0)}});
+  clauses.push_back({{ca(0, 0)}, {ca(3000, 0), ca(3001, 0)}});
+  clauses.push_back({{ca(3000, 0)}, {}});
+  clauses.push_back({{ca(3001, 0)}, {}});
+  return clauses;
+}
+
+TEST(AdaptiveStop, BlindBacktrackingPastTrackedLevelsStops) {
+  // The budget is far above the depth the search reaches, so the cap never
+  // stops it: only the tracked range does. A work bound ends the run that
+  // does not stop, so that it fails instead of running for ever.
+  auto clauses = closing_past_tracked_levels();
+  HyperEngine adaptive(clauses, 0, plain_options());
+  adaptive.adaptive_budget = true;
+  adaptive.work_limit = 2'000'000;
+  EXPECT_EQ(adaptive.run(4 * kExactLevels, std::nullopt), HyperOutcome::Stalled);
+  EXPECT_TRUE(adaptive.stats().stalled);
+  EXPECT_FALSE(adaptive.work_exhausted());
+  EXPECT_LT(adaptive.stats().branches, 2000u);
+  // Within the tracked range the same shape closes at once by backjumping.
+  std::vector<DlClause> shallow;
+  for (std::uint32_t i = 0; i < 40; ++i) shallow.push_back({{ca(0, 0)}, {ca(1000 + i, 0), ca(2000 + i, 0)}});
+  shallow.insert(shallow.end(), clauses.end() - 3, clauses.end());
+  HyperEngine tracked(shallow, 0, plain_options());
+  tracked.adaptive_budget = true;
+  EXPECT_EQ(tracked.run(4 * kExactLevels, std::nullopt), HyperOutcome::Unsat);
+  EXPECT_LT(tracked.stats().branches, 100u);
+}
+
 // A → ∃r.B, ∃r.C, ∃r.D, ≤2 r; any two of B, C, D together close (through X),
 // but no pair is a told disjointness, so every merge partition is tried.
 std::vector<DlClause> three_successors_at_most_two() {
