@@ -353,7 +353,10 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
       if (label->kind == Gather::AtMost && std::holds_alternative<Top>(pool->get(label->filler)))
         top_at_most.push_back({label->role.id, label->count, i});
       // ≥n R.⊤ needs n values of whatever the all-values keys leave, through every super-role.
-      if (label->kind == Gather::AtLeast && label->count > 1 && std::holds_alternative<Top>(pool->get(label->filler))) {
+      // One value too: a node grows its value successor only once its own
+      // choices are made, so bounds that leave no value would otherwise be
+      // met only then, after every later choice, and undo them all.
+      if (label->kind == Gather::AtLeast && label->count >= 1 && std::holds_alternative<Top>(pool->get(label->filler))) {
         if (!role_hierarchy || label->role.id.v >= role_hierarchy->role_count()) {
           top_at_least.push_back({label->role.id, label->count, i});
         } else {

@@ -703,10 +703,10 @@ class HyperEngine {
   // it rests on, and on with its next disjunct.
   HyperOutcome back_into_kept(HyperOutcome outcome);
   HyperOutcome resume_kept(KeptFrame& frame);
+  // Unsat when an at-most restriction's successors fit no merging (clash_deps
+  // set), else the merge search of the first one exceeded, else nothing.
   std::optional<HyperOutcome> check_at_most(std::uint64_t depth_left,
                                             const std::vector<std::uint32_t>* only = nullptr);
-  // An at-most restriction whose successors fit no merging; sets clash_deps.
-  bool at_most_clash(const std::vector<std::uint32_t>* only = nullptr);
   // n + 1 pairwise distinct successors found greedily; sets clash_deps.
   bool greedy_card_clash(std::uint32_t node, const std::vector<std::uint32_t>& s, std::uint32_t n);
   // Whether s fits into at most n groups of pairwise compatible nodes.

@@ -184,6 +184,10 @@ std::vector<std::uint32_t> HyperEngine::successors(std::uint32_t x, std::uint32_
 }
 
 bool HyperEngine::more_edges_than(std::uint32_t x, std::uint32_t dir, std::uint32_t role, std::uint32_t n) const {
+  // Its distinct successors are at most its edges: a node with no more edges
+  // than n cannot exceed n, and its edges need no walk.
+  const HyperNode& node = nodes[x];
+  if (node.out_edges.size() + node.in_edges.size() <= n) return false;
   std::uint64_t seen = 0;
   return !hyper_internal::for_each_role_neighbour(*this, x, dir, role, [&](std::uint32_t) { return ++seen <= n; });
 }

@@ -114,17 +114,15 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
     if (fp != HyperOutcome::Sat) return fp;
     if (nodes.tracking()) {
       const std::vector<std::uint32_t> focus = focus_nodes();
-      if (at_most_clash(&focus)) return HyperOutcome::Unsat;
       if (auto at_most = check_at_most(depth_left, &focus)) return *at_most;
       if (auto candidate = select_candidate(&focus)) return branch(*candidate, depth_left);
     }
     // A number restriction that no merging can satisfy is a clash now: left
     // until every disjunction is settled, it would be met once per combination
-    // of the unrelated choices made meanwhile.
-    if (at_most_clash()) return HyperOutcome::Unsat;
-    // Merges before disjunctions: a merge settles which nodes are one before
-    // their disjunctions are decided apart. An exhausted merge search rests on
-    // every level, so merging last would retry each earlier choice in turn.
+    // of the unrelated choices made meanwhile. Merges come before disjunctions:
+    // a merge settles which nodes are one before their disjunctions are decided
+    // apart. An exhausted merge search rests on every level, so merging last
+    // would retry each earlier choice in turn.
     if (auto at_most = check_at_most(depth_left)) return *at_most;
     if (auto candidate = select_candidate()) return branch(*candidate, depth_left);
     switch (settle_model()) {
@@ -811,57 +809,47 @@ bool HyperEngine::fits_groups(const std::vector<std::uint32_t>& s, std::uint32_t
   return fits;
 }
 
-bool HyperEngine::at_most_clash(const std::vector<std::uint32_t>* only) {
-  // Only the nodes with at-most records, in id order.
-  sync_worklists();
-  const std::size_t count = only != nullptr ? only->size() : nodes.size();
-  for (std::size_t ni = only != nullptr ? 0 : at_most_holders_.next(0); ni < count;
-       ni = only != nullptr ? ni + 1 : at_most_holders_.next(ni + 1)) {
-    const auto node = only != nullptr ? (*only)[ni] : static_cast<std::uint32_t>(ni);
-    if (!at_most_holders_.contains(node)) continue;
-    if (parent_of[node] != node) continue;
-    for (const CardRecord& rec : nodes[node].at_most) {
-      if (rec.n == 1 && inverse_func_merge) continue;
-      if (!more_edges_than(node, rec.dir, rec.role, rec.n)) continue;
-      const std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
-      if (s.size() <= rec.n) continue;
-      if (greedy_card_clash(node, s, rec.n)) return true;
-      std::vector<std::vector<std::uint32_t>> groups;
-      if (fits_groups(s, rec.n, 0, groups)) continue;
-      // Only distinctness and disjoint labels keep the successors apart.
-      clash_deps = card_clash_deps(node, s);
-      if (shadow_probe) record_clash(clash_deps, shadow_card_deps(node, s), node);
-      return true;
-    }
-  }
-  return false;
-}
-
 std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
                                                        const std::vector<std::uint32_t>* only) {
+  // Only the nodes with at-most records, in id order. One pass finds both
+  // what no merging can satisfy (a clash wherever it is) and the first
+  // restriction to merge for, which is searched only once the pass found no
+  // clash: walking every node's edges twice per step cost more than the rest.
   sync_worklists();
+  std::optional<std::pair<std::uint32_t, CardRecord>> first_merge;
+  std::vector<std::uint32_t> first_successors;
   const std::size_t count = only != nullptr ? only->size() : nodes.size();
   for (std::size_t ni = only != nullptr ? 0 : at_most_holders_.next(0); ni < count;
        ni = only != nullptr ? ni + 1 : at_most_holders_.next(ni + 1)) {
     const auto node = only != nullptr ? (*only)[ni] : static_cast<std::uint32_t>(ni);
     if (!at_most_holders_.contains(node)) continue;
     if (parent_of[node] != node) continue;
-    // By index, each record copied: merge_search changes the nodes, but it
-    // is the last thing done here; copying the whole list cost an allocation
-    // per node at every step.
+    // By index: the list is read only, and copying it cost an allocation per
+    // node at every step.
     for (std::size_t k = 0; k < nodes[node].at_most.size(); ++k) {
-      const CardRecord rec = nodes[node].at_most[k];
+      const CardRecord& rec = nodes[node].at_most[k];
       if (rec.n == 1 && inverse_func_merge) continue;
       if (!more_edges_than(node, rec.dir, rec.role, rec.n)) continue;
-      const std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
+      std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
       if (s.size() <= rec.n) continue;
       if (greedy_card_clash(node, s, rec.n)) return HyperOutcome::Unsat;
-      if (depth_left == 0) return cut_at_depth_cap();
-      enter_level(depth_left);
-      return merge_search(node, s, rec.n, depth_left);
+      std::vector<std::vector<std::uint32_t>> groups;
+      if (!fits_groups(s, rec.n, 0, groups)) {
+        // Only distinctness and disjoint labels keep the successors apart.
+        clash_deps = card_clash_deps(node, s);
+        if (shadow_probe) record_clash(clash_deps, shadow_card_deps(node, s), node);
+        return HyperOutcome::Unsat;
+      }
+      if (!first_merge) {
+        first_merge.emplace(node, rec);
+        first_successors = std::move(s);
+      }
     }
   }
-  return std::nullopt;
+  if (!first_merge) return std::nullopt;
+  if (depth_left == 0) return cut_at_depth_cap();
+  enter_level(depth_left);
+  return merge_search(first_merge->first, first_successors, first_merge->second.n, depth_left);
 }
 
 HyperOutcome HyperEngine::merge_search(std::uint32_t x, const std::vector<std::uint32_t>& s, std::uint32_t n,

@@ -207,5 +207,43 @@ TEST(DataRestrictions, containment) {
                                       DecimalInterval{dec("0"), dec("0"), true, true}));  // empty
 }
 
+
+// One value of any kind, needed before its value node is made: the bounds on
+// the role must leave room for it at the node itself.
+struct OneValueCase {
+  const char* name;
+  std::uint32_t needed;        // n of ≥n R.⊤
+  std::uint32_t needed_role;   // R of ≥n R.⊤
+  bool second_negated;         // ∀R.¬K2 rather than ∀R.K2
+  std::vector<std::string> k2; // K1 is {"a"}
+  bool clash;
+};
+
+class OneValueRoom : public Clash, public ::testing::WithParamInterface<OneValueCase> {};
+
+TEST_P(OneValueRoom, all_values_bounds_leave_room_for_one_value) {
+  const auto& c = GetParam();
+  label(all(key(10, strings({"a"}))), {1});
+  const ConceptId k2 = key(11, strings(c.k2));
+  label(all(c.second_negated ? pool.intern(Not{k2}) : k2), {2});
+  label(pool.intern(Min{c.needed, pool.intern(Top{}), Role::named(RoleId{c.needed_role})}), {3});
+  const auto d = ctx.clash(x);
+  ASSERT_EQ(d.has_value(), c.clash);
+  if (c.clash) {
+    EXPECT_EQ(*d, DepSet::from_slice(std::vector<std::uint32_t>{1, 2, 3}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneValueRoom,
+    ::testing::Values(OneValueCase{"disjoint_bounds", 1, 0, false, {"b"}, true},
+                      OneValueCase{"bound_and_its_complement", 1, 0, true, {"a"}, true},
+                      OneValueCase{"overlapping_bounds", 1, 0, false, {"a", "b"}, false},
+                      OneValueCase{"complement_of_another_value", 1, 0, true, {"b"}, false},
+                      OneValueCase{"no_value_needed", 0, 0, false, {"b"}, false},
+                      OneValueCase{"value_needed_on_another_role", 1, 1, false, {"b"}, false},
+                      OneValueCase{"two_values_in_one", 2, 0, false, {"a", "b"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kelmon::completion
