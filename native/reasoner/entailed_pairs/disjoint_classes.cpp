@@ -1,4 +1,6 @@
 // Entailed disjoint named classes.
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -17,13 +19,19 @@
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/ontology_profile.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
+#include "reasoner/entailed_pairs/individual_facts.h"
+#include "reasoner/entailed_pairs/merge_runs.h"
 #include "reasoner/entailed_pairs/pair_label.h"
+#include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/entailed_pairs/pair_services.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
 
 namespace {
+
+// At most this many pairs of individuals are checked for being different.
+constexpr std::size_t kKindredPairs = 2048;
 
 // Pairs of classes (by id) that one named or anonymous individual is shown to
 // belong to by saturating the facts with the TBox: they share an instance.
@@ -60,6 +68,35 @@ TestAnswer disjoint_test(const PreparedReasoner& prepared, ClassId a, ClassId b,
   return std::optional<bool>(!**satisfiable);
 }
 
+// Pairs of individuals that the class axioms name and that saturation puts
+// in a common class (two grapes, two regions): the pairs worth proving
+// different. None past kKindredPairs, and none told different.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> kindred_named_individuals(const InternalOntology& ir) {
+  const std::vector<std::uint32_t> named = individuals_named_by_classes(ir);
+  if (named.size() < 2) return {};
+  const std::vector<std::vector<ClassId>> types = saturated_types(ir);
+  PackedPairSet told;
+  for (const Axiom& axiom : ir.axioms)
+    if (const auto* d = std::get_if<DifferentIndividuals>(&axiom))
+      for (std::size_t i = 0; i < d->individuals.size(); ++i)
+        for (std::size_t j = i + 1; j < d->individuals.size(); ++j)
+          told.insert(pack_unordered_pair(d->individuals[i].v, d->individuals[j].v));
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+  for (std::size_t i = 0; i < named.size(); ++i)
+    for (std::size_t j = i + 1; j < named.size(); ++j) {
+      const std::uint32_t x = named[i], y = named[j];
+      if (x >= types.size() || y >= types.size() || told.contains(pack_unordered_pair(x, y))) continue;
+      const auto& tx = types[x];
+      const bool common = std::any_of(tx.begin(), tx.end(), [&](ClassId c) {
+        return std::find(types[y].begin(), types[y].end(), c) != types[y].end();
+      });
+      if (!common) continue;
+      if (out.size() == kKindredPairs) return out;
+      out.emplace_back(x, y);
+    }
+  return out;
+}
+
 }  // namespace
 
 Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds, const Options& options,
@@ -86,6 +123,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   // saturation decides does not, as every class was tested.
   answer.incomplete = !classification.complete();
   PackedPairSet shared = classes_sharing_an_individual(profile);
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> kin = kindred_named_individuals(gated->ir);
   // What label trust reads: the saturation's subsumers of each class.
   const sat::ElResult saturation = sat::el_saturate_with_options(gated->ir, options.kernel.saturation);
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), options.kernel, service, bounds);
@@ -104,6 +142,24 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
       for (std::size_t i = 0; i < label.size(); ++i)
         for (std::size_t j = i + 1; j < label.size(); ++j) shared.insert(pack_unordered_pair(label[i], label[j]));
     }
+  }
+
+  // Individuals the class axioms name may have to differ for two classes to
+  // be disjoint (a value that no enumeration of the other class holds).
+  // Those a check proves different are kept apart in the runs below.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> known_different;
+  if (const HyperClauseSet* set = prepared.hyper_set(); set != nullptr && set->sat_exact && !kin.empty()) {
+    if (std::optional<MergeCheck> check = copy_merge_check(*set, service)) {
+      auto outcomes = parallel_map<MergeOutcome>(kin.size(), [&](std::size_t k) -> Result<MergeOutcome> {
+        return check->check({kin[k].first, kin[k].second});
+      });
+      if (!outcomes) return std::unexpected(std::move(outcomes.error()));
+      for (std::size_t k = 0; k < kin.size(); ++k)
+        if ((*outcomes)[k] == MergeOutcome::Clash) known_different.push_back(kin[k]);
+    }
+    if (prepared.options.trace)
+      std::fprintf(stderr, "disjoint_classes: %zu of %zu pairs of named individuals proven different\n",
+                   known_different.size(), kin.size());
   }
 
   std::vector<std::pair<ClassId, std::string_view>> candidates;
@@ -197,6 +253,22 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
           for (std::size_t i = 0; i < label.root.size(); ++i)
             for (std::size_t j = i + 1; j < label.root.size(); ++j) met.insert(pack_unordered_pair(label.root[i], label.root[j]));
           return std::optional<bool>(false);
+        }
+        if (!known_different.empty()) {
+          // The run again with the individuals proven different kept apart.
+          const HyperClauseSet& set = *prepared.hyper_set();
+          std::vector<DlClause> extra = probe_seed_clauses(set, a.v);
+          for (DlClause& c : probe_seed_clauses(set, b.v))
+            if (c.body.size() == 1) extra.push_back(std::move(c));
+          // Half of what the label's run left; the tableau has the rest.
+          const Instant later = Clock::now();
+          const Deadline share = deadline && *deadline > later ? Deadline(later + (*deadline - later) / 2) : deadline;
+          const HyperOutcome outcome = run_knowing(set, std::move(extra), known_different, kKnowingRunWork, share, nullptr);
+          if (outcome == HyperOutcome::Unsat) {
+            std::lock_guard lock(found);
+            proved.insert(pack_unordered_pair(a.v, b.v));
+            return std::optional<bool>(true);
+          }
         }
         TestAnswer answer = disjoint_test(prepared, a, b, deadline);
         if (answer && *answer == std::optional<bool>(true)) {
