@@ -37,7 +37,7 @@ constexpr std::size_t kBatchTrial = 64;
 // pairs a round must settle per check to be worth another.
 constexpr std::size_t kGroupMembers = 16;
 constexpr std::size_t kGroupsPerBatch = 8;
-constexpr std::size_t kRoundPairsPerCheck = 2;
+constexpr std::size_t kRoundPairsPerCheck = 4;
 constexpr std::size_t kGroupRounds = 256;
 
 // Work items shared by runs on several workers: each takes its share before it runs and gives back what it left.
