@@ -1,5 +1,6 @@
 // Entailed disjoint named classes.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string_view>
@@ -32,6 +33,8 @@ namespace {
 
 // At most this many pairs of individuals are checked for being different.
 constexpr std::size_t kKindredPairs = 2048;
+// A test left less than this after its label's run goes straight to the tableau.
+constexpr std::chrono::milliseconds kKnowingRoom{2000};
 
 // Pairs of classes (by id) that one named or anonymous individual is shown to
 // belong to by saturating the facts with the TBox: they share an instance.
@@ -254,20 +257,32 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
             for (std::size_t j = i + 1; j < label.root.size(); ++j) met.insert(pack_unordered_pair(label.root[i], label.root[j]));
           return std::optional<bool>(false);
         }
-        if (!known_different.empty()) {
-          // The run again with the individuals proven different kept apart.
+        // The run again with the individuals proven different kept apart,
+        // in half of what the label's run left. Only a test with room for
+        // it: at the first, short bound the tableau keeps its time, and the
+        // longer retries get the run.
+        const Instant later = Clock::now();
+        if (!known_different.empty() && (!deadline || *deadline - later >= kKnowingRoom)) {
           const HyperClauseSet& set = *prepared.hyper_set();
           std::vector<DlClause> extra = probe_seed_clauses(set, a.v);
           for (DlClause& c : probe_seed_clauses(set, b.v))
             if (c.body.size() == 1) extra.push_back(std::move(c));
-          // Half of what the label's run left; the tableau has the rest.
-          const Instant later = Clock::now();
-          const Deadline share = deadline && *deadline > later ? Deadline(later + (*deadline - later) / 2) : deadline;
-          const HyperOutcome outcome = run_knowing(set, std::move(extra), known_different, kKnowingRunWork, share, nullptr);
+          const Deadline share = deadline ? Deadline(later + (*deadline - later) / 2) : deadline;
+          std::vector<std::uint32_t> root;
+          const HyperOutcome outcome = run_knowing(set, std::move(extra), known_different, kKnowingRunWork, share, &root);
           if (outcome == HyperOutcome::Unsat) {
             std::lock_guard lock(found);
             proved.insert(pack_unordered_pair(a.v, b.v));
             return std::optional<bool>(true);
+          }
+          // A model counts as the label's does: both classes' labels trusted.
+          if (outcome == HyperOutcome::Sat && hyper_label_trusted(prepared, saturation, a) &&
+              hyper_label_trusted(prepared, saturation, b)) {
+            std::erase_if(root, [&](std::uint32_t c) { return c >= subsumers.size(); });
+            std::lock_guard lock(found);
+            for (std::size_t i = 0; i < root.size(); ++i)
+              for (std::size_t j = i + 1; j < root.size(); ++j) met.insert(pack_unordered_pair(root[i], root[j]));
+            return std::optional<bool>(false);
           }
         }
         TestAnswer answer = disjoint_test(prepared, a, b, deadline);
