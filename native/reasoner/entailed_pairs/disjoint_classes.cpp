@@ -149,21 +149,27 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
 
   // Individuals the class axioms name may have to differ for two classes to
   // be disjoint (a value that no enumeration of the other class holds).
-  // Those a check proves different are kept apart in the runs below.
+  // Those a check proves different are kept apart in a run below. The
+  // checks are made once, when a test first needs them, one after another
+  // (other tests that need them wait).
+  std::once_flag kindred_checked;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> known_different;
-  if (const HyperClauseSet* set = prepared.hyper_set(); set != nullptr && set->sat_exact && !kin.empty()) {
-    if (std::optional<MergeCheck> check = copy_merge_check(*set, service)) {
-      auto outcomes = parallel_map<MergeOutcome>(kin.size(), [&](std::size_t k) -> Result<MergeOutcome> {
-        return check->check({kin[k].first, kin[k].second});
-      });
-      if (!outcomes) return std::unexpected(std::move(outcomes.error()));
-      for (std::size_t k = 0; k < kin.size(); ++k)
-        if ((*outcomes)[k] == MergeOutcome::Clash) known_different.push_back(kin[k]);
-    }
-    if (prepared.options.trace)
-      std::fprintf(stderr, "disjoint_classes: %zu of %zu pairs of named individuals proven different\n",
-                   known_different.size(), kin.size());
-  }
+  auto proven_different = [&]() -> const std::vector<std::pair<std::uint32_t, std::uint32_t>>& {
+    std::call_once(kindred_checked, [&] {
+      const HyperClauseSet* set = prepared.hyper_set();
+      if (set == nullptr || !set->sat_exact) return;
+      std::optional<MergeCheck> check = copy_merge_check(*set, service);
+      if (!check) return;
+      for (const auto& pair : kin) {
+        if (expired(service)) break;
+        if (check->check({pair.first, pair.second}) == MergeOutcome::Clash) known_different.push_back(pair);
+      }
+      if (prepared.options.trace)
+        std::fprintf(stderr, "disjoint_classes: %zu of %zu pairs of named individuals proven different\n",
+                     known_different.size(), kin.size());
+    });
+    return known_different;
+  };
 
   std::vector<std::pair<ClassId, std::string_view>> candidates;
   for (const std::string& iri : classification.classes()) {
@@ -262,14 +268,15 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
         // it: at the first, short bound the tableau keeps its time, and the
         // longer retries get the run.
         const Instant later = Clock::now();
-        if (!known_different.empty() && (!deadline || *deadline - later >= kKnowingRoom)) {
+        if (!kin.empty() && (!deadline || *deadline - later >= kKnowingRoom) && !proven_different().empty()) {
           const HyperClauseSet& set = *prepared.hyper_set();
           std::vector<DlClause> extra = probe_seed_clauses(set, a.v);
           for (DlClause& c : probe_seed_clauses(set, b.v))
             if (c.body.size() == 1) extra.push_back(std::move(c));
-          const Deadline share = deadline ? Deadline(later + (*deadline - later) / 2) : deadline;
+          const Instant now = Clock::now();
+          const Deadline share = deadline && *deadline > now ? Deadline(now + (*deadline - now) / 2) : deadline;
           std::vector<std::uint32_t> root;
-          const HyperOutcome outcome = run_knowing(set, std::move(extra), known_different, kKnowingRunWork, share, &root);
+          const HyperOutcome outcome = run_knowing(set, std::move(extra), proven_different(), kKnowingRunWork, share, &root);
           if (outcome == HyperOutcome::Unsat) {
             std::lock_guard lock(found);
             proved.insert(pack_unordered_pair(a.v, b.v));
