@@ -127,6 +127,9 @@ def test_the_tableau_answers_what_no_shortcut_does(write_document, function, axi
 # w3 and w4 reach different individuals over a property that is not, and may be one.
 FIXTURE_CASES = [
     ("functional_and_nominals.ofn", "m1,m2 red,white w1,w2 w1,w6 w2,w5 w5,w6 w7,w8"),
+    # No grapes told different; a functional origin keeps chardonnay apart from chenin
+    # and sauvignon, and gamay may be any grape.
+    ("grapes_kept_apart.ofn", "chardonnay,chenin chardonnay,sauvignon north,south"),
 ]
 
 
@@ -137,3 +140,19 @@ def test_different_individuals_from_copies_of_one_model(name, expected):
     # Decided without the tableau, and the same pairs when only the tableau decides.
     assert answer_in_subprocess("different_individuals", path, NO_TABLEAU) == (pairs(expected), False)
     assert answer_in_subprocess("different_individuals", path, NO_SHORTCUTS) == (pairs(expected), False)
+
+
+# (fixture, disjoint classes). Chardonnay's one grape is chardonnay, which the facts keep
+# apart from both grapes WhiteLoire allows; Gamay's grape may be chenin, and Chardonnay's
+# may be gamay, so neither of those pairs is disjoint.
+DISJOINT_FIXTURE_CASES = [
+    ("grapes_kept_apart.ofn", "Chardonnay,WhiteLoire"),
+]
+
+
+@pytest.mark.parametrize("name, expected", DISJOINT_FIXTURE_CASES, ids=[c[0] for c in DISJOINT_FIXTURE_CASES])
+def test_disjoint_classes_with_named_individuals_kept_apart(name, expected):
+    path = os.path.join(os.path.dirname(__file__), "data", "pair_shortcuts", name)
+    assert short(native.disjoint_classes(path, **UNBOUNDED)) == (pairs(expected), False)
+    assert answer_in_subprocess("disjoint_classes", path, NO_TABLEAU) == (pairs(expected), False)
+    assert answer_in_subprocess("disjoint_classes", path, NO_SHORTCUTS) == (pairs(expected), False)

@@ -1,4 +1,5 @@
 // Entailed different-individual pairs.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/functional_apart.h"
+#include "reasoner/entailed_pairs/individual_facts.h"
 #include "reasoner/entailed_pairs/merge_runs.h"
 #include "reasoner/entailed_pairs/named_individuals.h"
 #include "reasoner/entailed_pairs/pair_services.h"
@@ -19,25 +21,6 @@ namespace kelmon::reasoner {
 namespace {
 
 unsigned long long ul(std::uint64_t v) { return static_cast<unsigned long long>(v); }
-
-// Per individual id, the classes saturating the facts with the TBox puts it
-// in (empty where it puts none, or when it finds a clash the gate missed).
-std::vector<std::vector<ClassId>> saturated_types(const OntologyProfile& profile) {
-  const InternalOntology& ir = profile.ontology();
-  std::vector<std::vector<ClassId>> types(ir.vocabulary.individuals.size());
-  if (!profile.has_assertions()) return types;
-  const sat::AboxElResult abox = sat::el_saturate_abox(ir, profile.options().saturation);
-  if (abox.result.top_is_bottom || abox.result.inconsistent) return types;
-  const std::size_t classes = ir.vocabulary.classes.size();
-  std::vector<std::uint32_t> row;
-  for (const auto& [individual, id] : abox.individual_ids) {
-    if (abox.result.unsat.test(id)) return std::vector<std::vector<ClassId>>(types.size());
-    abox.result.subsumers.row_into(id, row);
-    for (std::uint32_t c : row)
-      if (c < classes && individual < types.size()) types[individual].push_back(ClassId{c});
-  }
-  return types;
-}
 
 }  // namespace
 
@@ -120,13 +103,33 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
                    found.different.size(), found.mergeable.size(), ul(elapsed_ms(start)));
   }
 
+  // What is proven to differ holds in every model: a test that marks it
+  // distinct need not prove it again (two grapes a merge check kept apart,
+  // say, which the test would otherwise have to rebuild from the facts).
+  std::vector<std::pair<IndividualId, IndividualId>> known_different;
+  for (const PackedPairSet* proven : std::initializer_list<const PackedPairSet*>{&told_different, &led_apart, &found.different})
+    for (std::uint64_t key : *proven) known_different.emplace_back(IndividualId{packed_high(key)}, IndividualId{packed_low(key)});
+  std::sort(known_different.begin(), known_different.end());
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> known_ids;
+  for (const auto& [x, y] : known_different) known_ids.emplace_back(x.v, y.v);
   PairAnswer answer;
   auto decided = decide_pairs(
       named,
       [&](IndividualId a, IndividualId b) { return told(a, b) || found.different.contains(pack_unordered_pair(a.v, b.v)); },
       // A model in which the two are one.
       [&](IndividualId a, IndividualId b) { return found.mergeable.contains(pack_unordered_pair(a.v, b.v)); },
-      [&](IndividualId a, IndividualId b, Deadline deadline) { return prepared.individuals_different(a, b, deadline); },
+      [&](IndividualId a, IndividualId b, Deadline deadline) -> TestAnswer {
+        // A run that keeps the proven pairs apart first, in half the time;
+        // the tableau, told them too, after.
+        if (const HyperClauseSet* set = prepared.hyper_set(); set != nullptr && set->sat_exact) {
+          const Instant now = Clock::now();
+          const Deadline half = deadline && *deadline > now ? Deadline(now + (*deadline - now) / 2) : deadline;
+          const MergeOutcome outcome = merge_check_knowing(*set, known_ids, {a.v, b.v}, kKnowingRunWork, half);
+          if (outcome == MergeOutcome::Clash) return std::optional<bool>(true);
+          if (outcome == MergeOutcome::Model) return std::optional<bool>(false);
+        }
+        return prepared.individuals_different(a, b, deadline, known_different);
+      },
       service, bounds, answer, prepared.options.trace);
   if (!decided) return std::unexpected(std::move(decided.error()));
   if (prepared.options.trace)

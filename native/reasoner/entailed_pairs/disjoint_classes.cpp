@@ -1,4 +1,7 @@
 // Entailed disjoint named classes.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -17,13 +20,21 @@
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
+#include "reasoner/entailed_pairs/individual_facts.h"
+#include "reasoner/entailed_pairs/merge_runs.h"
 #include "reasoner/entailed_pairs/pair_label.h"
+#include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/entailed_pairs/pair_services.h"
 #include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
 
 namespace {
+
+// At most this many pairs of individuals are checked for being different.
+constexpr std::size_t kKindredPairs = 2048;
+// A test left less than this after its label's run goes straight to the tableau.
+constexpr std::chrono::milliseconds kKnowingRoom{2000};
 
 // Pairs of classes (by id) that one named or anonymous individual is shown to
 // belong to by saturating the facts with the TBox: they share an instance.
@@ -60,6 +71,36 @@ TestAnswer disjoint_test(const PreparedReasoner& prepared, ClassId a, ClassId b,
   return std::optional<bool>(!**satisfiable);
 }
 
+// Pairs of individuals that the class axioms name and that saturation puts
+// in a common class (two grapes, two regions): the pairs worth proving
+// different. None past kKindredPairs, and none told different.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> kindred_named_individuals(const OntologyProfile& profile) {
+  const InternalOntology& ir = profile.ontology();
+  const std::vector<std::uint32_t> named = individuals_named_by_classes(ir);
+  if (named.size() < 2) return {};
+  const std::vector<std::vector<ClassId>> types = saturated_types(profile);
+  PackedPairSet told;
+  for (const Axiom& axiom : ir.axioms)
+    if (const auto* d = std::get_if<DifferentIndividuals>(&axiom))
+      for (std::size_t i = 0; i < d->individuals.size(); ++i)
+        for (std::size_t j = i + 1; j < d->individuals.size(); ++j)
+          told.insert(pack_unordered_pair(d->individuals[i].v, d->individuals[j].v));
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+  for (std::size_t i = 0; i < named.size(); ++i)
+    for (std::size_t j = i + 1; j < named.size(); ++j) {
+      const std::uint32_t x = named[i], y = named[j];
+      if (x >= types.size() || y >= types.size() || told.contains(pack_unordered_pair(x, y))) continue;
+      const auto& tx = types[x];
+      const bool common = std::any_of(tx.begin(), tx.end(), [&](ClassId c) {
+        return std::find(types[y].begin(), types[y].end(), c) != types[y].end();
+      });
+      if (!common) continue;
+      if (out.size() == kKindredPairs) return out;
+      out.emplace_back(x, y);
+    }
+  return out;
+}
+
 }  // namespace
 
 Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const PairBounds& bounds, const Options& options,
@@ -86,6 +127,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   // saturation decides does not, as every class was tested.
   answer.incomplete = !classification.complete();
   PackedPairSet shared = classes_sharing_an_individual(profile);
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> kin = kindred_named_individuals(profile);
   // What label trust reads: the saturation's subsumers of each class.
   const sat::ElResult saturation = sat::el_saturate_with_options(gated->ir, options.kernel.saturation);
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), options.kernel, service, bounds);
@@ -105,6 +147,30 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
         for (std::size_t j = i + 1; j < label.size(); ++j) shared.insert(pack_unordered_pair(label[i], label[j]));
     }
   }
+
+  // Individuals the class axioms name may have to differ for two classes to
+  // be disjoint (a value that no enumeration of the other class holds).
+  // Those a check proves different are kept apart in a run below. The
+  // checks are made once, when a test first needs them, one after another
+  // (other tests that need them wait).
+  std::once_flag kindred_checked;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> known_different;
+  auto proven_different = [&]() -> const std::vector<std::pair<std::uint32_t, std::uint32_t>>& {
+    std::call_once(kindred_checked, [&] {
+      const HyperClauseSet* set = prepared.hyper_set();
+      if (set == nullptr || !set->sat_exact) return;
+      std::optional<MergeCheck> check = copy_merge_check(*set, service);
+      if (!check) return;
+      for (const auto& pair : kin) {
+        if (expired(service)) break;
+        if (check->check({pair.first, pair.second}) == MergeOutcome::Clash) known_different.push_back(pair);
+      }
+      if (prepared.options.trace)
+        std::fprintf(stderr, "disjoint_classes: %zu of %zu pairs of named individuals proven different\n",
+                     known_different.size(), kin.size());
+    });
+    return known_different;
+  };
 
   std::vector<std::pair<ClassId, std::string_view>> candidates;
   for (const std::string& iri : classification.classes()) {
@@ -197,6 +263,35 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
           for (std::size_t i = 0; i < label.root.size(); ++i)
             for (std::size_t j = i + 1; j < label.root.size(); ++j) met.insert(pack_unordered_pair(label.root[i], label.root[j]));
           return std::optional<bool>(false);
+        }
+        // The run again with the individuals proven different kept apart,
+        // in half of what the label's run left. Only a test with room for
+        // it: at the first, short bound the tableau keeps its time, and the
+        // longer retries get the run.
+        const Instant later = Clock::now();
+        if (!kin.empty() && (!deadline || *deadline - later >= kKnowingRoom) && !proven_different().empty()) {
+          const HyperClauseSet& set = *prepared.hyper_set();
+          std::vector<DlClause> extra = probe_seed_clauses(set, a.v);
+          for (DlClause& c : probe_seed_clauses(set, b.v))
+            if (c.body.size() == 1) extra.push_back(std::move(c));
+          const Instant now = Clock::now();
+          const Deadline share = deadline && *deadline > now ? Deadline(now + (*deadline - now) / 2) : deadline;
+          std::vector<std::uint32_t> root;
+          const HyperOutcome outcome = run_knowing(set, std::move(extra), proven_different(), kKnowingRunWork, share, &root);
+          if (outcome == HyperOutcome::Unsat) {
+            std::lock_guard lock(found);
+            proved.insert(pack_unordered_pair(a.v, b.v));
+            return std::optional<bool>(true);
+          }
+          // A model counts as the label's does: both classes' labels trusted.
+          if (outcome == HyperOutcome::Sat && hyper_label_trusted(prepared, saturation, a) &&
+              hyper_label_trusted(prepared, saturation, b)) {
+            std::erase_if(root, [&](std::uint32_t c) { return c >= subsumers.size(); });
+            std::lock_guard lock(found);
+            for (std::size_t i = 0; i < root.size(); ++i)
+              for (std::size_t j = i + 1; j < root.size(); ++j) met.insert(pack_unordered_pair(root[i], root[j]));
+            return std::optional<bool>(false);
+          }
         }
         TestAnswer answer = disjoint_test(prepared, a, b, deadline);
         if (answer && *answer == std::optional<bool>(true)) {

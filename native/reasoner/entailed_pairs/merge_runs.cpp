@@ -33,6 +33,12 @@ constexpr std::size_t kSmallGroup = 3;
 constexpr std::size_t kBatchPairs = 16;
 // Batch checks failed before the batches' success rate counts.
 constexpr std::size_t kBatchTrial = 64;
+// Rounds of large groups: members per group, groups per batch, and the
+// pairs a round must settle per check to be worth another.
+constexpr std::size_t kGroupMembers = 16;
+constexpr std::size_t kGroupsPerBatch = 8;
+constexpr std::size_t kRoundPairsPerCheck = 4;
+constexpr std::size_t kGroupRounds = 256;
 
 // Work items shared by runs on several workers: each takes its share before it runs and gives back what it left.
 class WorkBudget {
@@ -67,6 +73,7 @@ class MergeSettler {
     // in batches that all run at once, and no round waits for its slowest
     // group (on a loaded machine the rounds left most workers idle).
     if (check_.check_groups) {
+      settle_in_group_rounds();
       std::vector<std::uint64_t> all(open_.begin(), open_.end());
       std::sort(all.begin(), all.end());
       settle_in_pair_batches(all);
@@ -162,6 +169,169 @@ class MergeSettler {
     return groups;
   }
 
+  // Rounds of large groups before the pair batches: each round puts the
+  // individuals into groups that hold no pair known or guessed to differ
+  // (in practice one individual of each kind), and a model of a batch of
+  // such groups settles every pair inside each group: dozens of pairs per
+  // model where a batch of pairs settles at most kBatchPairs. A failing
+  // batch is halved, a failing group split, and a failing group of two only
+  // marks its pair for the pair batches (where its own check may close).
+  // Rounds stop once they settle too few pairs per check.
+  void settle_in_group_rounds() {
+    for (std::size_t round = 0; round < kGroupRounds; ++round) {
+      if (check_.spent && check_.spent()) return;
+      std::vector<std::vector<std::uint32_t>> groups = transversal_groups();
+      if (groups.empty()) return;
+      std::vector<std::vector<std::size_t>> batches;
+      for (std::size_t k = 0; k < groups.size(); ++k) {
+        if (k % kGroupsPerBatch == 0) batches.emplace_back();
+        batches.back().push_back(k);
+      }
+      std::atomic<std::size_t> checks{0}, merged{0};
+      settle_group_batches(groups, batches, checks, merged);
+      if (trace_)
+        std::fprintf(stderr, "merges: group round %zu: %zu groups, %zu checks, %zu merged, %zu open\n", round,
+                     groups.size(), checks.load(), merged.load(), open_.size());
+      if (merged.load() < kRoundPairsPerCheck * checks.load()) return;
+    }
+  }
+
+  // Each individual of an open pair joins the group, of fewer than
+  // kGroupMembers, that holds none it must or may have to stay apart from
+  // and the most it has an open pair with (the smaller group on a tie);
+  // groups with no open pair are dropped. Individuals with the most open
+  // pairs go first.
+  std::vector<std::vector<std::uint32_t>> transversal_groups() const {
+    tsl::robin_map<std::uint32_t, std::uint32_t> degree;
+    for (std::uint64_t key : open_) {
+      if (kept_apart(key)) continue;
+      ++degree[packed_high(key)];
+      ++degree[packed_low(key)];
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> members;  // (degree, id)
+    for (const auto& [m, d] : degree) members.emplace_back(d, m);
+    std::sort(members.begin(), members.end(), [](const auto& x, const auto& y) {
+      return x.first != y.first ? x.first > y.first : x.second < y.second;
+    });
+    std::vector<std::vector<std::uint32_t>> groups;
+    for (const auto& [d, m] : members) {
+      std::size_t best = groups.size(), best_open = 0;
+      for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].size() >= kGroupMembers) continue;
+        std::size_t shared = 0;
+        bool fits = true;
+        for (std::uint32_t x : groups[g]) {
+          const std::uint64_t key = pack_unordered_pair(x, m);
+          if (kept_apart(key)) {
+            fits = false;
+            break;
+          }
+          if (open_.contains(key)) ++shared;
+        }
+        if (!fits || shared == 0) continue;
+        if (shared > best_open || (shared == best_open && groups[g].size() < groups[best].size())) {
+          best = g;
+          best_open = shared;
+        }
+      }
+      if (best == groups.size()) groups.emplace_back(1, m);
+      else groups[best].push_back(m);
+    }
+    std::erase_if(groups, [&](const std::vector<std::uint32_t>& g) { return g.size() < 2 || !has_open_pair(g); });
+    for (auto& g : groups) std::sort(g.begin(), g.end());
+    return groups;
+  }
+
+  // Pairs no group of a round may hold.
+  bool kept_apart(std::uint64_t key) const {
+    return apart_.contains(key) || not_merged_.contains(key) || group_failed_.contains(key);
+  }
+
+  // Each batch (indices into groups) by one check of all its groups; a
+  // batch that finds no model is halved, a single group that finds none is
+  // split in halves, and a failing group of two marks its pair.
+  void settle_group_batches(const std::vector<std::vector<std::uint32_t>>& groups,
+                            const std::vector<std::vector<std::size_t>>& batches, std::atomic<std::size_t>& checks,
+                            std::atomic<std::size_t>& merged) {
+    using Batch = std::vector<std::vector<std::uint32_t>>;
+    // The halves of a batch that found no model; empty when it found one or nothing is left to check.
+    auto step = [&](const Batch& batch) -> std::vector<Batch> {
+      if (group_batch_model(batch, checks, merged)) return {};
+      if (batch.size() > 1) {
+        const auto half = static_cast<std::ptrdiff_t>(batch.size() / 2);
+        return {Batch(batch.begin(), batch.begin() + half), Batch(batch.begin() + half, batch.end())};
+      }
+      const std::vector<std::uint32_t>& group = batch[0];
+      if (group.size() <= 2) {
+        std::lock_guard lock(mutex_);
+        group_failed_.insert(pack_unordered_pair(group.front(), group.back()));
+        return {};
+      }
+      const auto half = static_cast<std::ptrdiff_t>(group.size() / 2);
+      std::vector<Batch> out;
+      if (half >= 2) out.push_back(Batch{std::vector<std::uint32_t>(group.begin(), group.begin() + half)});
+      if (group.end() - (group.begin() + half) >= 2)
+        out.push_back(Batch{std::vector<std::uint32_t>(group.begin() + half, group.end())});
+      return out;
+    };
+    std::vector<Batch> firsts;
+    for (const auto& batch : batches) {
+      firsts.emplace_back();
+      for (std::size_t k : batch) firsts.back().push_back(groups[k]);
+    }
+    if (!check_.concurrent) {
+      for (const Batch& first : firsts) {
+        std::vector<Batch> stack{first};
+        while (!stack.empty()) {
+          Batch batch = std::move(stack.back());
+          stack.pop_back();
+          for (Batch& half : step(batch)) stack.push_back(std::move(half));
+        }
+      }
+      return;
+    }
+    ExceptionSlot exceptions;
+    global_pool().execute([&] {
+      oneapi::tbb::task_group tasks;
+      std::function<void(const Batch&)> run = [&](const Batch& batch) {
+        std::vector<Batch> halves;
+        try {
+          halves = step(batch);
+        } catch (...) {
+          exceptions.offer(std::current_exception());
+          return;
+        }
+        for (Batch& half : halves) tasks.run([&run, half = std::move(half)] { run(half); });
+      };
+      for (const Batch& first : firsts) tasks.run([&run, &first] { run(first); });
+      tasks.wait();
+    });
+    exceptions.rethrow_if_any();
+  }
+
+  // One check of the batch's groups that still hold an open pair; true when
+  // a model settled them all or none was left. Counted with the pair
+  // batches, under the same rule that stops checks that hardly ever find a model.
+  bool group_batch_model(const std::vector<std::vector<std::uint32_t>>& batch, std::atomic<std::size_t>& checks,
+                         std::atomic<std::size_t>& merged) {
+    std::vector<std::vector<std::uint32_t>> asked;
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& group : batch)
+        if (has_open_pair(group)) asked.push_back(group);
+    }
+    if (asked.empty()) return true;
+    const std::size_t models = batch_outcomes_[0].load(), failed = batch_outcomes_[1].load();
+    if (failed >= kBatchTrial && models * 8 < failed) return false;
+    ++checks;
+    const MergeOutcome outcome = check_.check_groups(asked);
+    ++batch_outcomes_[outcome == MergeOutcome::Model ? 0 : 1];
+    if (outcome != MergeOutcome::Model) return false;
+    std::lock_guard lock(mutex_);
+    for (const auto& group : asked) record_mergeable(group, merged);
+    return true;
+  }
+
   // The open pairs, as groups of two: those no guess keeps apart go
   // kBatchPairs to a batch, no individual twice in one (a batch is one model
   // with each of its pairs as one element); the rest alone. The batches
@@ -174,7 +344,7 @@ class MergeSettler {
       const std::uint32_t a = packed_high(key), b = packed_low(key);
       const std::size_t k = groups.size();
       groups.push_back({a, b});
-      if (apart_.contains(key) || not_merged_.contains(key)) {
+      if (kept_apart(key)) {
         batches.push_back({k});
         members.emplace_back();
         continue;
@@ -368,6 +538,8 @@ class MergeSettler {
   PackedPairSet open_;
   // Pairs a check of their own did not find one: no later group holds them.
   PackedPairSet not_merged_;
+  // Pairs whose group of two found no model in a round (the pair's own check may still close).
+  PackedPairSet group_failed_;
   MergeFindings found_;
 };
 
@@ -532,8 +704,11 @@ MergeOutcome copy_check_groups(const HyperClauseSet& set, Deadline deadline, Wor
     for (std::uint32_t m : group)
       if (m != *anchor) engine->add_start_label(1 + *anchor, set.nominals.first + m);
   }
+  // A batch of pairs gets kCopyBatchRunWork; one with more members more.
+  std::uint64_t members = 0;
+  for (const auto& group : groups) members += group.size();
   const std::uint64_t start = engine->work_spent();
-  const std::uint64_t granted = budget.take(kCopyBatchRunWork);
+  const std::uint64_t granted = budget.take(std::max(kCopyBatchRunWork, members * (kCopyBatchRunWork / (2 * 16))));
   if (granted == 0) return MergeOutcome::Unknown;
   engine->work_limit = start + granted;
   const HyperOutcome outcome = engine->run(256, deadline);
@@ -600,6 +775,47 @@ std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline d
   return out;
 }
 
+
+HyperOutcome run_knowing(const HyperClauseSet& set, std::vector<DlClause> extra,
+                         std::span<const std::pair<std::uint32_t, std::uint32_t>> known, std::uint64_t work,
+                         Deadline deadline, std::vector<std::uint32_t>* root) {
+  if (expired(deadline)) return HyperOutcome::Stalled;
+  const std::uint32_t count = set.nominals.count;
+  for (const auto& [x, y] : known)
+    if (x != y && x < count && y < count)
+      extra.push_back({{concept_atom(set.nominals.first + x, 0), concept_atom(set.nominals.first + y, 0)}, {}});
+  // Its own index: the known pairs are clauses away from the probe.
+  std::vector<DlClause> all;
+  HyperEngine engine = probe_engine(set, extra, false, all);
+  configure_probe_engine(set, engine, true);
+  engine.work_limit = work;
+  const HyperOutcome outcome = engine.run(256, deadline);
+  if (outcome == HyperOutcome::Unsat) return outcome;
+  if (outcome != HyperOutcome::Sat || !model_trusted(set, engine)) return HyperOutcome::Stalled;
+  if (root != nullptr) {
+    std::optional<std::vector<std::uint32_t>> labels = engine.root_labels_containing(set.probe_id);
+    if (!labels) return HyperOutcome::Stalled;
+    *root = std::move(*labels);
+  }
+  return HyperOutcome::Sat;
+}
+
+MergeOutcome merge_check_knowing(const HyperClauseSet& set, std::span<const std::pair<std::uint32_t, std::uint32_t>> known,
+                                 const std::vector<std::uint32_t>& group, std::uint64_t work, Deadline deadline) {
+  std::vector<DlClause> extra;
+  for (std::uint32_t m : group) {
+    if (m >= set.nominals.count) return MergeOutcome::Unknown;
+    extra.push_back({{concept_atom(set.probe_id, 0)}, {concept_atom(set.nominals.first + m, 0)}});
+  }
+  std::vector<std::uint32_t> root;
+  const HyperOutcome outcome = run_knowing(set, std::move(extra), known, work, deadline, &root);
+  if (outcome == HyperOutcome::Unsat) return MergeOutcome::Clash;
+  if (outcome != HyperOutcome::Sat) return MergeOutcome::Unknown;
+  // One element in every member's nominal; anything else proves nothing.
+  for (std::uint32_t m : group)
+    if (std::find(root.begin(), root.end(), set.nominals.first + m) == root.end()) return MergeOutcome::Unknown;
+  return MergeOutcome::Model;
+}
 
 PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline) {
   PackedPairSet out;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,24 @@ std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline d
 // guess that they differ, for grouping only (the model's choices may put
 // them there), never an answer.
 PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline);
+
+// A run from nothing, every individual in the graph, over the set, `extra`
+// (the probe's clauses) and a clause keeping apart each pair of `known`
+// (IndividualId values, each entailed to differ). Those pairs hold in every
+// model, so the clauses change no outcome, but the run need not prove them
+// again: two grapes that only the other facts keep apart, say, which the
+// run would otherwise try every way of merging. At most `work` items. Sat
+// only for a model of the ontology (model_trusted), whose root label goes to
+// `root` when given; Stalled for anything else that is not Unsat.
+HyperOutcome run_knowing(const HyperClauseSet& set, std::vector<DlClause> extra,
+                         std::span<const std::pair<std::uint32_t, std::uint32_t>> known, std::uint64_t work,
+                         Deadline deadline, std::vector<std::uint32_t>* root);
+
+// One group checked by run_knowing, the probe root in every member's nominal.
+MergeOutcome merge_check_knowing(const HyperClauseSet& set, std::span<const std::pair<std::uint32_t, std::uint32_t>> known,
+                                 const std::vector<std::uint32_t>& group, std::uint64_t work, Deadline deadline);
+
+inline constexpr std::uint64_t kKnowingRunWork = 1'000'000;
 
 inline constexpr std::uint64_t kCopyMergeRunWork = 100'000;
 inline constexpr std::uint64_t kCopyMergeShare = 16384;

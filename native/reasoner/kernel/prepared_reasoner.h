@@ -133,7 +133,10 @@ struct PreparedReasoner {
   // true when A ⊓ B is unsatisfiable, false when satisfiable, none when undecided.
   TestAnswer classes_disjoint(ClassId a, ClassId b, Deadline deadline) const;
   // true when {a} ⊓ {b} is unsatisfiable: the individuals cannot be the same.
-  TestAnswer individuals_different(IndividualId a, IndividualId b, Deadline deadline) const;
+  // `known` may name pairs entailed to differ: they hold in every model, so
+  // marking them distinct changes no answer and spares the search proving them again.
+  TestAnswer individuals_different(IndividualId a, IndividualId b, Deadline deadline,
+                                   std::span<const std::pair<IndividualId, IndividualId>> known = {}) const;
 };
 
 // Built, or aborted because the deadline passed at a checkpoint (nothing kept).

@@ -338,8 +338,13 @@ TestAnswer run_tableau_test_disjoint_classes(const PreparedReasoner& r, const Ab
 }
 
 TestAnswer run_tableau_test_different_individuals(const PreparedReasoner& r, const AboxFacts& facts, IndividualId a,
-                                                  IndividualId b, Deadline deadline) {
-  return run_with_concept(r, facts, conjunction_of(Nominal{a}, Nominal{b}, false), deadline);
+                                                  IndividualId b, Deadline deadline,
+                                                  std::span<const std::pair<IndividualId, IndividualId>> known_different) {
+  TableauTestRequest request;
+  request.test_concept = conjunction_of(Nominal{a}, Nominal{b}, false);
+  request.deadline = deadline;
+  request.extra_different = known_different;
+  return run_tableau_test_body(r, facts, request);
 }
 
 TestAnswer run_tableau_test_disjoint_pair(const PreparedReasoner& r, const AboxFacts& facts, ClassId a, ClassId b,
@@ -370,8 +375,9 @@ TestAnswer PreparedReasoner::classes_disjoint(ClassId a, ClassId b, Deadline dea
   return inverted(run_tableau_test_disjoint_classes(*this, abox, a, b, deadline));
 }
 
-TestAnswer PreparedReasoner::individuals_different(IndividualId a, IndividualId b, Deadline deadline) const {
-  return inverted(run_tableau_test_different_individuals(*this, abox, a, b, deadline));
+TestAnswer PreparedReasoner::individuals_different(IndividualId a, IndividualId b, Deadline deadline,
+                                                   std::span<const std::pair<IndividualId, IndividualId>> known) const {
+  return inverted(run_tableau_test_different_individuals(*this, abox, a, b, deadline, known));
 }
 
 }  // namespace kelmon::reasoner

@@ -56,9 +56,10 @@ TestAnswer run_tableau_test(const PreparedReasoner& reasoner, const AboxFacts& f
 // A ⊓ B
 TestAnswer run_tableau_test_disjoint_classes(const PreparedReasoner& reasoner, const AboxFacts& facts, ClassId a,
                                              ClassId b, Deadline deadline);
-// {a} ⊓ {b}
-TestAnswer run_tableau_test_different_individuals(const PreparedReasoner& reasoner, const AboxFacts& facts,
-                                                  IndividualId a, IndividualId b, Deadline deadline);
+// {a} ⊓ {b}, with the `known_different` pairs (each entailed to differ) marked distinct.
+TestAnswer run_tableau_test_different_individuals(
+    const PreparedReasoner& reasoner, const AboxFacts& facts, IndividualId a, IndividualId b, Deadline deadline,
+    std::span<const std::pair<IndividualId, IndividualId>> known_different = {});
 // A ⊓ ¬B
 TestAnswer run_tableau_test_disjoint_pair(const PreparedReasoner& reasoner, const AboxFacts& facts, ClassId a,
                                           ClassId b, Deadline deadline);

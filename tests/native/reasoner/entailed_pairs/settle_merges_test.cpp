@@ -182,6 +182,22 @@ TEST(SettleMerges, PairsCheckedTogetherSettleManyPerCheck) {
   EXPECT_LT(together_checks * 2, alone_checks) << together_checks << " against " << alone_checks;
 }
 
+TEST(SettleMerges, RoundsOfOneOfEachKindSettleDozensOfPairsPerCheck) {
+  // 8 kinds of 20: each model of a round's batch makes groups of one of each
+  // kind one element (28 pairs a group), where a batch of pairs settles at
+  // most 16. Findings stay exact, sequential or concurrent.
+  KindFixture f;
+  f.kinds = 8;
+  f.per_kind = 20;
+  for (bool concurrent : {false, true}) {
+    const KindRun run = settle_kinds(f, concurrent, true);
+    expect_exact(f, run.found, concurrent ? "concurrent" : "sequential");
+    ASSERT_EQ(run.found.mergeable.size(), 11200u);
+    // Pair batches alone need 11200 / 16 = 700 checks at the least.
+    EXPECT_LE(run.checks - run.same_kind_checks, 200u) << run.checks << " checks";
+  }
+}
+
 TEST(SettleMerges, ABatchThatFailsIsHalvedAndNoPairAcrossItsGroupsIsSettled) {
   // Pairs that differ though no guess says so spoil the batches that hold
   // them; the halves still settle every other pair, and no pair is called
