@@ -298,7 +298,7 @@ def test_a_built_in_name_out_of_its_kind_is_an_error(file, ce, message):
 @pytest.mark.parametrize("file", PIZZA_FILES)
 @pytest.mark.parametrize("ce, satisfiable", [
     ("owl:Thing and not owl:Nothing", True),
-    ("owl:topObjectProperty some Pizza", True),
+    ("hasTopping some owl:Thing", True),
     ("hasTopping only owl:Nothing", True),
     ("owl:bottomObjectProperty some owl:Thing", False),
 ])
