@@ -18,40 +18,40 @@ EL = "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:r :C)) DisjointClass
 CASE_SPLIT = "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) Declaration(Class(:E))"
 
 
-# (document, expression, (satisfiable, incomplete)); a decided answer is exact, whether
+# (document, expression, (satisfiable, reasons)); a decided answer is exact, whether
 # saturation or a tableau test gave it, so none of these is flagged.
 SATISFIABLE = [
-    ("el-conjunction", EL, "A and B", (True, False)),
-    ("el-existential", EL, "r some (C and B)", (True, False)),
-    ("el-disjoint", EL, "C and D", (False, False)),
-    ("el-existential-disjoint", EL, "r some (C and D)", (False, False)),
-    ("complement-contradiction", EL, "A and not A", (False, False)),
-    ("case-split-satisfiable", CASE_SPLIT, "A and not B", (True, False)),
-    ("case-split-contradiction", CASE_SPLIT, "A and not D", (False, False)),
+    ("el-conjunction", EL, "A and B", (True, ())),
+    ("el-existential", EL, "r some (C and B)", (True, ())),
+    ("el-disjoint", EL, "C and D", (False, ())),
+    ("el-existential-disjoint", EL, "r some (C and D)", (False, ())),
+    ("complement-contradiction", EL, "A and not A", (False, ())),
+    ("case-split-satisfiable", CASE_SPLIT, "A and not B", (True, ())),
+    ("case-split-contradiction", CASE_SPLIT, "A and not D", (False, ())),
 ]
 
 
 @pytest.mark.parametrize("body,ce,expected", [c[1:] for c in SATISFIABLE], ids=[c[0] for c in SATISFIABLE])
 def test_class_expression_satisfiable(write_document, body, ce, expected):
-    assert native.class_expression_satisfiable(write_document(body), ce) == expected
+    assert native._class_expression_satisfiable_flagged(write_document(body), ce) == expected
 
 
-# (document, sub, sup, (entailed, incomplete))
+# (document, sub, sup, (entailed, reasons))
 ENTAILED = [
-    ("el-told", EL, "A", "B", (True, False)),
-    ("el-converse", EL, "B", "A", (False, False)),
-    ("el-existential", EL, "A", "r some C", (True, False)),
-    ("el-conjunction-below-part", EL, "A and D", "D", (True, False)),
-    ("equal-expressions", EL, "r some (C and B)", "r some (C and B)", (True, False)),
-    ("case-split", CASE_SPLIT, "A", "D", (True, False)),
-    ("case-split-not-one-branch", CASE_SPLIT, "A", "B", (False, False)),
-    ("complement-sup", CASE_SPLIT, "A and not D", "E", (True, False)),
+    ("el-told", EL, "A", "B", (True, ())),
+    ("el-converse", EL, "B", "A", (False, ())),
+    ("el-existential", EL, "A", "r some C", (True, ())),
+    ("el-conjunction-below-part", EL, "A and D", "D", (True, ())),
+    ("equal-expressions", EL, "r some (C and B)", "r some (C and B)", (True, ())),
+    ("case-split", CASE_SPLIT, "A", "D", (True, ())),
+    ("case-split-not-one-branch", CASE_SPLIT, "A", "B", (False, ())),
+    ("complement-sup", CASE_SPLIT, "A and not D", "E", (True, ())),
 ]
 
 
 @pytest.mark.parametrize("body,sub,sup,expected", [c[1:] for c in ENTAILED], ids=[c[0] for c in ENTAILED])
 def test_class_expression_entailed_subclass(write_document, body, sub, sup, expected):
-    assert native.class_expression_entailed_subclass(write_document(body), sub, sup) == expected
+    assert native._class_expression_entailed_subclass_flagged(write_document(body), sub, sup) == expected
 
 
 # Conversion drops a restriction to binary values, so the probe stays an unconstrained
@@ -60,14 +60,44 @@ UNCONVERTED = "d some xsd:hexBinary"
 
 
 @pytest.mark.parametrize("function,args,expected", [
-    ("class_expression_satisfiable", (f"({UNCONVERTED}) and not ({UNCONVERTED})",), (True, True)),
-    ("class_expression_entailed_subclass", (UNCONVERTED, UNCONVERTED), (False, True)),
-    ("class_expression_entailed_subclass", (f"A and {UNCONVERTED}", "A"), (False, True)),
-    ("class_expression_instances", (f"A or {UNCONVERTED}",), ([], True)),
+    ("class_expression_satisfiable", (f"({UNCONVERTED}) and not ({UNCONVERTED})",), (True, ("dropped",))),
+    ("class_expression_entailed_subclass", (UNCONVERTED, UNCONVERTED), (False, ("dropped",))),
+    ("class_expression_entailed_subclass", (f"A and {UNCONVERTED}", "A"), (False, ("dropped",))),
+    ("class_expression_instances", (f"A or {UNCONVERTED}",), ([], ("dropped",))),
 ])
 def test_an_expression_that_conversion_drops_is_answered_incomplete(write_document, function, args, expected):
     path = write_document("Declaration(DataProperty(:d)) SubClassOf(:A :B)")
-    assert getattr(native, function)(path, *args) == expected
+    assert getattr(native, f"_{function}_flagged")(path, *args) == expected
+
+
+# Axioms that conversion drops only weaken the ontology: what the rest entails still holds
+# (unsatisfiable, entailed, an instance found), so only the answer the dropped axioms could
+# overturn warns, and the warning names that cause alone.
+DROPS_AN_AXIOM = ("Declaration(DataProperty(:d)) SubClassOf(:A :B) SubClassOf(:C ObjectIntersectionOf(:A "
+                  "ObjectComplementOf(:B))) SubClassOf(:E DataSomeValuesFrom(:d xsd:hexBinary)) ClassAssertion(:A :a)")
+WEAK_OR_EXACT = [
+    ("satisfiable", "class_expression_satisfiable", ("A",), True, True),
+    ("unsatisfiable", "class_expression_satisfiable", ("C",), False, False),
+    ("entailed", "class_expression_entailed_subclass", ("A", "B"), True, False),
+    ("not-entailed", "class_expression_entailed_subclass", ("B", "A"), False, True),
+    ("instances-found", "class_expression_instances", ("B",), [X + "a"], True),
+]
+
+
+@pytest.mark.parametrize("function,args,answer,warns", [c[1:] for c in WEAK_OR_EXACT],
+                         ids=[c[0] for c in WEAK_OR_EXACT])
+def test_only_an_answer_dropped_axioms_could_overturn_warns(write_document, function, args, answer, warns):
+    path = write_document(DROPS_AN_AXIOM)
+    assert native.dropped_axioms(path)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        assert getattr(kelmon, function)(path, *args) == answer
+    messages = [str(w.message) for w in caught if issubclass(w.category, kelmon.IncompleteQueryWarning)]
+    assert messages == ([f"kelmon.{function}: conversion dropped axioms (see dropped_axioms) that could make "
+                         + {"class_expression_satisfiable": "the expression unsatisfiable",
+                            "class_expression_entailed_subclass": "the subsumption entailed",
+                            "class_expression_instances": "more individuals instances"}[function]]
+                        if warns else [])
 
 
 def test_expressions_resolve_the_documents_prefixes(tmp_path):
@@ -75,9 +105,9 @@ def test_expressions_resolve_the_documents_prefixes(tmp_path):
     path.write_text("Prefix(ex:=<http://example.org/>)\nPrefix(:=<http://x/>)\n"
                     "Ontology(<http://x/o> SubClassOf(ex:A :B))\n", encoding="utf-8")
     for sub, sup in (("ex:A", "B"), ("<http://example.org/A>", ":B"), ("ex:A", "<http://x/B>")):
-        assert native.class_expression_entailed_subclass(str(path), sub, sup) == (True, False)
+        assert native._class_expression_entailed_subclass_flagged(str(path), sub, sup) == (True, ())
     # ":A" names nothing here, so the simple name falls back on the one class named A
-    assert native.class_expression_entailed_subclass(str(path), "A", "B") == (True, False)
+    assert native._class_expression_entailed_subclass_flagged(str(path), "A", "B") == (True, ())
     with pytest.raises(ValueError, match=re.escape("unknown name ':C' (<http://x/C>)")):
         native.class_expression_entailed_subclass(str(path), ":C", "B")
 
@@ -182,17 +212,17 @@ INSTANCES_CASE_SPLIT = (
     "Declaration(NamedIndividual(:c))"
 )
 
-# (document, expression, (individuals as local names, sorted by IRI, incomplete)). Every
+# (document, expression, (individuals as local names, sorted by IRI, reasons)). Every
 # test here is decided, so no answer is flagged.
 INSTANCES = [
-    ("no-assertions", EL, "A", ([], False)),
-    ("sorted-not-in-document-order", INSTANCES_EL, "B", (["m", "z"], False)),
-    ("existential-over-an-edge", INSTANCES_EL, "r some C", (["m"], False)),
-    ("conjunction", INSTANCES_EL, "B and r some C", (["m"], False)),
-    ("none", INSTANCES_EL, "C and r some C", ([], False)),
-    ("contradiction", INSTANCES_EL, "A and not A", ([], False)),
-    ("case-split", INSTANCES_CASE_SPLIT, "A", (["a"], False)),
-    ("case-split-union", INSTANCES_CASE_SPLIT, "A or B", (["a", "b", "c"], False)),
+    ("no-assertions", EL, "A", ([], ())),
+    ("sorted-not-in-document-order", INSTANCES_EL, "B", (["m", "z"], ())),
+    ("existential-over-an-edge", INSTANCES_EL, "r some C", (["m"], ())),
+    ("conjunction", INSTANCES_EL, "B and r some C", (["m"], ())),
+    ("none", INSTANCES_EL, "C and r some C", ([], ())),
+    ("contradiction", INSTANCES_EL, "A and not A", ([], ())),
+    ("case-split", INSTANCES_CASE_SPLIT, "A", (["a"], ())),
+    ("case-split-union", INSTANCES_CASE_SPLIT, "A or B", (["a", "b", "c"], ())),
 ]
 
 
@@ -200,12 +230,12 @@ INSTANCES = [
 @pytest.mark.parametrize("route", [None, "0"], ids=["default-route", "tableau-route"])
 def test_class_expression_instances(write_document, set_switch, route, body, ce, expected):
     set_switch("KELMON_REALIZE_SATURATION", route)
-    names, incomplete = expected
-    assert native.class_expression_instances(write_document(body), ce) == ([X + n for n in names], incomplete)
+    names, reasons = expected
+    assert native._class_expression_instances_flagged(write_document(body), ce) == ([X + n for n in names], reasons)
 
 
 def test_instances_never_name_anonymous_individuals_or_probes(write_document):
-    found, _ = native.class_expression_instances(write_document(INSTANCES_EL), "A")
+    found = native.class_expression_instances(write_document(INSTANCES_EL), "A")
     assert found == [X + "z"]
     with warnings.catch_warnings():
         warnings.simplefilter("error", kelmon.IncompleteQueryWarning)
@@ -227,11 +257,11 @@ def pizza(name):
 @pytest.mark.parametrize("file", PIZZA_FILES)
 def test_simple_names_and_standard_prefixes_resolve_alike_in_every_syntax(file):
     path = pizza(file)
-    assert native.class_expression_satisfiable(path, "IceCream") == (False, False)
-    assert native.class_expression_satisfiable(path, "Pizza and owl:Thing") == (True, False)
-    found, _ = native.class_expression_instances(path, "Country")
+    assert native._class_expression_satisfiable_flagged(path, "IceCream") == (False, ())
+    assert native._class_expression_satisfiable_flagged(path, "Pizza and owl:Thing") == (True, ())
+    found = native.class_expression_instances(path, "Country")
     assert found == [PIZZA + c for c in ("America", "England", "France", "Germany", "Italy")]
-    assert native.class_expression_entailed_subclass(path, "American", "InterestingPizza") == (True, False)
+    assert native._class_expression_entailed_subclass_flagged(path, "American", "InterestingPizza") == (True, ())
 
 
 @pytest.mark.parametrize("file", PIZZA_FILES)
@@ -245,6 +275,60 @@ def test_simple_names_and_standard_prefixes_resolve_alike_in_every_syntax(file):
 def test_a_name_the_ontology_lacks_is_an_error_naming_it(file, ce, named):
     with pytest.raises(ValueError, match="unknown name " + re.escape(named)):
         native.class_expression_satisfiable(pizza(file), ce)
+
+
+# A name of the OWL, RDF, RDFS or XSD vocabulary is a name of every document only where
+# it has its kind (owl:Thing a class, xsd:integer a datatype): elsewhere it would be a
+# fresh, unconstrained class, and the answer about nothing.
+@pytest.mark.parametrize("file", PIZZA_FILES)
+@pytest.mark.parametrize("ce, message", [
+    ("owl:Foo", "unknown name 'owl:Foo'"),
+    ("rdf:type", "unknown name 'rdf:type'"),
+    ("Pizza and rdfs:Resource", "unknown name 'rdfs:Resource'"),
+    ("hasTopping some owl:Bar", "unknown name 'owl:Bar'"),
+    ("xsd:string", "'xsd:string' names a datatype, not a class"),
+    ("Pizza and rdfs:Literal", "'rdfs:Literal' names a datatype, not a class"),
+    ("hasTopping some xsd:integer", "'xsd:integer' names a datatype, not a class"),
+])
+def test_a_built_in_name_out_of_its_kind_is_an_error(file, ce, message):
+    with pytest.raises(ValueError, match=re.escape(message)):
+        native.class_expression_satisfiable(pizza(file), ce)
+
+
+@pytest.mark.parametrize("file", PIZZA_FILES)
+@pytest.mark.parametrize("ce, satisfiable", [
+    ("owl:Thing and not owl:Nothing", True),
+    ("hasTopping some owl:Thing", True),
+    ("hasTopping only owl:Nothing", True),
+    ("owl:bottomObjectProperty some owl:Thing", False),
+])
+def test_built_in_names_of_their_kind_are_names_of_every_document(file, ce, satisfiable):
+    assert native._class_expression_satisfiable_flagged(pizza(file), ce) == (satisfiable, ())
+
+
+# The same declared prefixes resolve in a query whatever the syntax: an RDF/XML
+# document's namespace declarations (the default one as ":") as the other syntaxes'
+# prefix declarations.
+PREFIXED_DOCUMENTS = {
+    "ofn": "Prefix(ex:=<http://x/>)\nPrefix(:=<http://x/>)\nOntology(<http://x/o> SubClassOf(ex:A ex:B))\n",
+    "omn": "Prefix: ex: <http://x/>\nPrefix: : <http://x/>\nOntology: <http://x/o>\nClass: ex:A\n  SubClassOf: ex:B\n",
+    "owx": '<?xml version="1.0"?>\n<Ontology xmlns="http://www.w3.org/2002/07/owl#" ontologyIRI="http://x/o">'
+           '<Prefix name="ex" IRI="http://x/"/><Prefix name="" IRI="http://x/"/>'
+           '<SubClassOf><Class IRI="http://x/A"/><Class IRI="http://x/B"/></SubClassOf></Ontology>\n',
+    "rdf": '<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns:ex="http://x/" xmlns="http://x/"'
+           ' xmlns:rdfs="http://www.w3.org/2000/01/rdf-schema#" xmlns:owl="http://www.w3.org/2002/07/owl#">'
+           '<owl:Class rdf:about="http://x/A"><rdfs:subClassOf rdf:resource="http://x/B"/></owl:Class></rdf:RDF>\n',
+}
+
+
+@pytest.mark.parametrize("fmt", sorted(PREFIXED_DOCUMENTS))
+@pytest.mark.parametrize("sub, sup", [("ex:A", "ex:B"), (":A", ":B"), ("A", "ex:B"), ("<http://x/A>", ":B")])
+def test_declared_prefixes_resolve_alike_in_every_syntax(tmp_path, fmt, sub, sup):
+    path = tmp_path / f"o.{fmt}"
+    path.write_text(PREFIXED_DOCUMENTS[fmt], encoding="utf-8")
+    assert native._class_expression_entailed_subclass_flagged(str(path), sub, sup) == (True, ())
+    with pytest.raises(ValueError, match=re.escape("unknown prefix 'other:'")):
+        native.class_expression_satisfiable(str(path), "other:A")
 
 
 def test_an_ambiguous_local_name_is_an_error_listing_the_candidates(write_document):

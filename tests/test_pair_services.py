@@ -229,14 +229,14 @@ def test_a_call_its_global_bound_cuts_short_is_flagged_and_keeps_only_proven_ent
         extra = sorted(set(cut) - told)
         assert extra
         for a, b in extra[:: max(1, len(extra) // 4)]:
-            assert native.class_expression_satisfiable(path, f"<{a}> and <{b}>") == (False, False)
+            assert native._class_expression_satisfiable_flagged(path, f"<{a}> and <{b}>") == (False, ())
     elif name == "different_individuals":
         # Individuals the facts put in two classes told disjoint differ without a test too.
         told = told_pairs(path, "DifferentIndividuals")
         assert len(told) > 100
         assert told <= set(cut)
         for a, b in sorted(set(cut) - told)[:: max(1, len(set(cut) - told) // 4)]:
-            assert native.class_expression_satisfiable(path, f"{{<{a}>}} and {{<{b}>}}")[0] is False
+            assert native.class_expression_satisfiable(path, f"{{<{a}>}} and {{<{b}>}}") is False
     elif name == "same_individuals":
         told = told_pairs(path, "SameIndividual")
         assert len(told) > 10

@@ -67,3 +67,13 @@ def test_readme_says_truthfully_whether_the_function_answers(name):
         assert not answers(name), f"README.md: {name} now answers without saturation_only=True"
     else:
         assert answers(name) == (name in LISTED), f"README.md: update the list of what answers for {name}"
+
+
+def test_the_readme_shows_every_query_form_of_the_explanations_in_its_order():
+    with pytest.raises(ValueError) as raised:
+        native.justify(FIXTURE, ["no-such-kind"])
+    forms = str(raised.value).split("one of: ", 1)[1].split(" | ")
+    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+        section = f.read().split("## Justifications and repairs", 1)[1].split("\n## ", 1)[0]
+    shown = re.findall(r"^\| `(\[.*?\])` \|", section, flags=re.MULTILINE)
+    assert len(forms) == 16 and shown == forms

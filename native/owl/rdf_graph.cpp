@@ -147,6 +147,11 @@ void on_error(void* user, long line, long column, const char* message) {
   state->callbacks.run([&] { record_error(*state, line, column, message); });
 }
 
+void on_prefix(void* user, const char* name, size_t name_size, const char* iri, size_t iri_size) {
+  auto* state = static_cast<ParseState*>(user);
+  state->callbacks.run([&] { state->graph.add_prefix(std::string(name, name_size), std::string(iri, iri_size)); });
+}
+
 // The element depth of the document, up to `limit`, found by a lexical scan that
 // skips comments, CDATA sections, processing instructions and declarations. The RDF/XML
 // parser's time grows with the square of the depth, so deep documents are refused
@@ -210,7 +215,7 @@ std::expected<Graph, ParseError> parse_rdf_xml_graph(std::string_view text, std:
   auto parse = rdf_xml_syntax_parser();
   if (!parse) return std::unexpected(ParseError{0, 0, std::move(parse.error())});
   ParseState state;
-  const KelmonRdfSink sink{&state, on_triple, on_error};
+  const KelmonRdfSink sink{&state, on_triple, on_error, on_prefix};
   const std::string base_text(base);
   const bool complete = (*parse)(text.data(), text.size(), base_text.c_str(), &sink) == 0;
   state.callbacks.rethrow();

@@ -1470,7 +1470,9 @@ class Mapper {
 
 std::expected<LoadedOntology, ParseError> map_graph(const Graph& graph) {
   Mapper m(graph);
-  return m.run();
+  auto loaded = m.run();
+  if (loaded) loaded->prefixes = graph.prefixes();
+  return loaded;
 }
 
 }  // namespace kelmon::owl::rdf

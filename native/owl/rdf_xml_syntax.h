@@ -26,12 +26,15 @@ struct KelmonRdfTerm {
 
 // The receiver of a parse. `triple` returns nonzero to go on and 0 to stop the parse;
 // `error` receives the first error (line and column 0 when the place is unknown),
-// after which the parse stops. Neither may throw.
+// after which the parse stops. `prefix`, when set, receives each namespace
+// declaration in document order (the default namespace with an empty name). None
+// may throw.
 struct KelmonRdfSink {
   void* user;
   int (*triple)(void* user, const KelmonRdfTerm* subject, const KelmonRdfTerm* predicate,
                 const KelmonRdfTerm* object);
   void (*error)(void* user, long line, long column, const char* message);
+  void (*prefix)(void* user, const char* name, size_t name_size, const char* iri, size_t iri_size);
 };
 
 // Parses a whole RDF/XML document, relative references resolved against `base`

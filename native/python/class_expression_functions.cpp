@@ -1,6 +1,8 @@
 // class_expression_satisfiable, class_expression_entailed_subclass and
-// class_expression_instances: (answer, incomplete) about Manchester class
-// expressions, which the Python layer unpacks.
+// class_expression_instances about Manchester class expressions: (answer,
+// reasons) as for the named-class queries. An answer a bound left undecided is
+// flagged "bound"; one that dropped axioms could overturn (satisfiable, not
+// entailed, an instance missing) "dropped"; the others are exact.
 #include <array>
 #include <string>
 #include <vector>
@@ -75,32 +77,37 @@ std::optional<ExpressionCall> bind_expression_call(const char* function, const s
   return call;
 }
 
-PyObject* answer_to_py(Result<reasoner::ExpressionAnswer> result) {
+// `weak`: the answer that more axioms could overturn.
+PyObject* answer_to_py(Result<reasoner::ExpressionAnswer> result, bool weak) {
   if (!result) return reasoner_error_to_py(std::move(result.error()));
-  return to_py_with_incomplete(PyBool_FromLong(result->answer ? 1 : 0), result->incomplete);
+  IncompleteReasons why;
+  why.bound = result->undecided;
+  why.dropped = !result->undecided && result->dropped && result->answer == weak;
+  return to_py_with_reasons(PyBool_FromLong(result->answer ? 1 : 0), why);
 }
 
 }  // namespace
 
-PyObject* impl_class_expression_satisfiable(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* impl_class_expression_satisfiable_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"ce"}}};
   const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_expression_call("class_expression_satisfiable", kSpecs, args, nargs, kwnames, options);
   if (!call) return nullptr;
-  return answer_to_py(reasoner::class_expression_satisfiable(call->loaded, call->expressions[0], options));
+  return answer_to_py(reasoner::class_expression_satisfiable(call->loaded, call->expressions[0], options), true);
 }
 
-PyObject* impl_class_expression_entailed_subclass(PyObject*, PyObject* const* args, Py_ssize_t nargs,
+PyObject* impl_class_expression_entailed_subclass_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs,
                                                   PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 3> kSpecs = {{{"path"}, {"sub_ce"}, {"sup_ce"}}};
   const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_expression_call("class_expression_entailed_subclass", kSpecs, args, nargs, kwnames, options);
   if (!call) return nullptr;
   return answer_to_py(
-      reasoner::class_expression_entailed_subclass(call->loaded, call->expressions[0], call->expressions[1], options));
+      reasoner::class_expression_entailed_subclass(call->loaded, call->expressions[0], call->expressions[1], options),
+      false);
 }
 
-PyObject* impl_class_expression_instances(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* impl_class_expression_instances_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr std::array<ArgSpec, 2> kSpecs = {{{"path"}, {"ce"}}};
   const reasoner::CallOptions options = reasoner::read_call_options();
   auto call = bind_expression_call("class_expression_instances", kSpecs, args, nargs, kwnames, options);
@@ -108,7 +115,8 @@ PyObject* impl_class_expression_instances(PyObject*, PyObject* const* args, Py_s
   auto found = reasoner::class_expression_instances(call->loaded, call->expressions[0], options, options.services);
   call.reset();
   if (!found) return reasoner_error_to_py(std::move(found.error()));
-  return to_py_with_incomplete(to_py_str_list(std::move(found->individuals)), found->incomplete);
+  return to_py_with_reasons(to_py_str_list(std::move(found->individuals)),
+                            IncompleteReasons{.bound = found->undecided, .dropped = found->dropped});
 }
 
 }  // namespace kelmon::py

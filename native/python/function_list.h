@@ -60,14 +60,23 @@ KELMON_FUNCTION(Main, data_property_values, "(path)",
                 "super-data-properties: `(subject, property, lexical, datatype, lang)`. Values\n"
                 "that only class axioms entail are not included.")
 KELMON_FUNCTION(Main, class_expression_satisfiable, "(path, ce)",
-                "Is `ce` satisfiable w.r.t. the ontology at `path`? Plus a\n"
-                "completeness flag. See `disjoint_classes` for the tuple/wrapper convention.")
+                "True iff the Manchester class expression `ce` is satisfiable w.r.t. the\n"
+                "ontology at `path`."
+                "\n\nAn answer a bound left undecided, or one that axioms conversion dropped could\n"
+                "overturn, comes with an IncompleteQueryWarning saying which; any other answer is\n"
+                "exact and comes without one.")
 KELMON_FUNCTION(Main, class_expression_entailed_subclass, "(path, sub_ce, sup_ce)",
-                "Is `sub_ce ⊑ sup_ce` entailed w.r.t. the ontology at `path`? Plus a\n"
-                "completeness flag. See `disjoint_classes` for the tuple/wrapper convention.")
+                "True iff the ontology at `path` entails `sub_ce ⊑ sup_ce` (both Manchester\n"
+                "class expressions)."
+                "\n\nAn answer a bound left undecided, or one that axioms conversion dropped could\n"
+                "overturn, comes with an IncompleteQueryWarning saying which; any other answer is\n"
+                "exact and comes without one.")
 KELMON_FUNCTION(Main, class_expression_instances, "(path, ce)",
-                "Named individuals provably in `ce` w.r.t. the ontology at `path`, plus a\n"
-                "completeness flag. See `disjoint_classes` for the tuple/wrapper convention.")
+                "A list of the named individuals provably in the Manchester class expression\n"
+                "`ce`, sorted by IRI."
+                "\n\nAn answer a bound left undecided, or one that axioms conversion dropped could\n"
+                "overturn, comes with an IncompleteQueryWarning saying which; any other answer is\n"
+                "exact and comes without one.")
 KELMON_FUNCTION(Main, dropped_axioms, "(path)",
                 "Kinds and counts of axioms conversion could not represent (a sound\n"
                 "under-approximation) — conversion never aborts on an unsupported\n"

@@ -67,6 +67,19 @@ void on_statement(void* user, raptor_statement* st) {
   if (!state->sink->triple(state->sink->user, &s, &p, &o)) stop(*state);
 }
 
+void on_namespace(void* user, raptor_namespace* ns) {
+  auto* state = static_cast<ParseState*>(user);
+  if (state->stopped) return;
+  size_t name_size = 0;
+  const unsigned char* name = raptor_namespace_get_counted_prefix(ns, &name_size);
+  const raptor_uri* uri = raptor_namespace_get_uri(ns);
+  if (!uri) return;  // xmlns:p="" undeclares p
+  size_t iri_size = 0;
+  const unsigned char* iri = raptor_uri_as_counted_string(const_cast<raptor_uri*>(uri), &iri_size);
+  state->sink->prefix(state->sink->user, name ? reinterpret_cast<const char*>(name) : "", name ? name_size : 0,
+                      reinterpret_cast<const char*>(iri), iri_size);
+}
+
 void on_log(void* user, raptor_log_message* message) {
   auto* state = static_cast<ParseState*>(user);
   if (message->level < RAPTOR_LOG_LEVEL_ERROR || state->stopped) return;
@@ -117,6 +130,7 @@ extern "C" __attribute__((visibility("default"))) int kelmon_rdf_xml_parse(const
   // Language tags keep their case, as the other readers keep them.
   raptor_parser_set_option(h.parser, RAPTOR_OPTION_NORMALIZE_LANGUAGE, nullptr, 0);
   raptor_parser_set_statement_handler(h.parser, &state, on_statement);
+  if (sink->prefix) raptor_parser_set_namespace_handler(h.parser, &state, on_namespace);
   h.base = raptor_new_uri(h.world, reinterpret_cast<const unsigned char*>(base));
   if (!h.base) return fail(sink, "cannot start the RDF/XML parser");
   if (raptor_parser_parse_start(h.parser, h.base) != 0)

@@ -24,13 +24,6 @@ _MAY_MISS = (
     "time or could not settle a case), an IncompleteQueryWarning is issued; the\n"
     "warning can also come when the answer happens to be complete."
 )
-_MAY_BE_UNDECIDED = (
-    "\n\nReturns the answer alone. When a bound stopped a test before it decided, or\n"
-    "conversion dropped axioms the answer may depend on (see ``dropped_axioms``), an\n"
-    "IncompleteQueryWarning says so: the answer may then be wrong. A decided answer\n"
-    "is exact and comes without a warning."
-)
-
 # Why each function's answer may be wrong when it is flagged: the warning says it.
 _PAIR_TEST_CUT = ("a pair test ran out of its bound (per_pair_timeout_ms), or the call out of its own "
                   "(global_deadline_ms), before every pair was decided, so entries may be missing")
@@ -42,12 +35,6 @@ _WHY_INCOMPLETE = {
     "object_property_values": "a test ran out of its bound (per_pair_timeout_ms), the call out of its own "
     "(global_deadline_ms), or the TBox lets values join individuals that no assertion connects (those pairs are "
     "not tested), so values may be missing",
-    "class_expression_satisfiable": "a bound stopped the test before it decided, or conversion dropped "
-    "axioms it may depend on (see kelmon.dropped_axioms), so the answer may be wrong",
-    "class_expression_entailed_subclass": "a bound stopped the test before it decided, or conversion dropped "
-    "axioms it may depend on (see kelmon.dropped_axioms), so the answer may be wrong",
-    "class_expression_instances": "a bound stopped a test before it decided, or conversion dropped axioms "
-    "it may depend on (see kelmon.dropped_axioms), so instances may be missing",
 }
 
 _PAIR_BOUNDS = (
@@ -66,12 +53,6 @@ _INCOMPLETE_TUPLE_FUNCTIONS = {
     "(``{a} ⊓ {b}`` is proven unsatisfiable).\n" + _PAIR_BOUNDS + _MAY_MISS,
     "object_property_values": "A list of the entailed object property values ``(subject, property, object)``\n"
     "over named individuals.\n" + _PAIR_BOUNDS + _MAY_MISS,
-    "class_expression_satisfiable": "True iff the Manchester class expression ``ce`` is satisfiable with respect\n"
-    "to the ontology at ``path``." + _MAY_BE_UNDECIDED,
-    "class_expression_entailed_subclass": "True iff the ontology at ``path`` entails ``sub_ce ⊑ sup_ce`` (both\n"
-    "Manchester class expressions)." + _MAY_BE_UNDECIDED,
-    "class_expression_instances": "A list of the named individuals provably in the Manchester class expression\n"
-    "``ce``, sorted by IRI." + _MAY_BE_UNDECIDED,
 }
 
 
@@ -129,6 +110,19 @@ _WHY_FLAGGED = {
     }),
     "repair": ("repair", {
         "bound": "a test the search needed could not be decided; a repair may be missing or not minimal",
+    }),
+    "class_expression_satisfiable": ("class_expression_satisfiable", {
+        "bound": _UNDECIDED,
+        "dropped": "conversion dropped axioms (see dropped_axioms) that could make the expression unsatisfiable",
+    }),
+    "class_expression_entailed_subclass": ("class_expression_entailed_subclass", {
+        "bound": _UNDECIDED,
+        "dropped": "conversion dropped axioms (see dropped_axioms) that could make the subsumption entailed",
+    }),
+    "class_expression_instances": ("class_expression_instances", {
+        "bound": "an instance test ran out of time (750 ms for each of its runs, 60 s the call) or hit a search "
+        "bound; an instance may be missing",
+        "dropped": "conversion dropped axioms (see dropped_axioms) that could make more individuals instances",
     }),
 }
 

@@ -129,17 +129,33 @@ class Grammar {
     return it->second + std::string(local);
   }
 
-  static bool is_builtin(std::string_view iri) {
-    for (std::string_view ns : {"http://www.w3.org/2002/07/owl#", "http://www.w3.org/2001/XMLSchema#",
-                                "http://www.w3.org/1999/02/22-rdf-syntax-ns#", "http://www.w3.org/2000/01/rdf-schema#"})
+  // What a name stands for where it is read: a built-in of the OWL, RDF, RDFS and XSD
+  // vocabularies is a name of the document only where it has that kind (owl:Thing a
+  // class, xsd:integer a datatype), so that "xsd:string" or "owl:Foo" in place of a
+  // class is no silent fresh class.
+  enum class NameKind : std::uint8_t { Any, Class, Property, Individual, Datatype };
+
+  bool is_builtin(std::string_view iri, NameKind kind) const {
+    switch (kind) {
+      case NameKind::Class: return iri == vocab::kOwlThing || iri == vocab::kOwlNothing;
+      case NameKind::Property:
+        return iri == vocab::kOwlTopObjectProperty || iri == vocab::kOwlBottomObjectProperty ||
+               iri == vocab::kOwlTopDataProperty || iri == vocab::kOwlBottomDataProperty;
+      case NameKind::Individual: return false;
+      case NameKind::Datatype:
+      case NameKind::Any: break;
+    }
+    for (std::string_view ns : {vocab::kOwl, vocab::kXsd, vocab::kRdf, vocab::kRdfs})
       if (iri.starts_with(ns)) return true;
     return false;
   }
 
   // A query's name that the document neither declares nor uses would make the answer
   // about nothing: a simple name falls back on its local name, anything else fails.
-  std::string checked_against_signature(const Token& t, std::optional<std::string> resolved) const {
-    if (resolved && (is_builtin(*resolved) || ctx_.signature.contains(*resolved))) return std::move(*resolved);
+  std::string checked_against_signature(const Token& t, std::optional<std::string> resolved, NameKind kind) const {
+    if (resolved && kind == NameKind::Class && is_datatype_iri(*resolved))
+      throw Failure{t.offset, "'" + std::string(t.text) + "' names a datatype, not a class"};
+    if (resolved && (is_builtin(*resolved, kind) || ctx_.signature.contains(*resolved))) return std::move(*resolved);
     const bool simple = t.type == Tok::Word && t.text.find(':') == std::string_view::npos;
     if (simple) {
       auto it = ctx_.by_local_name.find(std::string(t.text));
@@ -157,11 +173,11 @@ class Grammar {
     throw Failure{t.offset, "unknown name " + shown + ": the ontology neither declares nor uses it"};
   }
 
-  Iri name() {
+  Iri name(NameKind kind = NameKind::Any) {
     if (!is_name(cur())) fail_expected("a name");
     auto r = resolve(cur());
     if (ctx_.check_signature) {
-      std::string checked = checked_against_signature(cur(), std::move(r));
+      std::string checked = checked_against_signature(cur(), std::move(r), kind);
       advance();
       return names_.intern(checked);
     }
@@ -286,7 +302,7 @@ class Grammar {
         } else if (kw("inverse") || (is_name(cur()) && is_restriction_keyword(peek(1)))) {
           have = restriction(levels.back(), x);
         } else if (is_name(cur())) {
-          x = Class{name()};
+          x = Class{name(NameKind::Class)};
           have = true;
         } else {
           fail_expected("a class expression");
@@ -324,13 +340,13 @@ class Grammar {
       advance();
       if (cur().type == Tok::LParen) {
         advance();
-        Iri p = name();
+        Iri p = name(NameKind::Property);
         expect(Tok::RParen, "')'");
         return ObjectInverseOf{ObjectProperty{std::move(p)}};
       }
-      return ObjectInverseOf{ObjectProperty{name()}};
+      return ObjectInverseOf{ObjectProperty{name(NameKind::Property)}};
     }
-    return ObjectProperty{name()};
+    return ObjectProperty{name(NameKind::Property)};
   }
 
   // A restriction: either finished in `out` (true) or a prefix operator pushed onto
@@ -394,7 +410,7 @@ class Grammar {
       return a;
     }
     if (!is_name(cur())) fail_expected("an individual");
-    return NamedIndividual{name()};
+    return NamedIndividual{name(NameKind::Individual)};
   }
 
   std::vector<Individual> individual_list() {
@@ -434,7 +450,7 @@ class Grammar {
       }
     }
     if (!is_name(cur())) fail_expected("a datatype");
-    return Datatype{name()};
+    return Datatype{name(NameKind::Datatype)};
   }
 
   // A string, a number, or "true" / "false" (xsd:boolean).

@@ -11,6 +11,7 @@
 
 #include <tsl/robin_map.h>
 
+#include "owl/loaded_ontology.h"
 #include "owl/parse_error.h"
 
 namespace kelmon::owl::rdf {
@@ -50,6 +51,10 @@ class Graph {
   // The id of an IRI already in the graph, or none.
   TermId find_iri(std::string_view text) const;
   void add(TermId s, TermId p, TermId o) { triples_.push_back(Triple{s, p, o}); }
+  // The document's namespace declarations as prefixes; the first declaration of a
+  // name is kept.
+  void add_prefix(std::string name, std::string iri) { prefixes_.emplace(std::move(name), std::move(iri)); }
+  const PrefixMapping& prefixes() const { return prefixes_; }
 
   // Sorts the triples by subject (stable within a subject) and builds the subject
   // index; call once, after the last `add`.
@@ -76,6 +81,7 @@ class Graph {
   tsl::robin_map<std::string_view, uint32_t, ViewHash> ids_;
   std::vector<Term> terms_;
   std::vector<Triple> triples_;
+  PrefixMapping prefixes_;
   std::vector<uint32_t> offsets_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t block_used_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/interrupt.h"
 #include "common/invariant.h"
 #include "core/convert/convert.h"
 #include "reasoner/classify/class_unsat_test.h"
@@ -234,6 +235,11 @@ Classification trace_prep_deadline_expired(const ReportableClasses& reportable, 
 
 namespace {
 
+// Ctrl-C: the engines stop at their next deadline check, and the phases
+// after them (each may build engines over the whole ontology first) do not
+// start. The caller throws the answer away.
+bool stop_requested() { return interrupt_requested(); }
+
 Classification prep_expired(const ClassifyContext& ctx, std::string_view phase) {
   return trace_prep_deadline_expired(ctx.reportable, ctx.row_by_iri, ctx.saturation, phase, ctx.options.dense_max,
                                      ctx.profile.options().trace);
@@ -256,6 +262,7 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
   const Result<bool> prepared = run_stage(stats, preparation, [&] { return prepare(ctx); });
   if (!prepared) return std::unexpected(prepared.error());
   if (!*prepared) return prep_expired(ctx, "from_internal");
+  if (stop_requested()) return prep_expired(ctx, "interrupted");
   if (precheck.proved_inconsistent()) return inconsistent_result(ctx);
   if (const auto& clash = ctx.reasoner().abox_clash()) {
     report_clash(*clash, ctx.profile.options().trace);
@@ -266,6 +273,7 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
   run_stage(stats, {.ms = &ClassifyStats::label_ms, .after = "after_label_cache", .trace_rss = ctx.options.trace_rss},
             [&] { label_cache_phase(ctx); });
   run_stage(stats, {.on = ctx.options.dump_labels.has_value()}, [&] { dump_labels(ctx); });
+  if (stop_requested()) return prep_expired(ctx, "interrupted");
   if (precheck.proved_inconsistent()) return inconsistent_result(ctx);
 
   const bool one_point_model = run_stage(stats, {.ms = &ClassifyStats::unsat_ms}, [&] {
@@ -273,6 +281,7 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
     class_tests(ctx, holds);
     return holds;
   });
+  if (stop_requested()) return prep_expired(ctx, "interrupted");
 
   // Per-class tests that leave the asserted facts out cannot notice an
   // inconsistent ABox; when the pre-check could not rule one out, ask once.
@@ -296,6 +305,7 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
   if (run_stage(stats, early_probe, [&] { return consistency_probe(ctx, true); }) == ConsistencyVerdict::Inconsistent)
     return inconsistent_result(ctx);
 
+  if (stop_requested()) return prep_expired(ctx, "interrupted");
   if (precheck.proved_inconsistent()) return inconsistent_result(ctx);
   // Asked only for the unsatisfiable classes: those are settled here, and
   // the subsumers are what saturation gives.
@@ -313,6 +323,7 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
                              stats.search_ms, stats.sweep_ms, stats.store_ms})
     other = minus(other, part);
   stats.other_ms = other;
+  if (stop_requested()) return prep_expired(ctx, "interrupted");
 
   const std::optional<ConsistencyVerdict> probed =
       run_stage(stats, {.on = !one_point_model}, [&] { return consistency_probe(ctx, false); });
@@ -365,10 +376,12 @@ Result<Classification> classify_main(const OntologyProfile& profile, const Class
                                                  ctx.options.dense_max),
                         0);
 
+  if (stop_requested()) return prep_expired(ctx, "interrupted");
   PrecheckOutcome pre =
       run_stage(ctx.stats, {.ms = &ClassifyStats::precheck_ms}, [&] { return classification_precheck(ctx); });
   const std::uint64_t precheck_ms = ctx.stats.precheck_ms;
   if (pre.answer) return early_answer(ctx, saturation_ms, std::move(*pre.answer), precheck_ms);
+  if (stop_requested()) return prep_expired(ctx, "interrupted");
 
   // The pre-check's KB run goes on beside the classification.
   PendingPrecheck kb_run(pre.precheck);

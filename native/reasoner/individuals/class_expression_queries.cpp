@@ -19,7 +19,7 @@ Result<ExpressionAnswer> probe_satisfiable(const owl::AxiomSet& axioms, const Op
   const bool dropped = !ir.dropped.empty();
   auto tested = is_satisfiable(std::move(ir), kCeProbe, options.kernel);
   if (!tested) return std::unexpected(std::move(tested.error()));
-  return ExpressionAnswer{tested->answer, !tested->decided || dropped};
+  return ExpressionAnswer{tested->answer, !tested->decided, dropped};
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ Result<ExpressionAnswer> class_expression_entailed_subclass(const owl::LoadedOnt
   const bool dropped = !ir.dropped.empty();
   auto tested = entails_subclass(std::move(ir), kCeProbe, kCeProbe2, options.kernel);
   if (!tested) return std::unexpected(std::move(tested.error()));
-  return ExpressionAnswer{tested->answer, !tested->decided || dropped};
+  return ExpressionAnswer{tested->answer, !tested->decided, dropped};
 }
 
 Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology& loaded, const owl::ClassExpression& ce,
@@ -59,8 +59,7 @@ Result<ExpressionInstances> class_expression_instances(const owl::LoadedOntology
   std::erase_if(individuals, [](const std::string& iri) { return iri.starts_with(kCeProbePrefix); });
   std::sort(individuals.begin(), individuals.end());
   individuals.erase(std::unique(individuals.begin(), individuals.end()), individuals.end());
-  // An instance test its bound stopped may have left an instance out.
-  return ExpressionInstances{std::move(individuals), dropped || found->timed_out};
+  return ExpressionInstances{std::move(individuals), found->timed_out, dropped};
 }
 
 }  // namespace kelmon::reasoner

@@ -14,18 +14,22 @@
 
 namespace kelmon::reasoner {
 
-// `incomplete` when a bound stopped the deciding test (the answer is then only
-// the default), and for every answer over axioms that conversion dropped: a
-// dropped probe axiom leaves the probe an unconstrained class, and the question
-// about the expression unasked. A decided saturation or tableau answer is exact.
+// `undecided` when a bound stopped the deciding test (the answer is then only
+// the default); `dropped` when conversion dropped axioms. The kept axioms are a
+// part of the ontology with the probe definitions, so what they entail still
+// holds (unsatisfiable, entailed, an instance found); only the other answer may
+// be one the dropped axioms would overturn. A decided answer over every axiom is
+// exact.
 struct ExpressionAnswer {
   bool answer = false;
-  bool incomplete = true;
+  bool undecided = true;
+  bool dropped = false;
 };
 
 struct ExpressionInstances {
   std::vector<std::string> individuals;  // sorted by bytes, no duplicates
-  bool incomplete = true;
+  bool undecided = true;  // an instance test its bound stopped may have left an instance out
+  bool dropped = false;
 };
 
 Result<ExpressionAnswer> class_expression_satisfiable(const owl::LoadedOntology& loaded, const owl::ClassExpression& ce,

@@ -168,13 +168,19 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
                                std::string(names.individuals.name(b))});
   }
   // Candidates neither saturated nor ruled out by the model, for the tests.
+  // Once the call's bound has passed, the candidates left are untested: the
+  // walk over them stops (with a property the top property reaches it covers
+  // every pair of individuals, and would run on far past the bound).
   std::vector<NegativeRoleAssertion> open;
+  bool cut = false;
   auto decide = [&](IndividualId a, RoleId p, IndividualId b) {
+    if (cut || (model && model->refutes(a, p, b))) return;
     const PropertyTriple candidate = {std::string(names.individuals.name(a)), std::string(names.roles.name(p)),
                                       std::string(names.individuals.name(b))};
-    if (known.contains(candidate) || (model && model->refutes(a, p, b))) return;
+    if (known.contains(candidate)) return;
     if (expired(service)) {
       out.incomplete = true;  // left untested
+      cut = true;
       return;
     }
     open.push_back({a, p, b});
@@ -185,10 +191,12 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
     out.incomplete = !model_whole;
     for (RoleId p : declared) {
       if (top && p == *top) continue;
+      if (cut) break;
       if (model->top_reaches(p)) {
-        for (IndividualId a : individuals)
-          for (IndividualId b : individuals)
-            decide(a, p, b);
+        for (IndividualId a : individuals) {
+          if (cut) break;
+          for (IndividualId b : individuals) decide(a, p, b);
+        }
         continue;
       }
       for (const auto& [a, b] : model->pairs(p)) {
@@ -198,6 +206,7 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
     }
   } else {
     for (const auto& [a, b] : connected_individual_pairs(ids)) {
+      if (cut) break;
       for (RoleId p : declared)
         if (!(top && p == *top))
           decide(a, p, b);

@@ -86,7 +86,13 @@ TEST(RdfXmlReader, FixtureEqualsTheFunctionalFixtureBeyondWhatRdfCannotCarry) {
   AxiomSet got = canonical_axioms(rdf.axioms);
   EXPECT_EQ(written_missing(got, adjusted), std::vector<std::string>{});
   EXPECT_EQ(written_missing(adjusted, got), std::vector<std::string>{});
-  EXPECT_TRUE(rdf.prefixes.empty());
+  // The namespace declarations are the document's prefixes, the default one as "".
+  const PrefixMapping declared = {{"", "http://example.org/all#"},
+                                  {"owl", "http://www.w3.org/2002/07/owl#"},
+                                  {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
+                                  {"rdfs", "http://www.w3.org/2000/01/rdf-schema#"},
+                                  {"xsd", "http://www.w3.org/2001/XMLSchema#"}};
+  EXPECT_EQ(rdf.prefixes, declared);
 }
 
 struct CorpusPair {
@@ -189,7 +195,15 @@ TEST(RdfXmlReader, LoadsThroughTheFormatNamesAndExtensions) {
   EXPECT_TRUE(bad.error().starts_with("parse rdf: ")) << bad.error();
   auto loaded = load_ontology_with_prefixes(corpus("koala.rdf").string());
   ASSERT_TRUE(loaded.has_value()) << loaded.error();
-  EXPECT_TRUE(loaded->prefixes.empty());
+  const PrefixMapping declared = {{"", "http://protege.stanford.edu/plugins/owl/owl-library/koala.owl#"},
+                                  {"owl", "http://www.w3.org/2002/07/owl#"},
+                                  {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
+                                  {"rdfs", "http://www.w3.org/2000/01/rdf-schema#"}};
+  EXPECT_EQ(loaded->prefixes, declared);
+  // Without prefixes asked for, none come back.
+  auto plain = load_ontology(corpus("koala.rdf").string());
+  ASSERT_TRUE(plain.has_value()) << plain.error();
+  EXPECT_TRUE(plain->prefixes.empty());
 }
 
 // ---- Single constructs: the RDF snippet and the axioms it must give --------------------------
