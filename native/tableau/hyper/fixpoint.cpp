@@ -232,10 +232,14 @@ bool HyperEngine::generate_next() {
   // Nodes of individuals are never blocked, and a child of one can only be
   // blocked by a sibling (a blocker's parent must carry the same nominal):
   // each of these two levels goes in one batch, so that a large ABox pays
-  // for a blocking pass per level, not one per individual.
+  // for a blocking pass per level, not one per individual. An individual's
+  // node is one the ABox seeded, or one that holds its nominal; the root of
+  // a test holds none, and its children may be blocked anywhere.
   auto level = [&](std::uint32_t x) -> std::uint32_t {
     if (nodes[x].is_tree == 0) return 0;
-    return seeded_nominals.enabled && nodes[find(nodes[x].parent)].is_tree == 0 ? 1 : 2;
+    const std::uint32_t p = find(nodes[x].parent);
+    const bool seeded_parent = seeded_nominals.enabled && nodes[p].is_tree == 0;
+    return seeded_parent || holds_nominal(p) ? 1 : 2;
   };
   const std::uint32_t oldest_level = level(oldest);
   auto later = [&](const PendingGeneration& g) {

@@ -55,6 +55,7 @@ struct HyperStats {
   std::uint64_t blocked = 0;
   std::uint64_t double_blocking_tests = 0;
   std::uint64_t blocking_comparisons = 0;
+  std::uint64_t blocking_passes = 0;  // passes over the whole graph that recomputed the block status
   std::uint64_t lookahead_probes = 0;
   std::uint64_t lookahead_pruned = 0;
   std::uint64_t lookahead_forced = 0;
@@ -558,6 +559,8 @@ class HyperEngine {
   void refresh_block_status();
   // A root or ABox node, or one carrying a nominal of the nominal range.
   bool names_individual(std::uint32_t node) const;
+  // Carries a nominal of the nominal range.
+  bool holds_nominal(std::uint32_t node) const;
   bool can_block(std::uint32_t node) const;
   // Some live tree node has `node` as its parent.
   bool has_own_subtree(std::uint32_t node) const;

@@ -221,10 +221,11 @@ std::vector<CardRecord> HyperEngine::edge_functional_restrictions(std::uint32_t 
   return out;
 }
 
-bool HyperEngine::names_individual(std::uint32_t x) const {
-  const HyperNode& n = nodes[x];
-  if (n.is_tree == 0) return true;
+bool HyperEngine::names_individual(std::uint32_t x) const { return nodes[x].is_tree == 0 || holds_nominal(x); }
+
+bool HyperEngine::holds_nominal(std::uint32_t x) const {
   if (!nominal_range.enabled) return false;
+  const HyperNode& n = nodes[x];
   const std::uint64_t end = std::uint64_t{nominal_range.first} + nominal_range.count;
   auto it = std::lower_bound(n.labels.begin(), n.labels.end(), nominal_range.first);
   return it != n.labels.end() && *it < end;
@@ -271,6 +272,7 @@ void HyperEngine::refresh_block_status() {
   block_status.assign(nodes.size(), 0);
   block_status_version = graph_version;
   ++block_status_computations_;
+  ++stats_.blocking_passes;
   blocking_held_off = individual_counts_tree_nodes();
   if (blocking_held_off) return;
   // Buckets are kept for their storage, but keys of labels long gone would

@@ -10,6 +10,7 @@ namespace {
 
 using hyper_testing::ca;
 using hyper_testing::ea;
+using hyper_testing::labelled;
 using hyper_testing::ra;
 
 ClauseAtom at_least(std::uint32_t n, std::uint32_t role, std::optional<std::uint32_t> filler, bool inverse = false) {
@@ -277,6 +278,42 @@ TEST(Blocking, SubsetBlocksByAnyOlderNodePairwiseOnlyOverTheSameEdge) {
   // The child came over r, its successors over s: the third s-node is the first with an older s-twin.
   EXPECT_EQ(pairwise.nodes.size(), 4u);
   EXPECT_GT(pairwise.stats().double_blocking_tests, 0u);
+}
+
+// Classes: 1 A, 2 B, 3 C, 4 D, then one nominal per individual from 10.
+// Roles: 1 r, 2 s. Every individual is A, A ⊑ ∃r.B, B ⊑ ∃s.C, and an s-parent
+// of a C is D (an inverse role, so blocking compares labels). The successors
+// of individuals, and theirs, go one batch per level: the passes that compute
+// the block status do not grow with the number of individuals.
+TEST(Blocking, PassesDoNotGrowWithTheIndividuals) {
+  constexpr std::uint32_t kNominals = 10;
+  auto run = [&](std::uint32_t individuals) {
+    std::vector<DlClause> clauses{{{ca(1, 0)}, {ea(2, 0, 1)}},
+                                  {{ca(2, 0)}, {ea(3, 0, 2)}},
+                                  {{ca(3, 0), ra(0, 1, 2, true)}, {ca(4, 1)}}};
+    for (std::uint32_t i = 0; i < individuals; ++i) clauses.push_back({{ca(kNominals + i, 0)}, {ca(1, 0)}});
+    HyperEngine e(clauses, 0, plain_options());
+    e.nominal_range = {true, kNominals, individuals};
+    e.add_individual_nodes(AboxSeed{{}, {}, individuals, kNominals});
+    e.clear_root();
+    e.root_inert = true;
+    EXPECT_TRUE(e.inverse_roles);
+    EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat) << individuals;
+    // Each individual has its r-successor B, and that one its s-successor C,
+    // which made it D.
+    std::uint32_t bs = 0;
+    for (std::uint32_t x = 0; x < e.nodes.size(); ++x)
+      if (labelled(e, x, 2)) {
+        ++bs;
+        EXPECT_TRUE(labelled(e, x, 4)) << individuals << " node " << x;
+      }
+    EXPECT_EQ(bs, individuals);
+    return e.stats().blocking_passes;
+  };
+  const std::uint64_t few = run(4);
+  const std::uint64_t many = run(64);
+  EXPECT_GT(few, 0u);
+  EXPECT_EQ(many, few);
 }
 
 TEST(Limits, UnboundedGrowthStallsAtTheItemLimit) {
