@@ -207,6 +207,14 @@ void TableauContext::set_chain_marks(NodeId id, std::uint32_t out, std::uint32_t
   n.chain_in = in;
 }
 
+void TableauContext::set_record_marks(NodeId id, std::uint32_t out, std::uint32_t in) {
+  GraphNode& n = node(id);
+  if (n.records_out == out && n.records_in == in) return;
+  trail.emplace_back(RecordsMarked{id, n.records_out, n.records_in});
+  n.records_out = out;
+  n.records_in = in;
+}
+
 NodeId TableauContext::clique_leader(NodeId id, RoleId role) const {
   for (const auto& [r, leader] : node(id).cliques)
     if (r == role) return leader;
@@ -248,6 +256,8 @@ void TableauContext::remove_edge(NodeId from, RoleId role, NodeId to, std::size_
   // edges behind it, shifted down, stay new to the rule.
   if (out_position < f.chain_out) set_chain_marks(from, f.chain_out - 1, f.chain_in);
   if (in_position < t.chain_in) set_chain_marks(to, t.chain_out, t.chain_in - 1);
+  if (out_position < f.records_out) set_record_marks(from, f.records_out - 1, f.records_in);
+  if (in_position < t.records_in) set_record_marks(to, t.records_out, t.records_in - 1);
   DepSet out_deps = out_position < f.edge_deps.size() ? f.edge_deps[out_position] : DepSet{};
   DepSet in_deps = in_position < t.in_edge_deps.size() ? t.in_edge_deps[in_position] : DepSet{};
   f.edges.erase(f.edges.begin() + out_position);
@@ -504,6 +514,7 @@ void TableauContext::undo(TrailEntry& entry) {
           [](const DirtyCleared&) { return true; },
           [](const ChainsMarked&) { return true; },
           [](const CliqueSet&) { return true; },
+          [](const RecordsMarked&) { return true; },
           [](const Checkpoint&) { return true; },
           [](const auto&) { return false; },
       },
@@ -599,6 +610,11 @@ void TableauContext::undo(TrailEntry& entry) {
             GraphNode& n = node(e.node);
             n.chain_out = e.old_out;
             n.chain_in = e.old_in;
+          },
+          [&](const RecordsMarked& e) {
+            GraphNode& n = node(e.node);
+            n.records_out = e.old_out;
+            n.records_in = e.old_in;
           },
           [&](const CliqueSet& e) {
             auto& list = node(e.node).cliques;

@@ -117,6 +117,8 @@ class TableauContext {
   void mark_edge_ends_dirty(NodeId from, NodeId to);
   // Moves a node's role-chain marks (GraphNode::chain_out / chain_in).
   void set_chain_marks(NodeId node, std::uint32_t out, std::uint32_t in);
+  // Moves a node's universal-record marks (GraphNode::records_out / records_in).
+  void set_record_marks(NodeId node, std::uint32_t out, std::uint32_t in);
   // The leader of the node's clique under the role, or kNoClique.
   NodeId clique_leader(NodeId node, RoleId role) const;
   void set_clique_leader(NodeId node, RoleId role, NodeId leader);

@@ -47,6 +47,11 @@ struct GraphNode {
   // in-edges has been joined; edges past them are new to the rule.
   std::uint32_t chain_out = 0;
   std::uint32_t chain_in = 0;
+  // The unguarded universal records have been applied along the first
+  // records_out out-edges and records_in in-edges; the labels they add
+  // depend on the edge alone.
+  std::uint32_t records_out = 0;
+  std::uint32_t records_in = 0;
   // Under each symmetric transitive role this node has joined a clique of:
   // the clique's leader. Every two nodes naming one leader have an edge
   // between them over that role, and each has its loop.
@@ -187,6 +192,12 @@ struct ChainsMarked {
   std::uint32_t old_out;
   std::uint32_t old_in;
 };
+// A node's universal-record marks before they moved.
+struct RecordsMarked {
+  NodeId node;
+  std::uint32_t old_out;
+  std::uint32_t old_in;
+};
 // A node's clique leader under a role before it changed (kNoClique: none).
 struct CliqueSet {
   NodeId node;
@@ -196,6 +207,6 @@ struct CliqueSet {
 struct Checkpoint {};
 
 using TrailEntry = std::variant<LabelAdded, EdgeAdded, NodesAdded, DistinctMarked, EdgeRemoved, MergeSet, ParentSet,
-                                NominalNodeSet, DirtyCleared, ChainsMarked, CliqueSet, Checkpoint>;
+                                NominalNodeSet, DirtyCleared, ChainsMarked, CliqueSet, RecordsMarked, Checkpoint>;
 
 }  // namespace kelmon::completion

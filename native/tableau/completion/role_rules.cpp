@@ -50,9 +50,9 @@ bool apply_all_rule(TableauContext& ctx, NodeId x) {
 
 namespace {
 
-// The unguarded records reached from each edge of x in edge order: through the
-// edge role's super-roles in the edge's direction, through the roles its
-// inverse lies below in the other.
+// The unguarded records reached from each edge of x in edge order, from the
+// first edge past x's record marks: through the edge role's super-roles in
+// the edge's direction, through the roles its inverse lies below in the other.
 void collect_global_records(const TableauContext& ctx, NodeId x, std::vector<PendingLabel>& pending) {
   const GlobalRecordIndex& index = ctx.global_record_index();
   if (index.by_role.empty()) return;
@@ -63,8 +63,9 @@ void collect_global_records(const TableauContext& ctx, NodeId x, std::vector<Pen
     if (it == index.by_role.end()) return;
     for (std::uint32_t i : it->second) pending.push_back({y, records[i].filler, deps});
   };
-  auto visit = [&](std::uint32_t direction, const std::vector<Edge>& edges, const std::vector<DepSet>& deps) {
-    for (std::size_t k = 0; k < edges.size(); ++k) {
+  auto visit = [&](std::uint32_t direction, const std::vector<Edge>& edges, const std::vector<DepSet>& deps,
+                   std::size_t first) {
+    for (std::size_t k = first; k < edges.size(); ++k) {
       const RoleId s = edges[k].role;
       if (ctx.role_hierarchy) {
         for (RoleId sup : ctx.role_hierarchy->super_roles(s)) take(direction, sup, edges[k].node, deps[k]);
@@ -76,8 +77,8 @@ void collect_global_records(const TableauContext& ctx, NodeId x, std::vector<Pen
       }
     }
   };
-  visit(0, n.edges, n.edge_deps);
-  visit(1, n.in_edges, n.in_edge_deps);
+  visit(0, n.edges, n.edge_deps, n.records_out);
+  visit(1, n.in_edges, n.in_edge_deps, n.records_in);
 }
 
 }  // namespace
@@ -92,6 +93,13 @@ bool apply_absorbed_all_rule(TableauContext& ctx, NodeId x) {
     if (const Atomic* a = std::get_if<Atomic>(&ctx.concept_of(n.labels[i]))) atoms.emplace_back(a->cls, n.label_deps[i]);
   }
   std::vector<PendingLabel> pending;
+  // What an unguarded record adds along an edge depends on the edge alone:
+  // edges it has been applied along are not read again. A neighbour's new
+  // label makes this node dirty, and a clique member has an edge to every
+  // member.
+  const auto out_count = static_cast<std::uint32_t>(n.edges.size());
+  const auto in_count = static_cast<std::uint32_t>(n.in_edges.size());
+  bool marks = false;
   auto push_record = [&](const RoleRule& record, const DepSet* guard_deps) {
     for_each_neighbour(ctx, x, record.role, [&](NodeId y, const DepSet& edge_deps) {
       pending.push_back({y, record.filler, guard_deps ? DepSet::union_of(*guard_deps, edge_deps) : edge_deps});
@@ -99,6 +107,7 @@ bool apply_absorbed_all_rule(TableauContext& ctx, NodeId x) {
   };
   if (!tbox->all_index.empty() || !tbox->global_all_records.empty()) {
     collect_global_records(ctx, x, pending);
+    marks = true;
     for (const auto& [cls, deps] : atoms) {
       if (auto it = tbox->all_index.find(cls); it != tbox->all_index.end()) {
         for (const RoleRule& record : it->second) push_record(record, &deps);
@@ -114,7 +123,9 @@ bool apply_absorbed_all_rule(TableauContext& ctx, NodeId x) {
       if (it != atoms.end()) push_record(record, &it->second);
     }
   }
-  return internal::apply_labels(ctx, pending);
+  const bool changed = internal::apply_labels(ctx, pending);
+  if (marks) ctx.set_record_marks(x, out_count, in_count);
+  return changed;
 }
 
 namespace {
