@@ -1,9 +1,11 @@
 """The role-chain rule on a clique that a symmetric transitive role makes of
 forty linked people (tests/data/relation_path.ofn), on the completion
-tableau alone. Joined semi-naively the closure fits a pair budget of about
-fifteen times the cube of the clique, and the answers are exact; a budget too
-small to build it must leave every answer flagged, never a complete one. The
-budget counts work, not time, so no answer depends on the machine's speed."""
+tableau alone. Joined clique by clique the closure costs about half the
+square of the clique in pairs, joined semi-naively edge by edge about fifteen
+times its cube; either way the answers are exact under an ample budget, and a
+budget too small to build it must leave every answer flagged, never a
+complete one. The budget counts work, not time, so no answer depends on the
+machine's speed."""
 
 import os
 
@@ -16,7 +18,9 @@ NS = "http://example.org/relation-path#"
 # The completion tableau decides: no saturation, hypertableau or KB run first.
 TABLEAU_ONLY = {"KELMON_WEDGE_CONSISTENCY": "0", "KELMON_ABOX_SATURATION": "0", "KELMON_HYPERTABLEAU": "0"}
 AMPLE = "1000000"
-TINY = "1000"
+TINY = "100"
+# Cliques joined whole, and edges joined two by two.
+CLIQUES = ["1", "0"]
 
 # (id, extra axioms, call, query, exact answer)
 CASES = [
@@ -40,15 +44,19 @@ def variant(tmp_path, extra):
     return str(path)
 
 
+@pytest.mark.parametrize("cliques", CLIQUES)
 @pytest.mark.parametrize("extra, call, query, expected", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
-def test_ample_budget_decides_exactly(tmp_path, extra, call, query, expected):
+def test_ample_budget_decides_exactly(tmp_path, extra, call, query, expected, cliques):
     answer, warned = answer_without_clock(call, variant(tmp_path, extra), query,
-                                          {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": AMPLE})
+                                          {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": AMPLE,
+                                           "KELMON_TABLEAU_CLIQUES": cliques})
     assert (answer, warned) == (expected, [])
 
 
+@pytest.mark.parametrize("cliques", CLIQUES)
 @pytest.mark.parametrize("extra, call, query, expected", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
-def test_spent_budget_is_flagged(tmp_path, extra, call, query, expected):
+def test_spent_budget_is_flagged(tmp_path, extra, call, query, expected, cliques):
     answer, warned = answer_without_clock(call, variant(tmp_path, extra), query,
-                                          {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": TINY})
+                                          {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": TINY,
+                                           "KELMON_TABLEAU_CLIQUES": cliques})
     assert warned and all("bound" in w for w in warned), (answer, warned)

@@ -39,6 +39,7 @@ completion::CompletionOptions completion_options_from_switches() {
   o.max_chain_pairs = switch_number(SwitchId::MaxChainPairs);
   o.nominal_first = switch_flag(SwitchId::NominalFirst);
   o.max_trial_merge = switch_flag(SwitchId::MaxTrialMerge);
+  o.clique_joining = switch_flag(SwitchId::TableauCliques);
   // A new context starts without it unless forced; a tableau test sets its own.
   o.anywhere_blocking = anywhere_blocking_from_switches().value_or(false);
   o.trace = trace;

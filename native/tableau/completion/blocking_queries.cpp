@@ -127,7 +127,9 @@ bool TableauContext::directly_blocked_uncached(NodeId x) const {
 }
 
 bool TableauContext::on_counted_line(NodeId x) const {
-  if (graph.nominal_nodes.empty()) return false;
+  // The kept answer of whether anything is counted at all spares the scan
+  // below in most graphs, where nothing is.
+  if (graph.nominal_nodes.empty() || !blocking_held_off()) return false;
   if (counted_line_version_ != graph_version) {
     counted_line_version_ = graph_version;
     // Cleared by the marks of the last version: most graphs have none.
@@ -146,6 +148,7 @@ bool TableauContext::on_counted_line(NodeId x) const {
     };
     for (const auto& [key, id] : graph.nominal_nodes) {
       const NodeId m = representative(id);
+      if (m >= graph.at_most_count.size() || graph.at_most_count[m] == 0) continue;
       const GraphNode& nm = node(m);
       for (ConceptId label : nm.labels) {
         const Max* at_most = std::get_if<Max>(&concept_of(label));
@@ -167,6 +170,88 @@ bool TableauContext::on_counted_line(NodeId x) const {
   return x < counted_line_.size() && counted_line_[x] != 0;
 }
 
+bool TableauContext::blocking_held_off() const {
+  if (held_off_scan_version_ == structure_version_) return held_off_;
+  held_off_scan_version_ = structure_version_;
+  held_off_ = false;
+  nominal_node_flags_.assign(graph.nodes.size(), 0);
+  for (const auto& [key, id] : graph.nominal_nodes) nominal_node_flags_[representative(id)] = 1;
+  for (const auto& [key, id] : graph.nominal_nodes)
+    if (counts_foreign_tree_node(representative(id))) return held_off_ = true;
+  return false;
+}
+
+bool TableauContext::counts_foreign_tree_node(NodeId m, const Edge& e, int direction) const {
+  const GraphNode& ny = node(e.node);
+  if (!ny.parent || *ny.parent == m || ny.merged_into) return false;
+  const GraphNode& nm = node(m);
+  for (ConceptId label : nm.labels) {
+    const Max* at_most = std::get_if<Max>(&concept_of(label));
+    if (at_most == nullptr || data_range_of(at_most->filler)) continue;
+    if (!role_matches(direction, e.role, at_most->role.inverse, at_most->role.id)) continue;
+    if (!std::holds_alternative<Top>(concept_of(at_most->filler)) && !ny.has_label(at_most->filler)) continue;
+    if (!has_nominal_label(*pool, ny)) return true;
+  }
+  return false;
+}
+
+bool TableauContext::counts_foreign_tree_node(NodeId m) const {
+  if (m >= graph.at_most_count.size() || graph.at_most_count[m] == 0) return false;
+  const GraphNode& nm = node(m);
+  for (const Edge& e : nm.edges)
+    if (counts_foreign_tree_node(m, e, 0)) return true;
+  for (const Edge& e : nm.in_edges)
+    if (counts_foreign_tree_node(m, e, 1)) return true;
+  return false;
+}
+
+bool TableauContext::is_at_most_filler(ConceptId c) const {
+  if (at_most_fillers_pool_size_ != pool->size()) {
+    at_most_fillers_pool_size_ = pool->size();
+    at_most_fillers_.clear();
+    for (std::uint32_t k = 0; k < pool->size(); ++k)
+      if (const Max* at_most = std::get_if<Max>(&pool->get(ConceptId{k}))) at_most_fillers_.insert(at_most->filler);
+  }
+  return at_most_fillers_.contains(c);
+}
+
+void TableauContext::held_off_after_edge(NodeId from, RoleId role, NodeId to) {
+  if (!held_off_kept()) return;
+  auto nominal = [&](NodeId n) { return n < nominal_node_flags_.size() && nominal_node_flags_[n]; };
+  if (nominal(from) && counts_foreign_tree_node(from, Edge{role, to}, 0)) held_off_ = true;
+  if (nominal(to) && counts_foreign_tree_node(to, Edge{role, from}, 1)) held_off_ = true;
+}
+
+void TableauContext::held_off_after_label(NodeId id, ConceptId concept_id) {
+  const Concept& c = concept_of(concept_id);
+  // A nominal label takes a node out of the count: a rescan says whether
+  // anything is still counted.
+  if (std::holds_alternative<Nominal>(c)) {
+    structure_version_ = ++graph_version;
+    return;
+  }
+  if (!held_off_kept()) return;
+  auto nominal = [&](NodeId n) { return n < nominal_node_flags_.size() && nominal_node_flags_[n]; };
+  if (std::holds_alternative<Max>(c) && nominal(id) && counts_foreign_tree_node(id)) {
+    held_off_ = true;
+    return;
+  }
+  // A tree node's new label may be the filler an at-most label of a nominal
+  // neighbour counts.
+  const GraphNode& n = node(id);
+  if (!n.parent || !is_at_most_filler(concept_id)) return;
+  for (const Edge& e : n.edges)
+    if (nominal(e.node) && counts_foreign_tree_node(e.node, Edge{e.role, id}, 1)) {
+      held_off_ = true;
+      return;
+    }
+  for (const Edge& e : n.in_edges)
+    if (nominal(e.node) && counts_foreign_tree_node(e.node, Edge{e.role, id}, 0)) {
+      held_off_ = true;
+      return;
+    }
+}
+
 bool TableauContext::is_blocked(NodeId x) const {
   if (!inverse_roles) return directly_blocked(x);
   // Equal labels hold only once a node's successors have reported back, so
@@ -186,6 +271,23 @@ bool TableauContext::indirectly_blocked(NodeId x) const {
 
 bool TableauContext::role_matches(std::uint32_t direction, RoleId edge_role, std::uint32_t wanted_inverse,
                                   RoleId wanted) const {
+  constexpr std::uint32_t kRowLimit = 1u << 16;
+  const std::size_t width =
+      std::max<std::size_t>(role_hierarchy ? role_hierarchy->role_count() : 0, reverse_super_rows.size());
+  if (wanted.v >= kRowLimit || edge_role.v >= width || width > kRowLimit)
+    return role_matches_uncached(direction, edge_role, wanted_inverse, wanted);
+  auto& rows = match_rows_[direction == wanted_inverse ? 0 : 1];
+  if (rows.size() <= wanted.v) rows.resize(wanted.v + 1);
+  auto& row = rows[wanted.v];
+  if (row.size() != width) row.assign(width, 0);
+  // 0: not asked yet, 1: no, 2: yes.
+  std::uint8_t& known = row[edge_role.v];
+  if (known == 0) known = role_matches_uncached(direction, edge_role, wanted_inverse, wanted) ? 2 : 1;
+  return known == 2;
+}
+
+bool TableauContext::role_matches_uncached(std::uint32_t direction, RoleId edge_role, std::uint32_t wanted_inverse,
+                                           RoleId wanted) const {
   if (direction == wanted_inverse) {
     if (!role_hierarchy) return edge_role == wanted;
     const auto row = role_hierarchy->super_roles(edge_role);

@@ -14,6 +14,11 @@ struct CompletionOptions {
   // the cube of a clique that transitive roles make, where the node count
   // stays small. 0 is no limit.
   std::uint64_t max_chain_pairs = std::uint64_t{1} << 30;
+  // A symmetric transitive role's closure is made by joining whole cliques
+  // when an edge links two of them, not by joining its edges two by two.
+  // Off by default: the chain-pair budget is what ends a long search over
+  // large cliques, and joined cliques spend little of it.
+  bool clique_joining = false;
   // The disjunction scan prefers a disjunction with a nominal operand, and
   // the generating rules wait for such disjunctions.
   bool nominal_first = false;

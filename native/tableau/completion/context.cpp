@@ -94,6 +94,7 @@ void TableauContext::add_inverse_pair(RoleId r, RoleId s) {
       for (RoleId sup : role_hierarchy->super_roles(b)) reverse(sub, sup);
   };
   global_record_index_.reset();
+  for (auto& rows : match_rows_) rows.clear();
   add(r, s);
   add(s, r);
 }
@@ -169,6 +170,7 @@ bool TableauContext::add_label(NodeId id, ConceptId concept_id, std::span<const 
   if (std::holds_alternative<Or>(added)) graph.open_or_nodes.insert(id);
   if (std::holds_alternative<Max>(added) && graph.at_most_count[id]++ == 0) graph.at_most_nodes.insert(id);
   mark_dirty(id);
+  held_off_after_label(id, concept_id);
   // Neighbours read this node's labels (universal, at-most and witness
   // checks), so they must be visited again as well.
   for (const Edge& e : n.edges) mark_dirty(e.node, kDirtyLabels);
@@ -187,6 +189,7 @@ void TableauContext::add_edge(NodeId from, RoleId role, NodeId to, std::span<con
   t.in_edge_deps.push_back(std::move(d));
   trail.emplace_back(EdgeAdded{from, role, to});
   mark_edge_ends_dirty(from, to);
+  held_off_after_edge(from, role, to);
 }
 
 // The role-chain rule joins two edges at the node they share, so a changed
@@ -204,6 +207,46 @@ void TableauContext::set_chain_marks(NodeId id, std::uint32_t out, std::uint32_t
   n.chain_in = in;
 }
 
+void TableauContext::set_record_marks(NodeId id, std::uint32_t out, std::uint32_t in) {
+  GraphNode& n = node(id);
+  if (n.records_out == out && n.records_in == in) return;
+  trail.emplace_back(RecordsMarked{id, n.records_out, n.records_in});
+  n.records_out = out;
+  n.records_in = in;
+}
+
+NodeId TableauContext::clique_leader(NodeId id, RoleId role) const {
+  for (const auto& [r, leader] : node(id).cliques)
+    if (r == role) return leader;
+  return kNoClique;
+}
+
+void TableauContext::set_clique_leader(NodeId id, RoleId role, NodeId leader) {
+  auto& list = node(id).cliques;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.first == role; });
+  const NodeId old = it == list.end() ? kNoClique : it->second;
+  if (old == leader) return;
+  trail.emplace_back(CliqueSet{id, role, old});
+  if (it == list.end()) list.emplace_back(role, leader);
+  else it->second = leader;
+  ++graph_version;
+}
+
+const std::vector<RoleId>& TableauContext::clique_roles() const {
+  if (clique_roles_chains_ == role_chains.size() && clique_roles_pairs_ == inverse_pairs.size()) return clique_roles_;
+  clique_roles_chains_ = role_chains.size();
+  clique_roles_pairs_ = inverse_pairs.size();
+  clique_roles_.clear();
+  if (!options.clique_joining) return clique_roles_;
+  for (const RoleChain& c : role_chains) {
+    const Role r = c.implied;
+    // Transitive (r ∘ r ⊑ r) and symmetric (an edge r read backwards is r).
+    if (r.inverse != 0 || c.first != r || c.second != r || !role_matches(1, r.id, 0, r.id)) continue;
+    if (std::find(clique_roles_.begin(), clique_roles_.end(), r.id) == clique_roles_.end()) clique_roles_.push_back(r.id);
+  }
+  return clique_roles_;
+}
+
 void TableauContext::remove_edge(NodeId from, RoleId role, NodeId to, std::size_t out_position,
                                  std::size_t in_position) {
   GraphNode& f = node(from);
@@ -213,6 +256,8 @@ void TableauContext::remove_edge(NodeId from, RoleId role, NodeId to, std::size_
   // edges behind it, shifted down, stay new to the rule.
   if (out_position < f.chain_out) set_chain_marks(from, f.chain_out - 1, f.chain_in);
   if (in_position < t.chain_in) set_chain_marks(to, t.chain_out, t.chain_in - 1);
+  if (out_position < f.records_out) set_record_marks(from, f.records_out - 1, f.records_in);
+  if (in_position < t.records_in) set_record_marks(to, t.records_out, t.records_in - 1);
   DepSet out_deps = out_position < f.edge_deps.size() ? f.edge_deps[out_position] : DepSet{};
   DepSet in_deps = in_position < t.in_edge_deps.size() ? t.in_edge_deps[in_position] : DepSet{};
   f.edges.erase(f.edges.begin() + out_position);
@@ -221,6 +266,7 @@ void TableauContext::remove_edge(NodeId from, RoleId role, NodeId to, std::size_
   if (in_position < t.in_edge_deps.size()) t.in_edge_deps.erase(t.in_edge_deps.begin() + in_position);
   trail.emplace_back(EdgeRemoved{from, role, to, out_position, in_position, std::move(out_deps), std::move(in_deps)});
   mark_edge_ends_dirty(from, to);
+  structure_version_ = ++graph_version;
 }
 
 void TableauContext::mark_distinct(NodeId a, NodeId b, const DepSet& deps) {
@@ -244,6 +290,7 @@ void TableauContext::set_nominal_node(std::uint32_t key, NodeId id) {
   }
   graph.nominal_nodes[key] = id;
   trail.emplace_back(NominalNodeSet{key, old});
+  structure_version_ = ++graph_version;
 }
 
 void TableauContext::mark_all_dirty() {
@@ -358,7 +405,7 @@ void TableauContext::prune_below(NodeId from, NodeId into) {
     GraphNode& n = node(k);
     trail.emplace_back(MergeSet{k, into, n.merged_into});
     n.merged_into = into;
-    ++graph_version;
+    structure_version_ = ++graph_version;
   }
 }
 
@@ -425,7 +472,7 @@ bool TableauContext::merge_nodes(NodeId from, NodeId into, const DepSet& deps) {
     }
     GraphNode& child = node(k);
     trail.emplace_back(ParentSet{k, child.parent_role, child.parent});
-    ++graph_version;
+    structure_version_ = ++graph_version;
     child.parent = is_ancestor ? std::nullopt : std::optional<NodeId>(into);
     graph.summaries[k].parent = child.parent;
   }
@@ -433,7 +480,7 @@ bool TableauContext::merge_nodes(NodeId from, NodeId into, const DepSet& deps) {
   GraphNode& merged = node(from);
   trail.emplace_back(MergeSet{from, into, merged.merged_into});
   merged.merged_into = into;
-  ++graph_version;
+  structure_version_ = ++graph_version;
   return true;
 }
 
@@ -456,6 +503,23 @@ void TableauContext::rollback(std::uint64_t cp) {
 
 void TableauContext::undo(TrailEntry& entry) {
   ++graph_version;
+  // Taking back an addition cannot make blocking_held_off true: while it is
+  // false it stays so. Anything else is rescanned when next asked.
+  const bool only_takes_back = std::visit(
+      Overload{
+          [&](const LabelAdded& e) { return !std::holds_alternative<Nominal>(concept_of(e.concept_id)); },
+          [](const EdgeAdded&) { return true; },
+          [](const NodesAdded&) { return true; },
+          [](const DistinctMarked&) { return true; },
+          [](const DirtyCleared&) { return true; },
+          [](const ChainsMarked&) { return true; },
+          [](const CliqueSet&) { return true; },
+          [](const RecordsMarked&) { return true; },
+          [](const Checkpoint&) { return true; },
+          [](const auto&) { return false; },
+      },
+      entry);
+  if (!(only_takes_back && held_off_kept())) structure_version_ = graph_version;
   std::visit(
       Overload{
           [&](const LabelAdded& e) {
@@ -546,6 +610,16 @@ void TableauContext::undo(TrailEntry& entry) {
             GraphNode& n = node(e.node);
             n.chain_out = e.old_out;
             n.chain_in = e.old_in;
+          },
+          [&](const RecordsMarked& e) {
+            GraphNode& n = node(e.node);
+            n.records_out = e.old_out;
+            n.records_in = e.old_in;
+          },
+          [&](const CliqueSet& e) {
+            auto& list = node(e.node).cliques;
+            for (auto& [r, leader] : list)
+              if (r == e.role) leader = e.old_leader;
           },
           [&](const Checkpoint&) {},
       },

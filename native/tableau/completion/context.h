@@ -117,6 +117,15 @@ class TableauContext {
   void mark_edge_ends_dirty(NodeId from, NodeId to);
   // Moves a node's role-chain marks (GraphNode::chain_out / chain_in).
   void set_chain_marks(NodeId node, std::uint32_t out, std::uint32_t in);
+  // Moves a node's universal-record marks (GraphNode::records_out / records_in).
+  void set_record_marks(NodeId node, std::uint32_t out, std::uint32_t in);
+  // The leader of the node's clique under the role, or kNoClique.
+  NodeId clique_leader(NodeId node, RoleId role) const;
+  void set_clique_leader(NodeId node, RoleId role, NodeId leader);
+  // The named roles that are both symmetric and transitive, whose closure
+  // the chain rule keeps clique by clique (none when options.clique_joining
+  // is off). Read again when chains or inverse pairs were added since.
+  const std::vector<RoleId>& clique_roles() const;
   bool merge_nodes(NodeId from, NodeId into, const DepSet& deps);
   void prune_below(NodeId from, NodeId into);
   void set_nominal_node(std::uint32_t key, NodeId node);
@@ -193,7 +202,41 @@ class TableauContext {
   mutable std::uint64_t counted_line_version_ = 0;
   mutable std::vector<std::uint8_t> counted_line_;
   mutable std::vector<NodeId> counted_marks_;
+  // Whether a nominal node's at-most label counts a tree node that is not
+  // its own child at all: when none does, no node is on a counted line.
+  bool blocking_held_off() const;
+  // Whether an at-most label of the nominal node m counts the node at the
+  // far end of its edge e (read from m in `direction`) as a tree node that
+  // is not m's child.
+  bool counts_foreign_tree_node(NodeId m, const Edge& e, int direction) const;
+  bool counts_foreign_tree_node(NodeId m) const;
+  // Keeps blocking_held_off's answer through the changes that can only turn
+  // it on (a new edge, a new label); the others (a removed edge, a rollback,
+  // a merge, a parent or nominal node moved, a nominal label) bump
+  // structure_version_, and the next question scans every nominal node.
+  void held_off_after_edge(NodeId from, RoleId role, NodeId to);
+  void held_off_after_label(NodeId node, ConceptId concept_id);
+  bool held_off_kept() const { return held_off_scan_version_ == structure_version_ && !held_off_; }
+  bool role_matches_uncached(std::uint32_t direction, RoleId edge_role, std::uint32_t wanted_inverse,
+                             RoleId wanted) const;
+  mutable bool held_off_ = false;
+  std::uint64_t structure_version_ = 1;
+  mutable std::uint64_t held_off_scan_version_ = 0;
+  // By node, as of the last scan: whether it stands for a nominal.
+  mutable std::vector<std::uint8_t> nominal_node_flags_;
+  // The fillers of the pool's at-most concepts, as of a pool size: a new
+  // label elsewhere makes no node counted.
+  bool is_at_most_filler(ConceptId c) const;
+  mutable tsl::robin_set<ConceptId> at_most_fillers_;
+  mutable std::size_t at_most_fillers_pool_size_ = SIZE_MAX;
+  // role_matches by (same direction or not, wanted role), one entry per edge
+  // role, each filled when first asked: rules ask it per edge, and in a
+  // clique a node has an edge to every member.
+  mutable std::vector<std::vector<std::uint8_t>> match_rows_[2];
   mutable std::optional<GlobalRecordIndex> global_record_index_;
+  mutable std::vector<RoleId> clique_roles_;
+  mutable std::size_t clique_roles_chains_ = SIZE_MAX;
+  mutable std::size_t clique_roles_pairs_ = SIZE_MAX;
   mutable bool told_closure_building_ = false;
   mutable tsl::robin_map<ConceptId, bool> generates_successors_;
 

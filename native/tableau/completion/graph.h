@@ -19,6 +19,8 @@
 namespace kelmon::completion {
 
 using NodeId = std::uint32_t;
+// No clique: the node has joined none under the role.
+inline constexpr NodeId kNoClique = UINT32_MAX;
 
 // One stored edge end: the role id (never inverse) and the node at the other end.
 struct Edge {
@@ -45,6 +47,15 @@ struct GraphNode {
   // in-edges has been joined; edges past them are new to the rule.
   std::uint32_t chain_out = 0;
   std::uint32_t chain_in = 0;
+  // The unguarded universal records have been applied along the first
+  // records_out out-edges and records_in in-edges; the labels they add
+  // depend on the edge alone.
+  std::uint32_t records_out = 0;
+  std::uint32_t records_in = 0;
+  // Under each symmetric transitive role this node has joined a clique of:
+  // the clique's leader. Every two nodes naming one leader have an edge
+  // between them over that role, and each has its loop.
+  std::vector<std::pair<RoleId, NodeId>> cliques;
 
   bool has_label(ConceptId c) const;
   bool is_distinct_from(NodeId other) const;
@@ -181,9 +192,21 @@ struct ChainsMarked {
   std::uint32_t old_out;
   std::uint32_t old_in;
 };
+// A node's universal-record marks before they moved.
+struct RecordsMarked {
+  NodeId node;
+  std::uint32_t old_out;
+  std::uint32_t old_in;
+};
+// A node's clique leader under a role before it changed (kNoClique: none).
+struct CliqueSet {
+  NodeId node;
+  RoleId role;
+  NodeId old_leader;
+};
 struct Checkpoint {};
 
 using TrailEntry = std::variant<LabelAdded, EdgeAdded, NodesAdded, DistinctMarked, EdgeRemoved, MergeSet, ParentSet,
-                                NominalNodeSet, DirtyCleared, ChainsMarked, Checkpoint>;
+                                NominalNodeSet, DirtyCleared, ChainsMarked, CliqueSet, RecordsMarked, Checkpoint>;
 
 }  // namespace kelmon::completion

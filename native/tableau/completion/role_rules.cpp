@@ -50,9 +50,9 @@ bool apply_all_rule(TableauContext& ctx, NodeId x) {
 
 namespace {
 
-// The unguarded records reached from each edge of x in edge order: through the
-// edge role's super-roles in the edge's direction, through the roles its
-// inverse lies below in the other.
+// The unguarded records reached from each edge of x in edge order, from the
+// first edge past x's record marks: through the edge role's super-roles in
+// the edge's direction, through the roles its inverse lies below in the other.
 void collect_global_records(const TableauContext& ctx, NodeId x, std::vector<PendingLabel>& pending) {
   const GlobalRecordIndex& index = ctx.global_record_index();
   if (index.by_role.empty()) return;
@@ -63,8 +63,9 @@ void collect_global_records(const TableauContext& ctx, NodeId x, std::vector<Pen
     if (it == index.by_role.end()) return;
     for (std::uint32_t i : it->second) pending.push_back({y, records[i].filler, deps});
   };
-  auto visit = [&](std::uint32_t direction, const std::vector<Edge>& edges, const std::vector<DepSet>& deps) {
-    for (std::size_t k = 0; k < edges.size(); ++k) {
+  auto visit = [&](std::uint32_t direction, const std::vector<Edge>& edges, const std::vector<DepSet>& deps,
+                   std::size_t first) {
+    for (std::size_t k = first; k < edges.size(); ++k) {
       const RoleId s = edges[k].role;
       if (ctx.role_hierarchy) {
         for (RoleId sup : ctx.role_hierarchy->super_roles(s)) take(direction, sup, edges[k].node, deps[k]);
@@ -76,8 +77,8 @@ void collect_global_records(const TableauContext& ctx, NodeId x, std::vector<Pen
       }
     }
   };
-  visit(0, n.edges, n.edge_deps);
-  visit(1, n.in_edges, n.in_edge_deps);
+  visit(0, n.edges, n.edge_deps, n.records_out);
+  visit(1, n.in_edges, n.in_edge_deps, n.records_in);
 }
 
 }  // namespace
@@ -92,6 +93,13 @@ bool apply_absorbed_all_rule(TableauContext& ctx, NodeId x) {
     if (const Atomic* a = std::get_if<Atomic>(&ctx.concept_of(n.labels[i]))) atoms.emplace_back(a->cls, n.label_deps[i]);
   }
   std::vector<PendingLabel> pending;
+  // What an unguarded record adds along an edge depends on the edge alone:
+  // edges it has been applied along are not read again. A neighbour's new
+  // label makes this node dirty, and a clique member has an edge to every
+  // member.
+  const auto out_count = static_cast<std::uint32_t>(n.edges.size());
+  const auto in_count = static_cast<std::uint32_t>(n.in_edges.size());
+  bool marks = false;
   auto push_record = [&](const RoleRule& record, const DepSet* guard_deps) {
     for_each_neighbour(ctx, x, record.role, [&](NodeId y, const DepSet& edge_deps) {
       pending.push_back({y, record.filler, guard_deps ? DepSet::union_of(*guard_deps, edge_deps) : edge_deps});
@@ -99,6 +107,7 @@ bool apply_absorbed_all_rule(TableauContext& ctx, NodeId x) {
   };
   if (!tbox->all_index.empty() || !tbox->global_all_records.empty()) {
     collect_global_records(ctx, x, pending);
+    marks = true;
     for (const auto& [cls, deps] : atoms) {
       if (auto it = tbox->all_index.find(cls); it != tbox->all_index.end()) {
         for (const RoleRule& record : it->second) push_record(record, &deps);
@@ -114,7 +123,9 @@ bool apply_absorbed_all_rule(TableauContext& ctx, NodeId x) {
       if (it != atoms.end()) push_record(record, &it->second);
     }
   }
-  return internal::apply_labels(ctx, pending);
+  const bool changed = internal::apply_labels(ctx, pending);
+  if (marks) ctx.set_record_marks(x, out_count, in_count);
+  return changed;
 }
 
 namespace {
@@ -150,6 +161,144 @@ struct EdgeKeys {
 
 }  // namespace
 
+namespace {
+
+// A clique's members as seen from one of them, n: n itself and its
+// neighbours over the role that name the same leader, each with the edge
+// that joins it to n (none for n itself).
+struct Member {
+  NodeId node;
+  const DepSet* deps;
+};
+
+// Stamps a node's neighbours over a role, for set tests in O(1).
+struct Stamps {
+  std::vector<std::uint32_t> seen;
+  std::uint32_t now = 0;
+  void next(std::size_t size) {
+    if (seen.size() < size) seen.resize(size, 0);
+    if (++now == 0) {
+      std::fill(seen.begin(), seen.end(), 0);
+      now = 1;
+    }
+  }
+  bool mark(NodeId k) {
+    if (seen[k] == now) return false;
+    seen[k] = now;
+    return true;
+  }
+  bool has(NodeId k) const { return seen[k] == now; }
+};
+
+// Calls f(far's representative, deps, loop) for every edge of n over role r,
+// through sub-roles and both directions (r is symmetric).
+template <typename F>
+void for_each_symmetric_link(const TableauContext& ctx, NodeId n, RoleId r, F&& f) {
+  const GraphNode& g = ctx.node(n);
+  for (std::size_t i = 0; i < g.edges.size(); ++i)
+    if (ctx.role_matches(0, g.edges[i].role, 0, r)) f(ctx.representative(g.edges[i].node), g.edge_deps[i]);
+  for (std::size_t i = 0; i < g.in_edges.size(); ++i)
+    if (ctx.role_matches(1, g.in_edges[i].role, 0, r)) f(ctx.representative(g.in_edges[i].node), g.in_edge_deps[i]);
+}
+
+void clique_members(const TableauContext& ctx, NodeId n, RoleId r, NodeId leader, Stamps& stamps,
+                    std::vector<Member>& out) {
+  out.clear();
+  out.push_back({n, nullptr});
+  if (leader == kNoClique) return;
+  stamps.next(ctx.graph.size());
+  stamps.mark(n);
+  for_each_symmetric_link(ctx, n, r, [&](NodeId z, const DepSet& deps) {
+    if (stamps.mark(z) && ctx.clique_leader(z, r) == leader) out.push_back({z, &deps});
+  });
+}
+
+DepSet deps_of(const Member& m) { return m.deps ? *m.deps : DepSet{}; }
+
+// The edge y–f over the symmetric transitive role r (or a sub-role) links
+// the cliques of y and f: every member of one gets an edge to every member
+// of the other, and a node that was in no clique its loop. The closure is
+// then these cliques, and a node that joins one costs the size of the
+// clique, where joining edges two by two costs its square at every member.
+// The smaller clique takes the larger one's leader. Returns whether an edge
+// was added.
+bool join_cliques(TableauContext& ctx, RoleId r, NodeId y, NodeId f, const DepSet& link) {
+  thread_local Stamps stamps;
+  thread_local std::vector<Member> big, small;
+  NodeId ly = ctx.clique_leader(y, r), lf = ctx.clique_leader(f, r);
+  if (ly != kNoClique && ly == lf) return false;
+  clique_members(ctx, y, r, ly, stamps, big);
+  clique_members(ctx, f, r, lf, stamps, small);
+  if (big.size() < small.size()) {
+    std::swap(big, small);
+    std::swap(y, f);
+    std::swap(ly, lf);
+  }
+  ctx.chain_pairs += big.size() * small.size();
+  const NodeId leader = ly != kNoClique ? ly : y;
+  // Copied first: the members' deps point into edge lists that grow below.
+  std::vector<std::pair<NodeId, DepSet>> a, b;
+  for (const Member& m : big) a.emplace_back(m.node, DepSet::union_of(deps_of(m), link));
+  for (const Member& m : small) b.emplace_back(m.node, deps_of(m));
+  bool added = false;
+  // A node in no clique before reaches itself through the other end.
+  if (ly == kNoClique) {
+    stamps.next(ctx.graph.size());
+    for_each_symmetric_link(ctx, y, r, [&](NodeId z, const DepSet&) { stamps.mark(z); });
+    if (!stamps.has(y)) ctx.add_edge(y, r, y, link), added = true;
+  }
+  for (const auto& [x, xdeps] : b) {
+    stamps.next(ctx.graph.size());
+    for_each_symmetric_link(ctx, x, r, [&](NodeId z, const DepSet&) { stamps.mark(z); });
+    // x reaches each member of the other clique through f and y.
+    const DepSet to_y = DepSet::union_of(xdeps, link);
+    if (lf == kNoClique && !stamps.has(x)) ctx.add_edge(x, r, x, to_y), added = true;
+    for (const auto& [z, zdeps] : a) {
+      if (stamps.has(z)) continue;
+      ctx.add_edge(x, r, z, DepSet::union_of(xdeps, zdeps));
+      added = true;
+    }
+  }
+  if (ly == kNoClique) ctx.set_clique_leader(y, r, leader);
+  for (const auto& [x, xdeps] : b) ctx.set_clique_leader(x, r, leader);
+  return added;
+}
+
+// The fresh edges of y over each clique role, each joining two cliques.
+bool join_fresh_cliques(TableauContext& ctx, NodeId y) {
+  bool added = false;
+  for (RoleId r : ctx.clique_roles()) {
+    // By position: joins add edges at y as they go, and those link y to
+    // its own clique only.
+    const std::size_t out_end = ctx.node(y).edges.size(), in_end = ctx.node(y).in_edges.size();
+    for (std::size_t i = ctx.node(y).chain_out; i < out_end; ++i) {
+      const GraphNode& n = ctx.node(y);
+      if (!ctx.role_matches(0, n.edges[i].role, 0, r)) continue;
+      const NodeId f = ctx.representative(n.edges[i].node);
+      if (f == y) continue;
+      const DepSet link = n.edge_deps[i];
+      added |= join_cliques(ctx, r, y, f, link);
+    }
+    for (std::size_t i = ctx.node(y).chain_in; i < in_end; ++i) {
+      const GraphNode& n = ctx.node(y);
+      if (!ctx.role_matches(1, n.in_edges[i].role, 0, r)) continue;
+      const NodeId f = ctx.representative(n.in_edges[i].node);
+      if (f == y) continue;
+      const DepSet link = n.in_edge_deps[i];
+      added |= join_cliques(ctx, r, y, f, link);
+    }
+  }
+  return added;
+}
+
+bool is_clique_chain(const TableauContext& ctx, const RoleChain& c) {
+  if (c.implied.inverse != 0 || c.first != c.implied || c.second != c.implied) return false;
+  const auto& roles = ctx.clique_roles();
+  return std::find(roles.begin(), roles.end(), c.implied.id) != roles.end();
+}
+
+}  // namespace
+
 // Semi-naive: a chain instance x r y s z is joined at its middle y, once one
 // of its two edges is new there. A new edge makes both its ends dirty, so
 // each instance is joined when the later of its edges arrives, whichever
@@ -158,10 +307,14 @@ struct EdgeKeys {
 bool apply_role_chain_rule(TableauContext& ctx, NodeId y) {
   if (ctx.deadline_passed()) return false;
   if (ctx.role_chains.empty()) return false;
+  if (ctx.node(y).edges.size() == ctx.node(y).chain_out && ctx.node(y).in_edges.size() == ctx.node(y).chain_in)
+    return false;
+  // Cliques first: the edges they add at y are fresh to the other chains below.
+  const bool joined = join_fresh_cliques(ctx, y);
+  if (ctx.chain_budget_spent()) return joined;
   const GraphNode& n = ctx.node(y);
   const auto out_count = static_cast<std::uint32_t>(n.edges.size());
   const auto in_count = static_cast<std::uint32_t>(n.in_edges.size());
-  if (out_count == n.chain_out && in_count == n.chain_in) return false;
   // Keyed by the implied edge as stored (from, role, to): different paths give one edge.
   std::map<std::tuple<NodeId, std::uint32_t, NodeId>, DepSet> collected;
   // The edge sets of the ends held still, read once per rule call.
@@ -196,6 +349,7 @@ bool apply_role_chain_rule(TableauContext& ctx, NodeId y) {
     }
   };
   for (const RoleChain& chain : ctx.role_chains) {
+    if (is_clique_chain(ctx, chain)) continue;
     links_over_role(ctx, y, inverse_role(chain.first), firsts);  // x first y
     if (firsts.empty()) continue;
     links_over_role(ctx, y, chain.second, seconds);  // y second z
@@ -204,12 +358,12 @@ bool apply_role_chain_rule(TableauContext& ctx, NodeId y) {
     // old first links (the pairs of two new links were joined just before).
     for (const ChainLink& f : firsts) {
       if (!f.fresh) continue;
-      if (ctx.deadline_passed() || ctx.chain_budget_spent()) return false;
+      if (ctx.deadline_passed() || ctx.chain_budget_spent()) return joined;
       join_all(chain, f, true, seconds, true);
     }
     for (const ChainLink& s : seconds) {
       if (!s.fresh) continue;
-      if (ctx.deadline_passed() || ctx.chain_budget_spent()) return false;
+      if (ctx.deadline_passed() || ctx.chain_budget_spent()) return joined;
       join_all(chain, s, false, firsts, false);
     }
   }
@@ -218,7 +372,7 @@ bool apply_role_chain_rule(TableauContext& ctx, NodeId y) {
     const auto [from, role, to] = key;
     ctx.add_edge(from, RoleId{role}, to, deps);
   }
-  return !collected.empty();
+  return joined || !collected.empty();
 }
 
 bool apply_self_rule(TableauContext& ctx, NodeId x) {

@@ -42,6 +42,7 @@ bool mrv() { return hyper_options_from_switches().mrv; }
 bool adaptive_budget() { return hyper_options_from_switches().adaptive_budget; }
 bool shadow_dep_probe() { return hyper_options_from_switches().shadow_dep_probe; }
 bool max_trial_merge() { return completion_options_from_switches().max_trial_merge; }
+bool tableau_cliques() { return completion_options_from_switches().clique_joining; }
 bool anywhere_blocking() { return completion_options_from_switches().anywhere_blocking; }
 
 class UseSwitches : public ::testing::TestWithParam<UseCase> {};
@@ -72,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UseCase{"seed_closure_empty", SwitchId::HyperSeedClosure, "", seed_closure, true},
                       UseCase{"clique_joining_zero", SwitchId::HyperCliques, "0", clique_joining, false},
                       UseCase{"clique_joining_one", SwitchId::HyperCliques, "1", clique_joining, true},
+                      UseCase{"tableau_cliques_unset", SwitchId::TableauCliques, nullptr, tableau_cliques, false},
+                      UseCase{"tableau_cliques_one", SwitchId::TableauCliques, "1", tableau_cliques, true},
+                      UseCase{"tableau_cliques_zero", SwitchId::TableauCliques, "0", tableau_cliques, false},
                       UseCase{"reseed_probe_unset", SwitchId::ReseedProbe, nullptr, reseed_probe, false},
                       UseCase{"reseed_probe_empty", SwitchId::ReseedProbe, "", reseed_probe, true},
                       UseCase{"reseed_probe_zero", SwitchId::ReseedProbe, "0", reseed_probe, true},

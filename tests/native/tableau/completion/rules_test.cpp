@@ -453,6 +453,76 @@ TEST_F(Rules, absorbed_universal_records) {
   EXPECT_EQ(label_deps(y2, atom(1)), deps({2, 9}));
 }
 
+// An unguarded record is applied along each edge once. Edges added later,
+// edges a merge moves, and a filler that was there before the edge was read
+// and is then taken back by a rollback must all end with the filler at every
+// neighbour over the record's role.
+TEST_F(Rules, unguarded_records_reach_every_neighbour_across_rollbacks_and_merges) {
+  tbox.all_records.push_back(RoleRule::unguarded(r, atom(2)));
+  tbox.all_records.push_back(RoleRule::unguarded(Role::inverse_of(RoleId{1}), atom(3)));
+  std::mt19937 rng(5);
+  int merges = 0, removals = 0;
+  for (int round = 0; round < 60; ++round) {
+    make_context();
+    const int n = 3 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < n; ++i) root();
+    auto random_edge = [&] {
+      const NodeId a = ctx->representative(static_cast<NodeId>(rng() % n));
+      const NodeId b = ctx->representative(static_cast<NodeId>(rng() % n));
+      ctx->add_edge(a, RoleId{static_cast<std::uint32_t>(rng() % 2)}, b, DepSet{});
+    };
+    auto close = [&] {
+      for (bool changed = true; changed;) {
+        changed = false;
+        for (NodeId k = 0; k < ctx->graph.size(); ++k)
+          if (!ctx->node(k).merged_into) changed |= apply_absorbed_all_rule(*ctx, k);
+      }
+    };
+    auto check = [&](const char* step) {
+      close();
+      for (NodeId k = 0; k < ctx->graph.size(); ++k) {
+        if (ctx->node(k).merged_into) continue;
+        for (const NeighbourEntry& e : neighbours_over_role(*ctx, k, r))
+          ASSERT_TRUE(ctx->node(e.node).has_label(atom(2))) << "round " << round << " " << step;
+        for (const NeighbourEntry& e : neighbours_over_role(*ctx, k, Role::inverse_of(RoleId{1})))
+          ASSERT_TRUE(ctx->node(e.node).has_label(atom(3))) << "round " << round << " " << step;
+      }
+    };
+    for (int i = 0; i < n; ++i) random_edge();
+    check("edges");
+    // Edges not read yet, a filler put there before they are, then taken back.
+    for (int i = 0; i < 3; ++i) random_edge();
+    const auto cp = ctx->checkpoint();
+    for (NodeId k = 0; k < ctx->graph.size(); ++k) ctx->add_label(k, atom(2), DepSet{});
+    close();
+    ctx->rollback(cp);
+    check("a filler taken back");
+    // A read edge removed from the front of both its lists shifts the unread
+    // ones down: a new edge at either end must still be read.
+    const NodeId c = ctx->representative(static_cast<NodeId>(rng() % n));
+    if (!ctx->node(c).edges.empty()) {
+      const Edge e = ctx->node(c).edges.front();
+      const auto& in = ctx->node(e.node).in_edges;
+      const auto k = std::find(in.begin(), in.end(), Edge{e.role, c}) - in.begin();
+      ctx->remove_edge(c, e.role, e.node, 0, static_cast<std::size_t>(k));
+      ctx->add_edge(c, RoleId{0}, root(), DepSet{});
+      ctx->add_edge(root(), RoleId{1}, e.node, DepSet{});
+      check("edges after a removal");
+      ++removals;
+    }
+    const NodeId a = ctx->representative(static_cast<NodeId>(rng() % n));
+    const NodeId b = ctx->representative(static_cast<NodeId>(rng() % n));
+    if (a != b && ctx->merge_nodes(a, b, DepSet{})) {
+      ++merges;
+      check("a merge");
+      random_edge();
+      check("an edge after a merge");
+    }
+  }
+  EXPECT_GT(merges, 30);
+  EXPECT_GT(removals, 30);
+}
+
 TEST_F(Rules, transitive_chain_is_joined_at_its_middle_node_once) {
   make_context();
   ctx->role_chains.push_back({r, r, r});
