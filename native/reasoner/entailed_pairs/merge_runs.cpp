@@ -309,6 +309,21 @@ class MergeSettler {
     exceptions.rethrow_if_any();
   }
 
+  // One check of groups that still hold open pairs: a model makes every
+  // group mergeable. Skipped once batches have almost never found a model.
+  bool check_batch(const std::vector<std::vector<std::uint32_t>>& asked, std::atomic<std::size_t>& checks,
+                   std::atomic<std::size_t>& merged) {
+    const std::size_t models = batch_outcomes_[0].load(), failed = batch_outcomes_[1].load();
+    if (failed >= kBatchTrial && models * 8 < failed) return false;
+    ++checks;
+    const MergeOutcome outcome = check_.check_groups(asked);
+    ++batch_outcomes_[outcome == MergeOutcome::Model ? 0 : 1];
+    if (outcome != MergeOutcome::Model) return false;
+    std::lock_guard lock(mutex_);
+    for (const auto& group : asked) record_mergeable(group, merged);
+    return true;
+  }
+
   // One check of the batch's groups that still hold an open pair; true when
   // a model settled them all or none was left. Counted with the pair
   // batches, under the same rule that stops checks that hardly ever find a model.
@@ -321,15 +336,7 @@ class MergeSettler {
         if (has_open_pair(group)) asked.push_back(group);
     }
     if (asked.empty()) return true;
-    const std::size_t models = batch_outcomes_[0].load(), failed = batch_outcomes_[1].load();
-    if (failed >= kBatchTrial && models * 8 < failed) return false;
-    ++checks;
-    const MergeOutcome outcome = check_.check_groups(asked);
-    ++batch_outcomes_[outcome == MergeOutcome::Model ? 0 : 1];
-    if (outcome != MergeOutcome::Model) return false;
-    std::lock_guard lock(mutex_);
-    for (const auto& group : asked) record_mergeable(group, merged);
-    return true;
+    return check_batch(asked, checks, merged);
   }
 
   // The open pairs, as groups of two: those no guess keeps apart go
@@ -436,15 +443,7 @@ class MergeSettler {
     }
     // Where batches hardly ever find a model (most pairs differ), halving
     // costs a check per level: the halves go on unchecked down to single pairs.
-    const std::size_t models = batch_outcomes_[0].load(), failed = batch_outcomes_[1].load();
-    if (failed >= kBatchTrial && models * 8 < failed) return false;
-    ++checks;
-    const MergeOutcome outcome = check_.check_groups(asked);
-    ++batch_outcomes_[outcome == MergeOutcome::Model ? 0 : 1];
-    if (outcome != MergeOutcome::Model) return false;
-    std::lock_guard lock(mutex_);
-    for (const auto& group : asked) record_mergeable(group, merged);
-    return true;
+    return check_batch(asked, checks, merged);
   }
 
   // One group of a round: a model settles it; otherwise its halves, down to
