@@ -351,21 +351,6 @@ A_B = "<http://x/A> SubClassOf <http://x/B>"
 B_C = "<http://x/B> SubClassOf <http://x/C>"
 
 
-def test_a_chain_of_undeclared_classes_is_justified_and_repaired():
-    assert sorted(native.justify(CHAIN, ["subclass", X + "A", X + "C"])) == sorted([A_B, B_C])
-    assert [sorted(j) for j in native.justify_all(CHAIN, ["subclass", X + "A", X + "C"])] == [sorted([A_B, B_C])]
-    assert sorted(native.repair(CHAIN, ["subclass", X + "A", X + "C"])) == [[A_B], [B_C]]
-    assert native.justify(CHAIN, ["subclass", X + "A", X + "Z"]) == []
-    assert native.justify_all(CHAIN, ["subclass", X + "A", X + "Z"]) == []
-    with pytest.raises(kelmon.UnknownClassError):
-        native.justify(CHAIN, ["subclass", X + "A", X + "Nowhere"])
-
-
-def test_a_query_the_declarations_alone_entail_has_an_empty_justification():
-    assert native.justify(CHAIN, ["subclass", X + "A", X + "A"]) == []
-    assert native.justify_all(CHAIN, ["subclass", X + "A", X + "A"]) == [[]]
-
-
 @functools.lru_cache(maxsize=None)
 def ofn_lines_by_rendering(path):
     """The prefix lines, the declarations and each logical axiom line of an OFN document
@@ -537,6 +522,29 @@ def test_an_instance_query_naming_what_no_axiom_uses_raises(query, unknown, erro
     with pytest.raises(error) as e:
         native.justify(INDIVIDUALS, query)
     assert unknown in str(e.value)
+
+
+# A disjointness query about a class the ontology does not have is an error, as for the
+# other class queries. On an inconsistent ABox every disjointness holds, so before, a
+# fresh name got a justification; on a consistent one it got a silent "not entailed".
+@pytest.mark.parametrize("path, query", [
+    (INCONSISTENT_ABOX, ["disjoint", X + "Nowhere", X + "Cat"]),
+    (INCONSISTENT_ABOX, ["disjoint", X + "Cat", X + "Nowhere"]),
+    (CHAIN, ["disjoint", X + "Nowhere", X + "A"]),
+])
+@pytest.mark.parametrize("call", [native.justify, native.justify_all, native.repair])
+def test_a_disjointness_query_naming_no_class_of_the_ontology_raises(path, query, call):
+    with pytest.raises(kelmon.UnknownClassError) as e:
+        call(path, query)
+    assert X + "Nowhere" in str(e.value)
+
+
+@pytest.mark.parametrize("query, holds", [
+    (["disjoint", X + "Robot", X + "Cat"], True),  # declared only, and every disjointness holds here
+    (["disjoint", "http://www.w3.org/2002/07/owl#Thing", X + "Cat"], True),
+])
+def test_a_disjointness_query_on_declared_or_built_in_classes_answers(query, holds):
+    assert (native.justify(INCONSISTENT_ABOX, query) != []) == holds
 
 
 def test_a_query_the_declarations_alone_entail_has_an_empty_justification():

@@ -136,10 +136,10 @@ def test_manchester_and_dropped_axiom_docs_are_exact():
                     '  ["data-value", SUBJECT, DP, VALUE] the data assertion DP(SUBJECT, VALUE); VALUE is\n'
                     "                                   a lexical form, optionally with ^^<datatype IRI>\n"
                     "                                   (xsd:string without)\n"
-                    "A class the ontology does not have in a subclass, equivalent, unsat or instance\n"
-                    "query raises UnknownClassError, and such an individual in an instance query\n"
-                    "UnknownIndividualError; in the other forms a name the ontology does not use makes\n"
-                    "the entailment false (no error).\n"
+                    "A class the ontology does not have in a subclass, equivalent, disjoint, unsat or\n"
+                    "instance query raises UnknownClassError, and such an individual in an instance\n"
+                    "query UnknownIndividualError; in the other forms a name the ontology does not use\n"
+                    "makes the entailment false (no error).\n"
                     "A malformed query raises ValueError listing these forms."),
         ("prepare_bytes", "`kelmon.prepare_bytes(data, *, format)` — same, from in-memory bytes.\n"
                           "`format` is required and keyword-only (as on `classify_bytes`): one of\n"

@@ -1,6 +1,10 @@
 #include "reasoner/explanation/candidates.h"
 
 #include <cstdio>
+#include <string>
+#include <variant>
+
+#include "owl/vocabulary.h"
 
 #include "reasoner/explanation/axiom_order.h"
 #include "reasoner/explanation/locality.h"
@@ -9,11 +13,32 @@
 
 namespace kelmon::explain {
 
+namespace {
+
+// A disjointness query probes with a class equivalent to the two classes' intersection,
+// which declares them: a class the ontology does not have would be taken as a fresh one
+// and answered about. The other class queries raise for such a class; this one does too.
+std::optional<std::string> unknown_disjoint_class(const std::vector<owl::Axiom>& background,
+                                                  const std::vector<owl::Axiom>& logical, const JustifyQuery& query) {
+  if (query.kind != QueryKind::Disjoint) return std::nullopt;
+  Signature known;
+  for (const owl::Axiom& a : background)
+    if (const auto* d = std::get_if<owl::DeclareClass>(&a)) known.insert(d->entity.iri);
+  for (const owl::Axiom& a : logical) add_module_names(a, known);
+  for (const std::string& name : query.names)
+    if (name != owl::vocab::kOwlThing && name != owl::vocab::kOwlNothing && !known.contains(owl::Iri(name))) return name;
+  return std::nullopt;
+}
+
+}  // namespace
+
 Result<std::optional<std::vector<owl::Axiom>>> justification_candidates(EntailmentOracle& oracle,
                                                                         const std::vector<owl::Axiom>& background,
                                                                         const std::vector<owl::Axiom>& logical,
                                                                         const JustifyQuery& query) {
   using Candidates = std::optional<std::vector<owl::Axiom>>;
+  if (auto unknown = unknown_disjoint_class(background, logical, query))
+    return std::unexpected(ReasonerError(UnknownClass{std::move(*unknown)}));
   std::optional<Signature> seed = query_signature(query);
   const ExplanationOptions& options = oracle.options();
   if (!options.no_module && seed) {
