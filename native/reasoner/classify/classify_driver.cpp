@@ -385,7 +385,7 @@ Result<Classification> classify_main(const OntologyProfile& profile, const Class
 
   // The pre-check's KB run goes on beside the classification.
   PendingPrecheck kb_run(pre.precheck);
-  if (pre.kb_run_pending) kb_run.start(profile, ctx.options);
+  if (pre.kb_run_pending) kb_run.start(profile, ctx.options, ctx.bounds.deadline);
   auto result = classify_full(ctx, kb_run, unsat_only);
   // Whatever the classification found, a knowledge base the pre-check
   // proves inconsistent gets the inconsistent answer, as when it ran first.

@@ -59,10 +59,10 @@ bool kb_precheck_runs(const OntologyProfile& profile, const ClassifyOptions& opt
   return options.kb_precheck && options.kb_consistency && profile.has_assertions();
 }
 
-ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options) {
+ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options, Deadline request) {
   if (!kb_precheck_runs(profile, options)) return ConsistencyVerdict::Unknown;
   const InternalOntology& ir = profile.ontology();
-  const Deadline deadline = deadline_for(precheck_budget_ms(ir, options));
+  const Deadline deadline = earlier(deadline_for(precheck_budget_ms(ir, options)), request);
   KbClauseSet kb_clauses = build_kb_clause_set(ir, profile.options());
   prepare_kb_clauses_for_verdict(ir.vocabulary, kb_clauses);
   HyperEngine engine = build_kb_engine(kb_clauses);

@@ -26,7 +26,9 @@ ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, con
 // Unknown), then the KB run, which a caller may run beside other work.
 ConsistencyVerdict saturation_inconsistency_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
                                                      bool top_is_bottom, bool inconsistent);
-ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options);
+// The KB run stops at its own budget or at `request`, whichever comes first.
+ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
+                                   Deadline request = std::nullopt);
 // Whether kb_run_precheck runs at all (its options, and an assertion to check).
 bool kb_precheck_runs(const OntologyProfile& profile, const ClassifyOptions& options);
 

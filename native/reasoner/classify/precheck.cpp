@@ -28,7 +28,7 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
       out.kb_run_pending = kb_precheck_runs(profile, ctx.options);
       return out;
     }
-    if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = kb_run_precheck(profile, ctx.options);
+    if (out.precheck != ConsistencyVerdict::Inconsistent) out.precheck = kb_run_precheck(profile, ctx.options, ctx.bounds.deadline);
     if (out.precheck == ConsistencyVerdict::Inconsistent) {
       if (profile.options().trace) std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
       return inconsistent();
@@ -54,11 +54,11 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
   return out;
 }
 
-void PendingPrecheck::start(const OntologyProfile& profile, const ClassifyOptions& options) {
+void PendingPrecheck::start(const OntologyProfile& profile, const ClassifyOptions& options, Deadline request) {
   trace_ = profile.options().trace;
-  auto run = [&profile, options] {
+  auto run = [&profile, options, request] {
     const Instant t = Clock::now();
-    const ConsistencyVerdict v = kb_run_precheck(profile, options);
+    const ConsistencyVerdict v = kb_run_precheck(profile, options, request);
     return std::pair{v, elapsed_ms(t)};
   };
   try {

@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 
+#include "common/deadline.h"
 #include "core/ir.h"
 #include "reasoner/classify/classification.h"
 #include "reasoner/classify/classify_context.h"
@@ -36,7 +37,8 @@ class PendingPrecheck {
  public:
   // Nothing started: verdict() is `settled`.
   explicit PendingPrecheck(ConsistencyVerdict settled) : settled_(settled) {}
-  void start(const OntologyProfile& profile, const ClassifyOptions& options);
+  // The run stops at its budget or at `request` (the call's deadline), whichever comes first.
+  void start(const OntologyProfile& profile, const ClassifyOptions& options, Deadline request = std::nullopt);
   // Waits for a started run, once; then its verdict.
   ConsistencyVerdict verdict();
   // Without waiting: whether the run has ended and proved inconsistency, so

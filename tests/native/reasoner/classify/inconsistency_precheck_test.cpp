@@ -88,5 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
         PrecheckCase{"wedge_empty_is_off", kUnionClash, false, std::nullopt, "", V::Unknown}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The KB run stops at the call's deadline as well as at its own budget: a
+// deadline already passed leaves a clash that needs the run unproven.
+TEST(KbRunPrecheck, StopsAtTheRequestDeadline) {
+  const InternalOntology ir = convert_ofn(kUnionClash);
+  const OntologyProfile profile(ir, read_kernel_options());
+  const ClassifyOptions options = read_classify_options();
+  EXPECT_EQ(kb_run_precheck(profile, options), ConsistencyVerdict::Inconsistent);
+  EXPECT_EQ(kb_run_precheck(profile, options, Clock::now() + std::chrono::hours(1)), ConsistencyVerdict::Inconsistent);
+  EXPECT_EQ(kb_run_precheck(profile, options, Clock::now() - std::chrono::seconds(1)), ConsistencyVerdict::Unknown);
+}
+
 }  // namespace
 }  // namespace kelmon::reasoner
