@@ -133,20 +133,28 @@ class MergeSettler {
   }
 
  private:
-  // Each individual of an open pair joins the first group that holds none it
-  // must stay apart from and some it has an open pair with; groups without
-  // an open pair are dropped. Individuals with the most open pairs go first.
-  std::vector<std::vector<std::uint32_t>> round_groups() const {
+  // The individuals with an open pair, as (open pairs, id), the most first
+  // and then by id; `skip_kept_apart` leaves out pairs known or guessed to differ.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> members_by_open_pairs(bool skip_kept_apart) const {
     tsl::robin_map<std::uint32_t, std::uint32_t> degree;
     for (std::uint64_t key : open_) {
+      if (skip_kept_apart && kept_apart(key)) continue;
       ++degree[packed_high(key)];
       ++degree[packed_low(key)];
     }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> members;  // (degree, id)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> members;
     for (const auto& [m, d] : degree) members.emplace_back(d, m);
     std::sort(members.begin(), members.end(), [](const auto& x, const auto& y) {
       return x.first != y.first ? x.first > y.first : x.second < y.second;
     });
+    return members;
+  }
+
+  // Each individual of an open pair joins the first group that holds none it
+  // must stay apart from and some it has an open pair with; groups without
+  // an open pair are dropped. Individuals with the most open pairs go first.
+  std::vector<std::vector<std::uint32_t>> round_groups() const {
+    const auto members = members_by_open_pairs(false);
     const std::size_t limit = check_.max_group == 0 ? members.size() : check_.max_group;
     std::vector<std::vector<std::uint32_t>> groups;
     for (const auto& [d, m] : members) {
@@ -202,17 +210,7 @@ class MergeSettler {
   // groups with no open pair are dropped. Individuals with the most open
   // pairs go first.
   std::vector<std::vector<std::uint32_t>> transversal_groups() const {
-    tsl::robin_map<std::uint32_t, std::uint32_t> degree;
-    for (std::uint64_t key : open_) {
-      if (kept_apart(key)) continue;
-      ++degree[packed_high(key)];
-      ++degree[packed_low(key)];
-    }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> members;  // (degree, id)
-    for (const auto& [m, d] : degree) members.emplace_back(d, m);
-    std::sort(members.begin(), members.end(), [](const auto& x, const auto& y) {
-      return x.first != y.first ? x.first > y.first : x.second < y.second;
-    });
+    const auto members = members_by_open_pairs(true);
     std::vector<std::vector<std::uint32_t>> groups;
     for (const auto& [d, m] : members) {
       std::size_t best = groups.size(), best_open = 0;
