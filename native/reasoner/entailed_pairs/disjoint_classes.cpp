@@ -36,26 +36,13 @@ constexpr std::size_t kKindredPairs = 2048;
 // A test left less than this after its label's run goes straight to the tableau.
 constexpr std::chrono::milliseconds kKnowingRoom{2000};
 
-// Pairs of classes (by id) that one named or anonymous individual is shown to
-// belong to by saturating the facts with the TBox: they share an instance.
-PackedPairSet classes_sharing_an_individual(const OntologyProfile& profile) {
-  if (!profile.has_assertions()) return {};
-  const InternalOntology& ir = profile.ontology();
-  const sat::AboxElResult abox = sat::el_saturate_abox(ir, profile.options().saturation);
-  if (abox.result.top_is_bottom || abox.result.inconsistent) return {};
-  const std::size_t classes = ir.vocabulary.classes.size();
+// Pairs of classes (by id) that one individual is put in by saturating the
+// facts with the TBox (`types`, from saturated_types): they share an instance.
+PackedPairSet classes_sharing_an_individual(const std::vector<std::vector<ClassId>>& types) {
   PackedPairSet shared;
-  std::vector<std::uint32_t> row, types;
-  for (const auto& [individual, id] : abox.individual_ids) {
-    // An individual below ⊥ shares nothing: the gate would have refused the ontology.
-    if (abox.result.unsat.test(id)) return {};
-    abox.result.subsumers.row_into(id, row);
-    types.clear();
-    for (std::uint32_t c : row)
-      if (c < classes) types.push_back(c);
-    for (std::size_t i = 0; i < types.size(); ++i)
-      for (std::size_t j = i + 1; j < types.size(); ++j) shared.insert(pack_unordered_pair(types[i], types[j]));
-  }
+  for (const std::vector<ClassId>& t : types)
+    for (std::size_t i = 0; i < t.size(); ++i)
+      for (std::size_t j = i + 1; j < t.size(); ++j) shared.insert(pack_unordered_pair(t[i].v, t[j].v));
   return shared;
 }
 
@@ -74,11 +61,10 @@ TestAnswer disjoint_test(const PreparedReasoner& prepared, ClassId a, ClassId b,
 // Pairs of individuals that the class axioms name and that saturation puts
 // in a common class (two grapes, two regions): the pairs worth proving
 // different. None past kKindredPairs, and none told different.
-std::vector<std::pair<std::uint32_t, std::uint32_t>> kindred_named_individuals(const OntologyProfile& profile) {
-  const InternalOntology& ir = profile.ontology();
+std::vector<std::pair<std::uint32_t, std::uint32_t>> kindred_named_individuals(
+    const InternalOntology& ir, const std::vector<std::vector<ClassId>>& types) {
   const std::vector<std::uint32_t> named = individuals_named_by_classes(ir);
   if (named.size() < 2) return {};
-  const std::vector<std::vector<ClassId>> types = saturated_types(profile);
   PackedPairSet told;
   for (const Axiom& axiom : ir.axioms)
     if (const auto* d = std::get_if<DifferentIndividuals>(&axiom))
@@ -126,8 +112,10 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   // dropped, can put a pair in or out wrongly; being outside the fragment
   // saturation decides does not, as every class was tested.
   answer.incomplete = !classification.complete();
-  PackedPairSet shared = classes_sharing_an_individual(profile);
-  const std::vector<std::pair<std::uint32_t, std::uint32_t>> kin = kindred_named_individuals(profile);
+  // One ABox saturation gives both what the individuals share and which named ones are kin.
+  const std::vector<std::vector<ClassId>> types = saturated_types(profile);
+  PackedPairSet shared = classes_sharing_an_individual(types);
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> kin = kindred_named_individuals(gated->ir, types);
   // What label trust reads: the saturation's subsumers of each class.
   const sat::ElResult saturation = sat::el_saturate_with_options(gated->ir, options.kernel.saturation);
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), options.kernel, service, bounds);
