@@ -78,7 +78,7 @@ bool saturate(ClassifyContext& ctx) {
 
 // The prepared reasoner; false when the deadline aborted the preparation.
 Result<bool> prepare(ClassifyContext& ctx) {
-  auto outcome = from_internal_with_deadline(ctx.ir, ctx.profile.options(), ctx.prep_deadline, ctx.saturation);
+  auto outcome = from_internal_with_deadline(InternalOntology(ctx.ir), ctx.profile, ctx.prep_deadline, ctx.saturation);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   if (outcome->aborted()) return false;
   ctx.prepared = std::move(outcome->reasoner);

@@ -58,7 +58,7 @@ Result<Classification> classify_for_disjointness(const OntologyProfile& profile,
   if (pre.answer) return finish(std::move(*pre.answer));
   const ConsistencyVerdict precheck = pre.precheck;
 
-  auto prepared_or = prepare_without_deadline(ir, profile.options(), std::nullopt);
+  auto prepared_or = prepare_without_deadline(InternalOntology(ir), profile, std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   ctx.prepared = std::move(*prepared_or);
   ClassifyStats& stats = ctx.stats;

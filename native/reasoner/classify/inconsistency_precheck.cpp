@@ -85,8 +85,7 @@ ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, con
 }
 
 ConsistencyVerdict consistency_within_request(const OntologyProfile& profile, Timeout per_run, Deadline request) {
-  Result<KernelAnswer> checked =
-      check_consistency(profile.ontology(), profile.options(), test_deadline(request, per_run));
+  Result<KernelAnswer> checked = check_consistency(profile, test_deadline(request, per_run));
   // An error only means undecided here, as in the probe.
   if (!checked || !checked->decided) return ConsistencyVerdict::Unknown;
   return checked->answer ? ConsistencyVerdict::Consistent : ConsistencyVerdict::Inconsistent;

@@ -47,11 +47,13 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   }
 
   const std::vector<std::vector<ClassId>> types = saturated_types(profile);
-  // Saturation's merge check reads the ontology as converted; kept only when there is a pair to ask about.
   const std::vector<FunctionalEdge> edges = functional_edges(gated->ir);
-  std::optional<InternalOntology> kept;
-  if (named_individuals(gated->ir.vocabulary).size() >= 2) kept = gated->ir;
-  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), options.kernel, service, bounds);
+  // Saturation's merge check reads the ontology as converted, and its profile:
+  // where there is a pair to ask about, the preparation gets a copy and the
+  // call keeps its own.
+  const bool pairs_to_merge = named_individuals(gated->ir.vocabulary).size() >= 2;
+  auto prepared_or = pairs_to_merge ? prepare_for_pair_tests(InternalOntology(gated->ir), profile, service, bounds)
+                                    : prepare_for_pair_tests(std::move(gated->ir), profile, service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
 
@@ -72,7 +74,7 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   const std::vector<NamedIndividual> named = named_individuals(prepared.vocabulary);
   // Checks that make whole groups one settle most pairs before any test.
   std::optional<MergeCheck> check;
-  if (kept) check = saturation_merge_check(*kept, prepared.options, gated->services, service);
+  if (pairs_to_merge) check = saturation_merge_check(profile, gated->services, service);
   PackedPairSet likely_apart;
   if (!check && prepared.hyper_set() != nullptr) {
     check = copy_merge_check(*prepared.hyper_set(), service);

@@ -94,7 +94,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   const Deadline service = pair_service_deadline(bounds);
   auto gated = convert_and_gate(loaded, options, services);
   if (!gated) return std::unexpected(std::move(gated.error()));
-  // The call's one profile; asked only until the ontology moves into the prepared reasoner.
+  // The call's one profile, handed on with the ontology to the prepared reasoner.
   const OntologyProfile profile(gated->ir, options.kernel);
   // A one-element model in which every class holds gives every two classes a
   // common instance: none is disjoint from another (GALEN, without a test).
@@ -118,7 +118,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   const std::vector<std::pair<std::uint32_t, std::uint32_t>> kin = kindred_named_individuals(gated->ir, types);
   // What label trust reads: the saturation's subsumers of each class.
   const sat::ElResult saturation = sat::el_saturate_with_options(gated->ir, options.kernel.saturation);
-  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), options.kernel, service, bounds);
+  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), profile, service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
   // Two classes on one individual's label in a model of the whole knowledge

@@ -622,9 +622,10 @@ MergeFindings settle_merges(const std::vector<std::pair<std::uint32_t, std::uint
   return MergeSettler(pairs, apart, check, trace).run();
 }
 
-std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, const KernelOptions& kernel,
-                                                 const ServiceOptions& options, Deadline deadline) {
-  const OntologyProfile profile(ir, kernel);
+std::optional<MergeCheck> saturation_merge_check(const OntologyProfile& profile, const ServiceOptions& options,
+                                                 Deadline deadline) {
+  const InternalOntology& ir = profile.ontology();
+  const KernelOptions& kernel = profile.options();
   if (!use_saturation_for_realize(profile, options) || profile.abox_touches_tbox()) return std::nullopt;
   // Equalities and inequalities between individuals are not what saturation reads.
   for (const Axiom& axiom : ir.axioms)

@@ -21,6 +21,7 @@
 #include "reasoner/individuals/service_options.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/kernel_options.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::reasoner {
 
@@ -79,9 +80,9 @@ bool merges_cannot_clash(const InternalOntology& ir);
 // unless saturation decides consistency of `ir` (its answers are final and
 // its facts are of a shape saturation takes in) and no class names an
 // individual. At most kSaturationMergeChecks saturations, none past
-// `deadline`. The check holds `ir` by reference.
-std::optional<MergeCheck> saturation_merge_check(const InternalOntology& ir, const KernelOptions& kernel,
-                                                 const ServiceOptions& options, Deadline deadline);
+// `deadline`. The check holds the profile's ontology by reference.
+std::optional<MergeCheck> saturation_merge_check(const OntologyProfile& profile, const ServiceOptions& options,
+                                                 Deadline deadline);
 
 inline constexpr std::uint64_t kSaturationMergeChecks = 256;
 

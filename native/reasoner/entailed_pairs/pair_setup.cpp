@@ -25,9 +25,9 @@ Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded, const 
   return out;
 }
 
-Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir, const KernelOptions& kernel,
+Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology&& ir, const OntologyProfile& profile,
                                                                   Deadline service, const PairBounds& bounds) {
-  auto prepared = prepare_without_deadline(std::move(ir), kernel, std::nullopt);
+  auto prepared = prepare_without_deadline(std::move(ir), profile, std::nullopt);
   // Tests that carry the facts start from one model of them, searched once
   // within the time of many tests, as classification's tests do.
   if (prepared && !(*prepared)->tbox_only) {

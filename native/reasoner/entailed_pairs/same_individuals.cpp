@@ -8,6 +8,7 @@
 #include "reasoner/kernel/union_find.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/named_individuals.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/entailed_pairs/pair_services.h"
 
 namespace kelmon::reasoner {
@@ -28,7 +29,8 @@ Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const Pa
   }
   for (const auto& [a, b] : gated->saturation.same_pairs) forest.unite(a.v, b.v);
 
-  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), options.kernel, service, bounds);
+  const OntologyProfile profile(gated->ir, options.kernel);
+  auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), profile, service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
   const std::vector<NamedIndividual> named = named_individuals(prepared.vocabulary);

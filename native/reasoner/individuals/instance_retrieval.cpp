@@ -30,7 +30,8 @@ bool saturation_has(const sat::AboxElResult& abox, IndividualId individual, Clas
 }
 
 // The tableau side of one request: the EL saturation for the told-type
-// shortcut and the prepared reasoner, both built from the borrowed IR.
+// shortcut and the prepared reasoner, both built from the borrowed IR, whose
+// profile (the call's) the consistency check and the preparation ask.
 struct TableauSetup {
   sat::ElResult saturation;
   std::unique_ptr<PreparedReasoner> prepared;
@@ -41,15 +42,15 @@ struct TableauSetup {
 // An instance test refutes {a} ⊓ ¬C, which an inconsistent ontology always
 // does: without this check every individual would be an instance of every
 // class, where the saturation route raises.
-Result<TableauSetup> tableau_setup(const InternalOntology& ir, const KernelOptions& kernel,
-                                   const ServiceOptions& options) {
-  TableauSetup setup{sat::el_saturate_with_options(ir, kernel.saturation), nullptr, std::nullopt};
+Result<TableauSetup> tableau_setup(const OntologyProfile& profile, const ServiceOptions& options) {
+  const InternalOntology& ir = profile.ontology();
+  TableauSetup setup{sat::el_saturate_with_options(ir, profile.options().saturation), nullptr, std::nullopt};
   setup.timeout_ms = realize_pair_timeout_ms(options);
-  auto consistent = check_consistency(ir, kernel, individuals::instance_test_deadline(setup.timeout_ms));
+  auto consistent = check_consistency(profile, individuals::instance_test_deadline(setup.timeout_ms));
   if (!consistent) return std::unexpected(std::move(consistent.error()));
   if (consistent->decided && !consistent->answer) return std::unexpected(ReasonerError(Inconsistent{}));
   setup.consistency_undecided = !consistent->decided;
-  auto prepared = prepare_without_deadline(ir, kernel, std::nullopt);
+  auto prepared = prepare_without_deadline(InternalOntology(ir), profile, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   setup.prepared = std::move(*prepared);
   return setup;
@@ -65,8 +66,7 @@ Result<bool> bound_class_consistency(const OntologyProfile& profile, const Servi
       return std::unexpected(ReasonerError(Inconsistent{}));
     return false;
   }
-  auto consistent =
-      check_consistency(ir, profile.options(), individuals::instance_test_deadline(realize_pair_timeout_ms(options)));
+  auto consistent = check_consistency(profile, individuals::instance_test_deadline(realize_pair_timeout_ms(options)));
   if (!consistent) return std::unexpected(std::move(consistent.error()));
   if (consistent->decided && !consistent->answer) return std::unexpected(ReasonerError(Inconsistent{}));
   return !consistent->decided;
@@ -108,7 +108,7 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
     }
     return out;
   }
-  auto setup = tableau_setup(ir, kernel, options);
+  auto setup = tableau_setup(profile, options);
   if (!setup) return std::unexpected(std::move(setup.error()));
   const Deadline call = individuals::realize_call_deadline(setup->timeout_ms, options);
   const std::vector<std::vector<ClassId>> told = individuals::told_type_table(ir);
@@ -158,7 +158,7 @@ Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const
     if (individuals::saturation_inconsistent(abox)) return std::unexpected(ReasonerError(Inconsistent{}));
     return InstanceAnswer{saturation_has(abox, individual->id, *cls), false};
   }
-  auto setup = tableau_setup(ir, kernel, options);
+  auto setup = tableau_setup(profile, options);
   if (!setup) return std::unexpected(std::move(setup.error()));
   const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms);
   auto answer = test_instance(ir, setup->saturation, *setup->prepared, *cls, individual->id, deadline, nullptr);

@@ -194,7 +194,7 @@ Result<Realization> realize_by_tableau(const OntologyProfile& profile, const Cla
   }
 
   const sat::ElResult saturation = sat::el_saturate_with_options(ir, kernel.saturation);
-  auto prepared = prepare_without_deadline(ir, kernel, std::nullopt);
+  auto prepared = prepare_without_deadline(InternalOntology(ir), profile, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   auto pseudo_model = build_pseudo_model(**prepared, call, services);
   if (!pseudo_model) return std::unexpected(std::move(pseudo_model.error()));
@@ -267,19 +267,19 @@ Result<Realization> realize_internal(const InternalOntology& ir, const KernelOpt
   // A saturation the bound cuts finds no clash; the tests still answer.
   if (saturate_abox(ir, kernel, call).inconsistent) return inconsistent();
   if (inconsistent_tbox(ir)) return inconsistent();
+  // The call's one profile, which the classification asks too.
+  const OntologyProfile profile(ir, kernel);
   // Without individuals the answer is empty; all that is left to know is
   // whether the ontology is consistent, which classification would only learn
   // on the way.
   if (ir.vocabulary.individuals.size() == 0) {
-    auto consistent = check_consistency(ir, kernel);
+    auto consistent = check_consistency(profile);
     if (!consistent) return std::unexpected(std::move(consistent.error()));
     if (consistent->decided && !consistent->answer) return inconsistent();
     Realization out;
     out.any_timed_out = !consistent->decided;
     return out;
   }
-  // The call's one profile, which the classification asks too.
-  const OntologyProfile profile(ir, kernel);
   return use_saturation_for_realize(profile, services)
              ? realize_by_saturation(profile, options)
              : realize_by_tableau(profile, options, services, timeout_ms, call);

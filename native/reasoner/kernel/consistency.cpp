@@ -74,10 +74,13 @@ void prepare_kb_clauses_for_verdict(const Vocabulary& vocabulary, KbClauseSet& k
   order_individuals_for_search(vocabulary, kb_clauses);
 }
 
-Result<KernelAnswer> check_consistency(InternalOntology ir, const KernelOptions& options, Deadline request) {
+namespace {
+
+// `owned`, when given, is the profile's own ontology, which the tests consume;
+// otherwise they run on a copy of it.
+Result<KernelAnswer> check_with_profile(const OntologyProfile& profile, InternalOntology* owned, Deadline request) {
+  const KernelOptions& options = profile.options();
   const bool trace = options.trace;
-  // Asked only until the ontology moves into the prepared reasoner.
-  const OntologyProfile profile(ir, options);
   // Cut short, the saturation only finds no clash; the engines below still decide.
   if (abox_saturation_clash(profile, time_left(earlier(in_ms(options.consistency_fallback_ms), request)))) {
     if (trace) std::fputs("abox_saturation: inconsistent\n", stderr);
@@ -88,7 +91,8 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, const KernelOptions&
     if (trace) std::fputs("consistency: one-element model — consistent\n", stderr);
     return KernelAnswer{true, false, false, true};
   }
-  auto prepared = prepare_without_deadline(std::move(ir), options, std::nullopt);
+  auto prepared = owned != nullptr ? prepare_without_deadline(std::move(*owned), profile, std::nullopt)
+                                   : prepare_without_deadline(InternalOntology(profile.ontology()), profile, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   // This reasoner answers this one question: its KB run can be shaped for the verdict.
   if ((*prepared)->kb_clauses) prepare_kb_clauses_for_verdict((*prepared)->vocabulary, *(*prepared)->kb_clauses);
@@ -124,6 +128,17 @@ Result<KernelAnswer> check_consistency(InternalOntology ir, const KernelOptions&
   }
   if (trace) std::fputs("consistency: wedge Stalled — bounded tableau fall-through\n", stderr);
   return bounded_fall_through(p, trace, request);
+}
+
+}  // namespace
+
+Result<KernelAnswer> check_consistency(InternalOntology ir, const KernelOptions& options, Deadline request) {
+  const OntologyProfile profile(ir, options);
+  return check_with_profile(profile, &ir, request);
+}
+
+Result<KernelAnswer> check_consistency(const OntologyProfile& profile, Deadline request) {
+  return check_with_profile(profile, nullptr, request);
 }
 
 }  // namespace kelmon::reasoner

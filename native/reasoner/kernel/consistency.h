@@ -20,6 +20,9 @@ namespace kelmon::reasoner {
 // deadline is given; a test it stops answers undecided.
 Result<KernelAnswer> check_consistency(InternalOntology ir, const KernelOptions& options,
                                        Deadline deadline = std::nullopt);
+// The same over the call's profile and its ontology, which stays the caller's:
+// the tests run on a copy, made only when the cheap answers leave it open.
+Result<KernelAnswer> check_consistency(const OntologyProfile& profile, Deadline deadline = std::nullopt);
 
 // For a run whose verdict alone is read: disjunctions a model extension
 // satisfies need no branch, and the individuals may take an order that suits

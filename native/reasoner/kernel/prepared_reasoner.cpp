@@ -100,8 +100,11 @@ PreparedReasoner::~PreparedReasoner() {
                static_cast<unsigned long long>(id_stats.waste_us.load() / 1000));
 }
 
-Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const KernelOptions& options, Deadline deadline,
-                                                   std::optional<sat::ElResult> saturation, HyperBuild hyper_build) {
+Result<PrepareOutcome> from_internal_with_deadline(InternalOntology&& ir, const OntologyProfile& profile,
+                                                   Deadline deadline, std::optional<sat::ElResult> saturation,
+                                                   HyperBuild hyper_build) {
+  invariant(profile.describes(ir), "a preparation is handed the profile of its ontology");
+  const KernelOptions& options = profile.options();
   auto checkpoint = [&] { return expired(deadline); };
   const auto aborted = [] { return Result<PrepareOutcome>(PrepareOutcome{}); };
   if (checkpoint()) return aborted();
@@ -109,10 +112,10 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const Ke
   auto r = std::make_unique<PreparedReasoner>();
   r->options = options;
   r->vocabulary = ir.vocabulary;
-  // Asked of the ontology as converted, before the role-characteristic axioms are added below.
-  const OntologyProfile profile(ir, options);
+  // All the profile is asked, before anything below changes the ontology.
   const bool assertions = profile.has_assertions();
   r->tbox_only = options.tbox_only && assertions && !profile.abox_touches_tbox();
+  const completion::LogicProfile logic = profile.logic();
 
   if (saturation) {
     r->saturation = std::move(saturation);
@@ -169,13 +172,12 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const Ke
   if (options.kb_consistency && assertions) r->kb_clauses = build_kb_clause_set(ir, options);
 
   if (options.snapshot_capture) {
-    r->snapshot = build_snapshot_capture(ir, profile.logic());
+    r->snapshot = build_snapshot_capture(ir, logic);
     r->profile_counts = count_class_profiles(ir);
   }
   if (checkpoint()) return aborted();
 
-  r->inverse_roles = uses_inverse_roles(ir, profile.logic());
-  // The profile answers nothing after this: it read the ontology as converted.
+  r->inverse_roles = uses_inverse_roles(ir, logic);
   add_role_characteristic_axioms(ir);
   r->role_hierarchy = build_directed_role_hierarchy(ir);
   RoleTables tables = collect_role_tables(ir.axioms);
@@ -199,13 +201,25 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const Ke
   return PrepareOutcome{std::move(r)};
 }
 
-Result<std::unique_ptr<PreparedReasoner>> prepare_without_deadline(InternalOntology ir, const KernelOptions& options,
+Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const KernelOptions& options, Deadline deadline,
+                                                   std::optional<sat::ElResult> saturation, HyperBuild hyper_build) {
+  const OntologyProfile profile(ir, options);
+  return from_internal_with_deadline(std::move(ir), profile, deadline, std::move(saturation), hyper_build);
+}
+
+Result<std::unique_ptr<PreparedReasoner>> prepare_without_deadline(InternalOntology&& ir, const OntologyProfile& profile,
                                                                    std::optional<sat::ElResult> saturation) {
   auto outcome =
-      from_internal_with_deadline(std::move(ir), options, std::nullopt, std::move(saturation), HyperBuild::OnFirstUse);
+      from_internal_with_deadline(std::move(ir), profile, std::nullopt, std::move(saturation), HyperBuild::OnFirstUse);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   invariant(!outcome->aborted(), "from_internal_with_deadline(.., None) never aborts");
   return std::move(outcome->reasoner);
+}
+
+Result<std::unique_ptr<PreparedReasoner>> prepare_without_deadline(InternalOntology ir, const KernelOptions& options,
+                                                                   std::optional<sat::ElResult> saturation) {
+  const OntologyProfile profile(ir, options);
+  return prepare_without_deadline(std::move(ir), profile, std::move(saturation));
 }
 
 }  // namespace kelmon::reasoner

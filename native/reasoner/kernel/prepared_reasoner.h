@@ -21,6 +21,7 @@
 #include "reasoner/kernel/abox/asserted_facts.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/kernel_options.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/profile/ontology_scans.h"
 #include "reasoner/kernel/role_tables.h"
 #include "reasoner/kernel/snapshot_capture.h"
@@ -149,13 +150,23 @@ struct PrepareOutcome {
 // checkpoints (classification, which needs it at once), or on first use.
 enum class HyperBuild : std::uint8_t { Now, OnFirstUse };
 
-// The error side is admitted for callers to pass on; the build never produces it.
+// Consumes `ir`, which `profile` (the call's, whose options the reasoner
+// takes) describes: `ir` is the profile's ontology itself or a copy of it. The
+// preparation asks the profile before it changes `ir`, so a call hands over
+// its own ontology and profile without a second scan. The error side is
+// admitted for callers to pass on; the build never produces it.
+Result<PrepareOutcome> from_internal_with_deadline(InternalOntology&& ir, const OntologyProfile& profile,
+                                                   Deadline deadline, std::optional<sat::ElResult> saturation,
+                                                   HyperBuild hyper_build = HyperBuild::Now);
+// For a caller without a profile of its own (tests, benches): one over `ir`.
 Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const KernelOptions& options, Deadline deadline,
                                                    std::optional<sat::ElResult> saturation,
                                                    HyperBuild hyper_build = HyperBuild::Now);
 
 // For callers without a deadline, for whom an abort is a broken invariant; the
 // hypertableau clause set waits for its first use.
+Result<std::unique_ptr<PreparedReasoner>> prepare_without_deadline(InternalOntology&& ir, const OntologyProfile& profile,
+                                                                   std::optional<sat::ElResult> saturation);
 Result<std::unique_ptr<PreparedReasoner>> prepare_without_deadline(InternalOntology ir, const KernelOptions& options,
                                                                    std::optional<sat::ElResult> saturation);
 

@@ -71,7 +71,7 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
   if (!sub) return std::unexpected(std::move(sub.error()));
   auto sup = look_up(ir, sup_iri);
   if (!sup) return std::unexpected(std::move(sup.error()));
-  // The call's profile; asked only until the ontology moves into the prepared reasoner.
+  // The call's profile, handed on with the ontology to the prepared reasoner.
   const OntologyProfile profile(ir, options);
   const bool frag = profile.in_saturation_fragment();
   if (*sub == *sup || sub->kind == ClassRef::Kind::Nothing || sup->kind == ClassRef::Kind::Thing)
@@ -102,7 +102,7 @@ Result<KernelAnswer> entails_subclass(InternalOntology ir, std::string_view sub_
     witnessed->axioms.push_back(ClassAssertion{conjoin_concepts(pool, operands), x});
   }
   // The saturation is handed on rather than computed again.
-  auto prepared = prepare_without_deadline(std::move(ir), options, std::move(saturation));
+  auto prepared = prepare_without_deadline(std::move(ir), profile, std::move(saturation));
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   const PreparedReasoner& p = **prepared;
 
@@ -143,7 +143,7 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, c
                                     Deadline deadline) {
   auto cls = look_up(ir, iri);
   if (!cls) return std::unexpected(std::move(cls.error()));
-  // The call's profile; asked only until the ontology moves into the prepared reasoner.
+  // The call's profile, handed on with the ontology to the prepared reasoner.
   const OntologyProfile profile(ir, options);
   const bool frag = profile.in_saturation_fragment();
   if (cls->kind == ClassRef::Kind::Nothing) return KernelAnswer{false, true, frag, true};
@@ -165,7 +165,7 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, c
     const IndividualId x{witnessed->vocabulary.individuals.intern(kWitness)};
     witnessed->axioms.push_back(ClassAssertion{witnessed->concepts.intern(Atomic{cls->id}), x});
   }
-  auto prepared = prepare_without_deadline(std::move(ir), options, std::move(saturation));
+  auto prepared = prepare_without_deadline(std::move(ir), profile, std::move(saturation));
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   if (cls->named() && (*prepared)->saturation) {
     const ClassId c = cls->id;

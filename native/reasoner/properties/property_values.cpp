@@ -120,12 +120,14 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
   // Axioms conversion dropped may entail any value; beyond a simple ontology
   // values may join individuals no saturated edge connects.
   const bool dropped = !ir.dropped.empty();
-  out.incomplete = !OntologyProfile(ir, options.kernel).simple_tbox() || dropped;
+  // The call's one profile, which the preparation below asks too.
+  const OntologyProfile profile(ir, options.kernel);
+  out.incomplete = !profile.simple_tbox() || dropped;
   std::uint64_t dropped_count = 0;
   for (const auto& [text, count] : ir.dropped) dropped_count += count;
   const std::vector<std::string> dropped_sub_classes = ir.dropped_sub_classes;
   const InverseRoleMap inverses = collect_inverse_role_map(ir.axioms);
-  auto prepared_or = prepare_without_deadline(std::move(ir), options.kernel, std::nullopt);
+  auto prepared_or = prepare_without_deadline(std::move(ir), profile, std::nullopt);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;
   const Vocabulary& names = prepared.vocabulary;

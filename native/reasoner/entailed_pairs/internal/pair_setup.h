@@ -36,10 +36,11 @@ struct GatedOntology {
 Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded, const Options& options,
                                        const ServiceOptions& services);
 
-// The prepared reasoner without a deadline or an earlier saturation; tests
-// that carry the facts may spend the time of many tests (never past
-// `service`) on one model of them to start from.
-Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology ir, const KernelOptions& kernel,
+// The prepared reasoner of `ir`, which `profile` (the call's) describes,
+// without a deadline or an earlier saturation; tests that carry the facts may
+// spend the time of many tests (never past `service`) on one model of them to
+// start from.
+Result<std::unique_ptr<PreparedReasoner>> prepare_for_pair_tests(InternalOntology&& ir, const OntologyProfile& profile,
                                                                   Deadline service, const PairBounds& bounds);
 
 // The call's deadline under `bounds`, counted from now (taken when the call starts).

@@ -4,8 +4,16 @@
 // each answer is computed on first ask and kept, so a question asked by
 // several phases costs one scan. The answers follow the call's kernel
 // options, which the profile keeps.
+//
+// A call hands its ontology to the prepared reasoner, which consumes it; the
+// call's profile goes along, so the preparation asks the same profile. Answers
+// computed before the ontology moved stay; a question first asked after it
+// moved or changed is a bug, and fails instead of reading what is left of it.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,11 +28,15 @@ namespace kelmon::reasoner {
 class OntologyProfile {
  public:
   // The ontology must outlive the profile.
-  OntologyProfile(const InternalOntology& ir, const KernelOptions& options) : ir_(ir), options_(options) {}
+  OntologyProfile(const InternalOntology& ir, const KernelOptions& options);
   OntologyProfile(const OntologyProfile&) = delete;
   OntologyProfile& operator=(const OntologyProfile&) = delete;
 
-  const InternalOntology& ontology() const { return ir_; }
+  // Fails once the ontology has moved or changed since the profile was made.
+  const InternalOntology& ontology() const;
+  // Whether `ir` has the shape of this profile's ontology as it was made: the
+  // profile itself, or a copy taken before it changed.
+  bool describes(const InternalOntology& ir) const;
   // The call's kernel options, which the answers below follow.
   const KernelOptions& options() const { return options_; }
 
@@ -61,9 +73,16 @@ class OntologyProfile {
   // The ELI report line (diagnostic), newline included.
   std::string eli_report_line() const;
 
+  // How many profiles this process has made (tests count them per call).
+  static std::uint64_t made() { return made_.load(std::memory_order_relaxed); }
+
  private:
+  static inline std::atomic<std::uint64_t> made_{0};
   const InternalOntology& ir_;
   const KernelOptions options_;
+  // The ontology's size when the profile was made: a moved-from ontology is
+  // empty, and the preparation adds axioms and interns concepts.
+  const std::size_t axioms_, concepts_;
   mutable OnceCell<bool> has_assertions_, tbox_nominal_, abox_touches_tbox_, saturation_fragment_, horn_,
       assertions_fit_, simple_tbox_, everything_model_, nothing_model_;
   mutable OnceCell<FragmentKind> fragment_;

@@ -7,6 +7,8 @@
 #include "core/convert/convert_support.h"
 #include "common/scoped_switch.h"
 #include "core/ir_fixture.h"
+#include "common/invariant.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -364,6 +366,78 @@ INSTANTIATE_TEST_SUITE_P(
         InverseCase{"in_a_chain",
                     "SubObjectPropertyOf(ObjectPropertyChain(:r ObjectInverseOf(:s)) :t) SubClassOf(:A :B)", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct HandoverCase {
+  const char* name;
+  const char* body;
+  bool assertions, tbox_only, inverse_roles;
+};
+
+void PrintTo(const HandoverCase& c, std::ostream* os) { *os << c.name; }
+
+class PreparedFromProfile : public ::testing::TestWithParam<HandoverCase> {};
+
+// A call hands its ontology and its profile to the preparation: the
+// preparation makes no profile of its own, asks the one it is given before it
+// changes the ontology, and builds what a preparation with its own profile
+// builds. The answers the profile gave stay right after the ontology moved.
+TEST_P(PreparedFromProfile, AsksTheCallsProfileBeforeConsumingItsOntology) {
+  const HandoverCase& c = GetParam();
+  const KernelOptions options = read_kernel_options();
+  InternalOntology ir = convert_ofn(c.body);
+  const InternalOntology copy = ir;
+  const auto own = prepare_without_deadline(InternalOntology(copy), options, std::nullopt);
+  ASSERT_TRUE(own.has_value());
+
+  const std::uint64_t before = OntologyProfile::made();
+  const OntologyProfile profile(ir, options);
+  auto handed = prepare_without_deadline(std::move(ir), profile, std::nullopt);
+  ASSERT_TRUE(handed.has_value());
+  EXPECT_EQ(OntologyProfile::made() - before, 1u) << "the preparation made a profile of its own";
+
+  EXPECT_EQ((*handed)->tbox_only, c.tbox_only);
+  EXPECT_EQ((*handed)->tbox_only, (*own)->tbox_only);
+  EXPECT_EQ((*handed)->inverse_roles, c.inverse_roles);
+  EXPECT_EQ((*handed)->inverse_roles, (*own)->inverse_roles);
+  EXPECT_EQ((*handed)->abox.class_assertions.size(), (*own)->abox.class_assertions.size());
+
+  // What the preparation asked is kept and right; the ontology itself is gone.
+  const OntologyProfile fresh(copy, options);
+  EXPECT_EQ(profile.has_assertions(), c.assertions);
+  EXPECT_EQ(profile.has_assertions(), fresh.has_assertions());
+  EXPECT_EQ(profile.logic(), fresh.logic());
+  EXPECT_THROW((void)profile.ontology(), InvariantFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreparedFromProfile,
+    ::testing::Values(
+        HandoverCase{"plain", "SubClassOf(:A :B)", false, false, false},
+        HandoverCase{"inverse", "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) :B))", false, false, true},
+        HandoverCase{"facts_apart", "SubClassOf(:A :B) ClassAssertion(:A :a)", true, true, false},
+        HandoverCase{"nominal_in_a_fact", "ClassAssertion(ObjectOneOf(:b) :a) SubClassOf(:A :B)", true, false, false},
+        HandoverCase{"symmetric_fact", "SymmetricObjectProperty(:r) ObjectPropertyAssertion(:r :a :b)", true, true,
+                     true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A caller that keeps its ontology hands the preparation a copy: its profile
+// then goes on answering, questions the preparation never asked included.
+TEST(PreparedFromProfile, ACopyLeavesTheCallersProfileWhole) {
+  const InternalOntology ir = convert_ofn("SubClassOf(:A ObjectUnionOf(:B :C)) ClassAssertion(:A :a)");
+  const OntologyProfile profile(ir, read_kernel_options());
+  ASSERT_TRUE(prepare_without_deadline(InternalOntology(ir), profile, std::nullopt).has_value());
+  EXPECT_EQ(&profile.ontology(), &ir);
+  EXPECT_FALSE(profile.horn());
+  EXPECT_TRUE(profile.has_assertions());
+}
+
+// A profile of another ontology is a bug in the caller, not an answer.
+TEST(PreparedFromProfile, RefusesTheProfileOfAnotherOntology) {
+  const InternalOntology other = convert_ofn("SubClassOf(:A :B)");
+  const OntologyProfile profile(other, read_kernel_options());
+  EXPECT_THROW((void)prepare_without_deadline(convert_ofn("SubClassOf(:A :B) SubClassOf(:B :C)"), profile, std::nullopt),
+               InvariantFailure);
+}
 
 TEST(PreparedReasonerTest, AboxClashComputedOnceFromTheRecord) {
   auto p = prepare(convert_ofn("DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)"));

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "common/invariant.h"
 #include "core/convert/convert_support.h"
 #include "reasoner/kernel/profile/fragment.h"
 #include "reasoner/kernel/profile/one_point_model.h"
@@ -106,6 +107,34 @@ INSTANTIATE_TEST_SUITE_P(
                         "FunctionalObjectProperty(:r) DisjointClasses(:A :B) SubClassOf(:C :D)", {"A", "B"}},
         OutsideHornCase{"assertion", "ClassAssertion(:A :a) SubClassOf(:B :C)", {"A"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Once its ontology has moved away, a profile keeps the answers it gave and
+// refuses a question it was not asked before, instead of reading the empty
+// ontology left behind.
+TEST(ProfileAfterMove, KeepsItsAnswersAndRefusesNewQuestions) {
+  InternalOntology ir = convert_ofn("SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) :B)) ClassAssertion(:A :a)");
+  const KernelOptions defaults;
+  const OntologyProfile profile(ir, defaults);
+  EXPECT_TRUE(profile.has_assertions());
+  EXPECT_EQ(profile.logic(), LogicProfile::InverseRoles);
+  const InternalOntology moved = std::move(ir);
+  EXPECT_TRUE(profile.describes(moved));
+  EXPECT_TRUE(profile.has_assertions());
+  EXPECT_EQ(profile.logic(), LogicProfile::InverseRoles);
+  EXPECT_THROW((void)profile.horn(), InvariantFailure);
+  EXPECT_THROW((void)profile.everything_model_holds(), InvariantFailure);
+  EXPECT_THROW((void)profile.ontology(), InvariantFailure);
+}
+
+// A change to the ontology after the profile was made is caught the same way.
+TEST(ProfileAfterMove, RefusesAnOntologyThatGrew) {
+  InternalOntology ir = convert_ofn("SubClassOf(:A :B)");
+  const OntologyProfile profile(ir, KernelOptions{});
+  EXPECT_FALSE(profile.has_assertions());
+  ir.axioms.push_back(ir.axioms.front());
+  EXPECT_FALSE(profile.has_assertions());
+  EXPECT_THROW((void)profile.tbox_mentions_nominal(), InvariantFailure);
+}
 
 }  // namespace
 }  // namespace kelmon::reasoner
