@@ -1,4 +1,5 @@
-"""scripts/check-layers: a lower layer never includes a higher one; only native/python includes Python.h."""
+"""scripts/check-layers: a lower layer never includes a higher one; only native/python includes Python.h; production
+code reads no switch from the environment outside the options readers."""
 
 import os
 import subprocess
@@ -8,6 +9,7 @@ import pytest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHECKER = os.path.join(ROOT, "scripts", "check-layers")
+ENV = "which reads switches from the environment"
 
 
 def check(root):
@@ -60,6 +62,25 @@ def test_the_checkout_keeps_its_walls():
          "includes common/switches.h, which only an options reader (*_options.cpp) includes"),
         ("native/python/classify_functions.cpp", '#include "common/switches.h"\n',
          "includes common/switches.h, which only an options reader (*_options.cpp) includes"),
+        ("native/reasoner/individuals/realization.cpp", "  const auto abox = sat::el_saturate_abox(ir);\n",
+         f"calls el_saturate_abox, {ENV}"),
+        ("native/reasoner/classify/run.cpp", "auto r = sat::el_saturate_with_deadline(\n    ir, deadline);\n",
+         f"calls el_saturate_with_deadline, {ENV}"),
+        ("native/reasoner/kernel/consistency.cpp", "if (x) return el_saturate_from_env(ir);\n",
+         f"calls el_saturate_from_env, {ENV}"),
+        ("native/reasoner/kernel/hyper_runs.cpp", "HyperEngine e(set, hyper_options_from_switches());\n",
+         f"calls hyper_options_from_switches, {ENV}"),
+        ("native/reasoner/classify/label_cache.cpp", "auto engine = sat::build_lookahead_engine(ir);\n",
+         f"calls build_lookahead_engine, {ENV}"),
+        ("native/reasoner/entailed_pairs/run.cpp", "const auto links = el_saturate_links(gated->ir);\n",
+         f"calls el_saturate_links, {ENV}"),
+        ("native/reasoner/kernel/subsumption.cpp", "const KernelOptions o = read_kernel_options();\n",
+         f"calls read_kernel_options, {ENV}"),
+        ("native/python/classify_functions.cpp", "auto kernel = reasoner::read_kernel_options();\n",
+         f"calls read_kernel_options, {ENV}"),
+        ("native/saturation/abox.cpp", "  return el_saturate_links(ir);\n", f"calls el_saturate_links, {ENV}"),
+        ("native/saturation/engine.cpp", "const auto o = read_saturation_options();\n",
+         f"calls read_saturation_options, {ENV}"),
     ],
 )
 def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, text, message):
@@ -90,6 +111,20 @@ def test_a_broken_wall_fails_and_names_the_file_and_line(tmp_path, relative, tex
         ("native/common/switches.cpp", '#include "common/switches.h"\n'),
         ("native/common/memory_budget.cpp", '#include "common/switches.h"\n'),
         ("native/tableau/hyper/engine.cpp", '#include "common/deadline.h"\n#include "tableau/hyper/hyper_options.h"\n'),
+        ("native/reasoner/classify/run.cpp",
+         "auto a = sat::el_saturate_abox(ir, options.saturation);\n"
+         "auto [r, cut] = sat::el_saturate_with_deadline(ir, f(a, b), kernel.saturation);\n"
+         "auto e = build_lookahead_engine(ir, options);\n// el_saturate_abox(ir) reads the environment\n"
+         'const char* text = "read_kernel_options()";\n'),
+        ("native/saturation/saturation.h",
+         "AboxElResult el_saturate_abox(const InternalOntology& ir);\n"
+         "std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, Deadline deadline);\n"
+         "std::optional<bool> anywhere_blocking_from_switches();\n"),
+        ("native/saturation/lookahead.cpp", "  return build_lookahead_engine(ir, read_saturation_options());\n"),
+        ("native/reasoner/kernel/kernel_options.cpp", "o.saturation = sat::read_saturation_options();\n"),
+        ("native/reasoner/kernel/options.cpp", "return {read_core_options(), read_kernel_options()};\n"),
+        ("native/python/path_call.h", "const reasoner::CallOptions options = reasoner::read_call_options();\n"),
+        ("tests/native/saturation/abox_test.cpp", "auto r = el_saturate_abox(ir);\nauto o = read_kernel_options();\n"),
     ],
 )
 def test_includes_of_the_same_or_lower_layers_pass(tmp_path, relative, text):
