@@ -65,7 +65,9 @@ class BuiltKernel final : public KernelTests {
   Result<bool> is_instance_of(InternalOntology ir, std::string_view class_iri,
                               std::string_view individual_iri) override {
     if (class_iri != owl::vocab::kOwlThing && class_iri != owl::vocab::kOwlNothing) {
-      const KeptOut kept = kept_out_run(ir, class_iri, individual_iri);
+      // The candidate's one profile, which the run, the instance test and the route ask.
+      const reasoner::OntologyProfile profile(ir, options_.kernel);
+      const KeptOut kept = kept_out_run(profile, class_iri, individual_iri);
       if (kept.decided) return *kept.decided;
       if (kept.ran) {
         // The run stalled or its clauses are inexact: the consistency check's
@@ -73,14 +75,13 @@ class BuiltKernel final : public KernelTests {
         auto answer = complement_makes_inconsistent(ir, class_iri, individual_iri);
         if (answer || !std::holds_alternative<NoVerdict>(answer.error())) return answer;
       }
-      auto answer = reasoner::is_instance_of_internal(ir, options_.kernel, options_.services, class_iri, individual_iri);
+      auto answer = reasoner::is_instance_of_internal(profile, options_.services, class_iri, individual_iri);
       // An inconsistent candidate entails every assertion.
       if (!answer && std::holds_alternative<Inconsistent>(answer.error())) return true;
       if (!answer) return std::unexpected(answer.error());
       if (answer->is_instance) return true;
       if (!answer->timed_out) {
-        if (!reasoner::use_saturation_for_realize(reasoner::OntologyProfile(ir, options_.kernel), options_.services))
-          return false;
+        if (!reasoner::use_saturation_for_realize(profile, options_.services)) return false;
         return inconsistent(std::move(ir));
       }
     }
@@ -117,11 +118,13 @@ class BuiltKernel final : public KernelTests {
     bool ran = false;
     std::optional<bool> decided;
   };
-  KeptOut kept_out_run(const InternalOntology& ir, std::string_view class_iri, std::string_view individual_iri) {
+  KeptOut kept_out_run(const reasoner::OntologyProfile& profile, std::string_view class_iri,
+                       std::string_view individual_iri) {
+    const InternalOntology& ir = profile.ontology();
     auto cls = ir.vocabulary.classes.get(class_iri);
     auto individual = ir.vocabulary.individuals.get(individual_iri);
     if (!cls || !individual) return {};
-    auto prepared = reasoner::prepare_without_deadline(ir, options_.kernel, std::nullopt);
+    auto prepared = reasoner::prepare_without_deadline(InternalOntology(ir), profile, std::nullopt);
     if (!prepared || !(*prepared)->kb_clauses) return {};
     // Bounded as one instance test is: a run that cannot finish leaves the question to the tests below.
     const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms(options_.services);

@@ -141,7 +141,13 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
 Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const KernelOptions& kernel,
                                                const ServiceOptions& options, std::string_view class_iri,
                                                std::string_view individual_iri) {
-  const OntologyProfile profile(ir, kernel);
+  return is_instance_of_internal(OntologyProfile(ir, kernel), options, class_iri, individual_iri);
+}
+
+Result<InstanceAnswer> is_instance_of_internal(const OntologyProfile& profile, const ServiceOptions& options,
+                                               std::string_view class_iri, std::string_view individual_iri) {
+  const InternalOntology& ir = profile.ontology();
+  const KernelOptions& kernel = profile.options();
   if (is_bound_class(class_iri)) {
     if (!ir.vocabulary.individuals.get(individual_iri))
       return std::unexpected(ReasonerError(UnknownIndividual{std::string(individual_iri)}));

@@ -29,5 +29,8 @@ Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const
                                                const ServiceOptions& options,
                                                std::string_view class_iri,
                                                std::string_view individual_iri);
+// The same over the caller's profile of the IR, for a caller that asks it too.
+Result<InstanceAnswer> is_instance_of_internal(const OntologyProfile& profile, const ServiceOptions& options,
+                                               std::string_view class_iri, std::string_view individual_iri);
 
 }  // namespace kelmon::reasoner
