@@ -96,9 +96,13 @@ void grant_abox_base(const ClassifyContext& ctx) {
 // individuals start from, is searched once before them under its own work
 // bound. Searched by the first test that needed it, it ran under that test's
 // clock, and on a busy machine it was cut and those tests left undecided.
-void build_individuals_model(const ClassifyContext& ctx) {
+// Returns whether it is a model of the ontology, which the pre-check's run
+// over the same facts then need not look for.
+bool build_individuals_model(const ClassifyContext& ctx) {
   const HyperClauseSet* set = ctx.reasoner().hyper_set();
-  if (set != nullptr && individuals_model_wanted(*set)) individuals_model(*set, ctx.bounds.deadline);
+  if (set == nullptr || !individuals_model_wanted(*set)) return false;
+  const std::shared_ptr<const HyperEngine> model = individuals_model(*set, ctx.bounds.deadline);
+  return model != nullptr && model_trusted(*set, *model);
 }
 
 // Rows below an unsatisfiable class in the saturation are unsatisfiable too.
@@ -279,7 +283,9 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
     return inconsistent_result(ctx);
   }
   run_stage(stats, {.on = !ctx.reasoner().tbox_only, .ms = preparation.ms}, [&] { grant_abox_base(ctx); });
-  run_stage(stats, {.on = ctx.options.label_heuristic, .ms = preparation.ms}, [&] { build_individuals_model(ctx); });
+  if (run_stage(stats, {.on = ctx.options.label_heuristic, .ms = preparation.ms},
+                [&] { return build_individuals_model(ctx); }))
+    precheck.settle_consistent();
 
   run_stage(stats, {.ms = &ClassifyStats::label_ms, .after = "after_label_cache", .trace_rss = ctx.options.trace_rss},
             [&] { label_cache_phase(ctx); });
