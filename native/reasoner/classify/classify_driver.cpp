@@ -18,6 +18,7 @@
 #include "reasoner/classify/resident_memory.h"
 #include "reasoner/classify/stage_runner.h"
 #include "reasoner/kernel/abox/abox_check.h"
+#include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
@@ -89,6 +90,19 @@ Result<bool> prepare(ClassifyContext& ctx) {
 // searched once: it may take the time of many tests.
 void grant_abox_base(const ClassifyContext& ctx) {
   grant_abox_base_time(ctx.reasoner(), ctx.bounds.abox_base_grant, ctx.bounds.deadline);
+}
+
+// The individuals' model, which the class and pair tests that carry the
+// individuals start from, is searched once before them under its own work
+// bound. Searched by the first test that needed it, it ran under that test's
+// clock, and on a busy machine it was cut and those tests left undecided.
+// Returns whether it is a model of the ontology, which the pre-check's run
+// over the same facts then need not look for.
+bool build_individuals_model(const ClassifyContext& ctx) {
+  const HyperClauseSet* set = ctx.reasoner().hyper_set();
+  if (set == nullptr || !individuals_model_wanted(*set)) return false;
+  const std::shared_ptr<const HyperEngine> model = individuals_model(*set, ctx.bounds.deadline);
+  return model != nullptr && model_trusted(*set, *model);
 }
 
 // Rows below an unsatisfiable class in the saturation are unsatisfiable too.
@@ -269,6 +283,9 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
     return inconsistent_result(ctx);
   }
   run_stage(stats, {.on = !ctx.reasoner().tbox_only, .ms = preparation.ms}, [&] { grant_abox_base(ctx); });
+  if (run_stage(stats, {.on = ctx.options.label_heuristic, .ms = preparation.ms},
+                [&] { return build_individuals_model(ctx); }))
+    precheck.settle_consistent();
 
   run_stage(stats, {.ms = &ClassifyStats::label_ms, .after = "after_label_cache", .trace_rss = ctx.options.trace_rss},
             [&] { label_cache_phase(ctx); });

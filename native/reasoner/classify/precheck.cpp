@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "common/interrupt.h"
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/profile/ontology_profile.h"
 
@@ -56,7 +57,8 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
 
 void PendingPrecheck::start(const OntologyProfile& profile, const ClassifyOptions& options, Deadline request) {
   trace_ = profile.options().trace;
-  auto run = [&profile, options, request] {
+  auto run = [&profile, options, request, stop = stop_] {
+    const ScopedStop scope(*stop);
     const Instant t = Clock::now();
     const ConsistencyVerdict v = kb_run_precheck(profile, options, request);
     return std::pair{v, elapsed_ms(t)};
@@ -72,10 +74,17 @@ void PendingPrecheck::start(const OntologyProfile& profile, const ClassifyOption
 ConsistencyVerdict PendingPrecheck::verdict() {
   if (pending_.valid()) {
     std::tie(settled_, run_ms_) = pending_.get();
+    if (model_found_ && settled_ == ConsistencyVerdict::Unknown) settled_ = ConsistencyVerdict::Consistent;
     if (settled_ == ConsistencyVerdict::Inconsistent && trace_)
       std::fprintf(stderr, "classify: KB inconsistent (pre-check)\n");
   }
   return settled_;
+}
+
+void PendingPrecheck::settle_consistent() {
+  model_found_ = true;
+  stop_->store(true, std::memory_order_relaxed);
+  if (!pending_.valid() && settled_ == ConsistencyVerdict::Unknown) settled_ = ConsistencyVerdict::Consistent;
 }
 
 bool PendingPrecheck::proved_inconsistent() {

@@ -3,8 +3,10 @@
 // ontology lies in a fragment where saturation is complete.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <optional>
 
 #include "common/deadline.h"
@@ -44,6 +46,9 @@ class PendingPrecheck {
   // Without waiting: whether the run has ended and proved inconsistency, so
   // that the work beside it can stop (its answer is replaced anyway).
   bool proved_inconsistent();
+  // A model of the knowledge base was found beside the run: the run stops at
+  // its next check, and a verdict it could not reach is Consistent.
+  void settle_consistent();
   // The run's own duration (0 when none was started).
   std::uint64_t run_ms() const { return run_ms_; }
 
@@ -51,6 +56,9 @@ class PendingPrecheck {
   ConsistencyVerdict settled_;
   std::uint64_t run_ms_ = 0;
   bool trace_ = false;  // the started run's kernel options asked for the trace
+  bool model_found_ = false;
+  // Shared with the run's thread, which may outlive a moved-from owner's frame.
+  std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
   std::future<std::pair<ConsistencyVerdict, std::uint64_t>> pending_;
 };
 

@@ -388,6 +388,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
   set->role_hierarchy = std::move(hierarchy);
   set->data_roles = std::make_shared<const std::vector<bool>>(copy.data_roles);
   if (set->has_nominals) set->individuals = abox_seed_of(copy, inverses, k32, set->nominals.count);
+  set->individuals_model_work_limit = individuals_model_work(set->individuals, set->nominals.count);
   return set;
 }
 
@@ -415,6 +416,15 @@ KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions&
               inverses_folded(copy, inverses);
   set.key_check = build_model_key_check(copy, set.clauses);
   return set;
+}
+
+std::uint64_t individuals_model_work(const AboxSeed& seed, std::uint32_t individuals) {
+  // About twenty times what the largest ABox of the corpus needs per fact.
+  constexpr std::uint64_t kFloor = 250'000;
+  constexpr std::uint64_t kPerFact = 4'096;
+  const std::uint64_t facts =
+      std::uint64_t{individuals} + seed.role_assertions.size() + seed.equalities.size();
+  return kFloor + kPerFact * facts;
 }
 
 bool model_covers_individuals(const HyperClauseSet& set, const HyperEngine& engine) {

@@ -81,6 +81,12 @@ struct HyperClauseSet {
   mutable bool individuals_model_settled = false;
   // How long the last attempt ran before its caller's deadline cut it.
   mutable Clock::duration individuals_model_cut{};
+  // The items its search may handle (individuals_model_work), set with the
+  // individuals; a search that needs more ends settled without a model.
+  std::uint64_t individuals_model_work_limit = 0;
+  // Searches for it started, and whether the last one ran out of work.
+  mutable std::atomic<std::uint32_t> individuals_model_builds{0};
+  mutable bool individuals_model_work_out = false;
   bool amortized = false;
   bool hierarchy_in_index = false;
   // A model of these clauses is a model of the ontology: nothing was left
@@ -125,6 +131,12 @@ bool model_covers_individuals(const HyperClauseSet& set, const HyperEngine& engi
 // the individuals.
 bool model_trusted(const HyperClauseSet& set, const HyperEngine& engine);
 bool model_trusted(const KbClauseSet& set, const HyperEngine& engine);
+
+// The items a search for the individuals' model may handle: a floor, and a
+// share for each individual and each asserted edge or equality, so that the
+// bound grows with the facts and ends the search at the same point on a busy
+// machine as on an idle one.
+std::uint64_t individuals_model_work(const AboxSeed& seed, std::uint32_t individuals);
 
 std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, const KernelOptions& options);
 KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions& options);

@@ -115,17 +115,14 @@ HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra
 }  // namespace
 
 std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, Deadline deadline) {
-  // Only the shared index keeps every clause but the probe's out of the
-  // extra list; the shadow probe rebuilds its engine.
-  if (!set.has_nominals || !set.amortized || !set.nominals.enabled || set.nominals.count == 0 ||
-      set.options.hyper.shadow_dep_probe)
-    return nullptr;
+  if (!individuals_model_wanted(set)) return nullptr;
   const std::lock_guard<std::mutex> lock(set.individuals_model_mutex);
   if (set.individuals_model_settled) return set.individuals_model;
   const Instant start = Clock::now();
   // A caller with hardly more time than the last cut attempt had would be cut too.
   const Clock::duration cut = set.individuals_model_cut;
   if (deadline && cut != Clock::duration::zero() && *deadline - start <= 2 * cut) return nullptr;
+  set.individuals_model_builds.fetch_add(1, std::memory_order_relaxed);
   static const std::vector<DlClause> kNoExtra;
   std::vector<DlClause> unused;
   HyperEngine e = probe_engine(set, kNoExtra, true, unused);
@@ -134,15 +131,29 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   e.root_inert = true;
   configure_probe_engine(set, e, true);
   e.keep_branch_points = true;
+  // Bounded by work, so that whether a model is found does not depend on how
+  // busy the machine is; the deadline only stops a caller that must return.
+  e.work_limit = set.individuals_model_work_limit;
   const HyperOutcome outcome = e.run(kIndividualsDepth, deadline);
-  if (outcome == HyperOutcome::Stalled && expired(deadline)) {
+  if (outcome == HyperOutcome::Stalled && !e.work_exhausted() && expired(deadline)) {
     set.individuals_model_cut = Clock::now() - start;
     return nullptr;
   }
   set.individuals_model_settled = true;
-  if (outcome == HyperOutcome::Sat && model_covers_individuals(set, e) && e.keep_choices_for_copies())
+  set.individuals_model_work_out = outcome == HyperOutcome::Stalled && e.work_exhausted();
+  if (outcome == HyperOutcome::Sat && model_covers_individuals(set, e) && e.keep_choices_for_copies()) {
+    // Each copy gets its caller's bound: the model's own does not go with it.
+    e.work_limit = 0;
     set.individuals_model = std::make_shared<const HyperEngine>(std::move(e));
+  }
   return set.individuals_model;
+}
+
+bool individuals_model_wanted(const HyperClauseSet& set) {
+  // Only the shared index keeps every clause but the probe's out of the
+  // extra list; the shadow probe rebuilds its engine.
+  return set.has_nominals && set.amortized && set.nominals.enabled && set.nominals.count != 0 &&
+         !set.options.hyper.shadow_dep_probe;
 }
 
 std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& set,

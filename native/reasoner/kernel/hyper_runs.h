@@ -56,11 +56,18 @@ HyperEngine probe_engine(const HyperClauseSet& set, const std::vector<DlClause>&
                          std::vector<DlClause>& all);
 
 // The model of the individuals alone: a graph with a node for every
-// individual, run to a model of the set's clauses once per set (under the
-// first caller's deadline; tried again by a caller with more time when a
-// deadline cut it) and its choices folded into level 0. None when the set
-// needs no such model or none was found.
+// individual, run to a model of the set's clauses once per set and its
+// choices folded into level 0. The search is bounded by the set's
+// individuals_model_work_limit; one that runs out of it settles without a
+// model, and callers then run with the individuals from scratch under their
+// own bounds. The deadline only stops the caller: a search it cut is tried
+// again by a caller with more time. A classification builds it before its
+// tests, so that none of them waits on it under its own clock. None when the
+// set needs no such model or none was found.
 std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, Deadline deadline);
+
+// Whether runs over the set start from the individuals' model.
+bool individuals_model_wanted(const HyperClauseSet& set);
 
 // An engine for the set and `extra` (borrowed: it must outlive the engine)
 // that starts from a copy of the individuals' model with the probe root

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <thread>
+
+#include "common/interrupt.h"
 
 namespace kelmon {
 namespace {
@@ -59,6 +63,36 @@ TEST(Elapsed, BackwardsClockGivesZero) {
   EXPECT_EQ(elapsed_ms(now, now - 5ms), 0u);
   EXPECT_EQ(elapsed_ms(now, now + 1500us), 1u);
   EXPECT_EQ(elapsed_us(now, now + 1500us), 1500u);
+}
+
+
+// Work run for another thread stops at its deadline checks once the flag is
+// set, on its own thread only, and only while the scope lasts.
+TEST(ScopedStop, StopsTheThreadUnderItAlone) {
+  std::atomic<bool> flag{false};
+  std::atomic<bool> inner{false};
+  bool before = true, after = false, nested = false, other_thread = true, left = true;
+  std::thread worker([&] {
+    {
+      const ScopedStop scope(flag);
+      before = expired(std::nullopt);
+      flag = true;
+      after = expired(std::nullopt) && interrupt_requested();
+      {
+        const ScopedStop unset(inner);
+        nested = interrupt_requested();
+      }
+      std::thread([&] { other_thread = interrupt_requested(); }).join();
+    }
+    left = interrupt_requested();
+  });
+  worker.join();
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(after);
+  EXPECT_FALSE(nested);  // the innermost flag counts
+  EXPECT_FALSE(other_thread);
+  EXPECT_FALSE(left);
+  EXPECT_FALSE(interrupt_requested());
 }
 
 }  // namespace

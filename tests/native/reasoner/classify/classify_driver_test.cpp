@@ -75,6 +75,21 @@ TEST(PendingPrecheck, GivesTheSettledVerdictOrTheKbRunsOwn) {
   }
 }
 
+// A model of the knowledge base found beside the run settles what the run
+// has not: Consistent, whether the run stopped for it or had ended.
+TEST(PendingPrecheck, AModelFoundBesideSettlesConsistentAndStopsTheRun) {
+  PendingPrecheck idle(ConsistencyVerdict::Unknown);
+  idle.settle_consistent();
+  EXPECT_EQ(idle.verdict(), ConsistencyVerdict::Consistent);
+  InternalOntology ir = convert(union_clash(false).c_str());
+  const OntologyProfile profile(ir, KernelOptions{});
+  PendingPrecheck run(ConsistencyVerdict::Unknown);
+  run.start(profile, ClassifyOptions{});
+  run.settle_consistent();
+  EXPECT_EQ(run.verdict(), ConsistencyVerdict::Consistent);
+  EXPECT_FALSE(run.proved_inconsistent());
+}
+
 TEST(ClassifyMain, AClashOnlyTheKbSeesGivesTheInconsistentAnswerWhileTheClassificationRunsBesideIt) {
   for (bool clash : {true, false}) {
     InternalOntology ir = convert(union_clash(clash).c_str());

@@ -368,5 +368,104 @@ TEST(HyperProbe, ExactCountBesideANominalPredecessorEndsWithAModel) {
     }
 }
 
+
+// K names a and b, so the assertions are clauses and a run that reaches an
+// individual must hold them all. A C-probe points at a, which its s-edge
+// makes an M; a D-probe points at a too, which its t-edge makes an N, and
+// nothing is both. Each of `n` individuals is an E with a p-successor. Every
+// probe first reaches a alone, so each run goes on from the individuals' model.
+std::string individuals_body(int n) {
+  std::string body =
+      "Declaration(Class(:X)) EquivalentClasses(:K ObjectOneOf(:a :b))"
+      "SubClassOf(:E ObjectSomeValuesFrom(:p :F)) SubClassOf(:F ObjectSomeValuesFrom(:q :G))"
+      "SubClassOf(:G ObjectSomeValuesFrom(:q :H)) SubClassOf(:H ObjectSomeValuesFrom(:q :J))"
+      "SubClassOf(:C ObjectSomeValuesFrom(:s ObjectOneOf(:a)))"
+      "SubClassOf(ObjectSomeValuesFrom(ObjectInverseOf(:s) :C) :M)"
+      "SubClassOf(:D ObjectSomeValuesFrom(:t ObjectOneOf(:a)))"
+      "SubClassOf(ObjectSomeValuesFrom(ObjectInverseOf(:t) :D) :N)"
+      "DisjointClasses(:M :N)";
+  for (int i = 0; i < n; ++i) body += " ClassAssertion(:E :i" + std::to_string(i) + ")";
+  return body;
+}
+
+TEST(IndividualsModel, IsSearchedOnceAndEveryRunGoesOnFromACopy) {
+  auto ir = convert_ofn(individuals_body(8));
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  ASSERT_TRUE(individuals_model_wanted(*set));
+  const auto c = class_id(ir, "C").v, d = class_id(ir, "D").v, x = class_id(ir, "X").v, m = class_id(ir, "M").v;
+  // C is an M's s-predecessor, not an M itself; D and C are disjoint, as a would be both M and N.
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = {{c, x}, {d, x}, {c, m}, {d, c}, {c, x}};
+  for (const auto& [sub, sup] : pairs) {
+    const HyperRun run = run_hyper(*set, sub, sup, 256, std::nullopt);
+    EXPECT_EQ(run.outcome, HyperOutcome::Sat) << sub << " " << sup;
+    EXPECT_TRUE(run.values_fit) << sub << " " << sup;
+  }
+  EXPECT_EQ(set->individuals_model_builds.load(), 1u);
+  EXPECT_NE(individuals_model(*set, std::nullopt), nullptr);
+  EXPECT_EQ(set->individuals_model_builds.load(), 1u);
+}
+
+// What a run adds to its copy (here M at a, from the C-probe) stays out of
+// the model: a D-run after it would otherwise find a both M and N and close,
+// and D ⊑ X would pass for entailed.
+TEST(IndividualsModel, WhatARunAddsStaysOutOfTheNextRun) {
+  auto ir = convert_ofn(individuals_body(3));
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  const auto c = class_id(ir, "C").v, d = class_id(ir, "D").v, x = class_id(ir, "X").v;
+  const std::size_t nodes = individuals_model(*set, std::nullopt)->nodes.size();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(run_hyper(*set, c, x, 256, std::nullopt).outcome, HyperOutcome::Sat) << round;
+    EXPECT_EQ(run_hyper(*set, d, x, 256, std::nullopt).outcome, HyperOutcome::Sat) << round;
+    EXPECT_EQ(run_hyper_iterative(*set, d, x, std::nullopt), HyperVerdict::Model) << round;
+  }
+  EXPECT_EQ(individuals_model(*set, std::nullopt)->nodes.size(), nodes);
+  EXPECT_EQ(set->individuals_model_builds.load(), 1u);
+}
+
+// A label run bounded by work: from the model it adds a handful of items;
+// when the model's own bound ran out there is none, the run starts over with
+// every individual and its bound ends it undecided, never with a model that
+// misses them.
+struct ModelBoundCase {
+  const char* name;
+  std::uint64_t model_work;
+  bool has_model;
+  HyperOutcome outcome;
+};
+
+class IndividualsModelBound : public ::testing::TestWithParam<ModelBoundCase> {};
+
+TEST_P(IndividualsModelBound, DecidesFromTheModelOrStaysUndecided) {
+  auto ir = convert_ofn(individuals_body(64));
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  set->individuals_model_work_limit = GetParam().model_work;
+  EXPECT_EQ(individuals_model(*set, std::nullopt) != nullptr, GetParam().has_model);
+  EXPECT_EQ(set->individuals_model_work_out, !GetParam().has_model);
+  const std::vector<DlClause> extra = probe_seed_clauses(*set, class_id(ir, "C").v);
+  std::vector<DlClause> all;
+  auto fresh_engine = [&](bool individuals) {
+    HyperEngine e = probe_engine(*set, extra, true, all);
+    configure_probe_engine(*set, e, individuals);
+    // A copy's run takes about 400 items here (it checks the individuals'
+    // nodes again), a run from scratch about 800.
+    e.work_limit = 600;
+    return e;
+  };
+  HyperEngine engine = fresh_engine(false);
+  const HyperOutcome outcome = run_probe_rounds(*set, extra, std::nullopt, fresh_engine, engine);
+  EXPECT_EQ(outcome, GetParam().outcome);
+  if (outcome == HyperOutcome::Sat) {
+    EXPECT_TRUE(model_covers_individuals(*set, engine));
+  }
+  // A search that ran out is not tried again: it would run out again.
+  EXPECT_EQ(individuals_model(*set, std::nullopt) != nullptr, GetParam().has_model);
+  EXPECT_EQ(set->individuals_model_builds.load(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IndividualsModelBound,
+                         ::testing::Values(ModelBoundCase{"Enough", 1'000'000, true, HyperOutcome::Sat},
+                                           ModelBoundCase{"RunsOut", 10, false, HyperOutcome::Stalled}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kelmon::reasoner
