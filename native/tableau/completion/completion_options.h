@@ -20,8 +20,11 @@ struct CompletionOptions {
   // large cliques, and joined cliques spend little of it.
   bool clique_joining = false;
   // The disjunction scan prefers a disjunction with a nominal operand, and
-  // the generating rules wait for such disjunctions.
-  bool nominal_first = false;
+  // the generating rules wait for such disjunctions. A nominal choice made
+  // after the choices of unrelated nodes sends every failed pick back over
+  // them: on a fact graph with an "only {a, b, ...}" filler that doubles the
+  // branches.
+  bool nominal_first = true;
   // The at-most rule tries each merge and keeps one that does not clash.
   bool max_trial_merge = true;
   // The blocking a new context starts with (set_anywhere_blocking changes it).

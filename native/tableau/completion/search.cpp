@@ -8,6 +8,7 @@
 #include "common/invariant.h"
 #include "common/memory_budget.h"
 #include "common/stack_guard.h"
+#include "core/data/key_witness.h"
 #include "tableau/completion/rules.h"
 
 namespace kelmon::completion {
@@ -276,6 +277,85 @@ SearchOutcome run_options(TableauContext& ctx, std::uint64_t depth, std::uint32_
   return saw_no_verdict ? SearchOutcome::no_verdict() : SearchOutcome::clash(std::move(acc));
 }
 
+struct DataBound {
+  RoleId role;
+  const DKeyValue* key;
+  bool negated;  // ∀R.¬K
+};
+
+// ∀R.K or ∀R.¬K over a data range, as a bound on R's values.
+std::optional<DataBound> data_bound(const TableauContext& ctx, const Concept& c) {
+  const All* a = std::get_if<All>(&c);
+  if (a == nullptr || a->role.inverse != 0) return std::nullopt;
+  ConceptId filler = a->filler;
+  bool negated = false;
+  if (const Not* neg = std::get_if<Not>(&ctx.concept_of(filler))) filler = neg->operand, negated = true;
+  const DKeyValue* key = ctx.data_range_of(filler);
+  if (key == nullptr) return std::nullopt;
+  return DataBound{a->role.id, key, negated};
+}
+
+// Whether adding the atom would leave one of the node's data roles fewer values
+// than an at-least label of the node asks: the atom's told unfolding bounds the
+// role's values (C ≡ P ⊓ ∀R.K) and the node's own all-values labels bound them
+// too. Such an option clashes at once (Adult's ≥ 20 against Child's < 10 on a
+// person's one age), so it goes last instead of being tried and undone.
+bool leaves_too_few_values(const TableauContext& ctx, NodeId node, ConceptId atom) {
+  if (ctx.data_ranges.empty() || ctx.absorbed == nullptr) return false;
+  std::vector<DataBound> added;
+  std::vector<ConceptId> stack{atom};
+  std::vector<ConceptId> seen{atom};
+  while (!stack.empty()) {
+    const ConceptId c = stack.back();
+    stack.pop_back();
+    const Concept& k = ctx.concept_of(c);
+    auto push = [&](ConceptId m) {
+      if (std::find(seen.begin(), seen.end(), m) == seen.end()) seen.push_back(m), stack.push_back(m);
+    };
+    if (auto b = data_bound(ctx, k)) {
+      added.push_back(*b);
+    } else if (const And* a = std::get_if<And>(&k)) {
+      for (ConceptId m : a->members) push(m);
+    } else if (const Atomic* at = std::get_if<Atomic>(&k)) {
+      ctx.absorbed->for_each_consequent(at->cls, push);
+    }
+  }
+  if (added.empty()) return false;
+  const GraphNode& n = ctx.node(node);
+  std::vector<const DKeyValue*> inside, outside;
+  for (const DataBound& extra : added) {
+    // The node's bounds on the role, the atom's, and how many values it needs.
+    inside.clear();
+    outside.clear();
+    std::uint32_t need = 0;
+    for (ConceptId label : n.labels) {
+      const Concept& k = ctx.concept_of(label);
+      if (auto b = data_bound(ctx, k); b && b->role == extra.role) {
+        (b->negated ? outside : inside).push_back(b->key);
+        continue;
+      }
+      std::uint32_t count = 0;
+      ConceptId filler;
+      Role role;
+      if (const Some* some = std::get_if<Some>(&k)) count = 1, filler = some->filler, role = some->role;
+      else if (const Min* min = std::get_if<Min>(&k)) count = min->n, filler = min->filler, role = min->role;
+      if (count == 0 || role.inverse != 0 || !std::holds_alternative<Top>(ctx.concept_of(filler))) continue;
+      // A value reached through a sub-role is a value of the role too.
+      bool counts = role.id == extra.role;
+      if (!counts && ctx.role_hierarchy != nullptr && role.id.v < ctx.role_hierarchy->role_count()) {
+        const auto supers = ctx.role_hierarchy->super_roles(role.id);
+        counts = std::find(supers.begin(), supers.end(), extra.role) != supers.end();
+      }
+      if (counts) need = std::max(need, count);
+    }
+    if (need == 0) continue;
+    for (const DataBound& b : added)
+      if (b.role == extra.role) (b.negated ? outside : inside).push_back(b.key);
+    if (fewer_key_values(inside, outside, need)) return true;
+  }
+  return false;
+}
+
 // Lower first: negative literals, atoms, other concepts, then options that
 // grow successors (an atom defined by an at-least restriction as well: trying
 // it first builds a tree of fresh nodes where the other option adds none),
@@ -287,6 +367,7 @@ int option_rank(const TableauContext& ctx, NodeId node, ConceptId c) {
   if (std::holds_alternative<Atomic>(concept_id) || std::holds_alternative<Nominal>(concept_id)) {
     auto it = ctx.complements.find(c);
     if (it != ctx.complements.end() && n.has_label(it->second)) return 4;
+    if (std::holds_alternative<Atomic>(concept_id) && leaves_too_few_values(ctx, node, c)) return 4;
     rank = 1;
   } else if (const Not* neg = std::get_if<Not>(&concept_id)) {
     return n.has_label(neg->operand) ? 4 : 0;

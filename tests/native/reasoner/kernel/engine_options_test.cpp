@@ -235,51 +235,53 @@ const std::string kDefaults = render(completion::CompletionOptions{}, HyperOptio
 INSTANTIATE_TEST_SUITE_P(
     Values, ProcessSwitches,
     ::testing::Values(
-        ProcessCase{"", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 wide_body_vars=0 "
+        ProcessCase{"", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 wide_body_vars=0 "
                         "trace_body_vars=0"},
-        ProcessCase{"KELMON_MAX_NODES=0", "max_nodes=0 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_MAX_NODES=0", "max_nodes=0 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                           "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_MAX_NODES=abc", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_MAX_NODES=abc", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                             "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_MAX_NODES=", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_MAX_NODES=", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                          "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_MAX_NODES=-5", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_MAX_NODES=-5", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                            "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_MAX_NODES=' 70 '", "max_nodes=70 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_MAX_NODES=' 70 '", "max_nodes=70 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                                "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_MAX_NODES=+50", "max_nodes=50 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_MAX_NODES=+50", "max_nodes=50 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                             "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_HYPER_MAX_NODES=0", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=0 "
+        ProcessCase{"KELMON_HYPER_MAX_NODES=0", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=0 "
                                                 "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_HYPER_MAX_NODES=", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_HYPER_MAX_NODES=", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                                "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_HYPER_MAX_NODES=abc", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_HYPER_MAX_NODES=abc", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                                   "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_HYPER_MAX_NODES=' 102 '", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=102 "
+        ProcessCase{"KELMON_HYPER_MAX_NODES=' 102 '", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=102 "
                                                       "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_HYPER_MAX_NODES=50", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=50 "
+        ProcessCase{"KELMON_HYPER_MAX_NODES=50", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=50 "
                                                  "wide_body_vars=0 trace_body_vars=0"},
         ProcessCase{"KELMON_NOMINAL_FIRST=1", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                               "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_NOMINAL_FIRST=yes", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_NOMINAL_FIRST=yes", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                                 "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_TRACE=1", "max_nodes=50000 nominal_first=0 trace=1 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_NOMINAL_FIRST=0", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+                                              "wide_body_vars=0 trace_body_vars=0"},
+        ProcessCase{"KELMON_TRACE=1", "max_nodes=50000 nominal_first=1 trace=1 hyper_max_nodes=1000000 "
                                       "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_TRACE=yes", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_TRACE=yes", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                         "wide_body_vars=0 trace_body_vars=0"},
-        ProcessCase{"KELMON_TRACE=0", "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 "
+        ProcessCase{"KELMON_TRACE=0", "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 "
                                       "wide_body_vars=0 trace_body_vars=0"},
         ProcessCase{"KELMON_WIDE_BODY_VARS=1 KELMON_TRACE_BODY_VARS=1",
-                    "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 wide_body_vars=1 "
+                    "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 wide_body_vars=1 "
                     "trace_body_vars=1"},
         ProcessCase{"KELMON_WIDE_BODY_VARS=0 KELMON_TRACE_BODY_VARS=yes",
-                    "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 wide_body_vars=0 "
+                    "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 wide_body_vars=0 "
                     "trace_body_vars=0"}));
 
 // The unset row above is the options' own defaults.
 TEST(EngineOptionsDefaults, TheUnsetRowShowsThem) {
   EXPECT_EQ(kDefaults,
-            "max_nodes=50000 nominal_first=0 trace=0 hyper_max_nodes=1000000 wide_body_vars=0 trace_body_vars=0");
+            "max_nodes=50000 nominal_first=1 trace=0 hyper_max_nodes=1000000 wide_body_vars=0 trace_body_vars=0");
 }
 
 }  // namespace

@@ -126,6 +126,54 @@ TEST(Search, option_whose_negation_is_present_goes_last) {
   EXPECT_FALSE(ctx->node(0).has_label(kb.atom("B")));
 }
 
+// An atom whose definition bounds a data role's values so that, with the
+// node's own bound, none of the values the node needs is left: it clashes at
+// once, so it is tried last. `Other` bounds as the test class asks; the test
+// class is Adult (age ≥ 20) with the choice `Other or Q`.
+struct BoundOrderCase {
+  const char* name;
+  const char* other;  // the other atom's data range
+  const char* need;   // what the test class asks of the age
+  bool other_last;
+};
+
+class BoundOrder : public ::testing::TestWithParam<BoundOrderCase> {};
+
+TEST_P(BoundOrder, atom_that_leaves_no_value_goes_last) {
+  const auto& c = GetParam();
+  Kb kb(std::string("FunctionalDataProperty(:age) SubDataPropertyOf(:years :age) "
+                    "EquivalentClasses(:Adult ObjectIntersectionOf(:P DataAllValuesFrom(:age "
+                    "DatatypeRestriction(xsd:integer xsd:minInclusive \"20\"^^xsd:integer)))) "
+                    "EquivalentClasses(:Other ObjectIntersectionOf(:P DataAllValuesFrom(:age ") +
+        c.other + "))) SubClassOf(:A ObjectIntersectionOf(:Adult " + c.need + " ObjectUnionOf(:Other :Q)))");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  ctx->options.trace = true;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(search(*ctx, 100).tag, Tag::Sat);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  // Tried first, the bound atom would clash and be undone.
+  EXPECT_EQ(err.find("clash="), std::string::npos) << err;
+  EXPECT_EQ(ctx->node(0).has_label(kb.atom("Q")), c.other_last);
+  EXPECT_EQ(ctx->node(0).has_label(kb.atom("Other")), !c.other_last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoundOrder,
+    ::testing::Values(
+        BoundOrderCase{"disjoint_bounds_one_value", "DatatypeRestriction(xsd:integer xsd:maxExclusive \"10\"^^xsd:integer)",
+                       "DataMinCardinality(1 :age)", true},
+        BoundOrderCase{"value_through_a_sub_property",
+                       "DatatypeRestriction(xsd:integer xsd:maxExclusive \"10\"^^xsd:integer)",
+                       "DataMinCardinality(1 :years)", true},
+        BoundOrderCase{"complement_of_the_bound",
+                       "DataComplementOf(DatatypeRestriction(xsd:integer xsd:minInclusive \"20\"^^xsd:integer))",
+                       "DataMinCardinality(1 :age)", true},
+        BoundOrderCase{"overlapping_bounds", "DatatypeRestriction(xsd:integer xsd:minInclusive \"10\"^^xsd:integer)",
+                       "DataMinCardinality(1 :age)", false},
+        BoundOrderCase{"no_value_needed", "DatatypeRestriction(xsd:integer xsd:maxExclusive \"10\"^^xsd:integer)",
+                       "owl:Thing", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Search, clash_outside_the_branch_returns_its_own_set) {
   Kb kb("SubClassOf(:A ObjectUnionOf(:B :C))");
   auto ctx = kb.context_for(kb.atom("A"), false);
