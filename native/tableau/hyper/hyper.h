@@ -572,6 +572,8 @@ class HyperEngine {
   // Some node naming an individual has an at-most restriction over a tree
   // node that is not its child.
   bool individual_counts_tree_nodes() const;
+  // A necessary condition of individual_counts_tree_nodes, cheaper to test.
+  bool tree_node_meets_counting_individual() const;
   // The at-most restrictions of r and everything r and the successors rest on.
   LevelMask local_card_mask(std::uint32_t r, const std::vector<std::uint32_t>& s) const;
   std::uint64_t graph_version = 0;  // bumped by every change blocking can see
