@@ -290,7 +290,7 @@ KELMON_SWITCH(PseudoModel, "KELMON_PSEUDO_MODEL", OnUnlessZeroOrEmpty, 0, Use, H
 KELMON_SWITCH(JustifySatOracle, "KELMON_JUSTIFY_SAT_ORACLE", OnUnlessZero, 0, Use, Heuristic,
               "Justifying an inconsistency that saturation finds uses saturation alone; 0 full tests")
 KELMON_SWITCH(JustifyTrace, "KELMON_JUSTIFY_TRACE", OnlyForOne, 0, Use, Diagnostic,
-              "1 traces the oracle mode and each inconsistency test of the justification search")
+              "1 traces the oracle mode and each entailment test of a justification search or repair")
 KELMON_SWITCH(JustifyNoModule, "KELMON_JUSTIFY_NO_MODULE", WhenSet, 0, Use, Diagnostic,
               "Set: justifications search every logical axiom instead of the query's module")
 KELMON_SWITCH(JustifyDebug, "KELMON_JUSTIFY_DEBUG", WhenSet, 0, Use, Diagnostic,

@@ -121,8 +121,18 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
       // A model in which the two are one.
       [&](IndividualId a, IndividualId b) { return found.mergeable.contains(pack_unordered_pair(a.v, b.v)); },
       [&](IndividualId a, IndividualId b, Deadline deadline) -> TestAnswer {
-        // A run that keeps the proven pairs apart first, in half the time;
-        // the tableau, told them too, after.
+        // First a short run over the facts the two reach, the proven pairs
+        // kept apart: it closes where the clash rests on those facts alone.
+        // Then a run over all of them that keeps the proven pairs apart, in
+        // half the time; the tableau, told them too, after.
+        const Instant test_start = Clock::now();
+        if (const HyperClauseSet* set = prepared.hyper_set();
+            set != nullptr && merge_check_reached(*set, known_ids, {a.v, b.v}, kReachedRunWork, deadline) == MergeOutcome::Clash) {
+          if (prepared.options.trace)
+            std::fprintf(stderr, "different_individuals: %u %u differ on the facts they reach (%llu ms)\n", a.v, b.v,
+                         ul(elapsed_ms(test_start)));
+          return std::optional<bool>(true);
+        }
         if (const HyperClauseSet* set = prepared.hyper_set(); set != nullptr && set->sat_exact) {
           const Instant now = Clock::now();
           const Deadline half = deadline && *deadline > now ? Deadline(now + (*deadline - now) / 2) : deadline;

@@ -815,6 +815,53 @@ MergeOutcome merge_check_knowing(const HyperClauseSet& set, std::span<const std:
   return MergeOutcome::Model;
 }
 
+std::vector<std::uint32_t> reached_individuals(const AboxSeed& seed, const std::vector<std::uint32_t>& from) {
+  std::vector<std::vector<std::uint32_t>> next(seed.individual_count);
+  for (const AboxRoleAssertion& a : seed.role_assertions)
+    if (a.subject < next.size() && a.object < next.size()) next[a.subject].push_back(a.object);
+  for (const auto& [a, b] : seed.equalities)
+    if (a < next.size() && b < next.size()) {
+      next[a].push_back(b);
+      next[b].push_back(a);
+    }
+  std::vector<char> seen(next.size(), 0);
+  std::vector<std::uint32_t> out;
+  for (std::uint32_t m : from)
+    if (m < next.size() && seen[m] == 0) {
+      seen[m] = 1;
+      out.push_back(m);
+    }
+  for (std::size_t i = 0; i < out.size(); ++i)
+    for (std::uint32_t y : next[out[i]])
+      if (seen[y] == 0) {
+        seen[y] = 1;
+        out.push_back(y);
+      }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+MergeOutcome merge_check_reached(const HyperClauseSet& set, std::span<const std::pair<std::uint32_t, std::uint32_t>> known,
+                                 const std::vector<std::uint32_t>& group, std::uint64_t work, Deadline deadline) {
+  if (expired(deadline) || !set.nominals.enabled) return MergeOutcome::Unknown;
+  const std::uint32_t count = set.nominals.count;
+  std::vector<DlClause> extra;
+  for (std::uint32_t m : group) {
+    if (m >= count) return MergeOutcome::Unknown;
+    extra.push_back({{concept_atom(set.probe_id, 0)}, {concept_atom(set.nominals.first + m, 0)}});
+  }
+  for (const auto& [x, y] : known)
+    if (x != y && x < count && y < count)
+      extra.push_back({{concept_atom(set.nominals.first + x, 0), concept_atom(set.nominals.first + y, 0)}, {}});
+  std::vector<DlClause> all;
+  HyperEngine engine = probe_engine(set, extra, false, all);
+  configure_probe_engine(set, engine, false);
+  engine.add_individual_nodes(set.individuals, reached_individuals(set.individuals, group));
+  engine.work_limit = work;
+  // Part of the facts: a model says nothing of the whole, a clash holds for it.
+  return engine.run(256, deadline) == HyperOutcome::Unsat ? MergeOutcome::Clash : MergeOutcome::Unknown;
+}
+
 PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline) {
   PackedPairSet out;
   const std::shared_ptr<const HyperEngine> model = individuals_model(set, deadline);

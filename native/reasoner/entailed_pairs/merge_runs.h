@@ -137,6 +137,24 @@ HyperOutcome run_knowing(const HyperClauseSet& set, std::vector<DlClause> extra,
 MergeOutcome merge_check_knowing(const HyperClauseSet& set, std::span<const std::pair<std::uint32_t, std::uint32_t>> known,
                                  const std::vector<std::uint32_t>& group, std::uint64_t work, Deadline deadline);
 
+// The individuals (IndividualId values) that `from` reaches over the seed's
+// asserted edges (subject to object, as the seed holds them) and equalities,
+// `from` among them; sorted.
+std::vector<std::uint32_t> reached_individuals(const AboxSeed& seed, const std::vector<std::uint32_t>& from);
+
+// merge_check_knowing over the part of the facts the group reaches: only the
+// reached individuals start in the graph, with the edges among them; the
+// others' assertions hold only where a clause names them. A clash there is a
+// clash of the whole knowledge base (it has more facts, not fewer); a model
+// proves nothing, so the outcome is Clash or Unknown. Individuals a group
+// does not reach are often what makes the whole run search long (every other
+// wine's choices, on wine), while the clash rests on the group's own facts
+// and on pairs already known to differ. At most `work` items.
+MergeOutcome merge_check_reached(const HyperClauseSet& set, std::span<const std::pair<std::uint32_t, std::uint32_t>> known,
+                                 const std::vector<std::uint32_t>& group, std::uint64_t work, Deadline deadline);
+
+inline constexpr std::uint64_t kReachedRunWork = 100'000;
+
 inline constexpr std::uint64_t kKnowingRunWork = 1'000'000;
 
 inline constexpr std::uint64_t kCopyMergeRunWork = 100'000;

@@ -53,28 +53,27 @@ class BuiltKernel final : public KernelTests {
     if (!answer->decided) return std::unexpected(ReasonerError(NoVerdict{}));
     return ConsistencyAnswer{answer->answer, answer->answered_by_saturation};
   }
-  // A named class is first tried with one KB run that keeps the individual
-  // out of it, then, when that run could not say, with the consistency check
-  // of the candidate and ¬C(a). What neither decides goes to the instance
-  // service. It answers for named classes. owl:Thing and owl:Nothing,
-  // which it does not look up, and its tests that ran out of time go to the
-  // unbounded probe: a timed-out "no" is no verdict. Its saturation route
-  // reads types off the saturation, which says "no" on an inconsistent
-  // candidate that entails every assertion, so there a "no" stands only for a
-  // consistent candidate. The class is looked up before the individual.
+  // A named class is first tried with the consistency check of the candidate
+  // and ¬C(a), under the bound of one instance test: it is exact, and on
+  // subsets whose KB runs thrash over merges of nominals (wine's) it decides
+  // in tens of milliseconds where they stall at their bound. What it leaves
+  // open goes to one KB run that keeps the individual out of the class, then
+  // to the instance service. It answers for named classes. owl:Thing and
+  // owl:Nothing, which it does not look up, and its tests that ran out of
+  // time go to the complement check under the oracle's own bound: a
+  // timed-out "no" is no verdict. Its saturation route reads types off the
+  // saturation, which says "no" on an inconsistent candidate that entails
+  // every assertion, so there a "no" stands only for a consistent candidate.
+  // The class is looked up before the individual.
   Result<bool> is_instance_of(InternalOntology ir, std::string_view class_iri,
                               std::string_view individual_iri) override {
     if (class_iri != owl::vocab::kOwlThing && class_iri != owl::vocab::kOwlNothing) {
+      auto first = complement_makes_inconsistent(ir, class_iri, individual_iri, earlier(instance_test_deadline(), oracle_deadline()));
+      if (first || !std::holds_alternative<NoVerdict>(first.error())) return first;
       // The candidate's one profile, which the run, the instance test and the route ask.
       const reasoner::OntologyProfile profile(ir, options_.kernel);
       const KeptOut kept = kept_out_run(profile, class_iri, individual_iri);
       if (kept.decided) return *kept.decided;
-      if (kept.ran) {
-        // The run stalled or its clauses are inexact: the consistency check's
-        // engines, whose tableau blocks anywhere, decide ¬C(a) directly.
-        auto answer = complement_makes_inconsistent(ir, class_iri, individual_iri);
-        if (answer || !std::holds_alternative<NoVerdict>(answer.error())) return answer;
-      }
       auto answer = reasoner::is_instance_of_internal(profile, options_.services, class_iri, individual_iri);
       // An inconsistent candidate entails every assertion.
       if (!answer && std::holds_alternative<Inconsistent>(answer.error())) return true;
@@ -82,10 +81,10 @@ class BuiltKernel final : public KernelTests {
       if (answer->is_instance) return true;
       if (!answer->timed_out) {
         if (!reasoner::use_saturation_for_realize(profile, options_.services)) return false;
-        return inconsistent(std::move(ir));
+        return inconsistent(std::move(ir), oracle_deadline());
       }
     }
-    return complement_makes_inconsistent(std::move(ir), class_iri, individual_iri);
+    return complement_makes_inconsistent(std::move(ir), class_iri, individual_iri, oracle_deadline());
   }
   Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& candidate) override {
     return reasoner::inferred_object_property_assertions(candidate, options_.core, options_.kernel);
@@ -127,8 +126,7 @@ class BuiltKernel final : public KernelTests {
     auto prepared = reasoner::prepare_without_deadline(InternalOntology(ir), profile, std::nullopt);
     if (!prepared || !(*prepared)->kb_clauses) return {};
     // Bounded as one instance test is: a run that cannot finish leaves the question to the tests below.
-    const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms(options_.services);
-    const Deadline deadline = ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
+    const Deadline deadline = instance_test_deadline();
     const reasoner::PreparedReasoner& reasoner = **prepared;
     if (auto decided =
             reasoner::kb_instance_test_from_model(*reasoner.kb_clauses, individual->id.v, cls->id.v, deadline))
@@ -138,7 +136,7 @@ class BuiltKernel final : public KernelTests {
     // test {a} ⊓ ¬C that realization falls back to finds it at once, under
     // the bound of one instance test of its own, blocking anywhere as the
     // consistency check below does.
-    const Deadline test = ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
+    const Deadline test = instance_test_deadline();
     const reasoner::TestAnswer answer =
         reasoner::run_tableau_test_realize(reasoner, reasoner.abox, cls->id, individual->id, test,
                                            reasoner.options.anywhere_blocking.value_or(true));
@@ -146,21 +144,26 @@ class BuiltKernel final : public KernelTests {
     if (answer && answer->has_value()) return {true, !**answer};
     return {true, std::nullopt};
   }
+  // The bound of one instance test, from now (none when instance tests are unbounded).
+  Deadline instance_test_deadline() const {
+    const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms(options_.services);
+    return ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
+  }
   // The individual is an instance of C exactly when asserting ¬C of it leaves
   // no model.
   Result<bool> complement_makes_inconsistent(InternalOntology ir, std::string_view class_iri,
-                                                    std::string_view individual_iri) {
+                                             std::string_view individual_iri, Deadline deadline) {
     auto c = class_concept(ir, class_iri);
     if (!c) return std::unexpected(c.error());
     auto individual = ir.vocabulary.individuals.get(individual_iri);
     if (!individual) return std::unexpected(ReasonerError(UnknownIndividual{std::string(individual_iri)}));
     ir.axioms.push_back(ClassAssertion{ir.concepts.nnf_not(*c), individual->id});
     sort_axioms(ir.axioms);
-    return inconsistent(std::move(ir));
+    return inconsistent(std::move(ir), deadline);
   }
-  // Whether the candidate has no model, within the oracle bound.
-  Result<bool> inconsistent(InternalOntology ir) {
-    auto consistent = decided_answer(reasoner::check_consistency(std::move(ir), options_.kernel, oracle_deadline()));
+  // Whether the candidate has no model, within the deadline.
+  Result<bool> inconsistent(InternalOntology ir, Deadline deadline) {
+    auto consistent = decided_answer(reasoner::check_consistency(std::move(ir), options_.kernel, deadline));
     if (!consistent) return consistent;
     return !*consistent;
   }

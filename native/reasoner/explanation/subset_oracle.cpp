@@ -141,6 +141,17 @@ Result<bool> SubsetOracle::entails_for_every_data_probe(const owl::AxiomSet& can
 }
 
 Result<bool> SubsetOracle::entails(const owl::AxiomSet& candidate, const JustifyQuery& query) {
+  if (!options().trace || query.kind == QueryKind::Inconsistent) return entails_untraced(candidate, query);
+  const std::uint64_t call = next_justify_trace_call();
+  const Instant start = Clock::now();
+  auto answer = entails_untraced(candidate, query);
+  std::fprintf(stderr, "[justify-trace] call#%llu verdict=%s %llums axioms=%zu\n",
+               static_cast<unsigned long long>(call), !answer ? "undecided" : *answer ? "entailed" : "not-entailed",
+               static_cast<unsigned long long>(elapsed_ms(start)), candidate.size());
+  return answer;
+}
+
+Result<bool> SubsetOracle::entails_untraced(const owl::AxiomSet& candidate, const JustifyQuery& query) {
   auto both = [&](auto&& forward, auto&& backward) -> Result<bool> {
     auto first = forward();
     if (!first || !*first) return first;

@@ -36,6 +36,7 @@ class SubsetOracle final : public EntailmentOracle {
   Result<bool> subset_entails_subclass(const owl::AxiomSet& candidate, std::string_view sub, std::string_view sup);
 
  private:
+  Result<bool> entails_untraced(const owl::AxiomSet& candidate, const JustifyQuery& query);
   Result<bool> inconsistency_test(const owl::AxiomSet& candidate);
   Result<bool> entails_subproperty(const owl::AxiomSet& candidate, std::string_view p, std::string_view q);
   Result<bool> entails_property_value(const owl::AxiomSet& candidate, const JustifyQuery& query);

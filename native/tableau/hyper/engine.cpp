@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "common/invariant.h"
 #include "tableau/hyper/hyper.h"
@@ -122,6 +123,28 @@ void HyperEngine::add_individual_nodes(const AboxSeed& seed) {
   for (const auto& [a, b] : seed.equalities)
     if (a < n && b < n) merge(base + a, base + b, LevelMask{});
   // Merges queue work; the run seeds the queue itself.
+  queue.clear();
+  seed_closure_pending_ = true;
+}
+
+void HyperEngine::add_individual_nodes(const AboxSeed& seed, std::span<const std::uint32_t> only) {
+  if (!nominal_range.enabled) return;
+  const std::uint32_t n = nominal_range.count;
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> node_of(n, kNone);
+  for (std::uint32_t i : only) {
+    if (i >= n || node_of[i] != kNone) continue;
+    node_of[i] = new_node();
+    nodes.mut(node_of[i]).insert_label(nominal_range.first + i, LevelMask{});
+  }
+  auto both = [&](std::uint32_t a, std::uint32_t b) { return a < n && b < n && node_of[a] != kNone && node_of[b] != kNone; };
+  for (const AboxRoleAssertion& a : seed.role_assertions) {
+    if (!both(a.subject, a.object)) continue;
+    nodes.mut(node_of[a.subject]).out_edges.push_back({a.dir, a.role, node_of[a.object]});
+    nodes.mut(node_of[a.object]).in_edges.push_back({a.dir, a.role, node_of[a.subject]});
+  }
+  for (const auto& [a, b] : seed.equalities)
+    if (both(a, b)) merge(node_of[a], node_of[b], LevelMask{});
   queue.clear();
   seed_closure_pending_ = true;
 }

@@ -202,6 +202,11 @@ class HyperEngine {
   // seed's edges and equalities between them, as in a run over the whole
   // knowledge base, so that a model interprets them all.
   void add_individual_nodes(const AboxSeed& seed);
+  // The same for some individuals only (positions in the nominal range), with
+  // the seed's edges and equalities among them: a run over part of the
+  // knowledge base, so only a closed run says anything of the whole of it.
+  // The others appear only where a clause names them.
+  void add_individual_nodes(const AboxSeed& seed, std::span<const std::uint32_t> only);
 
   HyperOutcome run(std::uint64_t budget, Deadline deadline);
   // After a run stalled by its deadline or its work limit: it made no choice
@@ -567,6 +572,8 @@ class HyperEngine {
   // Some node naming an individual has an at-most restriction over a tree
   // node that is not its child.
   bool individual_counts_tree_nodes() const;
+  // A necessary condition of individual_counts_tree_nodes, cheaper to test.
+  bool tree_node_meets_counting_individual() const;
   // The at-most restrictions of r and everything r and the successors rest on.
   LevelMask local_card_mask(std::uint32_t r, const std::vector<std::uint32_t>& s) const;
   std::uint64_t graph_version = 0;  // bumped by every change blocking can see

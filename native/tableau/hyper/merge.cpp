@@ -240,7 +240,30 @@ bool HyperEngine::can_block(std::uint32_t c) const {
   return parent_of[c] == c && nodes[c].is_tree != 0 && !names_individual(c);
 }
 
+// What individual_counts_tree_nodes looks for needs an edge between an open
+// tree node and an individual with an at-most restriction, other than the
+// edge to the tree node's parent. Edges are kept at both ends, so walking the
+// tree nodes' own edges finds every such pair; tree nodes have few edges,
+// while the individuals' lists hold every assertion, and on most graphs
+// (every one of wine's) there is no such edge at all.
+bool HyperEngine::tree_node_meets_counting_individual() const {
+  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
+    const std::uint32_t s = find(static_cast<std::uint32_t>(i));
+    if (nodes[s].is_tree == 0 || holds_nominal(s)) continue;
+    // The node itself or one merged into it: either may hold the edge's far end.
+    const std::uint32_t parent = find(nodes[s].parent);
+    for (const std::vector<HyperEdge>* edges : {&nodes[i].out_edges, &nodes[i].in_edges})
+      for (const HyperEdge& e : *edges) {
+        if (e.node >= nodes.size()) continue;
+        const std::uint32_t t = find(e.node);
+        if (t != parent && !nodes[t].at_most.empty() && names_individual(t)) return true;
+      }
+  }
+  return false;
+}
+
 bool HyperEngine::individual_counts_tree_nodes() const {
+  if (!tree_node_meets_counting_individual()) return false;
   for (std::uint64_t i = 0; i < nodes.size(); ++i) {
     const auto x = static_cast<std::uint32_t>(i);
     if (parent_of[x] != x || nodes[x].at_most.empty() || !names_individual(x)) continue;

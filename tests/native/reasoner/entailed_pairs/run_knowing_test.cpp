@@ -95,5 +95,57 @@ INSTANTIATE_TEST_SUITE_P(
         KnowingCase{"ReadsTheKnownPairs_Group", {"gamay", "chenin"}, {}, {{"chenin", "gamay"}}, HyperOutcome::Unsat}),
     [](const ::testing::TestParamInfo<KnowingCase>& info) { return std::string(info.param.name); });
 
+// The grapes, and wines in regions: a wine in a region located in the Loire
+// is a WhiteLoire. mc, a chardonnay made in australia, cannot be anjou
+// (located in the Loire) unless the chardonnay grape is chenin or sauvignon,
+// which the grapes' origins forbid: the classes name those grapes, so their
+// facts come with them. t's grapes are all sweet and one of them is p: p
+// cannot be q, which is not sweet, but nothing leads from p or q to t.
+const std::string kRegions = std::string(kGrapes) +
+    "SubClassOf(:Chardonnay :Wine) ClassAssertion(:Chardonnay :mc)"
+    "ObjectPropertyAssertion(:locatedIn :mc :australia) ObjectPropertyAssertion(:locatedIn :anjou :loire)"
+    "SubClassOf(ObjectIntersectionOf(:Wine ObjectHasValue(:locatedIn :loire)) :WhiteLoire)"
+    "SubClassOf(:Tokaj ObjectAllValuesFrom(:madeFrom :Sweet)) ClassAssertion(:Tokaj :t)"
+    "ObjectPropertyAssertion(:madeFrom :t :p) ClassAssertion(ObjectComplementOf(:Sweet) :q)";
+
+struct ReachedCase {
+  const char* name;
+  std::vector<const char*> group;
+  std::vector<std::pair<const char*, const char*>> known;
+  MergeOutcome reached;  // merge_check_reached
+  MergeOutcome whole;    // merge_check_knowing, every individual in the graph
+};
+
+class RunReached : public ::testing::TestWithParam<ReachedCase> {};
+
+TEST_P(RunReached, ClosesOnlyOnTheFactsTheGroupReachesAndNeverOnAMergeablePair) {
+  const ReachedCase& c = GetParam();
+  auto ir = convert_ofn(kRegions);
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  ASSERT_NE(set, nullptr);
+  auto id = [&](const char* name) { return individual(ir, std::string("http://x/") + name).v; };
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> known;
+  for (const auto& [x, y] : c.known) known.emplace_back(id(x), id(y));
+  std::vector<std::uint32_t> group;
+  for (const char* m : c.group) group.push_back(id(m));
+  EXPECT_EQ(merge_check_reached(*set, known, group, kReachedRunWork, std::nullopt), c.reached);
+  EXPECT_EQ(merge_check_knowing(*set, known, group, kKnowingRunWork, std::nullopt), c.whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, RunReached,
+    ::testing::Values(
+        ReachedCase{"WineIsNoLoireRegion_Known", {"mc", "anjou"}, kEntailed, MergeOutcome::Clash, MergeOutcome::Clash},
+        ReachedCase{"WineIsNoLoireRegion", {"mc", "anjou"}, {}, MergeOutcome::Clash, MergeOutcome::Clash},
+        ReachedCase{"ChardonnayIsNoChenin", {"chardonnay", "chenin"}, {}, MergeOutcome::Clash, MergeOutcome::Clash},
+        // Mergeable pairs never close, known pairs or not.
+        ReachedCase{"WineMayBeTheLoire", {"mc", "loire"}, kEntailed, MergeOutcome::Unknown, MergeOutcome::Model},
+        ReachedCase{"RegionsMayBeOne", {"anjou", "australia"}, kEntailed, MergeOutcome::Unknown, MergeOutcome::Model},
+        ReachedCase{"CheninMayBeSauvignon", {"chenin", "sauvignon"}, kEntailed, MergeOutcome::Unknown,
+                    MergeOutcome::Model},
+        // t is not reached from p or q, so neither are its facts.
+        ReachedCase{"UnreachedFactsAreLeftOut", {"p", "q"}, {}, MergeOutcome::Unknown, MergeOutcome::Clash}),
+    [](const ::testing::TestParamInfo<ReachedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kelmon::reasoner
