@@ -2,7 +2,8 @@
 // class_expression_instances about Manchester class expressions: (answer,
 // reasons) as for the named-class queries. An answer a bound left undecided is
 // flagged "bound"; one that dropped axioms could overturn (satisfiable, not
-// entailed, an instance missing) "dropped"; the others are exact.
+// entailed, an instance missing) "dropped" for the document's axioms and
+// "expression" for the expression's own definition; the others are exact.
 #include <array>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ PyObject* answer_to_py(Result<reasoner::ExpressionAnswer> result, bool weak) {
   IncompleteReasons why;
   why.bound = result->undecided;
   why.dropped = !result->undecided && result->dropped && result->answer == weak;
+  why.expression = !result->undecided && result->expression_dropped && result->answer == weak;
   return to_py_with_reasons(PyBool_FromLong(result->answer ? 1 : 0), why);
 }
 
@@ -116,7 +118,8 @@ PyObject* impl_class_expression_instances_flagged(PyObject*, PyObject* const* ar
   call.reset();
   if (!found) return reasoner_error_to_py(std::move(found.error()));
   return to_py_with_reasons(to_py_str_list(std::move(found->individuals)),
-                            IncompleteReasons{.bound = found->undecided, .dropped = found->dropped});
+                            IncompleteReasons{.bound = found->undecided, .dropped = found->dropped,
+                                              .expression = found->expression_dropped});
 }
 
 }  // namespace kelmon::py
