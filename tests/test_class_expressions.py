@@ -393,3 +393,16 @@ def test_an_ambiguous_local_name_is_an_error_listing_the_candidates(write_docume
     path = write_document("Declaration(Class(<http://one.org/B>)) Declaration(Class(<http://other.org/B>))")
     with pytest.raises(ValueError, match="ambiguous name 'B': the document has <http://one.org/B>, <http://other.org/B>"):
         native.class_expression_satisfiable(path, "B")
+
+
+# wine: WineBody is {Full, Light, Medium}, and Full may be a wine with a sweet sugar
+# (the peer agrees). The tableau took the clash of a second nominal merge as resting
+# on no choice, so every branch closed and the subsumption came back entailed.
+@pytest.mark.parametrize("function, args, expected", [
+    ("class_expression_entailed_subclass", ("wine:WineBody", "wine:hasSugar only {wine:Dry}"), (False, ())),
+    ("class_expression_satisfiable", ("wine:WineBody and not (wine:hasSugar only {wine:Dry})",), (True, ())),
+    ("class_expression_satisfiable", ("{wine:Full} and not (wine:hasSugar only {wine:Dry})",), (True, ())),
+])
+def test_wine_bodies_may_be_sweet_wines(function, args, expected):
+    from shared_paths import CORPUS
+    assert getattr(native, f"_{function}_flagged")(os.path.join(CORPUS, "ontologies", "wine.ofn"), *args) == expected
