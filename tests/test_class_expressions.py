@@ -406,3 +406,28 @@ def test_an_ambiguous_local_name_is_an_error_listing_the_candidates(write_docume
 def test_wine_bodies_may_be_sweet_wines(function, args, expected):
     from shared_paths import CORPUS
     assert getattr(native, f"_{function}_flagged")(os.path.join(CORPUS, "ontologies", "wine.ofn"), *args) == expected
+
+
+# A name the document has only as another kind (an individual in a class's place, a
+# class as an individual) would be a fresh name there, and the answer about nothing.
+# A punned name (:P, a class and an individual) is good in both places.
+KINDS = ("Declaration(ObjectProperty(:r)) ClassAssertion(:A :a) Declaration(Class(:P)) ClassAssertion(:A :P)")
+
+
+@pytest.mark.parametrize("ce, message", [
+    ("r some a", "'a' (<http://x/a>) names an individual of the ontology, not a class"),
+    ("<http://x/a>", "<http://x/a> names an individual of the ontology, not a class"),
+    ("{A}", "'A' (<http://x/A>) names a class of the ontology, not an individual"),
+    ("r value r", "'r' (<http://x/r>) names a property of the ontology, not an individual"),
+    ("a some A", "'a' (<http://x/a>) names an individual of the ontology, not a property"),
+    ("A and b", "unknown name 'b' (<http://x/b>): the ontology neither declares nor uses it"),
+])
+def test_a_name_of_another_kind_is_an_error(write_document, ce, message):
+    with pytest.raises(ValueError, match=re.escape(message)):
+        native.class_expression_satisfiable(write_document(KINDS), ce)
+
+
+def test_a_punned_name_is_good_in_each_of_its_places(write_document):
+    path = write_document(KINDS)
+    assert native._class_expression_satisfiable_flagged(path, "P and {P} and (r value P)") == (True, ())
+    assert native._class_expression_instances_flagged(path, "{P} or {a}") == ([X + "P", X + "a"], ())

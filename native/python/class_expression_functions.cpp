@@ -35,18 +35,19 @@ void with_standard_prefixes(owl::PrefixMapping& prefixes) {
   for (const auto& [name, iri] : kStandard) prefixes.emplace(name, iri);  // the document's own win
 }
 
-// The classes, properties and individuals the document declares or uses, as
-// conversion names them.
+// The classes, properties and individuals the document declares or uses, each
+// with its kind, as conversion names them.
 void set_document_signature(owl::BuildContext& context, const owl::AxiomSet& axioms, const CoreOptions& options) {
   const InternalOntology ir = convert_ontology(axioms, options);
-  std::vector<std::string_view> names;
+  std::vector<owl::SignatureName> names;
   const Vocabulary& v = ir.vocabulary;
   names.reserve(v.classes.size() + v.roles.size() + v.individuals.size());
-  for (std::uint32_t i = 0; i < v.classes.size(); ++i) names.push_back(v.classes.name(ClassId{i}));
-  for (std::uint32_t i = 0; i < v.roles.size(); ++i) names.push_back(v.roles.name(RoleId{i}));
-  for (std::uint32_t i = 0; i < v.individuals.size(); ++i) names.push_back(v.individuals.name(IndividualId{i}));
-  for (const auto& iri : context.object_properties) names.push_back(iri);
-  for (const auto& iri : context.data_properties) names.push_back(iri);
+  for (std::uint32_t i = 0; i < v.classes.size(); ++i) names.push_back({v.classes.name(ClassId{i}), owl::kClassName});
+  for (std::uint32_t i = 0; i < v.roles.size(); ++i) names.push_back({v.roles.name(RoleId{i}), owl::kPropertyName});
+  for (std::uint32_t i = 0; i < v.individuals.size(); ++i)
+    names.push_back({v.individuals.name(IndividualId{i}), owl::kIndividualName});
+  for (const auto& iri : context.object_properties) names.push_back({iri, owl::kPropertyName});
+  for (const auto& iri : context.data_properties) names.push_back({iri, owl::kPropertyName});
   owl::set_signature(context, names);
 }
 
