@@ -398,14 +398,15 @@ def test_an_ambiguous_local_name_is_an_error_listing_the_candidates(write_docume
 # wine: WineBody is {Full, Light, Medium}, and Full may be a wine with a sweet sugar
 # (the peer agrees). The tableau took the clash of a second nominal merge as resting
 # on no choice, so every branch closed and the subsumption came back entailed.
+# tests/data/wine_body_sugar.ofn is wine cut down to the axioms that show it.
 @pytest.mark.parametrize("function, args, expected", [
     ("class_expression_entailed_subclass", ("wine:WineBody", "wine:hasSugar only {wine:Dry}"), (False, ())),
     ("class_expression_satisfiable", ("wine:WineBody and not (wine:hasSugar only {wine:Dry})",), (True, ())),
     ("class_expression_satisfiable", ("{wine:Full} and not (wine:hasSugar only {wine:Dry})",), (True, ())),
 ])
 def test_wine_bodies_may_be_sweet_wines(function, args, expected):
-    from shared_paths import CORPUS
-    assert getattr(native, f"_{function}_flagged")(os.path.join(CORPUS, "ontologies", "wine.ofn"), *args) == expected
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "wine_body_sugar.ofn")
+    assert getattr(native, f"_{function}_flagged")(path, *args) == expected
 
 
 # A name the document has only as another kind (an individual in a class's place, a
