@@ -109,6 +109,8 @@ def fixed_rows():
     lubm = os.path.join(CORPUS, "lubm-university0.rdf")
     wine = os.path.join(CORPUS, "wine.rdf")
     galen = os.path.join(CORPUS, "galen.owx")
+    pizza = os.path.join(CORPUS, "pizza.omn")
+    wine_ofn = os.path.join(CORPUS, "wine.ofn")
     rows = [
         ("lubm-university0", "instances_of FullProfessor", f"kelmon.instances_of({lubm!r}, {UB + 'FullProfessor'!r})",
          "realize", f"kelmon.realize({lubm!r})"),
@@ -124,6 +126,12 @@ def fixed_rows():
         ("wine", "is_subclass_of Burgundy Beaujolais",
          f"kelmon.is_subclass_of({wine!r}, {WINE + 'Burgundy'!r}, {WINE + 'Beaujolais'!r})",
          "classify", f"kelmon.classify({wine!r})"),
+        ("pizza", "class_expression_satisfiable owl:topObjectProperty some Pizza",
+         f"kelmon.class_expression_satisfiable({pizza!r}, 'owl:topObjectProperty some Pizza')",
+         "classify", f"kelmon.classify({pizza!r})"),
+        ("wine", "class_expression_entailed_subclass WineBody, hasSugar only {Dry}",
+         f"kelmon.class_expression_entailed_subclass({wine_ofn!r}, 'wine:WineBody', 'wine:hasSugar only {{wine:Dry}}')",
+         "classify", f"kelmon.classify({wine_ofn!r})"),
     ]
     return rows
 

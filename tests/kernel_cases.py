@@ -24,6 +24,8 @@ def long_chain():
 
 
 CASE_SPLIT = "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D)"
+NOMINAL_MOVE = ("EquivalentClasses(:SR ObjectHasValue(:s :sweet)) ClassAssertion(:SR :a) DifferentIndividuals(:dry :sweet) "
+                "EquivalentClasses(:Q ObjectAllValuesFrom(:s ObjectOneOf(:dry)))")
 INCONSISTENT_TBOX = "SubClassOf(owl:Thing owl:Nothing)"
 LOOP_BACK = (
     "SubClassOf(:S ObjectSomeValuesFrom(:R :S)) SubClassOf(:S ObjectAllValuesFrom(ObjectInverseOf(:R) :D))"
@@ -319,6 +321,13 @@ CASES = [
     ("long-chain-not-subsumed", long_chain(), "is_subclass_of", ("A1", "X"), False),
     ("loop-back-unsatisfiable", LOOP_BACK, "is_class_satisfiable", ("S",), False),
     ("loop-back-d-satisfiable", LOOP_BACK, "is_class_satisfiable", ("D",), True),
+    # A node with two nominals moves into the first one's node under a choice; the
+    # second merge, which clashes (dry ≠ sweet), rests on that choice too. Read as
+    # resting on nothing, the clash closed every branch (wine: WineBody ⊑ ∀hasSugar.{Dry}).
+    ("nominal-merge-after-a-move-consistent", NOMINAL_MOVE, "is_consistent", (), True),
+    ("nominal-merge-after-a-move-not-subsumed", NOMINAL_MOVE + " EquivalentClasses(:B ObjectOneOf(:full :light))",
+     "is_subclass_of", ("B", "Q"), False),
+    ("nominal-merge-after-a-move-satisfiable", NOMINAL_MOVE, "is_class_satisfiable", ("Q",), True),
 ]
 
 

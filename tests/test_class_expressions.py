@@ -55,19 +55,39 @@ def test_class_expression_entailed_subclass(write_document, body, sub, sup, expe
 
 
 # Conversion drops a restriction to binary values, so the probe stays an unconstrained
-# class: whatever comes back, the question was never asked, and the answer says so.
+# class: whatever comes back, the question was never asked, and the answer says so. The
+# reason is "expression", not "dropped": dropped_axioms, which "dropped" points to, lists
+# the document's axioms, and this document loses none.
 UNCONVERTED = "d some xsd:hexBinary"
 
 
 @pytest.mark.parametrize("function,args,expected", [
-    ("class_expression_satisfiable", (f"({UNCONVERTED}) and not ({UNCONVERTED})",), (True, ("dropped",))),
-    ("class_expression_entailed_subclass", (UNCONVERTED, UNCONVERTED), (False, ("dropped",))),
-    ("class_expression_entailed_subclass", (f"A and {UNCONVERTED}", "A"), (False, ("dropped",))),
-    ("class_expression_instances", (f"A or {UNCONVERTED}",), ([], ("dropped",))),
+    ("class_expression_satisfiable", (f"({UNCONVERTED}) and not ({UNCONVERTED})",), (True, ("expression",))),
+    ("class_expression_entailed_subclass", (UNCONVERTED, UNCONVERTED), (False, ("expression",))),
+    ("class_expression_entailed_subclass", (f"A and {UNCONVERTED}", "A"), (False, ("expression",))),
+    ("class_expression_instances", (f"A or {UNCONVERTED}",), ([], ("expression",))),
 ])
 def test_an_expression_that_conversion_drops_is_answered_incomplete(write_document, function, args, expected):
     path = write_document("Declaration(DataProperty(:d)) SubClassOf(:A :B)")
+    assert native.dropped_axioms(path) == {}
     assert getattr(native, f"_{function}_flagged")(path, *args) == expected
+
+
+# When both the document and the expression lose axioms, both reasons come, each once.
+def test_a_dropped_document_axiom_and_a_dropped_expression_are_two_reasons(write_document):
+    path = write_document("Declaration(DataProperty(:d)) SubClassOf(:E DataSomeValuesFrom(:d xsd:hexBinary))")
+    assert native._class_expression_satisfiable_flagged(path, f"({UNCONVERTED}) and not ({UNCONVERTED})") == (
+        True, ("dropped", "expression"))
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        assert kelmon.class_expression_satisfiable(path, f"({UNCONVERTED}) and not ({UNCONVERTED})") is True
+    assert [str(w.message) for w in caught] == [
+        "kelmon.class_expression_satisfiable: conversion dropped axioms (see dropped_axioms) that could make the "
+        "expression unsatisfiable",
+        "kelmon.class_expression_satisfiable: conversion left out a part of the expression itself (a construct it "
+        "cannot take there, such as a number restriction on owl:topObjectProperty or on a property that is not "
+        "simple), which could make the expression unsatisfiable",
+    ]
 
 
 # Axioms that conversion drops only weaken the ontology: what the rest entails still holds
@@ -120,7 +140,7 @@ def test_the_python_layer_returns_the_answer_and_warns_when_incomplete(write_doc
         assert kelmon.class_expression_entailed_subclass(el, "A", "B") is True
         assert kelmon.class_expression_entailed_subclass(alc, "A", "D") is True
     dropped = write_document("Declaration(DataProperty(:d)) SubClassOf(:A :B)", "dropped.ofn")
-    with pytest.warns(kelmon.IncompleteQueryWarning, match="class_expression_entailed_subclass: .*dropped"):
+    with pytest.warns(kelmon.IncompleteQueryWarning, match="class_expression_entailed_subclass: .*expression itself"):
         assert kelmon.class_expression_entailed_subclass(dropped, UNCONVERTED, UNCONVERTED) is False
 
 
@@ -306,6 +326,44 @@ def test_built_in_names_of_their_kind_are_names_of_every_document(file, ce, sati
     assert native._class_expression_satisfiable_flagged(pizza(file), ce) == (satisfiable, ())
 
 
+# ∃U.C over the universal property U has an instance exactly when C has one, so the
+# question is asked about C; only that form is: a bound other than 1, or the
+# restriction inside a conjunction, still means more than C does. Number
+# restrictions on U are left out by conversion, and the answer says so.
+UNIVERSAL_ABOX = "ClassAssertion(:A :a) ClassAssertion(:A :b) DifferentIndividuals(:a :b) SubClassOf(:C :B)"
+UNIVERSAL_CLASH = UNIVERSAL_ABOX + " DisjointClasses(:A :B) ClassAssertion(:B :a)"
+UNIVERSAL = [
+    ("some", UNIVERSAL_ABOX, "owl:topObjectProperty some C", (True, ())),
+    ("inverse-some", UNIVERSAL_ABOX, "inverse (owl:topObjectProperty) some C", (True, ())),
+    ("nested-some", UNIVERSAL_ABOX, "owl:topObjectProperty some (owl:topObjectProperty some (C and B))", (True, ())),
+    ("some-unsatisfiable", UNIVERSAL_ABOX, "owl:topObjectProperty some (C and not B)", (False, ())),
+    ("min-1", UNIVERSAL_ABOX, "owl:topObjectProperty min 1 C", (True, ())),
+    ("value", UNIVERSAL_ABOX, "owl:topObjectProperty value a", (True, ())),
+    ("min-2-of-one", UNIVERSAL_ABOX, "owl:topObjectProperty min 2 {a}", (True, ("expression",))),
+    ("min-2-of-two", UNIVERSAL_ABOX, "owl:topObjectProperty min 2 {a, b}", (True, ("expression",))),
+    ("max-1-of-two-named", UNIVERSAL_ABOX, "owl:topObjectProperty max 1 A", (True, ("expression",))),
+    ("in-a-conjunction", UNIVERSAL_ABOX + " SubClassOf(:C ObjectAllValuesFrom(owl:topObjectProperty :B))",
+     "not B and (owl:topObjectProperty some C)", (False, ())),
+    ("inconsistent-some", UNIVERSAL_CLASH, "owl:topObjectProperty some C", (False, ())),
+    ("inconsistent-value", UNIVERSAL_CLASH, "owl:topObjectProperty value b", (False, ())),
+]
+
+
+@pytest.mark.parametrize("body,ce,expected", [c[1:] for c in UNIVERSAL], ids=[c[0] for c in UNIVERSAL])
+def test_restrictions_on_the_universal_property(write_document, body, ce, expected):
+    assert native._class_expression_satisfiable_flagged(write_document(body), ce) == expected
+
+
+@pytest.mark.parametrize("file", PIZZA_FILES)
+@pytest.mark.parametrize("ce, satisfiable", [
+    ("owl:topObjectProperty some Pizza", True),
+    ("owl:topObjectProperty some IceCream", False),
+    ("owl:topObjectProperty value America", True),
+])
+def test_a_universal_existential_is_asked_about_its_filler(file, ce, satisfiable):
+    assert native._class_expression_satisfiable_flagged(pizza(file), ce) == (satisfiable, ())
+
+
 # The same declared prefixes resolve in a query whatever the syntax: an RDF/XML
 # document's namespace declarations (the default one as ":") as the other syntaxes'
 # prefix declarations.
@@ -335,3 +393,42 @@ def test_an_ambiguous_local_name_is_an_error_listing_the_candidates(write_docume
     path = write_document("Declaration(Class(<http://one.org/B>)) Declaration(Class(<http://other.org/B>))")
     with pytest.raises(ValueError, match="ambiguous name 'B': the document has <http://one.org/B>, <http://other.org/B>"):
         native.class_expression_satisfiable(path, "B")
+
+
+# wine: WineBody is {Full, Light, Medium}, and Full may be a wine with a sweet sugar
+# (the peer agrees). The tableau took the clash of a second nominal merge as resting
+# on no choice, so every branch closed and the subsumption came back entailed.
+# tests/data/wine_body_sugar.ofn is wine cut down to the axioms that show it.
+@pytest.mark.parametrize("function, args, expected", [
+    ("class_expression_entailed_subclass", ("wine:WineBody", "wine:hasSugar only {wine:Dry}"), (False, ())),
+    ("class_expression_satisfiable", ("wine:WineBody and not (wine:hasSugar only {wine:Dry})",), (True, ())),
+    ("class_expression_satisfiable", ("{wine:Full} and not (wine:hasSugar only {wine:Dry})",), (True, ())),
+])
+def test_wine_bodies_may_be_sweet_wines(function, args, expected):
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "wine_body_sugar.ofn")
+    assert getattr(native, f"_{function}_flagged")(path, *args) == expected
+
+
+# A name the document has only as another kind (an individual in a class's place, a
+# class as an individual) would be a fresh name there, and the answer about nothing.
+# A punned name (:P, a class and an individual) is good in both places.
+KINDS = ("Declaration(ObjectProperty(:r)) ClassAssertion(:A :a) Declaration(Class(:P)) ClassAssertion(:A :P)")
+
+
+@pytest.mark.parametrize("ce, message", [
+    ("r some a", "'a' (<http://x/a>) names an individual of the ontology, not a class"),
+    ("<http://x/a>", "<http://x/a> names an individual of the ontology, not a class"),
+    ("{A}", "'A' (<http://x/A>) names a class of the ontology, not an individual"),
+    ("r value r", "'r' (<http://x/r>) names a property of the ontology, not an individual"),
+    ("a some A", "'a' (<http://x/a>) names an individual of the ontology, not a property"),
+    ("A and b", "unknown name 'b' (<http://x/b>): the ontology neither declares nor uses it"),
+])
+def test_a_name_of_another_kind_is_an_error(write_document, ce, message):
+    with pytest.raises(ValueError, match=re.escape(message)):
+        native.class_expression_satisfiable(write_document(KINDS), ce)
+
+
+def test_a_punned_name_is_good_in_each_of_its_places(write_document):
+    path = write_document(KINDS)
+    assert native._class_expression_satisfiable_flagged(path, "P and {P} and (r value P)") == (True, ())
+    assert native._class_expression_instances_flagged(path, "{P} or {a}") == ([X + "P", X + "a"], ())

@@ -87,7 +87,9 @@ def test_inconsistent_ontology_reports_every_class_unsatisfiable():
 def test_repr_and_docs(taxonomy):
     assert repr(taxonomy) == "Classification(classes=11, unsatisfiable=2, inconsistent=false, complete=true)"
     assert kelmon.Classification.is_subclass.__doc__ == "True iff `sub \u2291 sup` is entailed."
-    assert kelmon.Classification.classes.__doc__ == "All declared class IRIs in the ontology, insertion order."
+    assert kelmon.Classification.classes.__doc__ == (
+        "Every class IRI the ontology declares or uses. owl:Thing and owl:Nothing are not\n"
+        "listed, though every method takes them.")
     assert kelmon.classify.__doc__.startswith("`kelmon.classify(path)` \u2014 classify the ontology at `path`.\n")
 
 
@@ -244,3 +246,26 @@ def test_equivalents_of_thing_and_nothing_follow_is_subclass(write_document, axi
     assert t.complete
     assert t.equivalent_classes(THING) == x(*thing)
     assert t.equivalent_classes(NOTHING) == x(*nothing)
+
+
+# owl:Nothing is below every class, so its direct subsumers are the most specific
+# satisfiable classes, as an unsatisfiable class's are; owl:Thing's are none.
+@pytest.mark.parametrize("axioms, leaves", [
+    ("SubClassOf(:B :A) SubClassOf(:D :A)", ["B", "D"]),
+    ("SubClassOf(:B :A) SubClassOf(:D :A) SubClassOf(:U ObjectIntersectionOf(:B :D)) DisjointClasses(:B :D)",
+     ["B", "D"]),
+    ("SubClassOf(:B :A) EquivalentClasses(:D :B)", ["B", "D"]),
+])
+def test_the_direct_subsumers_of_nothing_are_the_leaves(write_document, axioms, leaves):
+    path = write_document(f"Declaration(Class(:A)) Declaration(Class(:B)) Declaration(Class(:D)) {axioms}")
+    t = kelmon.classify(path)
+    assert t.complete
+    assert sorted(t.direct_subsumers(NOTHING)) == x(*leaves)
+    for unsat in t.unsatisfiable:
+        assert sorted(t.direct_subsumers(unsat)) == x(*leaves)
+    assert t.direct_subsumers(THING) == []
+
+
+def test_classes_lists_the_classes_the_axioms_use_undeclared(write_document):
+    t = kelmon.classify(write_document("Declaration(Class(:Z)) SubClassOf(:B :A) SubClassOf(:A owl:Thing)"))
+    assert sorted(t.classes) == x("A", "B", "Z")

@@ -14,14 +14,19 @@ std::string_view local_name(std::string_view iri) {
 }
 }  // namespace
 
-void set_signature(BuildContext& context, const std::vector<std::string_view>& names) {
+void set_signature(BuildContext& context, const std::vector<SignatureName>& names) {
   context.check_signature = true;
-  for (std::string_view name : names) {
-    if (!context.signature.insert(std::string(name)).second) continue;
+  auto add = [&](std::string_view name, std::uint8_t kinds) {
+    auto [it, fresh] = context.signature.try_emplace(std::string(name), kinds);
+    if (!fresh) {
+      it.value() |= kinds;
+      return;
+    }
     const std::string_view local = local_name(name);
     if (!local.empty()) context.by_local_name[std::string(local)].emplace_back(name);
-  }
-  for (const auto& iri : context.datatypes) context.signature.insert(iri);
+  };
+  for (const auto& [iri, kinds] : names) add(iri, kinds);
+  for (const auto& iri : context.datatypes) add(iri, kDatatypeName);
 }
 
 BuildContext build_context(const AxiomSet& axioms) {

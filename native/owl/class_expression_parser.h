@@ -1,6 +1,7 @@
 #pragma once
 // Parser of one class expression in Manchester syntax (a ClassExpressionDocument),
 // resolving names against a document's prefixes.
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -28,13 +29,24 @@ struct BuildContext {
   // or uses (or a built-in of the OWL, RDF, RDFS and XSD vocabularies), and a simple
   // name that the default prefix does not make one of them resolves by its local name
   // (after the last '#' or '/') when exactly one name of the document has it.
+  // A name counts only in a place of its kind: a class in a class's place, and so
+  // on (a punned name has several kinds).
   bool check_signature = false;
-  tsl::robin_set<std::string> signature;
+  tsl::robin_map<std::string, std::uint8_t> signature;  // name -> its NameKinds bits
   tsl::robin_map<std::string, std::vector<std::string>> by_local_name;
 };
 
-// Fills the signature fields of `context` from the document's names.
-void set_signature(BuildContext& context, const std::vector<std::string_view>& names);
+// The kinds of a document's name, as bits.
+enum NameKinds : std::uint8_t { kClassName = 1, kPropertyName = 2, kIndividualName = 4, kDatatypeName = 8 };
+
+struct SignatureName {
+  std::string_view iri;
+  std::uint8_t kinds;
+};
+
+// Fills the signature fields of `context` from the document's names; the
+// document's datatypes are added as datatypes.
+void set_signature(BuildContext& context, const std::vector<SignatureName>& names);
 
 // Collects the declarations and the property and datatype axioms of the document.
 BuildContext build_context(const AxiomSet& axioms);

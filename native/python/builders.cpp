@@ -125,6 +125,7 @@ PyObject* to_py_with_reasons(PyObject* answer, IncompleteReasons why) {
   std::vector<const char*> names;
   if (why.bound) names.push_back("bound");
   if (why.dropped) names.push_back("dropped");
+  if (why.expression) names.push_back("expression");
   PyRef reasons(checked(PyTuple_New(static_cast<Py_ssize_t>(names.size()))));
   for (std::size_t i = 0; i < names.size(); ++i)
     PyTuple_SetItem(reasons.get(), static_cast<Py_ssize_t>(i), checked(PyUnicode_FromString(names[i])));

@@ -41,9 +41,10 @@ PyObject* to_py_with_incomplete(PyObject* answer, bool incomplete);
 struct IncompleteReasons {
   bool bound = false;
   bool dropped = false;
+  bool expression = false;  // a query's class expression was not wholly taken in
 };
 // (answer, reasons) for the Python layer, which warns once per reason:
-// reasons is a tuple of "bound" then "dropped", each only when it holds.
+// reasons is a tuple of "bound", "dropped" then "expression", each only when it holds.
 // Steals `answer`.
 PyObject* to_py_with_reasons(PyObject* answer, IncompleteReasons why);
 // The answer of an (answer, reasons) pair, or nullptr when `pair` is nullptr

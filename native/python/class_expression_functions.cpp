@@ -2,7 +2,8 @@
 // class_expression_instances about Manchester class expressions: (answer,
 // reasons) as for the named-class queries. An answer a bound left undecided is
 // flagged "bound"; one that dropped axioms could overturn (satisfiable, not
-// entailed, an instance missing) "dropped"; the others are exact.
+// entailed, an instance missing) "dropped" for the document's axioms and
+// "expression" for the expression's own definition; the others are exact.
 #include <array>
 #include <string>
 #include <vector>
@@ -34,18 +35,19 @@ void with_standard_prefixes(owl::PrefixMapping& prefixes) {
   for (const auto& [name, iri] : kStandard) prefixes.emplace(name, iri);  // the document's own win
 }
 
-// The classes, properties and individuals the document declares or uses, as
-// conversion names them.
+// The classes, properties and individuals the document declares or uses, each
+// with its kind, as conversion names them.
 void set_document_signature(owl::BuildContext& context, const owl::AxiomSet& axioms, const CoreOptions& options) {
   const InternalOntology ir = convert_ontology(axioms, options);
-  std::vector<std::string_view> names;
+  std::vector<owl::SignatureName> names;
   const Vocabulary& v = ir.vocabulary;
   names.reserve(v.classes.size() + v.roles.size() + v.individuals.size());
-  for (std::uint32_t i = 0; i < v.classes.size(); ++i) names.push_back(v.classes.name(ClassId{i}));
-  for (std::uint32_t i = 0; i < v.roles.size(); ++i) names.push_back(v.roles.name(RoleId{i}));
-  for (std::uint32_t i = 0; i < v.individuals.size(); ++i) names.push_back(v.individuals.name(IndividualId{i}));
-  for (const auto& iri : context.object_properties) names.push_back(iri);
-  for (const auto& iri : context.data_properties) names.push_back(iri);
+  for (std::uint32_t i = 0; i < v.classes.size(); ++i) names.push_back({v.classes.name(ClassId{i}), owl::kClassName});
+  for (std::uint32_t i = 0; i < v.roles.size(); ++i) names.push_back({v.roles.name(RoleId{i}), owl::kPropertyName});
+  for (std::uint32_t i = 0; i < v.individuals.size(); ++i)
+    names.push_back({v.individuals.name(IndividualId{i}), owl::kIndividualName});
+  for (const auto& iri : context.object_properties) names.push_back({iri, owl::kPropertyName});
+  for (const auto& iri : context.data_properties) names.push_back({iri, owl::kPropertyName});
   owl::set_signature(context, names);
 }
 
@@ -83,6 +85,7 @@ PyObject* answer_to_py(Result<reasoner::ExpressionAnswer> result, bool weak) {
   IncompleteReasons why;
   why.bound = result->undecided;
   why.dropped = !result->undecided && result->dropped && result->answer == weak;
+  why.expression = !result->undecided && result->expression_dropped && result->answer == weak;
   return to_py_with_reasons(PyBool_FromLong(result->answer ? 1 : 0), why);
 }
 
@@ -116,7 +119,8 @@ PyObject* impl_class_expression_instances_flagged(PyObject*, PyObject* const* ar
   call.reset();
   if (!found) return reasoner_error_to_py(std::move(found.error()));
   return to_py_with_reasons(to_py_str_list(std::move(found->individuals)),
-                            IncompleteReasons{.bound = found->undecided, .dropped = found->dropped});
+                            IncompleteReasons{.bound = found->undecided, .dropped = found->dropped,
+                                              .expression = found->expression_dropped});
 }
 
 }  // namespace kelmon::py

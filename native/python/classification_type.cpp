@@ -140,11 +140,12 @@ void dealloc(PyObject* self) {
 }
 
 PyGetSetDef kGetSet[] = {
-    {"classes", get_classes, nullptr, "All declared class IRIs in the ontology, insertion order.", nullptr},
+    {"classes", get_classes, nullptr, "Every class IRI the ontology declares or uses. owl:Thing and owl:Nothing are not\nlisted, though every "
+     "method takes them.", nullptr},
     {"unsatisfiable", get_unsatisfiable, nullptr, "IRIs proved unsatisfiable (\u2291 \u22a5). Sorted ascending.",
      nullptr},
     {"inconsistent", get_inconsistent, nullptr,
-     "True iff the whole ontology was flagged inconsistent.\n(Set by the Phase-A1 `ABox` consistency check.)", nullptr},
+     "True iff the ontology was found inconsistent: then every class is unsatisfiable\nand every subsumption holds.", nullptr},
     {"timed_out_pairs", get_timed_out_pairs, nullptr,
      "Number of class pairs that exceeded the per-pair timeout and\nwere recorded as \"not subsumed\". `> 0` means the "
      "classification\nis a sound under-approximation \u2014 no false subsumptions, but real\nones may be missing. `0` "
@@ -167,9 +168,12 @@ PyMethodDef kMethods[] = {
     {"is_subclass", KELMON_METHOD(is_subclass), METH_FASTCALL | METH_KEYWORDS,
      "is_subclass($self, sub, sup)\n--\n\nTrue iff `sub \u2291 sup` is entailed."},
     {"equivalent_classes", KELMON_METHOD(equivalent_classes), METH_FASTCALL | METH_KEYWORDS,
-     "equivalent_classes($self, cls)\n--\n\nAll classes equivalent to `cls` (including `cls` itself)."},
+     "equivalent_classes($self, cls)\n--\n\nThe classes of `classes` equivalent to `cls`, `cls` itself included (owl:Thing "
+     "and\nowl:Nothing, which `classes` leaves out, are never listed)."},
     {"direct_subsumers", KELMON_METHOD(direct_subsumers), METH_FASTCALL | METH_KEYWORDS,
-     "direct_subsumers($self, cls)\n--\n\nThe Hasse-direct super-classes of `cls`. (Direct, not transitive.)"},
+     "direct_subsumers($self, cls)\n--\n\nThe direct super-classes of `cls` among `classes` (direct, not transitive).\n"
+     "owl:Thing is never listed, so a class right below it has none; owl:Nothing's,\nas an unsatisfiable "
+     "class's, are the most specific satisfiable classes."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -79,6 +79,10 @@ for _name, _doc in _INCOMPLETE_TUPLE_FUNCTIONS.items():
 del _name, _doc
 
 _DROPPED = "conversion dropped axioms (see dropped_axioms) that the answer does not account for"
+# The expression's own definition lost a part in conversion: dropped_axioms, which
+# reports on the document, does not list it.
+_EXPRESSION = ("conversion left out a part of the expression itself (a construct it cannot take there, such as a "
+               "number restriction on owl:topObjectProperty or on a property that is not simple)")
 _UNDECIDED = "a bound stopped the test before it decided; the answer is the default"
 
 # Native functions with a private twin ``_<name>_flagged`` that returns
@@ -114,15 +118,18 @@ _WHY_FLAGGED = {
     "class_expression_satisfiable": ("class_expression_satisfiable", {
         "bound": _UNDECIDED,
         "dropped": "conversion dropped axioms (see dropped_axioms) that could make the expression unsatisfiable",
+        "expression": _EXPRESSION + ", which could make the expression unsatisfiable",
     }),
     "class_expression_entailed_subclass": ("class_expression_entailed_subclass", {
         "bound": _UNDECIDED,
         "dropped": "conversion dropped axioms (see dropped_axioms) that could make the subsumption entailed",
+        "expression": _EXPRESSION + ", which could make the subsumption entailed",
     }),
     "class_expression_instances": ("class_expression_instances", {
         "bound": "an instance test ran out of time (750 ms for each of its runs, 60 s the call) or hit a search "
         "bound; an instance may be missing",
         "dropped": "conversion dropped axioms (see dropped_axioms) that could make more individuals instances",
+        "expression": _EXPRESSION + ", which could make more individuals instances",
     }),
 }
 

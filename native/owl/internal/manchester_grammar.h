@@ -150,25 +150,77 @@ class Grammar {
     return false;
   }
 
-  // A query's name that the document neither declares nor uses would make the answer
-  // about nothing: a simple name falls back on its local name, anything else fails.
+  static std::uint8_t kind_bits(NameKind kind) {
+    switch (kind) {
+      case NameKind::Class: return kClassName;
+      case NameKind::Property: return kPropertyName;
+      case NameKind::Individual: return kIndividualName;
+      case NameKind::Datatype: return kDatatypeName;
+      case NameKind::Any: break;
+    }
+    return kClassName | kPropertyName | kIndividualName | kDatatypeName;
+  }
+
+  // The document's kinds of `iri`, 0 when it has none.
+  std::uint8_t kinds_of(std::string_view iri) const {
+    auto it = ctx_.signature.find(std::string(iri));
+    return it == ctx_.signature.end() ? 0 : it->second;
+  }
+
+  static std::string kind_text(std::uint8_t kinds) {
+    if (kinds & kClassName) return "a class";
+    if (kinds & kPropertyName) return "a property";
+    if (kinds & kIndividualName) return "an individual";
+    return "a datatype";
+  }
+
+  static std::string_view place_text(NameKind kind) {
+    switch (kind) {
+      case NameKind::Class: return "a class";
+      case NameKind::Property: return "a property";
+      case NameKind::Individual: return "an individual";
+      case NameKind::Datatype: return "a datatype";
+      case NameKind::Any: break;
+    }
+    return "a name";
+  }
+
+  // A query's name that the document neither declares nor uses, or uses only as a
+  // name of another kind (an individual where a class is read), would make the
+  // answer about nothing: a simple name falls back on its local name among the
+  // document's names of that kind, anything else fails.
   std::string checked_against_signature(const Token& t, std::optional<std::string> resolved, NameKind kind) const {
     if (resolved && kind == NameKind::Class && is_datatype_iri(*resolved))
       throw Failure{t.offset, "'" + std::string(t.text) + "' names a datatype, not a class"};
-    if (resolved && (is_builtin(*resolved, kind) || ctx_.signature.contains(*resolved))) return std::move(*resolved);
+    const std::uint8_t wanted = kind_bits(kind);
+    if (resolved && (is_builtin(*resolved, kind) || (kinds_of(*resolved) & wanted) != 0)) return std::move(*resolved);
     const bool simple = t.type == Tok::Word && t.text.find(':') == std::string_view::npos;
+    // The document's name of another kind that the token stands for, if any.
+    std::string other = resolved && kinds_of(*resolved) != 0 ? *resolved : std::string();
     if (simple) {
       auto it = ctx_.by_local_name.find(std::string(t.text));
-      if (it != ctx_.by_local_name.end() && it->second.size() == 1) return it->second.front();
       if (it != ctx_.by_local_name.end()) {
-        std::string names;
-        for (const auto& n : it->second) names += (names.empty() ? "<" : ", <") + n + ">";
-        throw Failure{t.offset, "ambiguous name '" + std::string(t.text) + "': the document has " + names};
+        std::vector<std::string_view> fitting;
+        for (const auto& n : it->second) {
+          if (kinds_of(n) & wanted) fitting.push_back(n);
+          else if (other.empty()) other = n;
+        }
+        if (fitting.size() == 1) return std::string(fitting.front());
+        if (fitting.size() > 1) {
+          std::string names;
+          for (const auto& n : fitting) names += (names.empty() ? "<" : ", <") + std::string(n) + ">";
+          throw Failure{t.offset, "ambiguous name '" + std::string(t.text) + "': the document has " + names};
+        }
       }
     }
     if (!resolved && !simple)
       throw Failure{t.offset, "unknown prefix '" + std::string(t.text.substr(0, t.text.find(':'))) + ":'"};
     std::string shown = t.type == Tok::FullIri ? "<" + std::string(t.text) + ">" : "'" + std::string(t.text) + "'";
+    if (!other.empty()) {
+      if (t.type != Tok::FullIri) shown += " (<" + other + ">)";
+      throw Failure{t.offset, shown + " names " + kind_text(kinds_of(other)) + " of the ontology, not " +
+                                  std::string(place_text(kind))};
+    }
     if (resolved && t.type != Tok::FullIri) shown += " (<" + *resolved + ">)";
     throw Failure{t.offset, "unknown name " + shown + ": the ontology neither declares nor uses it"};
   }

@@ -102,10 +102,10 @@ const DirectCache& Classification::direct_cache() const {
   return *direct_;
 }
 
-std::vector<std::uint64_t> Classification::direct_fast(std::uint64_t r) const {
+std::vector<std::uint64_t> Classification::direct_fast(std::optional<std::uint64_t> r) const {
   const DirectCache& cache = direct_cache();
-  if (unsat_rows_.contains(r)) return {cache.leaves.begin(), cache.leaves.end()};
-  const auto& own = cache.strict[r];
+  if (!r || unsat_rows_.contains(*r)) return {cache.leaves.begin(), cache.leaves.end()};
+  const auto& own = cache.strict[*r];
   std::vector<std::uint32_t> above;
   for (std::uint32_t p : own) above.insert(above.end(), cache.strict[p].begin(), cache.strict[p].end());
   std::sort(above.begin(), above.end());
@@ -117,15 +117,16 @@ std::vector<std::uint64_t> Classification::direct_fast(std::uint64_t r) const {
   return out;
 }
 
-std::vector<std::uint64_t> Classification::direct_slow(std::uint64_t r) const {
+std::vector<std::uint64_t> Classification::direct_slow(std::optional<std::uint64_t> r) const {
   std::vector<std::uint64_t> candidates;
-  if (unsat_rows_.contains(r)) {
+  if (!r || unsat_rows_.contains(*r)) {
+    // Below every class: each satisfiable class is above it.
     for (std::uint64_t j = 0; j < store_.rows(); ++j) {
-      if (j != r && is_subclass_row(r, j) && !is_subclass_row(j, r)) candidates.push_back(j);
+      if (!unsat_rows_.contains(j)) candidates.push_back(j);
     }
   } else {
-    for (std::uint64_t j : subsumers_of(r)) {
-      if (j != r && !is_subclass_row(j, r)) candidates.push_back(j);
+    for (std::uint64_t j : subsumers_of(*r)) {
+      if (j != *r && !is_subclass_row(j, *r)) candidates.push_back(j);
     }
   }
   std::vector<std::uint64_t> out;
@@ -145,9 +146,9 @@ std::vector<std::uint64_t> Classification::direct_slow(std::uint64_t r) const {
 
 std::vector<std::string_view> Classification::direct_subsumers(std::string_view iri) const {
   auto r = row_of(iri);
-  if (!r) return {};
+  if (!r && iri != kOwlNothing) return {};
   std::vector<std::string_view> out;
-  for (std::uint64_t row : fast_direct_ ? direct_fast(*r) : direct_slow(*r)) out.push_back(classes_[row]);
+  for (std::uint64_t row : fast_direct_ ? direct_fast(r) : direct_slow(r)) out.push_back(classes_[row]);
   return out;
 }
 

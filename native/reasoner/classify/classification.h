@@ -36,6 +36,7 @@ class Classification {
   bool is_subclass_row(std::uint64_t r, std::uint64_t c) const;
   std::vector<std::uint64_t> subsumers_of(std::uint64_t r) const;
   // The fast form from the cache, or the slow reference form (set_fast_direct).
+  // owl:Nothing's are the leaves, as an unsatisfiable class's are.
   std::vector<std::string_view> direct_subsumers(std::string_view iri) const;
   std::vector<std::string_view> equivalent_classes(std::string_view iri) const;
   std::vector<std::string_view> unsatisfiable() const;
@@ -60,8 +61,9 @@ class Classification {
 
  private:
   const DirectCache& direct_cache() const;
-  std::vector<std::uint64_t> direct_fast(std::uint64_t r) const;
-  std::vector<std::uint64_t> direct_slow(std::uint64_t r) const;
+  // No row stands for owl:Nothing.
+  std::vector<std::uint64_t> direct_fast(std::optional<std::uint64_t> r) const;
+  std::vector<std::uint64_t> direct_slow(std::optional<std::uint64_t> r) const;
 
   SubsumerStore store_;
   std::vector<std::string> classes_;

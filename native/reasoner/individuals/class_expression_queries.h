@@ -15,21 +15,25 @@
 namespace kelmon::reasoner {
 
 // `undecided` when a bound stopped the deciding test (the answer is then only
-// the default); `dropped` when conversion dropped axioms. The kept axioms are a
-// part of the ontology with the probe definitions, so what they entail still
-// holds (unsatisfiable, entailed, an instance found); only the other answer may
-// be one the dropped axioms would overturn. A decided answer over every axiom is
-// exact.
+// the default); `dropped` when conversion dropped axioms of the document, and
+// `expression_dropped` when it dropped (part of) a probe's definition: the
+// expression holds a construct the engines do not take there, such as a number
+// restriction on the universal property. The kept axioms are a part of the
+// ontology with the probe definitions, so what they entail still holds
+// (unsatisfiable, entailed, an instance found); only the other answer may be one
+// the dropped axioms would overturn. A decided answer over every axiom is exact.
 struct ExpressionAnswer {
   bool answer = false;
   bool undecided = true;
   bool dropped = false;
+  bool expression_dropped = false;
 };
 
 struct ExpressionInstances {
   std::vector<std::string> individuals;  // sorted by bytes, no duplicates
   bool undecided = true;  // an instance test its bound stopped may have left an instance out
   bool dropped = false;
+  bool expression_dropped = false;
 };
 
 Result<ExpressionAnswer> class_expression_satisfiable(const owl::LoadedOntology& loaded, const owl::ClassExpression& ce,

@@ -197,6 +197,9 @@ bool apply_nominal_merge_rule(TableauContext& ctx, NodeId x) {
   }
   if (nominals.empty()) return false;
   NodeId a = ctx.representative(x);
+  // Once x has moved into another node, x is that node only for the reasons
+  // of the move: every later merge of x's nominals rests on them too.
+  DepSet moved;
   bool changed = false;
   for (const auto& [o, label, d] : nominals) {
     const auto it = ctx.graph.nominal_nodes.find(o.v);
@@ -207,7 +210,7 @@ bool apply_nominal_merge_rule(TableauContext& ctx, NodeId x) {
     }
     const NodeId m = ctx.representative(it->second);
     if (m == a) continue;
-    DepSet deps = d;
+    DepSet deps = DepSet::union_of(d, moved);
     {
       const GraphNode& nm = ctx.node(m);
       if (auto pos = nm.label_position(label)) deps.join(nm.label_deps[*pos]);
@@ -221,6 +224,7 @@ bool apply_nominal_merge_rule(TableauContext& ctx, NodeId x) {
     if (!ctx.merge_nodes(from, into, deps))
       internal::add_bottom(ctx, a, DepSet::union_of(deps, ctx.node(a).distinct_deps_with(m)));
     ctx.set_nominal_node(o.v, into);
+    if (into != a) moved.join(deps);
     a = into;
     changed = true;
   }

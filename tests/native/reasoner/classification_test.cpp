@@ -49,6 +49,8 @@ TEST_P(Queries, AnswerTheSameInEveryStoreAndForm) {
   EXPECT_EQ(c.direct_subsumers("D"), (Views{"A", "B"}));
   EXPECT_EQ(c.direct_subsumers("C"), Views{});
   EXPECT_EQ(c.direct_subsumers("U"), (Views{"D", "E"}));  // the leaves
+  EXPECT_EQ(c.direct_subsumers("http://www.w3.org/2002/07/owl#Nothing"), (Views{"D", "E"}));  // as U's
+  EXPECT_EQ(c.direct_subsumers("http://www.w3.org/2002/07/owl#Thing"), Views{});
   EXPECT_EQ(c.direct_subsumers("nope"), Views{});
   EXPECT_EQ(c.equivalent_classes("B"), (Views{"A", "B"}));
   EXPECT_EQ(c.equivalent_classes("E"), (Views{"E"}));
