@@ -74,6 +74,8 @@ KELMON_SWITCH(MaxNodes, "KELMON_MAX_NODES", NumberTrimmed, 50000, Process, User,
               "Node limit of one tableau test (0: none); a test that reaches it is undecided")
 KELMON_SWITCH(MaxChainPairs, "KELMON_MAX_CHAIN_PAIRS", NumberTrimmed, 1073741824, Process, User,
               "Edge pairs one tableau test may join under role chains (0: none); a test that reaches it is undecided")
+KELMON_SWITCH(MaxTableauWork, "KELMON_MAX_TABLEAU_WORK", NumberTrimmed, 4294967296, Process, User,
+              "Rule steps (each one plus the degree it reads) one tableau test may take (0: none); reached: undecided")
 KELMON_SWITCH(NominalFirst, "KELMON_NOMINAL_FIRST", OnlyForOne, 0, Process, Heuristic,
               "1 branches on disjunctions with a nominal operand first and grows no successor before them")
 KELMON_SWITCH(MaxTrialMerge, "KELMON_MAX_TRIAL_MERGE", OnUnlessZero, 0, Use, Heuristic,
