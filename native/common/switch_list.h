@@ -80,8 +80,8 @@ KELMON_SWITCH(NominalFirst, "KELMON_NOMINAL_FIRST", OnlyForOne, 0, Process, Heur
               "1 branches on disjunctions with a nominal operand first and grows no successor before them")
 KELMON_SWITCH(MaxTrialMerge, "KELMON_MAX_TRIAL_MERGE", OnUnlessZero, 0, Use, Heuristic,
               "At-most merges are tried and rolled back to learn why none is possible; 0 does not try them")
-KELMON_SWITCH(TableauCliques, "KELMON_TABLEAU_CLIQUES", OnlyForOne, 0, Use, Heuristic,
-              "1: the tableau closes a symmetric transitive role by joining its cliques, not its edges two by two")
+KELMON_SWITCH(TableauCliques, "KELMON_TABLEAU_CLIQUES", OnUnlessZero, 0, Use, Heuristic,
+              "The tableau closes a symmetric transitive role by joining its cliques; 0 joins its edges two by two")
 
 // --- hypertableau engine
 KELMON_SWITCH(HyperMaxNodes, "KELMON_HYPER_MAX_NODES", NumberTrimmed, 1000000, Process, User,

@@ -22,9 +22,9 @@ struct CompletionOptions {
   std::uint64_t max_work = std::uint64_t{1} << 32;
   // A symmetric transitive role's closure is made by joining whole cliques
   // when an edge links two of them, not by joining its edges two by two.
-  // Off by default: the chain-pair budget is what ends a long search over
-  // large cliques, and joined cliques spend little of it.
-  bool clique_joining = false;
+  // A long search over large cliques is ended by the work budget, which
+  // counts the joins and every rule's steps.
+  bool clique_joining = true;
   // The disjunction scan prefers a disjunction with a nominal operand, and
   // the generating rules wait for such disjunctions.
   bool nominal_first = false;
