@@ -4,7 +4,7 @@ tableau alone. Joined clique by clique the closure costs about half the
 square of the clique in pairs, joined semi-naively edge by edge about fifteen
 times its cube; either way the answers are exact under an ample budget, and a
 budget too small to build it must leave every answer flagged, never a
-complete one. The budget counts work, not time, so no answer depends on the
+complete one. The budgets count work, not time, so no answer depends on the
 machine's speed."""
 
 import os
@@ -60,3 +60,18 @@ def test_spent_budget_is_flagged(tmp_path, extra, call, query, expected, cliques
                                           {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": TINY,
                                            "KELMON_TABLEAU_CLIQUES": cliques})
     assert warned and all("bound" in w for w in warned), (answer, warned)
+
+
+# The work budget counts every rule step, not only chain pairs: with the pair
+# budget lifted it alone ends the search, flagged, and an ample one decides.
+@pytest.mark.parametrize("cliques", CLIQUES)
+@pytest.mark.parametrize("work, exact", [("1000", False), ("1000000000", True)], ids=["tiny_work", "ample_work"])
+@pytest.mark.parametrize("extra, call, query, expected", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
+def test_work_budget_alone_ends_or_decides(tmp_path, extra, call, query, expected, cliques, work, exact):
+    answer, warned = answer_without_clock(call, variant(tmp_path, extra), query,
+                                          {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": "0",
+                                           "KELMON_MAX_TABLEAU_WORK": work, "KELMON_TABLEAU_CLIQUES": cliques})
+    if exact:
+        assert (answer, warned) == (expected, [])
+    else:
+        assert warned and all("bound" in w for w in warned), (answer, warned)

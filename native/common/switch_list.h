@@ -74,12 +74,14 @@ KELMON_SWITCH(MaxNodes, "KELMON_MAX_NODES", NumberTrimmed, 50000, Process, User,
               "Node limit of one tableau test (0: none); a test that reaches it is undecided")
 KELMON_SWITCH(MaxChainPairs, "KELMON_MAX_CHAIN_PAIRS", NumberTrimmed, 1073741824, Process, User,
               "Edge pairs one tableau test may join under role chains (0: none); a test that reaches it is undecided")
+KELMON_SWITCH(MaxTableauWork, "KELMON_MAX_TABLEAU_WORK", NumberTrimmed, 4294967296, Process, User,
+              "Rule steps (each one plus the degree it reads) one tableau test may take (0: none); reached: undecided")
 KELMON_SWITCH(NominalFirst, "KELMON_NOMINAL_FIRST", OnUnlessZero, 0, Process, Heuristic,
               "Branches on disjunctions with a nominal operand first and grows no successor before them; 0 turns it off")
 KELMON_SWITCH(MaxTrialMerge, "KELMON_MAX_TRIAL_MERGE", OnUnlessZero, 0, Use, Heuristic,
               "At-most merges are tried and rolled back to learn why none is possible; 0 does not try them")
-KELMON_SWITCH(TableauCliques, "KELMON_TABLEAU_CLIQUES", OnlyForOne, 0, Use, Heuristic,
-              "1: the tableau closes a symmetric transitive role by joining its cliques, not its edges two by two")
+KELMON_SWITCH(TableauCliques, "KELMON_TABLEAU_CLIQUES", OnUnlessZero, 0, Use, Heuristic,
+              "The tableau closes a symmetric transitive role by joining its cliques; 0 joins its edges two by two")
 
 // --- hypertableau engine
 KELMON_SWITCH(HyperMaxNodes, "KELMON_HYPER_MAX_NODES", NumberTrimmed, 1000000, Process, User,

@@ -37,6 +37,7 @@ completion::CompletionOptions completion_options_from_switches() {
   completion::CompletionOptions o;
   o.max_nodes = switch_number(SwitchId::MaxNodes);
   o.max_chain_pairs = switch_number(SwitchId::MaxChainPairs);
+  o.max_work = switch_number(SwitchId::MaxTableauWork);
   o.nominal_first = switch_flag(SwitchId::NominalFirst);
   o.max_trial_merge = switch_flag(SwitchId::MaxTrialMerge);
   o.clique_joining = switch_flag(SwitchId::TableauCliques);

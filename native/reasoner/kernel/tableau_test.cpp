@@ -238,8 +238,9 @@ std::optional<TestAnswer> test_from_base(const PreparedReasoner& r, const AboxBa
   ctx.deadline = request.deadline;
   ctx.timed_out = false;
   ctx.bound_hit = false;
-  // Each test has the whole chain-pair budget, whatever building the base cost.
+  // Each test has the whole chain-pair and work budgets, whatever building the base cost.
   ctx.chain_pairs = 0;
+  ctx.work = 0;
   ctx.abandon_state = completion::EarlyAbandon::Off;
   const NodeId test_node = ctx.add_trailed_node(std::nullopt, std::nullopt);
   ctx.add_label(test_node, test_concept, completion::DepSet{});

@@ -269,8 +269,8 @@ bool TableauContext::indirectly_blocked(NodeId x) const {
   return false;
 }
 
-bool TableauContext::role_matches(std::uint32_t direction, RoleId edge_role, std::uint32_t wanted_inverse,
-                                  RoleId wanted) const {
+bool TableauContext::role_matches_memo(std::uint32_t direction, RoleId edge_role, std::uint32_t wanted_inverse,
+                                       RoleId wanted) const {
   constexpr std::uint32_t kRowLimit = 1u << 16;
   const std::size_t width =
       std::max<std::size_t>(role_hierarchy ? role_hierarchy->role_count() : 0, reverse_super_rows.size());

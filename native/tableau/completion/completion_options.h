@@ -14,11 +14,17 @@ struct CompletionOptions {
   // the cube of a clique that transitive roles make, where the node count
   // stays small. 0 is no limit.
   std::uint64_t max_chain_pairs = std::uint64_t{1} << 30;
+  // The most work one search may do, in steps: every rule applied at a node
+  // (one plus the node's degree, the edges the rule reads), every label and
+  // edge added, every edge pair a chain or clique join looks at. A search
+  // over large cliques can run long while it builds few nodes and joins few
+  // chain pairs; this ends it whatever its rules spend. 0 is no limit.
+  std::uint64_t max_work = std::uint64_t{1} << 32;
   // A symmetric transitive role's closure is made by joining whole cliques
   // when an edge links two of them, not by joining its edges two by two.
-  // Off by default: the chain-pair budget is what ends a long search over
-  // large cliques, and joined cliques spend little of it.
-  bool clique_joining = false;
+  // A long search over large cliques is ended by the work budget, which
+  // counts the joins and every rule's steps.
+  bool clique_joining = true;
   // The disjunction scan prefers a disjunction with a nominal operand, and
   // the generating rules wait for such disjunctions. A nominal choice made
   // after the choices of unrelated nodes sends every failed pick back over

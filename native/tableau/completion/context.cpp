@@ -156,6 +156,7 @@ bool TableauContext::add_label(NodeId id, ConceptId concept_id, std::span<const 
   GraphNode& n = node(id);
   auto it = std::lower_bound(n.labels.begin(), n.labels.end(), concept_id);
   if (it != n.labels.end() && *it == concept_id) return false;
+  ++work;
   const auto pos = it - n.labels.begin();
   n.labels.insert(it, concept_id);
   n.label_deps.insert(n.label_deps.begin() + pos, DepSet::from_slice(deps));
@@ -180,6 +181,7 @@ bool TableauContext::add_label(NodeId id, ConceptId concept_id, std::span<const 
 
 void TableauContext::add_edge(NodeId from, RoleId role, NodeId to, std::span<const std::uint32_t> deps) {
   invariant(to < graph.nodes.size(), "node id out of range");
+  ++work;
   DepSet d = DepSet::from_slice(deps);
   GraphNode& f = node(from);
   f.edges.push_back({role, to});

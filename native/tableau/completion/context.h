@@ -94,7 +94,16 @@ class TableauContext {
   // Edge pairs the role-chain rule joined over the context's life, against
   // options.max_chain_pairs.
   std::uint64_t chain_pairs = 0;
+  // Steps taken over the context's life, against options.max_work.
+  std::uint64_t work = 0;
   bool chain_budget_spent() const { return options.max_chain_pairs != 0 && chain_pairs > options.max_chain_pairs; }
+  bool work_spent() const { return options.max_work != 0 && work > options.max_work; }
+  // Either budget gone: the search ends undecided.
+  bool budget_spent() const { return chain_budget_spent() || work_spent(); }
+  void spend_chain_pairs(std::uint64_t pairs) {
+    chain_pairs += pairs;
+    work += pairs;
+  }
   // Bumped by every change to the graph (and every undo): the blocking memo
   // is valid while it stands still.
   std::uint64_t graph_version = 1;
@@ -155,7 +164,17 @@ class TableauContext {
   // Below a directly blocked node: no model reads it, so no rule and no
   // choice needs to touch it.
   bool indirectly_blocked(NodeId node) const;
-  bool role_matches(std::uint32_t direction, RoleId edge_role, std::uint32_t wanted_inverse, RoleId wanted) const;
+  // Inline: the rules ask it once per edge they scan, and a clique member
+  // has an edge to every other member. A known answer is read from the memo;
+  // the first ask fills it.
+  bool role_matches(std::uint32_t direction, RoleId edge_role, std::uint32_t wanted_inverse, RoleId wanted) const {
+    const auto& rows = match_rows_[direction == wanted_inverse ? 0 : 1];
+    if (wanted.v < rows.size()) {
+      const auto& row = rows[wanted.v];
+      if (edge_role.v < row.size() && row[edge_role.v] != 0) return row[edge_role.v] == 2;
+    }
+    return role_matches_memo(direction, edge_role, wanted_inverse, wanted);
+  }
   bool has_label_or_told(NodeId node, ConceptId concept_id) const;
   // Whether adding the concept to a node makes the node grow successors:
   // an existential or at-least restriction in it, through conjunctions and the
@@ -217,6 +236,7 @@ class TableauContext {
   void held_off_after_edge(NodeId from, RoleId role, NodeId to);
   void held_off_after_label(NodeId node, ConceptId concept_id);
   bool held_off_kept() const { return held_off_scan_version_ == structure_version_ && !held_off_; }
+  bool role_matches_memo(std::uint32_t direction, RoleId edge_role, std::uint32_t wanted_inverse, RoleId wanted) const;
   bool role_matches_uncached(std::uint32_t direction, RoleId edge_role, std::uint32_t wanted_inverse,
                              RoleId wanted) const;
   mutable bool held_off_ = false;

@@ -234,7 +234,7 @@ bool join_cliques(TableauContext& ctx, RoleId r, NodeId y, NodeId f, const DepSe
     std::swap(y, f);
     std::swap(ly, lf);
   }
-  ctx.chain_pairs += big.size() * small.size();
+  ctx.spend_chain_pairs(big.size() * small.size());
   const NodeId leader = ly != kNoClique ? ly : y;
   // Copied first: the members' deps point into edge lists that grow below.
   std::vector<std::pair<NodeId, DepSet>> a, b;
@@ -311,7 +311,7 @@ bool apply_role_chain_rule(TableauContext& ctx, NodeId y) {
     return false;
   // Cliques first: the edges they add at y are fresh to the other chains below.
   const bool joined = join_fresh_cliques(ctx, y);
-  if (ctx.chain_budget_spent()) return joined;
+  if (ctx.budget_spent()) return joined;
   const GraphNode& n = ctx.node(y);
   const auto out_count = static_cast<std::uint32_t>(n.edges.size());
   const auto in_count = static_cast<std::uint32_t>(n.in_edges.size());
@@ -341,7 +341,7 @@ bool apply_role_chain_rule(TableauContext& ctx, NodeId y) {
     const PackedPairSet& present = fixed_is_from ? fixed_keys.out : fixed_keys.in;
     for (const ChainLink& other : others) {
       if (!with_fresh && other.fresh) continue;
-      ++ctx.chain_pairs;
+      ctx.spend_chain_pairs(1);
       if (present.contains(pack_pair(t.id.v, other.far))) continue;
       const NodeId from = fixed_is_from ? fixed.far : other.far;
       const NodeId to = fixed_is_from ? other.far : fixed.far;
@@ -358,12 +358,12 @@ bool apply_role_chain_rule(TableauContext& ctx, NodeId y) {
     // old first links (the pairs of two new links were joined just before).
     for (const ChainLink& f : firsts) {
       if (!f.fresh) continue;
-      if (ctx.deadline_passed() || ctx.chain_budget_spent()) return joined;
+      if (ctx.deadline_passed() || ctx.budget_spent()) return joined;
       join_all(chain, f, true, seconds, true);
     }
     for (const ChainLink& s : seconds) {
       if (!s.fresh) continue;
-      if (ctx.deadline_passed() || ctx.chain_budget_spent()) return joined;
+      if (ctx.deadline_passed() || ctx.budget_spent()) return joined;
       join_all(chain, s, false, firsts, false);
     }
   }

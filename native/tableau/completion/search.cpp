@@ -63,7 +63,7 @@ bool memory_due() {
 }
 
 Bound check_bounds(TableauContext& ctx, std::uint64_t limit) {
-  if (ctx.graph.size() > limit || memory_due() || ctx.chain_budget_spent()) return Bound::NodeLimit;
+  if (ctx.graph.size() > limit || memory_due() || ctx.budget_spent()) return Bound::NodeLimit;
   if (deadline_due(ctx)) return Bound::Deadline;
   return Bound::None;
 }
@@ -86,6 +86,10 @@ Bound dirty_pass(TableauContext& ctx, std::uint64_t limit, bool& changed) {
     // A merged node's labels and edges live on in its survivor; expanding it
     // again would grow successors from a node without edges.
     if (ctx.node(x).merged_into) continue;
+    // A rule at x reads x's edges: its step costs one plus x's degree, so the
+    // work budget ends a search over large cliques as soon as one over many
+    // small nodes.
+    const std::uint64_t step = 1 + ctx.node(x).edges.size() + ctx.node(x).in_edges.size();
     for (NodeRule rule : kCheckedRules) {
       if (Bound b = check_bounds(ctx, limit); b != Bound::None) {
         ctx.mark_dirty(x);
@@ -94,6 +98,7 @@ Bound dirty_pass(TableauContext& ctx, std::uint64_t limit, bool& changed) {
       // Only a changed edge nearby gives the role-chain rule work; only a
       // changed label (or edge) gives the others work.
       if (!(bits & (rule == apply_role_chain_rule ? kDirtyEdges : kDirtyRules))) continue;
+      ctx.work += step;
       changed |= rule(ctx, x);
     }
     if (!(bits & kDirtyRules)) continue;
@@ -101,6 +106,7 @@ Bound dirty_pass(TableauContext& ctx, std::uint64_t limit, bool& changed) {
       ctx.mark_dirty(x);
       return b;
     }
+    ctx.work += step * std::size(kFinalRules);
     for (NodeRule rule : kFinalRules) changed |= rule(ctx, x);
   }
   return Bound::None;
@@ -117,6 +123,7 @@ Bound quiescent_sweep(TableauContext& ctx, std::uint64_t limit, bool& changed) {
     if (Bound b = check_bounds(ctx, limit); b != Bound::None) return b;
     ctx.clear_dirty(x, kDirtySweep);
     if (ctx.node(x).merged_into) continue;
+    ctx.work += 2;
     changed |= apply_global_disjunction_rule(ctx, x);
     changed |= apply_deferred_disjunction_rule(ctx, x);
   }

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UseCase{"seed_closure_empty", SwitchId::HyperSeedClosure, "", seed_closure, true},
                       UseCase{"clique_joining_zero", SwitchId::HyperCliques, "0", clique_joining, false},
                       UseCase{"clique_joining_one", SwitchId::HyperCliques, "1", clique_joining, true},
-                      UseCase{"tableau_cliques_unset", SwitchId::TableauCliques, nullptr, tableau_cliques, false},
+                      UseCase{"tableau_cliques_unset", SwitchId::TableauCliques, nullptr, tableau_cliques, true},
                       UseCase{"tableau_cliques_one", SwitchId::TableauCliques, "1", tableau_cliques, true},
                       UseCase{"tableau_cliques_zero", SwitchId::TableauCliques, "0", tableau_cliques, false},
                       UseCase{"reseed_probe_unset", SwitchId::ReseedProbe, nullptr, reseed_probe, false},

@@ -328,5 +328,82 @@ TEST(Search, ancestry_with_defined_parent_classes_ends_in_a_small_model) {
   }
 }
 
+// n relatives in one clique of a symmetric transitive role, each made one of
+// two kinds by a choice; `closing` denies the last one to the first, which
+// only the closure links.
+std::string relatives(int n, bool closing) {
+  std::string body =
+      "SymmetricObjectProperty(:rel) TransitiveObjectProperty(:rel)"
+      "SubClassOf(:Person ObjectUnionOf(:Man :Woman)) DisjointClasses(:Man :Woman)"
+      "SubClassOf(:Man ObjectAllValuesFrom(:rel :Person)) SubClassOf(:Woman ObjectAllValuesFrom(:rel :Person))\n";
+  for (int i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    body += "ClassAssertion(:Person :p" + k + ")\n";
+    if (i + 1 < n) body += "ObjectPropertyAssertion(:rel :p" + k + " :p" + std::to_string(i + 1) + ")\n";
+  }
+  if (closing)
+    body += "ClassAssertion(:Last :p" + std::to_string(n - 1) +
+            ") ClassAssertion(ObjectAllValuesFrom(:rel ObjectComplementOf(:Last)) :p0)\n";
+  return body;
+}
+
+// The work budget ends a search that neither the node limit nor the chain-pair
+// budget ends (joined cliques spend few pairs): undecided with a small budget,
+// never a verdict, and the same search decides with an ample one.
+struct WorkBudgetRow {
+  bool closing;
+  bool cliques;
+  std::uint64_t max_work;
+  Tag expected;
+};
+
+class WorkBudget : public ::testing::TestWithParam<WorkBudgetRow> {};
+
+TEST_P(WorkBudget, ends_the_search_undecided_or_lets_it_decide) {
+  const WorkBudgetRow row = GetParam();
+  Kb kb(relatives(40, row.closing));
+  auto ctx = kb.context(false);
+  ctx->options.clique_joining = row.cliques;
+  ctx->options.max_nodes = 0;
+  ctx->options.max_chain_pairs = 0;
+  ctx->options.max_work = row.max_work;
+  EXPECT_EQ(search(*ctx, 100'000).tag, row.expected);
+  if (row.expected == Tag::NodeLimit) {
+    EXPECT_TRUE(ctx->work_spent());
+    // A step may overrun: one rule call, at most the whole closure of 40.
+    EXPECT_LE(ctx->work, row.max_work + 4 * 40 * 40);
+  } else {
+    EXPECT_FALSE(ctx->work_spent());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, WorkBudget,
+    ::testing::Values(WorkBudgetRow{false, true, 200, Tag::NodeLimit}, WorkBudgetRow{true, true, 200, Tag::NodeLimit},
+                      WorkBudgetRow{false, false, 200, Tag::NodeLimit},
+                      WorkBudgetRow{true, false, 200, Tag::NodeLimit},
+                      WorkBudgetRow{false, true, 10'000'000, Tag::Sat}, WorkBudgetRow{true, true, 10'000'000, Tag::Clash},
+                      WorkBudgetRow{false, false, 10'000'000, Tag::Sat}, WorkBudgetRow{true, false, 10'000'000, Tag::Clash},
+                      WorkBudgetRow{false, true, 0, Tag::Sat}, WorkBudgetRow{true, true, 0, Tag::Clash}));
+
+// Each rule application counts, whatever it adds: a search that adds nothing
+// new still spends work on every pass over its dirty nodes.
+TEST(Search, work_grows_with_the_clique_and_counts_every_step) {
+  std::uint64_t spent[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    Kb kb(relatives(i == 0 ? 10 : 40, false));
+    auto ctx = kb.context(false);
+    ctx->options.clique_joining = true;
+    ctx->options.max_work = 0;
+    ASSERT_EQ(search(*ctx, 100'000).tag, Tag::Sat);
+    std::uint64_t edges = 0, labels = 0;
+    for (NodeId x = 0; x < ctx->graph.size(); ++x) edges += ctx->node(x).edges.size(), labels += ctx->node(x).labels.size();
+    // Every edge and label added, every chain pair, and the rule calls besides.
+    EXPECT_GT(ctx->work, edges + labels + ctx->chain_pairs);
+    spent[i] = ctx->work;
+  }
+  EXPECT_GT(spent[1], 4 * spent[0]);
+}
+
 }  // namespace
 }  // namespace kelmon::completion
