@@ -118,7 +118,7 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
   auto model = build_pseudo_model(*setup->prepared, call, options);
   if (!model) return std::unexpected(std::move(model.error()));
   std::optional<individuals::KbWorkBound> kb;
-  if (*model) kb = individuals::KbWorkBound{kb_test_work((*model)->work), setup->timeout_ms, call};
+  if (*model) kb = individuals::KbWorkBound{kb_test_work((*model)->work), setup->timeout_ms, call, (*model)->depth};
   for (std::uint32_t i = 0; i < n; ++i) {
     const PseudoLabel* label = model->has_value() && i < (*model)->labels.size() ? &(*model)->labels[i] : nullptr;
     if (label != nullptr && label->certain.contains(cls->v)) {

@@ -119,7 +119,8 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
   // that the tableau's search cannot finish in time.
   if (prepared.kb_clauses) {
     const std::uint64_t work = kb != nullptr ? kb->work : 0;
-    if (auto decided = kb_instance_test(*prepared.kb_clauses, individual.v, cls.v, deadline, KbDepth::Capped, work))
+    const KbDepth depth = kb != nullptr ? kb->depth : KbDepth::Capped;
+    if (auto decided = kb_instance_test(*prepared.kb_clauses, individual.v, cls.v, deadline, depth, work))
       return InstanceAnswer{*decided, false};
     // However the run stopped (its work, its deadline under load, its cap),
     // the tableau, which often decides at once where it thrashed, gets a

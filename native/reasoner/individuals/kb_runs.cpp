@@ -9,7 +9,7 @@ namespace kelmon::reasoner {
 
 namespace {
 
-constexpr std::uint64_t kBudget = 256;
+constexpr std::uint64_t kBudget = kKbDepthCap;
 
 // {a}(x) ∧ C(x) → ⊥ for every pair (a, C).
 std::vector<DlClause> keep_out_clauses(const KbClauseSet& kb_clauses, const std::vector<OpenPair>& pairs) {

@@ -52,6 +52,9 @@ struct SettledPairs {
 // however loaded the machine is; the call's own bound `call` also ends them.
 SettledPairs settle_open_pairs(const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call);
 
+// The usual cap of nested choices of a KB run.
+inline constexpr std::uint64_t kKbDepthCap = 256;
+
 // How deep a KB run may search: within the usual cap of nested choices, or
 // again past it when the cap stopped it (run_kb_engine), which costs a test
 // that another engine would settle at once the time of the deeper run.

@@ -12,7 +12,9 @@ Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& pr
   const KbClauseSet& kb_clauses = *prepared.kb_clauses;
   HyperEngine engine = build_kb_engine(kb_clauses);
   bound_kb_run_by_work(engine, kb_clauses);
-  switch (engine.run(256, deadline)) {
+  // A model of more individuals than the cap of nested choices needs a choice
+  // on each: past the cap the run goes on, within the same work bound.
+  switch (run_kb_engine(engine, kb_clauses, deadline)) {
     case HyperOutcome::Sat: break;
     case HyperOutcome::Unsat: return std::unexpected(ReasonerError(Inconsistent{}));
     case HyperOutcome::Stalled: return std::nullopt;
@@ -21,6 +23,7 @@ Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& pr
   PseudoModel model;
   model.labels.resize(kb_clauses.individual_count);
   model.work = engine.work_spent();
+  model.depth = engine.stats().max_depth > kKbDepthCap ? KbDepth::PastCap : KbDepth::Capped;
   for (std::uint32_t i = 0; i < kb_clauses.individual_count; ++i) {
     PseudoLabel& label = model.labels[i];
     if (auto labels = engine.labels_of(i)) label.possible.insert(labels->begin(), labels->end());

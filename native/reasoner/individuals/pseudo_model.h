@@ -10,6 +10,7 @@
 
 #include "common/reasoner_error.h"
 #include "reasoner/individuals/instance_test.h"
+#include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 
 namespace kelmon::reasoner {
@@ -22,10 +23,14 @@ struct PseudoLabel {
 struct PseudoModel {
   std::vector<PseudoLabel> labels;  // indexed by IndividualId
   std::uint64_t work = 0;           // what the run that found it did (HyperEngine::work_spent)
+  // Whether it took more nested choices than the usual cap: then so may a
+  // test's run over the same ABox.
+  KbDepth depth = KbDepth::Capped;
 };
 
-// One KB run (budget 256, bounded by work that grows with the ABox, and by
-// the caller's deadline: a work item may cost as much as the individuals a
+// One KB run (run_kb_engine: past the cap of nested choices when the cap stops
+// it, as a model of many individuals needs; bounded by work that grows with
+// the ABox, and by the caller's deadline: a work item may cost as much as the individuals a
 // transitive role joins) over the prepared reasoner's KB clause set. None when the pseudo_model
 // option is off, there is no KB clause set (no assertion, or the KB run is off),
 // the run finds no model, or the clause set leaves something out (its model

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reasoner/individuals/instance_test.h"
+#include "reasoner/individuals/kb_runs.h"
 
 namespace kelmon::reasoner::individuals {
 
@@ -25,6 +26,7 @@ struct KbWorkBound {
   std::uint64_t work = 0;
   std::optional<std::uint64_t> timeout_ms;
   Deadline call;
+  KbDepth depth = KbDepth::Capped;  // as deep as the model's run went
 };
 
 // test_instance with the individual's told types given; `kb` as above, or

@@ -15,6 +15,8 @@
 #include "reasoner/classify/taxonomy.h"
 #include "reasoner/individuals/instance_retrieval.h"
 #include "reasoner/individuals/internal/told_types.h"
+#include "reasoner/individuals/kb_runs.h"
+#include "reasoner/individuals/pseudo_model.h"
 #include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/prepared_reasoner.h"
 #include "saturation/saturation.h"
@@ -145,6 +147,43 @@ TEST(Realize, PseudoModelOnlyOnTheTableauRouteAndOnlyWhenOn) {
                              read_kernel_options(), read_classify_options(), read_service_options());
   ASSERT_TRUE(el);
   EXPECT_FALSE(el->pseudo_model_used);
+}
+
+// Every individual of the ABox holds a choice of its own, so that a model of
+// it takes more nested choices than a KB run's usual cap: x_i ∈ A ⊔ B, the
+// even ones also ∉ A (so in B), and A ⊑ C. AB ≡ A ⊔ B holds of each.
+std::string many_choices_abox(std::uint32_t n) {
+  std::string axioms = "EquivalentClasses(:AB ObjectUnionOf(:A :B)) SubClassOf(:A :C)";
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::string x = ":x" + std::to_string(i);
+    axioms += " ClassAssertion(ObjectUnionOf(:A :B) " + x + ")";
+    if (i % 2 == 0) axioms += " ClassAssertion(ObjectComplementOf(:A) " + x + ")";
+  }
+  return axioms;
+}
+
+TEST(Realize, APseudoModelPastTheCapOfChoicesIsFoundAndReadSoundly) {
+  constexpr std::uint32_t kIndividuals = 2 * kKbDepthCap + 64;  // the odd ones alone take a choice each
+  // Unbounded tests: the answer may not depend on the machine's speed.
+  ScopedEnv t("KELMON_REALIZE_PAIR_TIMEOUT_MS", "0");
+  const InternalOntology ir = ontology(many_choices_abox(kIndividuals));
+  // The model is there, and it went past the cap: a capped run stops short of one.
+  auto prepared = prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
+  ASSERT_TRUE(prepared);
+  auto model = build_pseudo_model(**prepared, std::nullopt, read_service_options());
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(model->has_value());
+  EXPECT_EQ((*model)->depth, KbDepth::PastCap);
+  // A type its model holds by a choice (A, C on the odd ones) is no entailment; B on the even ones is.
+  auto r = realize_internal(ir, read_kernel_options(), read_classify_options(), read_service_options());
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->pseudo_model_used);
+  EXPECT_FALSE(r->any_timed_out);
+  ASSERT_EQ(r->individuals.size(), kIndividuals);
+  for (std::uint32_t i = 0; i < kIndividuals; ++i) {
+    const std::string x = "http://x/x" + std::to_string(i);
+    EXPECT_EQ(short_names(r->types_of(x)), i % 2 == 0 ? "AB B" : "AB") << x;
+  }
 }
 
 TEST(Realize, ChoosesItsRoute) {
