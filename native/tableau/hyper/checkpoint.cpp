@@ -19,6 +19,7 @@ void HyperEngine::set_parent(std::uint32_t f, std::uint32_t e) {
   parent_of[f] = e;
   parents_changed_ = merges_seen_ = true;
   nodes.touched().insert(f);
+  nodes.block_touched().insert(f);
 }
 
 Checkpoint HyperEngine::checkpoint() {
@@ -47,6 +48,7 @@ void HyperEngine::restore(Checkpoint cp) {
     if (node < cp.parents) {
       parent_of[node] = old;
       nodes.touched().insert(node);
+      nodes.block_touched().insert(node);
       parents_changed_ = true;
     }
     parent_changes.pop_back();

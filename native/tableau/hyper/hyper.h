@@ -55,7 +55,8 @@ struct HyperStats {
   std::uint64_t blocked = 0;
   std::uint64_t double_blocking_tests = 0;
   std::uint64_t blocking_comparisons = 0;
-  std::uint64_t blocking_passes = 0;  // passes over the whole graph that recomputed the block status
+  std::uint64_t blocking_passes = 0;  // computations of the block status
+  std::uint64_t held_off_passes = 0;  // ... that found blocking held off
   std::uint64_t lookahead_probes = 0;
   std::uint64_t lookahead_pruned = 0;
   std::uint64_t lookahead_forced = 0;
@@ -561,7 +562,20 @@ class HyperEngine {
   // over an in-edge, only one that is not below a blocked node.
   bool has_role_neighbour_with(std::uint32_t y, std::uint32_t dir, std::uint32_t role, std::uint32_t concept_);
   std::uint32_t create_successor(std::uint32_t parent, std::uint32_t dir, std::uint32_t role, const LevelMask& mask);
+  // The block status, brought up to date from the nodes changed since it was
+  // last computed (block_status.cpp).
   void refresh_block_status();
+  void update_block_keys();
+  // Drops every record of the upkeep: the next update looks at every node.
+  void reset_block_keys();
+  std::uint32_t block_labels_id(const std::vector<std::uint32_t>& labels);
+  void block_group_leave(std::uint32_t node);
+  void block_group_join(std::uint32_t node);
+  // Marks for another look the tree nodes whose parent is `node` or a node merged into it, past `above`.
+  void dirty_children_of_class(std::uint32_t node, std::uint32_t above);
+  // The block status by one pass over the whole graph in id order, as it is
+  // defined; true when blocking is held off (and `out` all open).
+  bool block_status_by_scan(std::vector<std::uint8_t>& out) const;
   // A root or ABox node, or one carrying a nominal of the nominal range.
   bool names_individual(std::uint32_t node) const;
   // Carries a nominal of the nominal range.
@@ -570,8 +584,10 @@ class HyperEngine {
   // Some live tree node has `node` as its parent.
   bool has_own_subtree(std::uint32_t node) const;
   // Some node naming an individual has an at-most restriction over a tree
-  // node that is not its child.
-  bool individual_counts_tree_nodes() const;
+  // node that is not its child: among the nodes kept in block_counting_, or
+  // among every node with `whole_graph`.
+  bool individual_counts_tree_nodes(bool whole_graph) const;
+  bool counts_tree_node(std::uint32_t individual) const;
   // A necessary condition of individual_counts_tree_nodes, cheaper to test.
   bool tree_node_meets_counting_individual() const;
   // The at-most restrictions of r and everything r and the successors rest on.
@@ -580,9 +596,57 @@ class HyperEngine {
   std::uint64_t block_status_version = ~std::uint64_t{0};
   std::vector<std::uint8_t> block_status;  // 0 open, 1 blocked, 2 below a blocked node
   bool block_status_frozen = false;
-  PackedPairMap<std::vector<std::uint32_t>> open_by_key;  // scratch of refresh_block_status
-  std::vector<std::uint64_t> block_label_hash_;   // scratch of refresh_block_status, by node
-  std::vector<std::uint8_t> block_label_hashed_;  // 1 where block_label_hash_ is filled in
+  // The upkeep of the block status. A node's status reads its own labels,
+  // parent edge and representative, its parent's representative and that
+  // one's labels, the status of both (when older), and which older open
+  // nodes share its key: the nodes changed since the last update are looked
+  // at again, and from them, in id order, the younger nodes whose inputs
+  // their new status or key changed.
+  struct LabelsHash {
+    std::size_t operator()(const std::vector<std::uint32_t>& v) const {
+      std::uint64_t h = v.size();
+      for (std::uint32_t l : v) h = hash_step(h, l);
+      return static_cast<std::size_t>(hash_finish(h));
+    }
+  };
+  // (parent dir, parent role, labels' id, parent's labels' id)
+  using BlockKey = std::array<std::uint32_t, 4>;
+  struct BlockKeyHash {
+    std::size_t operator()(const BlockKey& k) const {
+      std::uint64_t h = 0;
+      for (std::uint32_t w : k) h = hash_step(h, w);
+      return static_cast<std::size_t>(hash_finish(h));
+    }
+  };
+  // Label sets by exact value: equal ids mean equal labels.
+  tsl::robin_map<std::vector<std::uint32_t>, std::uint32_t, LabelsHash> block_label_ids_;
+  // By key: the nodes that may block with it (open tree nodes below no
+  // blocked node), ascending; the first is open, the others blocked.
+  tsl::robin_map<BlockKey, std::vector<std::uint32_t>, BlockKeyHash> block_groups_;
+  // By node, as of the last update.
+  std::vector<BlockKey> block_key_;           // where block_member_
+  std::vector<std::uint8_t> block_member_;    // in the group of its key
+  std::vector<std::uint8_t> block_status_kept_;  // the status, blocking not held off
+  std::vector<std::uint32_t> block_lid_;      // its labels' id
+  std::vector<std::uint32_t> block_parent_;   // the tree parent it is listed under (~0: none)
+  std::vector<std::uint32_t> block_up_;       // the parent_of it is listed under
+  std::vector<std::vector<std::uint32_t>> block_children_;  // tree nodes whose parent it is
+  std::vector<std::vector<std::uint32_t>> block_merged_;    // nodes whose parent_of it is
+  IdSet block_counting_;  // representatives naming an individual with an at-most record
+  IdSet block_dirty_;
+  std::vector<std::uint32_t> block_moved_;  // scratch: nodes whose labels or representative changed
+  std::vector<std::uint32_t> block_walk_;   // scratch of dirty_children_of_class
+  std::size_t block_size_ = 0;              // nodes at the last update
+  bool block_keys_built_ = false;
+  NominalRange block_nominals_;             // nominal_range at the last update
+
+ public:
+  // Every computation of the block status is compared with a pass over the
+  // whole graph (block_status_by_scan): an invariant failure when they differ.
+  // For the tests; each computation then costs the whole graph again.
+  bool check_block_status = false;
+
+ private:
   struct Candidate {
     std::uint64_t clause = 0;
     std::uint32_t node = 0;

@@ -10,6 +10,7 @@ void NodeStore::push_back(HyperNode node) {
   stamp_.push_back(0);
   version_.push_back(++next_version_);
   touched_.insert(nodes_.size() - 1);
+  block_touched_.insert(nodes_.size() - 1);
   if (tracking_) {
     if (changed_flag_.size() < nodes_.size()) changed_flag_.resize(nodes_.size(), false);
     if (!changed_flag_[nodes_.size() - 1]) note_change(nodes_.size() - 1);
@@ -33,6 +34,7 @@ void NodeStore::clear() {
   stamp_.clear();
   version_.clear();
   touched_.resize(0);
+  block_touched_.resize(0);
 }
 
 void NodeStore::save(std::size_t i) {
@@ -54,6 +56,7 @@ void NodeStore::rewind(const Mark& m) {
   stamp_.resize(m.count);
   version_.resize(m.count);
   touched_.resize(m.count);
+  block_touched_.resize(m.count);
   // Newest first, so a node saved under several marks ends at its oldest copy.
   while (log_.size() > m.log_size) {
     Saved& s = log_.back();
@@ -62,6 +65,7 @@ void NodeStore::rewind(const Mark& m) {
       stamp_[s.index] = s.stamp;
       version_[s.index] = s.version;
       touched_.insert(s.index);
+      block_touched_.insert(s.index);
     }
     log_.pop_back();
   }

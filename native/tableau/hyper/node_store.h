@@ -36,6 +36,7 @@ class NodeStore {
     if (!frames_.empty() && i < frames_.back().count && stamp_[i] != frames_.back().stamp) save(i);
     if (tracking_ && !changed_flag_[i]) note_change(i);
     touched_.insert(i);
+    block_touched_.insert(i);
     version_[i] = ++next_version_;
     return nodes_[i];
   }
@@ -52,6 +53,9 @@ class NodeStore {
   // The nodes changed, made or brought back by a rewind since the owner last
   // cleared the set: what the search's worklists must look at again.
   IdSet& touched() { return touched_; }
+  // The same, kept apart for the block status, which catches up at other
+  // times than the worklists do.
+  IdSet& block_touched() { return block_touched_; }
   void push_back(HyperNode node);
   // Only while no mark is open: there is nothing to go back to.
   void clear();
@@ -91,6 +95,7 @@ class NodeStore {
   std::vector<std::uint32_t> changed_;
   std::vector<bool> changed_flag_;  // by node id, as far as ids went
   IdSet touched_;
+  IdSet block_touched_;
 };
 
 }  // namespace kelmon

@@ -1,0 +1,310 @@
+// The block status with inverse roles: which tree nodes stand for a copy of
+// an older node (1), which lie below such a node (2), and which are open (0).
+// It is defined by one pass in id order (block_status_by_scan). Generating a
+// successor asks for it again, so it is kept up to date from the nodes
+// changed since it was last computed instead of being computed over the
+// whole graph each time.
+#include <algorithm>
+
+#include "common/invariant.h"
+#include "tableau/hyper/hyper.h"
+#include "tableau/hyper/internal/role_edge_walk.h"
+
+namespace kelmon {
+
+namespace {
+
+constexpr std::uint32_t kNoNode = ~std::uint32_t{0};
+
+void erase_value(std::vector<std::uint32_t>& list, std::uint32_t x) {
+  const auto it = std::find(list.begin(), list.end(), x);
+  if (it == list.end()) return;
+  *it = list.back();
+  list.pop_back();
+}
+
+}  // namespace
+
+bool HyperEngine::counts_tree_node(std::uint32_t x) const {
+  // The neighbours successors() would count, walked in place: this runs at
+  // every computation of the block status, over every such individual.
+  for (const CardRecord& rec : nodes[x].at_most) {
+    const bool counts = !hyper_internal::for_each_role_neighbour(*this, x, rec.dir, rec.role, [&](std::uint32_t raw) {
+      const std::uint32_t s = find(raw);
+      if (rec.qualified == 1 && !nodes[s].has_label(rec.concept_)) return true;
+      return names_individual(s) || find(nodes[s].parent) == x;
+    });
+    if (counts) return true;
+  }
+  return false;
+}
+
+// What individual_counts_tree_nodes looks for needs an edge between an open
+// tree node and an individual with an at-most restriction, other than the
+// edge to the tree node's parent. Edges are kept at both ends, so walking the
+// tree nodes' own edges finds every such pair; tree nodes have few edges,
+// while the individuals' lists hold every assertion, and on most graphs
+// (every one of wine's) there is no such edge at all.
+bool HyperEngine::tree_node_meets_counting_individual() const {
+  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
+    const std::uint32_t s = find(static_cast<std::uint32_t>(i));
+    if (nodes[s].is_tree == 0 || holds_nominal(s)) continue;
+    // The node itself or one merged into it: either may hold the edge's far end.
+    const std::uint32_t parent = find(nodes[s].parent);
+    for (const std::vector<HyperEdge>* edges : {&nodes[i].out_edges, &nodes[i].in_edges})
+      for (const HyperEdge& e : *edges) {
+        if (e.node >= nodes.size()) continue;
+        const std::uint32_t t = find(e.node);
+        if (t != parent && !nodes[t].at_most.empty() && names_individual(t)) return true;
+      }
+  }
+  return false;
+}
+
+bool HyperEngine::individual_counts_tree_nodes(bool whole_graph) const {
+  if (!whole_graph && block_counting_.empty()) return false;
+  if (!tree_node_meets_counting_individual()) return false;
+  if (!whole_graph) {
+    for (std::size_t x = block_counting_.next(0); x != IdSet::npos; x = block_counting_.next(x + 1))
+      if (counts_tree_node(static_cast<std::uint32_t>(x))) return true;
+    return false;
+  }
+  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
+    const auto x = static_cast<std::uint32_t>(i);
+    if (parent_of[x] != x || nodes[x].at_most.empty() || !names_individual(x)) continue;
+    if (counts_tree_node(x)) return true;
+  }
+  return false;
+}
+
+// One pass in id order: a tree node below a blocked node is blocked with
+// it; otherwise it is blocked by an older open node over the same parent
+// edge whose labels and parent's labels equal its own. A node naming an
+// individual is never blocked: the model has one of it, not a copy per
+// blocked node. For the same reason nothing is blocked while an individual's
+// at-most restriction counts a tree node other than its own children: the
+// copies a blocked node stands for could hold more such nodes, neighbours the
+// restriction never counted.
+bool HyperEngine::block_status_by_scan(std::vector<std::uint8_t>& out) const {
+  out.assign(nodes.size(), 0);
+  if (individual_counts_tree_nodes(true)) return true;
+  PackedPairMap<std::vector<std::uint32_t>> open_by_key;
+  auto labels_hash = [&](std::size_t i) {
+    std::uint64_t h = 0;
+    for (std::uint32_t l : nodes[i].labels) h = h * 0x9e3779b97f4a7c15ULL + l + 1;
+    return h;
+  };
+  auto key_of = [&](std::size_t i) {
+    const HyperNode& n = nodes[i];
+    std::uint64_t h = pack_pair(n.parent_dir, n.parent_role);
+    h = h * 0x9e3779b97f4a7c15ULL + labels_hash(i);
+    h = h * 0x9e3779b97f4a7c15ULL + 0xFFFFFFFFu;
+    return h * 0x9e3779b97f4a7c15ULL + labels_hash(find(n.parent));
+  };
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const HyperNode& n = nodes[i];
+    if (n.is_tree == 0 || parent_of[i] != i || names_individual(static_cast<std::uint32_t>(i))) continue;
+    if (out[n.parent] != 0 || out[find(n.parent)] != 0) {
+      out[i] = 2;
+      continue;
+    }
+    auto& same = open_by_key[key_of(i)];
+    const auto& parent_labels = nodes[find(n.parent)].labels;
+    for (std::uint32_t c : same) {
+      const HyperNode& cn = nodes[c];
+      if (cn.parent_dir == n.parent_dir && cn.parent_role == n.parent_role && cn.labels == n.labels &&
+          nodes[find(cn.parent)].labels == parent_labels) {
+        out[i] = 1;
+        break;
+      }
+    }
+    if (out[i] == 0) same.push_back(static_cast<std::uint32_t>(i));
+  }
+  return false;
+}
+
+void HyperEngine::refresh_block_status() {
+  if (block_status_frozen || (block_status_version == graph_version && block_status.size() == nodes.size())) return;
+  block_status_version = graph_version;
+  ++block_status_computations_;
+  ++stats_.blocking_passes;
+  update_block_keys();
+  blocking_held_off = individual_counts_tree_nodes(false);
+  if (blocking_held_off) {
+    ++stats_.held_off_passes;
+    block_status.assign(nodes.size(), 0);
+  } else {
+    block_status.assign(block_status_kept_.begin(), block_status_kept_.end());
+  }
+  if (check_block_status) {
+    std::vector<std::uint8_t> scanned;
+    const bool held = block_status_by_scan(scanned);
+    invariant(held == blocking_held_off && scanned == block_status,
+              "hyper: the kept block status differs from a pass over the whole graph");
+  }
+}
+
+void HyperEngine::reset_block_keys() {
+  block_label_ids_.clear();
+  block_groups_.clear();
+  block_key_.clear();
+  block_member_.clear();
+  block_status_kept_.clear();
+  block_lid_.clear();
+  block_parent_.clear();
+  block_up_.clear();
+  block_children_.clear();
+  block_merged_.clear();
+  block_counting_.resize(0);
+  block_dirty_.resize(0);
+  block_size_ = 0;
+}
+
+std::uint32_t HyperEngine::block_labels_id(const std::vector<std::uint32_t>& labels) {
+  const auto next = static_cast<std::uint32_t>(block_label_ids_.size());
+  return block_label_ids_.try_emplace(labels, next).first->second;
+}
+
+void HyperEngine::block_group_leave(std::uint32_t x) {
+  auto it = block_groups_.find(block_key_[x]);
+  invariant(it != block_groups_.end(), "hyper: a blocking group member without its group");
+  std::vector<std::uint32_t>& members = it.value();
+  const auto pos = std::lower_bound(members.begin(), members.end(), x);
+  invariant(pos != members.end() && *pos == x, "hyper: a blocking group lost a member");
+  const auto after = members.erase(pos);
+  // Only the next member can change: it is open now if x was the first.
+  if (after != members.end()) block_dirty_.insert(*after);
+  if (members.empty()) block_groups_.erase(it);
+  block_member_[x] = 0;
+}
+
+void HyperEngine::block_group_join(std::uint32_t x) {
+  std::vector<std::uint32_t>& members = block_groups_[block_key_[x]];
+  const auto pos = members.insert(std::lower_bound(members.begin(), members.end(), x), x);
+  // Only the next member can change: it is blocked now if x is the first.
+  if (pos + 1 != members.end()) block_dirty_.insert(*(pos + 1));
+  block_member_[x] = 1;
+}
+
+void HyperEngine::dirty_children_of_class(std::uint32_t x, std::uint32_t above) {
+  block_walk_.clear();
+  block_walk_.push_back(x);
+  while (!block_walk_.empty()) {
+    const std::uint32_t m = block_walk_.back();
+    block_walk_.pop_back();
+    for (std::uint32_t c : block_children_[m])
+      if (c > above || above == kNoNode) block_dirty_.insert(c);
+    for (std::uint32_t f : block_merged_[m]) block_walk_.push_back(f);
+  }
+}
+
+void HyperEngine::update_block_keys() {
+  const auto n = static_cast<std::uint32_t>(nodes.size());
+  IdSet& touched = nodes.block_touched();
+  const bool same_nominals = block_nominals_.enabled == nominal_range.enabled &&
+                             block_nominals_.first == nominal_range.first &&
+                             block_nominals_.count == nominal_range.count;
+  // Label sets long gone would pile up: past twice the nodes, start afresh.
+  if (!block_keys_built_ || !same_nominals || block_label_ids_.size() > 2 * std::size_t{n} + 1024) {
+    reset_block_keys();
+    block_keys_built_ = true;
+    block_nominals_ = nominal_range;
+    touched.resize(n);
+    touched.fill();
+  }
+  // Nodes a restore dropped: their groups' later members went with them.
+  for (std::size_t v = n; v < block_size_; ++v) {
+    const auto x = static_cast<std::uint32_t>(v);
+    if (block_member_[x] != 0) block_group_leave(x);
+    if (block_parent_[x] < n) erase_value(block_children_[block_parent_[x]], x);
+    if (block_up_[x] != x && block_up_[x] < n) erase_value(block_merged_[block_up_[x]], x);
+  }
+  const std::size_t old = std::min<std::size_t>(block_size_, n);
+  block_key_.resize(n);
+  block_member_.resize(n, 0);
+  block_status_kept_.resize(n, 0);
+  block_lid_.resize(n, kNoNode);
+  block_parent_.resize(n, kNoNode);
+  block_up_.resize(n);
+  for (std::size_t i = old; i < n; ++i) block_up_[i] = static_cast<std::uint32_t>(i);
+  block_children_.resize(n);
+  block_merged_.resize(n);
+  block_counting_.resize(n);
+  block_dirty_.resize(n);
+  block_size_ = n;
+
+  // The changed nodes: the lists they are in, their labels' id, and whether
+  // they are individuals the held-off test must look at.
+  block_moved_.clear();
+  for (std::size_t t = touched.next(0); t != IdSet::npos && t < n; t = touched.next(t + 1)) {
+    const auto x = static_cast<std::uint32_t>(t);
+    const HyperNode& node = nodes[x];
+    const std::uint32_t p = node.is_tree != 0 ? node.parent : kNoNode;
+    if (p != block_parent_[x]) {
+      if (block_parent_[x] < n) erase_value(block_children_[block_parent_[x]], x);
+      if (p != kNoNode) block_children_[p].push_back(x);
+      block_parent_[x] = p;
+    }
+    bool moved = false;
+    const std::uint32_t up = parent_of[x];
+    if (up != block_up_[x]) {
+      if (block_up_[x] != x && block_up_[x] < n) erase_value(block_merged_[block_up_[x]], x);
+      if (up != x) block_merged_[up].push_back(x);
+      block_up_[x] = up;
+      moved = true;
+    }
+    const std::uint32_t lid = block_labels_id(node.labels);
+    if (lid != block_lid_[x]) {
+      block_lid_[x] = lid;
+      moved = true;
+    }
+    if (up == x && !node.at_most.empty() && names_individual(x))
+      block_counting_.insert(x);
+    else
+      block_counting_.erase(x);
+    block_dirty_.insert(x);
+    if (moved) block_moved_.push_back(x);
+  }
+  touched.clear();
+  // Their labels or representative are what the children of their class
+  // read as their parent's.
+  for (std::uint32_t x : block_moved_) dirty_children_of_class(x, kNoNode);
+
+  // In id order: everything a node's status reads from older nodes is final
+  // when it is reached, and a change passes on only to younger nodes.
+  for (std::size_t i = block_dirty_.next(0); i != IdSet::npos; i = block_dirty_.next(i + 1)) {
+    const auto x = static_cast<std::uint32_t>(i);
+    const HyperNode& node = nodes[x];
+    std::uint8_t status = 0;
+    bool member = false;
+    BlockKey key{};
+    if (x != 0 && node.is_tree != 0 && parent_of[x] == x && !names_individual(x)) {
+      const std::uint32_t p = node.parent, fp = find(p);
+      if ((p < x && block_status_kept_[p] != 0) || (fp < x && block_status_kept_[fp] != 0)) {
+        status = 2;
+      } else {
+        member = true;
+        key = {node.parent_dir, node.parent_role, block_lid_[x], block_lid_[fp]};
+      }
+    }
+    const bool kept = block_member_[x] != 0 && member && key == block_key_[x];
+    if (!kept) {
+      if (block_member_[x] != 0) block_group_leave(x);
+      if (member) {
+        block_key_[x] = key;
+        block_group_join(x);
+      }
+    }
+    if (member) {
+      ++stats_.blocking_comparisons;
+      status = block_groups_.find(key)->second.front() < x ? 1 : 0;
+    }
+    if (status != block_status_kept_[x]) {
+      block_status_kept_[x] = status;
+      dirty_children_of_class(x, x);
+    }
+  }
+  block_dirty_.clear();
+}
+
+}  // namespace kelmon

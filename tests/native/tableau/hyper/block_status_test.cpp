@@ -1,0 +1,120 @@
+// The block status is kept up to date from the nodes changed since it was
+// last computed. Seeded random clause sets with inverse roles (so that
+// blocking compares labels), disjunctions (restores), at-most restrictions
+// (merges) and individuals with nominals (blocking held off) run with every
+// computation compared against a pass over the whole graph.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "hyper_fixture.h"
+#include "plain_options.h"
+
+namespace kelmon {
+namespace {
+
+using hyper_testing::ca;
+using hyper_testing::ea;
+using hyper_testing::ra;
+
+constexpr std::uint32_t kClasses = 7;   // 1..kClasses
+constexpr std::uint32_t kRoles = 3;     // 1..kRoles
+constexpr std::uint32_t kNominals = 20;  // first nominal id
+
+std::vector<DlClause> random_clauses(std::mt19937_64& rng, std::uint32_t individuals) {
+  auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };
+  auto cls = [&]() { return 1 + pick(kClasses); };
+  auto role = [&]() { return 1 + pick(kRoles); };
+  std::vector<DlClause> out;
+  // The root starts the trees; more clauses make them grow and close.
+  out.push_back({{ca(0, 0)}, {ca(1, 0)}});
+  const std::uint32_t count = 6 + pick(12);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    switch (pick(11)) {
+      case 0:
+      case 1:
+      case 2: out.push_back({{ca(cls(), 0)}, {ea(cls(), 0, role(), pick(2) == 0)}}); break;
+      case 3:
+      case 4: out.push_back({{ca(cls(), 0)}, {ca(cls(), 0), ca(cls(), 0)}}); break;
+      case 5: out.push_back({{ca(cls(), 0), ra(0, 1, role(), pick(2) == 0)}, {ca(cls(), 1)}}); break;
+      case 6:
+      case 7: out.push_back({{ca(cls(), 0), ca(cls(), 0)}, {}}); break;
+      case 8:
+      case 9: {
+        const Role r = pick(2) == 0 ? Role::inverse_of(RoleId{role()}) : Role::named(RoleId{role()});
+        out.push_back({{ca(cls(), 0)}, {at_most_atom(1 + pick(2), 0, r, std::nullopt)}});
+        break;
+      }
+      default: out.push_back({{ca(cls(), 0)}, {ca(cls(), 0)}}); break;
+    }
+  }
+  // Something uses an inverse role, whatever was drawn.
+  out.push_back({{ca(cls(), 0), ra(0, 1, role(), true)}, {ca(cls(), 1)}});
+  // Individuals: each in a class, and now and then reached from the trees
+  // (an edge from a tree node that is not the individual's child) and
+  // counting its neighbours over a role.
+  auto any_role = [&]() { return pick(2) == 0 ? Role::inverse_of(RoleId{role()}) : Role::named(RoleId{role()}); };
+  for (std::uint32_t i = 0; i < individuals; ++i) {
+    out.push_back({{ca(kNominals + i, 0)}, {ca(cls(), 0)}});
+    if (pick(2) == 0) out.push_back({{ca(cls(), 0)}, {ea(kNominals + i, 0, role(), pick(2) == 0)}});
+    if (pick(2) == 0) out.push_back({{ca(kNominals + i, 0)}, {at_most_atom(1 + pick(3), 0, any_role(), std::nullopt)}});
+  }
+  return out;
+}
+
+struct Totals {
+  std::uint64_t passes = 0;
+  std::uint64_t blocked = 0;
+  std::uint64_t restores = 0;
+  std::uint64_t merged = 0;
+  std::uint64_t held_off = 0;
+};
+
+void run_seed(std::uint64_t seed, int switches, Totals& totals) {
+  std::mt19937_64 rng(seed);
+  const std::uint32_t individuals = rng() % 2 == 0 ? static_cast<std::uint32_t>(1 + rng() % 4) : 0;
+  const std::vector<DlClause> clauses = random_clauses(rng, individuals);
+  HyperEngine e(clauses, 0, plain_options());
+  hyper_testing::apply_search_switches(e, switches);
+  e.check_block_status = true;
+  if (individuals != 0) {
+    AboxSeed seed_abox{{}, {}, individuals, kNominals};
+    for (std::uint32_t k = 0; k < individuals; ++k)
+      seed_abox.role_assertions.push_back({static_cast<std::uint32_t>(rng() % 2),
+                                           static_cast<std::uint32_t>(1 + rng() % kRoles),
+                                           static_cast<std::uint32_t>(rng() % individuals),
+                                           static_cast<std::uint32_t>(rng() % individuals)});
+    e.nominal_range = {true, kNominals, individuals};
+    e.add_individual_nodes(seed_abox);
+  }
+  ASSERT_TRUE(e.inverse_roles) << "seed " << seed;
+  try {
+    e.run(128, std::nullopt);
+  } catch (const InvariantFailure& f) {
+    FAIL() << "seed " << seed << " switches " << switches << ": " << f.message();
+  }
+  const HyperStats s = e.stats();
+  totals.passes += s.blocking_passes;
+  totals.restores += s.restores;
+  totals.blocked += s.blocked;
+  totals.held_off += s.held_off_passes;
+  for (std::uint32_t x = 0; x < e.nodes.size(); ++x)
+    if (e.find(x) != x) ++totals.merged;
+}
+
+TEST(BlockStatus, KeptStatusEqualsAWholeGraphPassAtEveryComputation) {
+  Totals totals;
+  for (std::uint64_t seed = 0; seed < 1000; ++seed)
+    for (int switches : {0, 4, 1 | 8})
+      run_seed(seed, switches, totals);
+  // The runs went through what the upkeep must follow: blocks, restores,
+  // merges and individuals' restrictions holding blocking off.
+  EXPECT_GT(totals.passes, 1000u);
+  EXPECT_GT(totals.blocked, 100u);
+  EXPECT_GT(totals.restores, 100u);
+  EXPECT_GT(totals.merged, 10u);
+  EXPECT_GT(totals.held_off, 0u);
+}
+
+}  // namespace
+}  // namespace kelmon
