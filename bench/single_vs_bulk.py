@@ -3,7 +3,7 @@ single question should cost no more than the bulk call. Also the calls on an ont
 without individuals that have nothing to find there (realize, materialize, diagnose)
 beside its classification.
 
-Run: build/venv/bin/python bench/single_vs_bulk.py [--corpus | --pairs | --values]
+Run: build/venv/bin/python bench/single_vs_bulk.py [--corpus | --pairs | --values | --expressions]
 With --corpus, every corpus ontology (one syntax each) instead of the fixed rows:
 is_class_satisfiable and is_subclass_of beside classify, and instances_of,
 is_instance_of and class_expression_instances beside realize, about names picked
@@ -12,6 +12,8 @@ subsumer; the middle individual in IRI order and its first most specific type).
 With --pairs, the pair services under their default bounds beside the bulk call they
 draw on: disjoint_classes beside classify, same_individuals and different_individuals
 beside realize, on the corpus ontologies with individuals.
+With --expressions, class-expression instance queries on wine beside realize (the row
+shows how many instances came back and whether they came flagged incomplete).
 With --values, object_property_values under its default bounds beside realize, on
 the corpus ontologies with individuals (the row shows the size of the native answer
 and whether it came flagged incomplete).
@@ -105,6 +107,21 @@ def value_rows():
         yield name, "object_property_values", code, "realize", f"kelmon.realize({path!r})"
 
 
+# Whose instances realize(wine) has no class for; the peer's answers: 26, 93, 95
+# (96 with MeursaultRegion, which the peer's own consistency check entails).
+EXPRESSIONS = ["wine:Wine and not (wine:hasColor value wine:Red)", "wine:madeFromGrape max 1 owl:Thing",
+               "wine:hasSugar only {wine:Dry}"]
+
+
+def expression_rows():
+    """(ontology, class_expression_instances, its code, realize, its code)."""
+    wine = os.path.join(CORPUS, "wine.ofn")
+    for ce in EXPRESSIONS:
+        code = (f"kelmon._native._class_expression_instances_flagged({wine!r}, {ce!r}); "
+                "print(len(r[0]), 'incomplete' if r[1] else 'complete')")
+        yield "wine", f"class_expression_instances {ce}", code, "realize", f"kelmon.realize({wine!r})"
+
+
 def fixed_rows():
     lubm = os.path.join(CORPUS, "lubm-university0.rdf")
     wine = os.path.join(CORPUS, "wine.rdf")
@@ -139,10 +156,10 @@ def fixed_rows():
 def main():
     args = sys.argv[1:]
     rows = (corpus_rows() if "--corpus" in args else pair_rows() if "--pairs" in args else
-            value_rows() if "--values" in args else fixed_rows())
+            value_rows() if "--values" in args else expression_rows() if "--expressions" in args else fixed_rows())
     bulk_seconds = {}
     lines = ["| ontology | single call | s | bulk call | s | ratio |", "| --- | --- | --- | --- | --- | --- |"]
-    pairs = "--pairs" in args or "--values" in args
+    pairs = "--pairs" in args or "--values" in args or "--expressions" in args
     if pairs:
         lines = ["| ontology | pair service | s | pairs, flag | bulk call | s | ratio |",
                  "| --- | --- | --- | --- | --- | --- | --- |"]

@@ -432,3 +432,27 @@ def test_a_punned_name_is_good_in_each_of_its_places(write_document):
     path = write_document(KINDS)
     assert native._class_expression_satisfiable_flagged(path, "P and {P} and (r value P)") == (True, ())
     assert native._class_expression_instances_flagged(path, "{P} or {a}") == ([X + "P", X + "a"], ())
+
+
+# Instance queries answered through the individuals' model narrowed as realization
+# narrows it: an individual whose node may lack the class must not be dropped when
+# it is entailed (notRed, toldWhite), nor one kept whose model shows it may lie
+# outside (someWine could be red; a grape count nothing bounds).
+# tests/data/wine_colours.ofn: wines that are Red or White, sugars, grapes.
+def _colours(*names):
+    return [X + n for n in sorted(names)]
+
+
+@pytest.mark.parametrize("ce, expected", [
+    ("Wine and not (hasColor value red)", _colours("notRed", "toldWhite", "whiteWine")),
+    ("Wine and not (hasColor value white)", _colours("redWine")),
+    ("Red or White", _colours("notRed", "redWine", "someWine", "toldDry", "toldWhite", "whiteWine")),
+    ("hasSugar only {dry}", _colours("drySugared", "toldDry")),
+    ("not (hasSugar only {dry})", _colours("sweetSugared")),
+    ("madeFromGrape max 1 owl:Thing", _colours("atMostOne")),
+    ("madeFromGrape min 2 owl:Thing", _colours("twoGrapes")),
+])
+def test_instances_through_the_individuals_model(ce, expected):
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "wine_colours.ofn")
+    assert native._class_expression_instances_flagged(path, ce) == (expected, ())
+

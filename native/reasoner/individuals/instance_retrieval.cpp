@@ -115,8 +115,14 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
   out.timed_out = setup->consistency_undecided;
   // One model of the whole ABox answers most individuals at once, as it does
   // for realization; without it each test would run over the whole ABox.
+  // A class defined by a probe may ask for a choice on every individual, more
+  // nested choices than the cap: its model may go past it (the work bound
+  // stays).
   auto model = build_pseudo_model(*setup->prepared, call, options);
   if (!model) return std::unexpected(std::move(model.error()));
+  // Narrowed as realization narrows it: the same saturation, deterministic
+  // labels and KB runs settle most individuals, so the tests below are few.
+  if (*model) refine_pseudo_model(ir, *setup->prepared, setup->saturation, told, {*cls}, call, **model);
   std::optional<individuals::KbWorkBound> kb;
   if (*model) kb = individuals::KbWorkBound{kb_test_work((*model)->work), setup->timeout_ms, call, (*model)->depth};
   for (std::uint32_t i = 0; i < n; ++i) {

@@ -1,5 +1,8 @@
 #include "reasoner/individuals/pseudo_model.h"
 
+#include <algorithm>
+
+#include "reasoner/individuals/internal/told_types.h"
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/hyper_runs.h"
 
@@ -31,6 +34,42 @@ Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& pr
     label.certain.insert(certain.begin(), certain.end());
   }
   return model;
+}
+
+void refine_pseudo_model(const InternalOntology& ir, const PreparedReasoner& prepared,
+                         const sat::ElResult& saturation, const std::vector<std::vector<ClassId>>& told,
+                         const std::vector<ClassId>& classes, Deadline call, PseudoModel& pseudo_model) {
+  std::vector<PseudoLabel>& model = pseudo_model.labels;
+  if (!prepared.kb_clauses) return;
+  // A model whose every label rests on no choice leaves nothing to narrow.
+  if (std::all_of(model.begin(), model.end(), [](const PseudoLabel& l) { return l.possible.size() == l.certain.size(); }))
+    return;
+  const KbClauseSet& kb_clauses = *prepared.kb_clauses;
+  const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(kb_clauses, call);
+  // Sound on every ontology: a class the saturation puts on an individual is entailed.
+  const sat::AboxElResult abox = sat::el_saturate_abox(ir, prepared.options.saturation);
+  static const std::vector<ClassId> kNone;
+  std::vector<OpenPair> open;
+  for (std::uint32_t i = 0; i < model.size(); ++i) {
+    PseudoLabel& label = model[i];
+    const auto id = abox.individual_ids.find(i);
+    const std::vector<ClassId>& told_i = i < told.size() ? told[i] : kNone;
+    for (const ClassId cls : classes) {
+      if (!label.possible.contains(cls.v) || label.certain.contains(cls.v)) continue;
+      if ((i < fixed.size() && std::binary_search(fixed[i].begin(), fixed[i].end(), cls.v)) ||
+          (id != abox.individual_ids.end() && abox.result.subsumers.contains(id->second, cls.v)))
+        label.certain.insert(cls.v);
+      else if (!individuals::told_entails(told_i, saturation, cls))
+        open.push_back({i, cls.v});
+    }
+  }
+  const SettledPairs settled = settle_open_pairs(kb_clauses, open, call);
+  for (const OpenPair& p : open) model[p.individual].possible.erase(p.cls);
+  for (const OpenPair& p : settled.entailed) {
+    model[p.individual].possible.insert(p.cls);
+    model[p.individual].certain.insert(p.cls);
+  }
+  for (const OpenPair& p : settled.open) model[p.individual].possible.insert(p.cls);
 }
 
 }  // namespace kelmon::reasoner

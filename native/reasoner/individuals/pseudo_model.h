@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/reasoner_error.h"
+#include "core/ir.h"
 #include "reasoner/individuals/instance_test.h"
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/prepared_reasoner.h"
@@ -38,5 +39,14 @@ struct PseudoModel {
 // inconsistent: Inconsistent.
 Result<std::optional<PseudoModel>> build_pseudo_model(const PreparedReasoner& prepared, Deadline deadline,
                                                       const ServiceOptions& options);
+
+// Narrows every label of the model to what is left to test for `classes`:
+// those proven by the ABox saturation or by KB runs join `certain`, those
+// refuted by further KB run models leave `possible`. Classes the told types
+// (`told`, by IndividualId) entail through `saturation` stay as they are: the
+// test reads them off at once. Bounded like the model's own run, and by `call`.
+void refine_pseudo_model(const InternalOntology& ir, const PreparedReasoner& prepared,
+                         const sat::ElResult& saturation, const std::vector<std::vector<ClassId>>& told,
+                         const std::vector<ClassId>& classes, Deadline call, PseudoModel& model);
 
 }  // namespace kelmon::reasoner

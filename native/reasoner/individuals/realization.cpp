@@ -108,44 +108,6 @@ struct TableauShared {
   const StopFlag& stop;
 };
 
-// Narrows every label of the pseudo model to what is left to test: classes
-// proven by the ABox saturation or by KB run runs join `certain`, classes
-// refuted by further KB run models leave `possible`. Bounded like the pseudo
-// model's own run.
-void refine_pseudo_model(const InternalOntology& ir, const TableauShared& s, PseudoModel& pseudo_model) {
-  std::vector<PseudoLabel>& model = pseudo_model.labels;
-  if (!s.prepared.kb_clauses) return;
-  // A model whose every label rests on no choice leaves nothing to narrow.
-  if (std::all_of(model.begin(), model.end(), [](const PseudoLabel& l) { return l.possible.size() == l.certain.size(); }))
-    return;
-  const KbClauseSet& kb_clauses = *s.prepared.kb_clauses;
-  const std::vector<std::vector<std::uint32_t>> fixed = deterministic_labels(kb_clauses, s.call);
-  // Sound on every ontology: a class the saturation puts on an individual is entailed.
-  const sat::AboxElResult abox = sat::el_saturate_abox(ir, s.prepared.options.saturation);
-  static const std::vector<ClassId> kNone;
-  std::vector<OpenPair> open;
-  for (std::uint32_t i = 0; i < model.size(); ++i) {
-    PseudoLabel& label = model[i];
-    const auto id = abox.individual_ids.find(i);
-    const std::vector<ClassId>& told = i < s.told.size() ? s.told[i] : kNone;
-    for (const auto& [cls, iri] : s.candidates) {
-      if (!label.possible.contains(cls.v) || label.certain.contains(cls.v)) continue;
-      if ((i < fixed.size() && std::binary_search(fixed[i].begin(), fixed[i].end(), cls.v)) ||
-          (id != abox.individual_ids.end() && abox.result.subsumers.contains(id->second, cls.v)))
-        label.certain.insert(cls.v);
-      else if (!individuals::told_entails(told, s.saturation, cls))
-        open.push_back({i, cls.v});
-    }
-  }
-  const SettledPairs settled = settle_open_pairs(kb_clauses, open, s.call);
-  for (const OpenPair& p : open) model[p.individual].possible.erase(p.cls);
-  for (const OpenPair& p : settled.entailed) {
-    model[p.individual].possible.insert(p.cls);
-    model[p.individual].certain.insert(p.cls);
-  }
-  for (const OpenPair& p : settled.open) model[p.individual].possible.insert(p.cls);
-}
-
 Result<TaskResult> realize_individual_task(const TableauShared& s, std::uint32_t i) {
   const PseudoLabel* label = nullptr;
   std::optional<individuals::KbWorkBound> kb;
@@ -207,7 +169,12 @@ Result<Realization> realize_by_tableau(const OntologyProfile& profile, const Cla
   StopFlag stop;
   const TableauShared shared{ir, saturation, **prepared, classification, candidates, told, *pseudo_model,
                              timeout_ms, call, stop};
-  if (pseudo_model->has_value()) refine_pseudo_model(ir, shared, **pseudo_model);
+  if (pseudo_model->has_value()) {
+    std::vector<ClassId> candidate_ids;
+    candidate_ids.reserve(candidates.size());
+    for (const auto& [cls, iri] : candidates) candidate_ids.push_back(cls);
+    refine_pseudo_model(ir, **prepared, saturation, told, candidate_ids, call, **pseudo_model);
+  }
   auto error = parallel_first_error(
       n, stop, [&](std::size_t i) { return realize_individual_task(shared, static_cast<std::uint32_t>(i)); },
       [&](std::size_t i, TaskResult&& r) { results[i] = std::move(r); });
