@@ -721,6 +721,15 @@ MergeOutcome copy_check_groups(const HyperClauseSet& set, Deadline deadline, Wor
   return MergeOutcome::Model;
 }
 
+// Pairs already proven different, as clauses that keep their nominals apart.
+void keep_apart(const HyperClauseSet& set, std::span<const std::pair<std::uint32_t, std::uint32_t>> known,
+                std::vector<DlClause>& extra) {
+  const std::uint32_t count = set.nominals.count;
+  for (const auto& [x, y] : known)
+    if (x != y && x < count && y < count)
+      extra.push_back({{concept_atom(set.nominals.first + x, 0), concept_atom(set.nominals.first + y, 0)}, {}});
+}
+
 }  // namespace
 
 std::optional<MergeCheck> copy_merge_check(const HyperClauseSet& set, Deadline deadline) {
@@ -778,10 +787,7 @@ HyperOutcome run_knowing(const HyperClauseSet& set, std::vector<DlClause> extra,
                          std::span<const std::pair<std::uint32_t, std::uint32_t>> known, std::uint64_t work,
                          Deadline deadline, std::vector<std::uint32_t>* root) {
   if (expired(deadline)) return HyperOutcome::Stalled;
-  const std::uint32_t count = set.nominals.count;
-  for (const auto& [x, y] : known)
-    if (x != y && x < count && y < count)
-      extra.push_back({{concept_atom(set.nominals.first + x, 0), concept_atom(set.nominals.first + y, 0)}, {}});
+  keep_apart(set, known, extra);
   // Its own index: the known pairs are clauses away from the probe.
   std::vector<DlClause> all;
   HyperEngine engine = probe_engine(set, extra, false, all);
@@ -850,9 +856,7 @@ MergeOutcome merge_check_reached(const HyperClauseSet& set, std::span<const std:
     if (m >= count) return MergeOutcome::Unknown;
     extra.push_back({{concept_atom(set.probe_id, 0)}, {concept_atom(set.nominals.first + m, 0)}});
   }
-  for (const auto& [x, y] : known)
-    if (x != y && x < count && y < count)
-      extra.push_back({{concept_atom(set.nominals.first + x, 0), concept_atom(set.nominals.first + y, 0)}, {}});
+  keep_apart(set, known, extra);
   std::vector<DlClause> all;
   HyperEngine engine = probe_engine(set, extra, false, all);
   configure_probe_engine(set, engine, false);
