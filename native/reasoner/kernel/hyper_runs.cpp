@@ -255,9 +255,11 @@ HyperRun run_hyper_unguarded(const HyperClauseSet& set, std::uint32_t sub, std::
   HyperRun run = run_probe(set, extra, false, budget, deadline, model_root, &held);
   // A model that holds part of some parts of the individuals' model: the run
   // again with those parts whole in the graph, while that grows them. Each
-  // run holds the parts it reaches and no more, however many others there are.
+  // run holds the parts it reaches and no more, however many others there are;
+  // one that would hold most individuals from scratch costs more than a run
+  // from the model's copy, which settles them all at once.
   while (run.outcome == HyperOutcome::Sat && run.missed_individuals && !held.empty() &&
-         held.size() < set.nominals.count) {
+         held.size() * 2 <= set.nominals.count) {
     std::vector<std::uint32_t> next;
     HyperRun again = run_probe_holding(set, extra, held, budget, deadline, model_root, &next);
     if (again.outcome == HyperOutcome::Stalled) break;
