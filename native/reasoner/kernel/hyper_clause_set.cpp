@@ -427,10 +427,60 @@ std::uint64_t individuals_model_work(const AboxSeed& seed, std::uint32_t individ
   return kFloor + kPerFact * facts;
 }
 
+IndividualParts IndividualParts::of(const std::vector<std::uint32_t>& raw) {
+  IndividualParts parts;
+  tsl::robin_map<std::uint32_t, std::uint32_t> dense;
+  parts.part_of.reserve(raw.size());
+  for (std::uint32_t p : raw) {
+    auto [it, fresh] = dense.emplace(p, static_cast<std::uint32_t>(parts.size.size()));
+    if (fresh) parts.size.push_back(0), parts.members.emplace_back();
+    parts.size[it->second] += 1;
+    parts.members[it->second].push_back(static_cast<std::uint32_t>(parts.part_of.size()));
+    parts.part_of.push_back(it->second);
+  }
+  return parts;
+}
+
+namespace {
+
+// The union of the probe model and the individuals' model's other parts is a
+// model of the ontology: each clause's body is joined by edges, so it matches
+// inside one of them, where it holds; the probe model holds the facts of its
+// individuals (they are clauses at their nodes) and the parts it leaves those
+// of the others, and no edge of the individuals' model joins the two sides.
+bool holds_whole_parts(const HyperClauseSet& set, const HyperEngine& engine) {
+  const std::shared_ptr<const IndividualParts> parts = set.individuals_model_parts.load();
+  if (!parts || parts->part_of.size() != set.nominals.count) return false;
+  tsl::robin_map<std::uint32_t, std::uint32_t> held;
+  for (std::uint32_t k : engine.individuals_named()) {
+    if (k >= parts->part_of.size()) return false;
+    held[parts->part_of[k]] += 1;
+  }
+  for (const auto& [part, count] : held)
+    if (count != parts->size[part]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> individuals_of_parts_held(const HyperClauseSet& set, const HyperEngine& engine) {
+  const std::shared_ptr<const IndividualParts> parts = set.individuals_model_parts.load();
+  std::vector<std::uint32_t> out;
+  if (!parts || parts->part_of.size() != set.nominals.count) return out;
+  tsl::robin_set<std::uint32_t> seen;
+  for (std::uint32_t k : engine.individuals_named()) {
+    if (k >= parts->part_of.size()) return {};
+    const std::uint32_t part = parts->part_of[k];
+    if (seen.insert(part).second) out.insert(out.end(), parts->members[part].begin(), parts->members[part].end());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 bool model_covers_individuals(const HyperClauseSet& set, const HyperEngine& engine) {
   if (!set.has_nominals || !set.nominals.enabled || set.nominals.count == 0) return true;
   const std::uint32_t named = engine.individuals_in_graph();
-  return named == 0 || named == set.nominals.count;
+  return named == 0 || named == set.nominals.count || holds_whole_parts(set, engine);
 }
 
 bool model_trusted(const HyperClauseSet& set, const HyperEngine& engine) {

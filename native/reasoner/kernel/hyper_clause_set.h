@@ -34,6 +34,16 @@ struct DefinitionEntry {
   std::vector<std::pair<Role, std::uint32_t>> existentials;
 };
 
+// The individuals of the nominal range by part of a model, and how many
+// individuals each part holds.
+struct IndividualParts {
+  std::vector<std::uint32_t> part_of;
+  std::vector<std::uint32_t> size;
+  std::vector<std::vector<std::uint32_t>> members;  // ascending
+
+  static IndividualParts of(const std::vector<std::uint32_t>& raw);
+};
+
 struct HyperClauseSet {
   HyperClauseSet() = default;
   HyperClauseSet(const HyperClauseSet&) = delete;
@@ -77,6 +87,11 @@ struct HyperClauseSet {
   // (individuals_model) and copied by each run that must hold them all.
   mutable std::mutex individuals_model_mutex;
   mutable std::shared_ptr<const HyperEngine> individuals_model;
+  // The parts of that model (HyperEngine::individual_parts), stored with it
+  // when it is a model of the ontology: a probe model that holds some
+  // individuals but not all speaks for the ontology when it holds every
+  // individual of each part it touches (model_covers_individuals).
+  mutable std::atomic<std::shared_ptr<const IndividualParts>> individuals_model_parts;
   // Found, or no later attempt can find it.
   mutable bool individuals_model_settled = false;
   // How long the last attempt ran before its caller's deadline cut it.
@@ -123,8 +138,14 @@ struct KbClauseSet {
 // them all) or none: a graph that never reaches an individual can stand beside
 // any model of the knowledge base, which the classification checks for
 // consistency on its own. One that reaches some individuals but not all may
-// miss what the absent ones force on them.
+// miss what the absent ones force on them, unless the individuals' model is
+// known and splits into parts no edge joins: a probe model that holds every
+// individual of each part it touches stands beside the other parts of it.
 bool model_covers_individuals(const HyperClauseSet& set, const HyperEngine& engine);
+
+// The individuals of every part of the individuals' model that holds an
+// individual of the engine's graph, ascending; empty when its parts are not known.
+std::vector<std::uint32_t> individuals_of_parts_held(const HyperClauseSet& set, const HyperEngine& engine);
 
 // A model the engine found over the set's clauses is a model of the ontology:
 // the set is exact, the model's data-value nodes have values, and it covers

@@ -76,18 +76,53 @@ HyperEngine probe_engine(const HyperClauseSet& set, const std::vector<DlClause>&
 
 namespace {
 
-// Runs a probe engine and reads what its outcome proves.
+// Runs a probe engine and reads what its outcome proves. With `held`: after a
+// model that misses some individuals, the individuals of the parts it holds.
 HyperRun finish_probe(const HyperClauseSet& set, HyperEngine& engine, std::uint64_t budget, Deadline deadline,
-                      std::vector<std::uint32_t>* model_root) {
+                      std::vector<std::uint32_t>* model_root, std::vector<std::uint32_t>* held = nullptr) {
   const HyperOutcome outcome = engine.run(budget, deadline);
   const bool values = outcome != HyperOutcome::Sat || !set.key_check || model_values_fit(*set.key_check, engine);
-  const bool covered = outcome != HyperOutcome::Sat || model_covers_individuals(set, engine);
+  const bool covered = outcome != HyperOutcome::Sat || model_covers_with_parts(set, engine, deadline);
+  if (held != nullptr) {
+    held->clear();
+    if (!covered && values) *held = individuals_of_parts_held(set, engine);
+  }
   if (model_root != nullptr) {
     model_root->clear();
     if (outcome == HyperOutcome::Sat && values && covered)
       if (auto root = engine.root_labels_containing(set.probe_id)) *model_root = std::move(*root);
   }
   return {outcome, engine.stats(), values && covered, !covered};
+}
+
+// Every variable of each body is joined to the centre by role atoms, so a
+// body matches only inside one part of a graph that no edge joins.
+bool bodies_joined(const std::vector<DlClause>& clauses) {
+  std::vector<std::uint32_t> vars;
+  std::vector<bool> reached;
+  for (const DlClause& c : clauses) {
+    vars.clear();
+    for (const ClauseAtom& a : c.body) {
+      vars.push_back(a.b);
+      if (a.atom_kind() == ClauseAtomKind::RoleAtom) vars.push_back(a.a);
+    }
+    if (vars.empty()) continue;
+    const std::uint32_t top = *std::max_element(vars.begin(), vars.end());
+    reached.assign(std::size_t{top} + 1, false);
+    reached[vars.front()] = true;
+    // Role atoms join two variables; a few passes settle any body.
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const ClauseAtom& a : c.body)
+        if (a.atom_kind() == ClauseAtomKind::RoleAtom && reached[a.a] != reached[a.b]) {
+          reached[a.a] = reached[a.b] = true;
+          grew = true;
+        }
+    }
+    for (std::uint32_t v : vars)
+      if (!reached[v]) return false;
+  }
+  return true;
 }
 
 // Each extra clause holds P at its centre: a graph with no P is a fixpoint
@@ -103,16 +138,39 @@ bool extra_at_probe(const HyperClauseSet& set, const std::vector<DlClause>& extr
 // One run over the set and the extra clauses; with `individuals`, the graph
 // starts with a node for each individual.
 HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra, bool individuals,
-                   std::uint64_t budget, Deadline deadline, std::vector<std::uint32_t>* model_root) {
+                   std::uint64_t budget, Deadline deadline, std::vector<std::uint32_t>* model_root,
+                   std::vector<std::uint32_t>* held = nullptr) {
   // The engine borrows its clause lists; both live until the run ends.
   std::vector<DlClause> all;
   HyperEngine engine = probe_engine(set, extra, set.amortized, all);
   configure_probe_engine(set, engine, individuals);
   if (engine.options.shadow_dep_probe) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
-  return finish_probe(set, engine, budget, deadline, model_root);
+  return finish_probe(set, engine, budget, deadline, model_root, held);
+}
+
+// The same with the individuals of `only` in the graph from the start, with
+// the asserted edges and equalities among them: facts of the knowledge base,
+// so a clash closes the pair as one over every individual would.
+HyperRun run_probe_holding(const HyperClauseSet& set, const std::vector<DlClause>& extra,
+                           const std::vector<std::uint32_t>& only, std::uint64_t budget, Deadline deadline,
+                           std::vector<std::uint32_t>* model_root, std::vector<std::uint32_t>* held) {
+  std::vector<DlClause> all;
+  HyperEngine engine = probe_engine(set, extra, set.amortized, all);
+  configure_probe_engine(set, engine, false);
+  engine.add_individual_nodes(set.individuals, only);
+  return finish_probe(set, engine, budget, deadline, model_root, held);
 }
 
 }  // namespace
+
+bool model_covers_with_parts(const HyperClauseSet& set, const HyperEngine& engine, Deadline deadline) {
+  if (model_covers_individuals(set, engine)) return true;
+  // Its parts are known once the individuals' model is searched: the search
+  // a run from its copy would make anyway.
+  if (set.individuals_model_parts.load() || !individuals_model_wanted(set)) return false;
+  individuals_model(set, deadline);
+  return set.individuals_model_parts.load() && model_covers_individuals(set, engine);
+}
 
 std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, Deadline deadline) {
   if (!individuals_model_wanted(set)) return nullptr;
@@ -141,7 +199,15 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   }
   set.individuals_model_settled = true;
   set.individuals_model_work_out = outcome == HyperOutcome::Stalled && e.work_exhausted();
-  if (outcome == HyperOutcome::Sat && model_covers_individuals(set, e) && e.keep_choices_for_copies()) {
+  if (outcome != HyperOutcome::Sat || !model_covers_individuals(set, e)) return set.individuals_model;
+  // The parts speak for the ontology even where copies cannot go back into
+  // the model's choices.
+  if (set.sat_exact && (!set.key_check || model_values_fit(*set.key_check, e)) && bodies_joined(set.clauses)) {
+    const std::vector<std::uint32_t> parts = e.individual_parts();
+    if (!parts.empty())
+      set.individuals_model_parts.store(std::make_shared<const IndividualParts>(IndividualParts::of(parts)));
+  }
+  if (e.keep_choices_for_copies()) {
     // Each copy gets its caller's bound: the model's own does not go with it.
     e.work_limit = 0;
     set.individuals_model = std::make_shared<const HyperEngine>(std::move(e));
@@ -185,7 +251,22 @@ namespace {
 HyperRun run_hyper_unguarded(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
                              Deadline deadline, std::vector<std::uint32_t>* model_root) {
   const std::vector<DlClause> extra = subsumption_extra_clauses(set, sub, sup);
-  HyperRun run = run_probe(set, extra, false, budget, deadline, model_root);
+  std::vector<std::uint32_t> held;
+  HyperRun run = run_probe(set, extra, false, budget, deadline, model_root, &held);
+  // A model that holds part of some parts of the individuals' model: the run
+  // again with those parts whole in the graph, while that grows them. Each
+  // run holds the parts it reaches and no more, however many others there are;
+  // one that would hold most individuals from scratch costs more than a run
+  // from the model's copy, which settles them all at once.
+  while (run.outcome == HyperOutcome::Sat && run.missed_individuals && !held.empty() &&
+         held.size() * 2 <= set.nominals.count) {
+    std::vector<std::uint32_t> next;
+    HyperRun again = run_probe_holding(set, extra, held, budget, deadline, model_root, &next);
+    if (again.outcome == HyperOutcome::Stalled) break;
+    run = std::move(again);
+    if (next.size() <= held.size()) break;
+    held = std::move(next);
+  }
   // A model that reached some individuals but not all: the run again with
   // every individual in the graph gives one that speaks for the ontology,
   // from the individuals' model when there is one.
@@ -328,7 +409,7 @@ HyperOutcome run_probe_rounds(const HyperClauseSet& set, const std::vector<DlCla
       engine = fresh_engine(true);
       outcome = engine.run(256, deadline);
     }
-    if (outcome != HyperOutcome::Sat || model_covers_individuals(set, engine)) break;
+    if (outcome != HyperOutcome::Sat || model_covers_with_parts(set, engine, deadline)) break;
   }
   return outcome;
 }

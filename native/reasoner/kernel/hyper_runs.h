@@ -69,6 +69,11 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
 // Whether runs over the set start from the individuals' model.
 bool individuals_model_wanted(const HyperClauseSet& set);
 
+// model_covers_individuals, with the individuals' model searched first (under
+// `deadline`, as a run from its copy would) when a model that holds some
+// individuals but not all needs its parts.
+bool model_covers_with_parts(const HyperClauseSet& set, const HyperEngine& engine, Deadline deadline);
+
 // An engine for the set and `extra` (borrowed: it must outlive the engine)
 // that starts from a copy of the individuals' model with the probe root
 // forced into P, or none. Every extra clause must hold P at its centre, so

@@ -267,6 +267,16 @@ class HyperEngine {
   std::optional<std::vector<std::uint32_t>> labels_of(std::uint32_t node) const;
   // How many individuals of the nominal range some node of the graph stands for.
   std::uint32_t individuals_in_graph() const;
+  // The positions in the nominal range of the individuals the graph holds, ascending.
+  std::vector<std::uint32_t> individuals_named() const;
+  // After a run from an inert root that found a model: for each individual
+  // of the nominal range, a part; the model the graph stands for links no
+  // two individuals of different parts by any chain of edges (blocked copies
+  // included), so the elements of one part's individuals and their trees are
+  // a model of the clauses on their own. Parts are over-approximated, never
+  // split. Empty when the graph cannot tell (the root in use, an individual
+  // missing).
+  std::vector<std::uint32_t> individual_parts() const;
   // The labels of `node` that rest on no branching choice: after a run that
   // found a model, every model of the clauses has them. Empty when the node
   // itself came from a choice (a merge), its masks are not exact, or the run

@@ -373,10 +373,12 @@ TEST(HyperProbe, ExactCountBesideANominalPredecessorEndsWithAModel) {
 // individual must hold them all. A C-probe points at a, which its s-edge
 // makes an M; a D-probe points at a too, which its t-edge makes an N, and
 // nothing is both. Each of `n` individuals is an E with a p-successor. Every
-// probe first reaches a alone, so each run goes on from the individuals' model.
+// probe first reaches a alone, which i0 links to, so a's part of the
+// individuals' model is not all in the probe's model, and each run goes on
+// from the individuals' model.
 std::string individuals_body(int n) {
   std::string body =
-      "Declaration(Class(:X)) EquivalentClasses(:K ObjectOneOf(:a :b))"
+      "Declaration(Class(:X)) EquivalentClasses(:K ObjectOneOf(:a :b)) ObjectPropertyAssertion(:z :i0 :a)"
       "SubClassOf(:E ObjectSomeValuesFrom(:p :F)) SubClassOf(:F ObjectSomeValuesFrom(:q :G))"
       "SubClassOf(:G ObjectSomeValuesFrom(:q :H)) SubClassOf(:H ObjectSomeValuesFrom(:q :J))"
       "SubClassOf(:C ObjectSomeValuesFrom(:s ObjectOneOf(:a)))"
@@ -466,6 +468,73 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndividualsModelBound,
                          ::testing::Values(ModelBoundCase{"Enough", 1'000'000, true, HyperOutcome::Sat},
                                            ModelBoundCase{"RunsOut", 10, false, HyperOutcome::Stalled}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// K names a and b, every element is an A or a B, and each of `n` E's has 30
+// successors: the individuals' model makes more choices than a copy could go
+// back into, and a run with every individual from scratch needs more than 256
+// nested choices. A probe of K ⊓ ¬A holds a (or b) alone; `links` are facts
+// that join a and b to the E's, and what they force.
+std::string parts_body(int n, const char* links) {
+  std::string body =
+      "EquivalentClasses(:K ObjectOneOf(:a :b)) SubClassOf(owl:Thing ObjectUnionOf(:A :B))"
+      "SubClassOf(:W DataExactCardinality(1 :v xsd:double)) SubClassOf(:E ObjectIntersectionOf(";
+  for (int i = 1; i <= 30; ++i) body += " ObjectSomeValuesFrom(:p :X" + std::to_string(i) + ")";
+  body += "))";
+  for (int i = 1; i <= 30; ++i) body += " Declaration(Class(:X" + std::to_string(i) + "))";
+  for (int i = 1; i <= n; ++i) body += " ClassAssertion(:E :e" + std::to_string(i) + ")";
+  return body + links;
+}
+
+struct PartsCase {
+  const char* name;
+  int individuals;
+  const char* links;
+  const char* sub;
+  const char* sup;
+  HyperOutcome outcome;
+  bool split;  // a's part holds a alone
+};
+
+class IndividualParts : public ::testing::TestWithParam<PartsCase> {};
+
+// A probe model that holds every individual of each part of the individuals'
+// model it touches is a model of the ontology beside the other parts; where
+// an edge joins a to the E's, the same probe model proves nothing, and the
+// runs with every individual decide instead. No clock: depth caps only.
+TEST_P(IndividualParts, AProbeHoldingWholePartsDecides) {
+  const PartsCase& c = GetParam();
+  auto ir = convert_ofn(parts_body(c.individuals, c.links));
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  ASSERT_TRUE(individuals_model_wanted(*set));
+  const auto sub = class_id(ir, c.sub).v, sup = class_id(ir, c.sup).v;
+  const HyperRun run = run_hyper(*set, sub, sup, 256, std::nullopt);
+  EXPECT_EQ(run.outcome, c.outcome);
+  if (c.outcome == HyperOutcome::Sat) {
+    EXPECT_TRUE(run.values_fit);
+  }
+  // A run that closed without needing the model leaves it unsearched.
+  ASSERT_NE(individuals_model(*set, std::nullopt), nullptr);
+  const auto parts = set->individuals_model_parts.load();
+  ASSERT_NE(parts, nullptr);
+  const auto a = ir.vocabulary.individuals.get("http://x/a");
+  ASSERT_TRUE(a.has_value());
+  ASSERT_LT(a->id.v, parts->part_of.size());
+  EXPECT_EQ(parts->size[parts->part_of[a->id.v]] == 1, c.split);
+  EXPECT_EQ(set->individuals_model_builds.load(), 1u);
+}
+
+constexpr const char* kJoinedAndForced =
+    " ObjectPropertyAssertion(:q :e1 :a) ObjectPropertyAssertion(:q :e1 :b) SubClassOf(:E ObjectAllValuesFrom(:q :A))";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IndividualParts,
+    ::testing::Values(PartsCase{"TenApart", 10, "", "K", "A", HyperOutcome::Sat, true},
+                      PartsCase{"FortyApart", 40, "", "K", "B", HyperOutcome::Sat, true},
+                      PartsCase{"ApartAndEntailed", 10, " ClassAssertion(:A :a) ClassAssertion(:A :b)", "K", "A",
+                                HyperOutcome::Unsat, true},
+                      // e1 makes a and b A's: a probe model that holds a alone, as a B, misses it.
+                      PartsCase{"JoinedAndForced", 2, kJoinedAndForced, "K", "A", HyperOutcome::Unsat, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelmon::reasoner
