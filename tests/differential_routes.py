@@ -268,10 +268,14 @@ def _owx_axioms(text):
     return subs, groups, types
 
 
-def run_peer(path, timeout=60):
+def run_peer(path, timeout=60, functional_text=None):
+    """The peer's answer on `path`; `functional_text` is the same ontology in functional
+    syntax when `path` is in another syntax (the signature is read from it)."""
     answer = Answer()
-    with open(path, encoding="utf-8") as f:
-        classes, individuals = signature(f.read())
+    if functional_text is None:
+        with open(path, encoding="utf-8") as f:
+            functional_text = f.read()
+    classes, individuals = signature(functional_text)
     with tempfile.TemporaryDirectory() as tmp:
         status, text, log = _peer_run("consistency", path, tmp, timeout)
         if status != "ok" or text.strip() not in ("true", "false"):
