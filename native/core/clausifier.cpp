@@ -183,6 +183,15 @@ void Clausifier::run_head_tasks(std::vector<HeadTask>& tasks) {
                                   HeadTask::emit(std::move(t.body), {exists_atom(x, v, role)}));
                    },
                    [&](const All& a) {
+                     // Below the centre a fresh class stands for the universal, so
+                     // that no body reaches past one edge from its centre: pairwise
+                     // blocking stands a blocked node's subtree in for the blocker's
+                     // only for such clauses, and a deeper body could match in that
+                     // copy where it never matched in the graph.
+                     if (v != 0) {
+                       emit({concept_atom(name_into(t.concept_id, tasks), v)});
+                       return;
+                     }
                      std::uint32_t y = fresh_var();
                      tasks.push_back(HeadTask::head(with(std::move(t.body), role_atom(v, y, canonical_role(a.role))),
                                                     a.filler, y));

@@ -354,7 +354,10 @@ TEST(Clausifier, DeepExistentialHeadNamesEveryLevel) {
   EXPECT_EQ(cl.clauses.back().head[0], exists_atom(first_fresh, 0, r));
 }
 
-TEST(Clausifier, DeepUniversalHeadChainsVariables) {
+// Each level below the first gets a fresh class, so no body reaches past one
+// edge from its centre (pairwise blocking is sound only for such clauses),
+// however deep the nesting.
+TEST(Clausifier, DeepUniversalHeadNamesEachLevelBelowTheCentre) {
   IrFixture f;
   Role r = f.r("r");
   ConceptId c = f.A("B");
@@ -362,9 +365,18 @@ TEST(Clausifier, DeepUniversalHeadChainsVariables) {
   ConceptId a = f.A("A");
   Clausifier cl = clausifier_for(f);
   cl.gci(a, c);
-  ASSERT_EQ(cl.clauses.size(), 1u);
-  EXPECT_EQ(cl.clauses[0].body.size(), static_cast<std::size_t>(kDeep) + 1);
-  EXPECT_EQ(cl.clauses[0].head, (std::vector<ClauseAtom>{concept_atom(f.cid("B").v, kDeep)}));
+  ASSERT_EQ(cl.clauses.size(), static_cast<std::size_t>(kDeep));
+  std::size_t ending_in_b = 0;
+  for (const DlClause& clause : cl.clauses) {
+    ASSERT_EQ(clause.body.size(), 2u);
+    ASSERT_EQ(clause.body[1].atom_kind(), ClauseAtomKind::RoleAtom);
+    EXPECT_EQ(clause.body[1].a, 0u);
+    ASSERT_EQ(clause.head.size(), 1u);
+    EXPECT_EQ(clause.head[0].b, clause.body[1].b);
+    if (clause.head[0].a == f.cid("B").v) ++ending_in_b;
+  }
+  EXPECT_EQ(ending_in_b, 1u);
+  EXPECT_EQ(cl.clauses[0].body[0], concept_atom(f.cid("A").v, 0));
 }
 
 }  // namespace

@@ -128,13 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"r(0,1) -> B(0) | C(0)"},
                      {1, 0, 1, 0, 0, 0}},
         // Variable 1 is the role's target, so the domain's own fresh variable is 2.
+        // The range's universal holds at the target, below the centre: a fresh
+        // class names it, so that no body reaches past one edge.
         OntologyCase{"domain_and_range_start_fresh_variables_at_two",
                      [](IrFixture& f) {
                        f.add(ObjectPropertyDomain{f.r("r"), f.all(f.r("s"), f.A("B"))});
                        f.add(ObjectPropertyRange{f.r("r"), f.all(f.r("s"), f.A("B"))});
                      },
-                     {"r(0,1), s(0,2) -> B(2)", "r(0,1), s(1,2) -> B(2)"},
-                     {2, 2, 0, 0, 0, 0}},
+                     {"r(0,1), s(0,2) -> B(2)", "r(0,1) -> X0(1)", "X0(0), s(0,2) -> B(2)"},
+                     {3, 3, 0, 0, 0, 0}},
         OntologyCase{"transitivity_and_two_link_chain",
                      [](IrFixture& f) {
                        f.add(TransitiveRole{f.r("r")});
