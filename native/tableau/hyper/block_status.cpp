@@ -281,6 +281,7 @@ void HyperEngine::update_block_keys() {
   // they are individuals the held-off test must look at.
   block_moved_.clear();
   meets_counting_changed_.clear();
+  meets_rep_changed_.clear();
   for (std::size_t t = touched.next(0); t != IdSet::npos && t < n; t = touched.next(t + 1)) {
     const auto x = static_cast<std::uint32_t>(t);
     const HyperNode& node = nodes[x];
@@ -299,7 +300,8 @@ void HyperEngine::update_block_keys() {
     if (up != block_up_[x]) {
       if (block_up_[x] != x && block_up_[x] < n) erase_value(block_merged_[block_up_[x]], x);
       if (up != x) block_merged_[up].push_back(x);
-      meets_whole_ = true;
+      meets_rep_changed_.push_back(x);
+      meets_rep_changed_.push_back(block_up_[x]);
       block_up_[x] = up;
       moved = true;
     }
@@ -391,6 +393,27 @@ void HyperEngine::update_meets() {
           if (e.node < nodes.size()) meets_dirty_.insert(find(e.node));
     };
     for (std::uint32_t x : meets_counting_changed_) for_each_of_class(x, far_ends);
+    // A node that joined or left a class (listed with its old parent_of):
+    // both classes, as for a changed counting bit, and the tree children of
+    // their nodes, which read them as their parent. x itself may have been a
+    // representative, and holds no flag now.
+    // Each class once: many merges into one individual's class would walk
+    // all its edges each time.
+    std::vector<std::uint32_t>& classes = meets_rep_changed_;
+    std::erase_if(classes, [&](std::uint32_t x) { return x >= nodes.size(); });
+    for (std::uint32_t& x : classes) {
+      meets_dirty_.insert(x);
+      x = find(x);
+    }
+    std::sort(classes.begin(), classes.end());
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    for (std::uint32_t r : classes) {
+      meets_dirty_.insert(r);
+      for_each_of_class(r, [&](std::uint32_t m) {
+        far_ends(m);
+        for (std::uint32_t c : block_children_[m]) meets_dirty_.insert(c);
+      });
+    }
   }
   for (std::size_t i = meets_dirty_.next(0); i != IdSet::npos; i = meets_dirty_.next(i + 1)) {
     const auto x = static_cast<std::uint32_t>(i);

@@ -656,13 +656,15 @@ class HyperEngine {
   // its class, and through each edge the kind of the far end's
   // representative: a changed node looks at its class again, a changed
   // counting bit at the classes at the far ends of its class's edges, and
-  // a changed representative at every class.
+  // a changed representative at the classes on both sides as a changed
+  // counting bit does, and at their nodes' tree children.
   std::vector<std::uint8_t> meets_;       // by representative: class_meets_counting_individual
   std::vector<std::uint8_t> meets_kind_;  // by node: meets_kind as of the last update
   std::uint64_t meets_count_ = 0;         // flags set
   bool meets_whole_ = true;               // every flag to be computed again
   IdSet meets_dirty_;
   std::vector<std::uint32_t> meets_counting_changed_;  // scratch: counting bit changed
+  std::vector<std::uint32_t> meets_rep_changed_;  // scratch: nodes whose representative changed, and their old parent_of
   bool class_meets_counting_individual(std::uint32_t representative);
   // Keeps meets_ from the touched nodes (after update_block_keys' lists).
   void update_meets();

@@ -73,6 +73,10 @@ std::vector<DlClause> random_clauses(std::mt19937_64& rng, std::uint32_t individ
     if (pick(3) == 0) out.push_back({{ca(kNominals + i, 0)}, {ca(cls(), 0), ca(cls(), 0)}});
     // A tree node that turns out to be the individual.
     if (pick(3) == 0) out.push_back({{ca(cls(), 0), ca(cls(), 0)}, {ca(kNominals + i, 0)}});
+    // Trees below the individual, and at-most restrictions of the tree nodes
+    // that turn out to be it.
+    if (pick(2) == 0) out.push_back({{ca(kNominals + i, 0)}, {ea(cls(), 0, role(), pick(2) == 0)}});
+    if (pick(3) == 0) out.push_back({{ca(cls(), 0)}, {ca(kNominals + i, 0), ca(cls(), 0)}});
   }
   return out;
 }
@@ -87,7 +91,7 @@ struct Totals {
 
 void run_seed(std::uint64_t seed, int switches, Totals& totals) {
   std::mt19937_64 rng(seed);
-  const std::uint32_t individuals = rng() % 2 == 0 ? static_cast<std::uint32_t>(1 + rng() % 4) : 0;
+  const std::uint32_t individuals = rng() % 2 == 0 ? static_cast<std::uint32_t>(1 + rng() % 6) : 0;
   const std::vector<DlClause> clauses = random_clauses(rng, individuals);
   HyperEngine e(clauses, 0, plain_options());
   hyper_testing::apply_search_switches(e, switches);
