@@ -46,24 +46,36 @@ bool HyperEngine::counts_tree_node(std::uint32_t x) const {
 // while the individuals' lists hold every assertion, and on most graphs
 // (every one of wine's) there is no such edge at all.
 bool HyperEngine::tree_node_meets_counting_individual() const {
-  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
-    const std::uint32_t s = find(static_cast<std::uint32_t>(i));
-    if (nodes[s].is_tree == 0 || holds_nominal(s)) continue;
-    // The node itself or one merged into it: either may hold the edge's far end.
-    const std::uint32_t parent = find(nodes[s].parent);
-    for (const std::vector<HyperEdge>* edges : {&nodes[i].out_edges, &nodes[i].in_edges})
-      for (const HyperEdge& e : *edges) {
-        if (e.node >= nodes.size()) continue;
-        const std::uint32_t t = find(e.node);
-        if (t != parent && !nodes[t].at_most.empty() && names_individual(t)) return true;
-      }
-  }
+  for (std::uint64_t i = 0; i < nodes.size(); ++i)
+    if (meets_counting_individual(static_cast<std::uint32_t>(i))) return true;
+  return false;
+}
+
+std::uint8_t HyperEngine::meets_kind(std::uint32_t x) const {
+  const HyperNode& n = nodes[x];
+  const bool nominal = holds_nominal(x);
+  const bool open_tree = n.is_tree != 0 && !nominal;
+  const bool counting = !n.at_most.empty() && !open_tree;
+  return static_cast<std::uint8_t>((open_tree ? 1 : 0) | (counting ? 2 : 0));
+}
+
+bool HyperEngine::meets_counting_individual(std::uint32_t i) const {
+  const std::uint32_t s = find(i);
+  if ((meets_kind(s) & 1) == 0) return false;
+  // The node itself or one merged into it: either may hold the edge's far end.
+  const std::uint32_t parent = find(nodes[s].parent);
+  for (const std::vector<HyperEdge>* edges : {&nodes[i].out_edges, &nodes[i].in_edges})
+    for (const HyperEdge& e : *edges) {
+      if (e.node >= nodes.size()) continue;
+      const std::uint32_t t = find(e.node);
+      if (t != parent && (meets_kind(t) & 2) != 0) return true;
+    }
   return false;
 }
 
 bool HyperEngine::individual_counts_tree_nodes(bool whole_graph) const {
   if (!whole_graph && block_counting_.empty()) return false;
-  if (!tree_node_meets_counting_individual()) return false;
+  if (whole_graph ? !tree_node_meets_counting_individual() : meets_count_ == 0) return false;
   if (!whole_graph) {
     for (std::size_t x = block_counting_.next(0); x != IdSet::npos; x = block_counting_.next(x + 1))
       if (counts_tree_node(static_cast<std::uint32_t>(x))) return true;
@@ -124,27 +136,51 @@ bool HyperEngine::block_status_by_scan(std::vector<std::uint8_t>& out) const {
 }
 
 void HyperEngine::refresh_block_status() {
-  if (block_status_frozen || (block_status_version == graph_version && block_status.size() == nodes.size())) return;
+  if (block_status_frozen || (block_status_version == graph_version && block_status_kept_.size() == nodes.size())) return;
   block_status_version = graph_version;
-  ++block_status_computations_;
   ++stats_.blocking_passes;
   update_block_keys();
+  const bool was_held_off = blocking_held_off;
   blocking_held_off = individual_counts_tree_nodes(false);
-  if (blocking_held_off) {
-    ++stats_.held_off_passes;
-    block_status.assign(nodes.size(), 0);
-  } else {
-    block_status.assign(block_status_kept_.begin(), block_status_kept_.end());
-  }
-  if (check_block_status) {
-    std::vector<std::uint8_t> scanned;
-    const bool held = block_status_by_scan(scanned);
-    invariant(held == blocking_held_off && scanned == block_status,
-              "hyper: the kept block status differs from a pass over the whole graph");
-  }
+  if (blocking_held_off) ++stats_.held_off_passes;
+  // Every status that is not open turns open, or back.
+  if (blocking_held_off != was_held_off) note_every_status();
+  if (check_block_status) check_kept_block_status();
+}
+
+void HyperEngine::note_every_status() {
+  for (std::size_t x = 0; x < block_status_kept_.size(); ++x)
+    if (block_status_kept_[x] != 0) status_changed_.insert(x);
+}
+
+void HyperEngine::check_kept_block_status() const {
+  std::vector<std::uint8_t> scanned;
+  const bool held = block_status_by_scan(scanned);
+  bool same = held == blocking_held_off && scanned.size() == nodes.size();
+  for (std::uint32_t x = 0; same && x < scanned.size(); ++x) same = scanned[x] == block_status_at(x);
+  invariant(same, "hyper: the kept block status differs from a pass over the whole graph");
+  // The kept condition of the held-off test, by class, against a pass over every node.
+  const auto n = static_cast<std::uint32_t>(nodes.size());
+  std::vector<std::uint8_t> by_class(n, 0);
+  for (std::uint32_t x = 0; x < n; ++x)
+    if (meets_counting_individual(x)) by_class[find(x)] = 1;
+  invariant(meets_ == by_class, "hyper: the kept held-off condition differs from a pass over the whole graph");
+  invariant(static_cast<std::uint64_t>(std::count(meets_.begin(), meets_.end(), 1)) == meets_count_,
+            "hyper: the held-off condition's count is off");
+}
+
+void HyperEngine::check_status_log(bool fresh) {
+  const auto n = static_cast<std::uint32_t>(nodes.size());
+  for (std::uint32_t x = 0; !fresh && x < std::min<std::size_t>(n, status_checked_.size()); ++x)
+    invariant(status_checked_[x] == block_status_at(x) || status_changed_.contains(x) || nodes.touched().contains(x),
+              "hyper: a block status changed unlisted since the worklists last caught up");
+  status_checked_.resize(n);
+  for (std::uint32_t x = 0; x < n; ++x) status_checked_[x] = block_status_at(x);
 }
 
 void HyperEngine::reset_block_keys() {
+  // Every status starts open again: those that were not change.
+  note_every_status();
   block_label_ids_.clear();
   block_groups_.clear();
   block_key_.clear();
@@ -158,6 +194,10 @@ void HyperEngine::reset_block_keys() {
   block_counting_.resize(0);
   block_dirty_.resize(0);
   block_size_ = 0;
+  meets_.clear();
+  meets_kind_.clear();
+  meets_count_ = 0;
+  meets_whole_ = true;
 }
 
 std::uint32_t HyperEngine::block_labels_id(const std::vector<std::uint32_t>& labels) {
@@ -216,6 +256,7 @@ void HyperEngine::update_block_keys() {
   for (std::size_t v = n; v < block_size_; ++v) {
     const auto x = static_cast<std::uint32_t>(v);
     if (block_member_[x] != 0) block_group_leave(x);
+    meets_count_ -= meets_[x];
     if (block_parent_[x] < n) erase_value(block_children_[block_parent_[x]], x);
     if (block_up_[x] != x && block_up_[x] < n) erase_value(block_merged_[block_up_[x]], x);
   }
@@ -231,15 +272,24 @@ void HyperEngine::update_block_keys() {
   block_merged_.resize(n);
   block_counting_.resize(n);
   block_dirty_.resize(n);
+  meets_.resize(n, 0);
+  meets_kind_.resize(n, 0);
+  meets_dirty_.resize(n);
   block_size_ = n;
 
   // The changed nodes: the lists they are in, their labels' id, and whether
   // they are individuals the held-off test must look at.
   block_moved_.clear();
+  meets_counting_changed_.clear();
+  meets_rep_changed_.clear();
   for (std::size_t t = touched.next(0); t != IdSet::npos && t < n; t = touched.next(t + 1)) {
     const auto x = static_cast<std::uint32_t>(t);
     const HyperNode& node = nodes[x];
     const std::uint32_t p = node.is_tree != 0 ? node.parent : kNoNode;
+    const std::uint8_t kind = meets_kind(x);
+    if (((kind ^ meets_kind_[x]) & 2) != 0) meets_counting_changed_.push_back(x);
+    meets_kind_[x] = kind;
+    meets_dirty_.insert(find(x));
     if (p != block_parent_[x]) {
       if (block_parent_[x] < n) erase_value(block_children_[block_parent_[x]], x);
       if (p != kNoNode) block_children_[p].push_back(x);
@@ -250,6 +300,8 @@ void HyperEngine::update_block_keys() {
     if (up != block_up_[x]) {
       if (block_up_[x] != x && block_up_[x] < n) erase_value(block_merged_[block_up_[x]], x);
       if (up != x) block_merged_[up].push_back(x);
+      meets_rep_changed_.push_back(x);
+      meets_rep_changed_.push_back(block_up_[x]);
       block_up_[x] = up;
       moved = true;
     }
@@ -266,6 +318,7 @@ void HyperEngine::update_block_keys() {
     if (moved) block_moved_.push_back(x);
   }
   touched.clear();
+  update_meets();
   // Their labels or representative are what the children of their class
   // read as their parent's.
   for (std::uint32_t x : block_moved_) dirty_children_of_class(x, kNoNode);
@@ -301,10 +354,74 @@ void HyperEngine::update_block_keys() {
     }
     if (status != block_status_kept_[x]) {
       block_status_kept_[x] = status;
+      if (!blocking_held_off) status_changed_.insert(x);
       dirty_children_of_class(x, x);
     }
   }
   block_dirty_.clear();
+}
+
+// Whether representative s is an open tree node and some node of its class
+// has an edge to an individual with an at-most record other than the
+// class's parent. Reads the kinds the update keeps (meets_kind_).
+bool HyperEngine::class_meets_counting_individual(std::uint32_t s) {
+  if ((meets_kind_[s] & 1) == 0) return false;
+  const std::uint32_t parent = find(nodes[s].parent);
+  bool meets = false;
+  for_each_of_class(s, [&](std::uint32_t m) {
+    for (const std::vector<HyperEdge>* edges : {&nodes[m].out_edges, &nodes[m].in_edges})
+      for (const HyperEdge& e : *edges) {
+        if (e.node >= nodes.size()) continue;
+        const std::uint32_t t = find(e.node);
+        meets = meets || (t != parent && (meets_kind_[t] & 2) != 0);
+      }
+  });
+  return meets;
+}
+
+void HyperEngine::update_meets() {
+  if (meets_whole_) {
+    meets_dirty_.fill();
+    meets_whole_ = false;
+  } else {
+    // The classes at the far end of the edges of a class whose counting bit
+    // changed. Edges are kept at both ends; one copied at a merge goes from
+    // the survivor, and the class it was copied from has the reverse edge.
+    auto far_ends = [&](std::uint32_t m) {
+      for (const std::vector<HyperEdge>* edges : {&nodes[m].out_edges, &nodes[m].in_edges})
+        for (const HyperEdge& e : *edges)
+          if (e.node < nodes.size()) meets_dirty_.insert(find(e.node));
+    };
+    for (std::uint32_t x : meets_counting_changed_) for_each_of_class(x, far_ends);
+    // A node that joined or left a class (listed with its old parent_of):
+    // both classes, as for a changed counting bit, and the tree children of
+    // their nodes, which read them as their parent. x itself may have been a
+    // representative, and holds no flag now.
+    // Each class once: many merges into one individual's class would walk
+    // all its edges each time.
+    std::vector<std::uint32_t>& classes = meets_rep_changed_;
+    std::erase_if(classes, [&](std::uint32_t x) { return x >= nodes.size(); });
+    for (std::uint32_t& x : classes) {
+      meets_dirty_.insert(x);
+      x = find(x);
+    }
+    std::sort(classes.begin(), classes.end());
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    for (std::uint32_t r : classes) {
+      meets_dirty_.insert(r);
+      for_each_of_class(r, [&](std::uint32_t m) {
+        far_ends(m);
+        for (std::uint32_t c : block_children_[m]) meets_dirty_.insert(c);
+      });
+    }
+  }
+  for (std::size_t i = meets_dirty_.next(0); i != IdSet::npos; i = meets_dirty_.next(i + 1)) {
+    const auto x = static_cast<std::uint32_t>(i);
+    const std::uint8_t now = parent_of[x] == x && class_meets_counting_individual(x) ? 1 : 0;
+    meets_count_ = meets_count_ - meets_[x] + now;
+    meets_[x] = now;
+  }
+  meets_dirty_.clear();
 }
 
 }  // namespace kelmon

@@ -586,6 +586,9 @@ class HyperEngine {
   // The block status by one pass over the whole graph in id order, as it is
   // defined; true when blocking is held off (and `out` all open).
   bool block_status_by_scan(std::vector<std::uint8_t>& out) const;
+  // An invariant failure unless the kept status, and the kept condition of
+  // the held-off test, agree with a pass over the whole graph.
+  void check_kept_block_status() const;
   // A root or ABox node, or one carrying a nominal of the nominal range.
   bool names_individual(std::uint32_t node) const;
   // Carries a nominal of the nominal range.
@@ -598,14 +601,23 @@ class HyperEngine {
   // among every node with `whole_graph`.
   bool individual_counts_tree_nodes(bool whole_graph) const;
   bool counts_tree_node(std::uint32_t individual) const;
-  // A necessary condition of individual_counts_tree_nodes, cheaper to test.
+  // A necessary condition of individual_counts_tree_nodes, cheaper to test:
+  // over every node, or for one node (its edges; its representative's state).
   bool tree_node_meets_counting_individual() const;
+  bool meets_counting_individual(std::uint32_t node) const;
+  // What meets_counting_individual reads of a representative: bit 0, an open
+  // tree node holding no nominal; bit 1, an individual with an at-most record.
+  std::uint8_t meets_kind(std::uint32_t node) const;
   // The at-most restrictions of r and everything r and the successors rest on.
   LevelMask local_card_mask(std::uint32_t r, const std::vector<std::uint32_t>& s) const;
   std::uint64_t graph_version = 0;  // bumped by every change blocking can see
   std::uint64_t block_status_version = ~std::uint64_t{0};
-  std::vector<std::uint8_t> block_status;  // 0 open, 1 blocked, 2 below a blocked node
   bool block_status_frozen = false;
+  // The block status of a node as of the last computation: 0 open, 1
+  // blocked, 2 below a blocked node (all open while blocking is held off).
+  std::uint8_t block_status_at(std::uint32_t x) const {
+    return blocking_held_off || x >= block_status_kept_.size() ? 0 : block_status_kept_[x];
+  }
   // The upkeep of the block status. A node's status reads its own labels,
   // parent edge and representative, its parent's representative and that
   // one's labels, the status of both (when older), and which older open
@@ -649,7 +661,45 @@ class HyperEngine {
   std::size_t block_size_ = 0;              // nodes at the last update
   bool block_keys_built_ = false;
   NominalRange block_nominals_;             // nominal_range at the last update
-
+  // The held-off test's necessary condition, kept the same way, by class.
+  // A representative's flag reads its own kind and parent and the edges of
+  // its class, and through each edge the kind of the far end's
+  // representative: a changed node looks at its class again, a changed
+  // counting bit at the classes at the far ends of its class's edges, and
+  // a changed representative at the classes on both sides as a changed
+  // counting bit does, and at their nodes' tree children.
+  std::vector<std::uint8_t> meets_;       // by representative: class_meets_counting_individual
+  std::vector<std::uint8_t> meets_kind_;  // by node: meets_kind as of the last update
+  std::uint64_t meets_count_ = 0;         // flags set
+  bool meets_whole_ = true;               // every flag to be computed again
+  IdSet meets_dirty_;
+  std::vector<std::uint32_t> meets_counting_changed_;  // scratch: counting bit changed
+  std::vector<std::uint32_t> meets_rep_changed_;  // scratch: nodes whose representative changed, and their old parent_of
+  bool class_meets_counting_individual(std::uint32_t representative);
+  // Keeps meets_ from the touched nodes (after update_block_keys' lists).
+  void update_meets();
+  // f on the node and every node merged into it, as block_merged_ lists them.
+  template <typename F>
+  void for_each_of_class(std::uint32_t node, F&& f) {
+    block_walk_.clear();
+    block_walk_.push_back(node);
+    while (!block_walk_.empty()) {
+      const std::uint32_t m = block_walk_.back();
+      block_walk_.pop_back();
+      f(m);
+      for (std::uint32_t g : block_merged_[m]) block_walk_.push_back(g);
+    }
+  }
+  // The nodes whose block status as others read it (block_status_at)
+  // changed since the worklists last caught up; ids may be past the nodes.
+  IdSet status_changed_;
+  // Every node whose kept status is not open, into status_changed_.
+  void note_every_status();
+  // Under check_block_status: an invariant failure unless every node whose
+  // status changed since the last sync (`fresh`: none before) is listed or
+  // touched; the status as of this sync is kept for the next.
+  void check_status_log(bool fresh);
+  std::vector<std::uint8_t> status_checked_;
  public:
   // Every computation of the block status is compared with a pass over the
   // whole graph (block_status_by_scan): an invariant failure when they differ.
@@ -702,9 +752,6 @@ class HyperEngine {
   // the keys of the merged nodes' neighbours read it.
   bool parents_changed_ = false;
   bool merges_seen_ = false;
-  std::vector<std::uint8_t> status_seen_;  // block status as of the last sync
-  std::uint64_t block_status_computations_ = 0;  // bumped by every computation of the block status
-  std::uint64_t status_seen_computation_ = 0;    // ... as of the last sync
   // Blocked nodes taken off unsettled_, by their blocker (without inverse
   // roles): the block holds while neither node, nor a parent of either, nor
   // any representative changes. With inverse roles the block status is in
@@ -714,7 +761,6 @@ class HyperEngine {
   void unpark(std::uint32_t blocker);
   void unpark_all();
   void sync_worklists();
-  std::uint8_t status_now(std::uint32_t n) const { return n < block_status.size() ? block_status[n] : 0; }
   // Bumped by every run and every change of the clause lists: a record
   // made under other clauses or switches is stale.
   std::uint64_t clean_epoch_ = 1;

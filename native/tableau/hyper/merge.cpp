@@ -242,7 +242,7 @@ bool HyperEngine::can_block(std::uint32_t c) const {
 
 bool HyperEngine::indirectly_blocked(std::uint32_t x) {
   refresh_block_status();
-  return x < block_status.size() && block_status[x] == 2;
+  return block_status_at(x) == 2;
 }
 
 bool HyperEngine::is_blocked(std::uint32_t x) {
@@ -258,7 +258,7 @@ bool HyperEngine::is_blocked(std::uint32_t x) {
     }
     refresh_block_status();
     const std::uint32_t r = find(x);
-    blocked = r < block_status.size() && block_status[r] != 0;
+    blocked = block_status_at(r) != 0;
   } else if (double_blocking) {
     if (xn.is_tree == 0) return false;
     invariant(xn.parent_dir != kNoParentDir, "non-root has parent_role");

@@ -253,7 +253,7 @@ void HyperEngine::clean_key(std::uint32_t x, std::vector<std::uint64_t>& out) {
   auto status = [&](std::uint32_t n) -> std::uint64_t {
     if (!inverse_roles) return 0;
     refresh_block_status();
-    return n < block_status.size() ? block_status[n] : 0;
+    return block_status_at(n);
   };
   out.push_back(clean_epoch_);
   out.push_back(nodes.version(x));
@@ -299,8 +299,8 @@ void HyperEngine::sync_worklists() {
       if (!nodes[i].at_most.empty()) at_most_holders_.insert(i);
     at_most_holders_.resize(count);
     touched.clear();
-    status_seen_.assign(block_status.begin(), block_status.end());
-    status_seen_computation_ = block_status_computations_;
+    if (check_block_status) check_status_log(true);
+    status_changed_.clear();
     parents_changed_ = false;
     for (auto& list : parked_on_) list.clear();
     return;
@@ -308,15 +308,11 @@ void HyperEngine::sync_worklists() {
   unsettled_.resize(count);
   at_most_holders_.resize(count);
   // A changed block status changes the key of the node and of its
-  // neighbours; the status is compared only after it was computed again.
-  if (inverse_roles && status_seen_computation_ != block_status_computations_) {
-    const std::size_t n = std::max(status_seen_.size(), block_status.size());
-    for (std::size_t i = 0; i < std::min(n, count); ++i) {
-      const std::uint8_t seen = i < status_seen_.size() ? status_seen_[i] : 0;
-      if (seen != status_now(static_cast<std::uint32_t>(i))) touched.insert(i);
-    }
-    status_seen_.assign(block_status.begin(), block_status.end());
-    status_seen_computation_ = block_status_computations_;
+  // neighbours; the computations since the last sync listed the nodes.
+  if (inverse_roles) {
+    if (check_block_status) check_status_log(false);
+    for (std::size_t i = status_changed_.next(0); i < count; i = status_changed_.next(i + 1)) touched.insert(i);
+    status_changed_.clear();
   }
   // A parked node's block reads its blocker and the blocker's parent: a
   // change at a node frees the nodes parked on it and on its neighbours.

@@ -1,8 +1,10 @@
 // The block status is kept up to date from the nodes changed since it was
 // last computed. Seeded random clause sets with inverse roles (so that
 // blocking compares labels), disjunctions (restores), at-most restrictions
-// (merges) and individuals with nominals (blocking held off) run with every
-// computation compared against a pass over the whole graph.
+// (merges), individuals with nominals (blocking held off) and edges past a
+// tree node's parent run with every computation compared against a pass
+// over the whole graph: the status, the kept condition of the held-off test
+// by class, and the list of changed statuses the worklists catch up from.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -30,7 +32,7 @@ std::vector<DlClause> random_clauses(std::mt19937_64& rng, std::uint32_t individ
   out.push_back({{ca(0, 0)}, {ca(1, 0)}});
   const std::uint32_t count = 6 + pick(12);
   for (std::uint32_t k = 0; k < count; ++k) {
-    switch (pick(11)) {
+    switch (pick(13)) {
       case 0:
       case 1:
       case 2: out.push_back({{ca(cls(), 0)}, {ea(cls(), 0, role(), pick(2) == 0)}}); break;
@@ -45,6 +47,13 @@ std::vector<DlClause> random_clauses(std::mt19937_64& rng, std::uint32_t individ
         out.push_back({{ca(cls(), 0)}, {at_most_atom(1 + pick(2), 0, r, std::nullopt)}});
         break;
       }
+      case 11:
+        // An edge past the parent: from a tree node to its grandparent,
+        // an individual among them; or only once the node has a class,
+        // which may come after the node was first looked at.
+        out.push_back({{ra(0, 1, role(), pick(2) == 0), ra(1, 2, role(), pick(2) == 0)}, {ra(2, 0, role(), pick(2) == 0)}});
+        if (pick(2) == 0) out.back().body.push_back(ca(cls(), 2));
+        break;
       default: out.push_back({{ca(cls(), 0)}, {ca(cls(), 0)}}); break;
     }
   }
@@ -58,6 +67,16 @@ std::vector<DlClause> random_clauses(std::mt19937_64& rng, std::uint32_t individ
     out.push_back({{ca(kNominals + i, 0)}, {ca(cls(), 0)}});
     if (pick(2) == 0) out.push_back({{ca(cls(), 0)}, {ea(kNominals + i, 0, role(), pick(2) == 0)}});
     if (pick(2) == 0) out.push_back({{ca(kNominals + i, 0)}, {at_most_atom(1 + pick(3), 0, any_role(), std::nullopt)}});
+    // ... or only once the run gave it a class, and in some branches.
+    if (pick(2) == 0)
+      out.push_back({{ca(kNominals + i, 0), ca(cls(), 0)}, {at_most_atom(1 + pick(3), 0, any_role(), std::nullopt)}});
+    if (pick(3) == 0) out.push_back({{ca(kNominals + i, 0)}, {ca(cls(), 0), ca(cls(), 0)}});
+    // A tree node that turns out to be the individual.
+    if (pick(3) == 0) out.push_back({{ca(cls(), 0), ca(cls(), 0)}, {ca(kNominals + i, 0)}});
+    // Trees below the individual, and at-most restrictions of the tree nodes
+    // that turn out to be it.
+    if (pick(2) == 0) out.push_back({{ca(kNominals + i, 0)}, {ea(cls(), 0, role(), pick(2) == 0)}});
+    if (pick(3) == 0) out.push_back({{ca(cls(), 0)}, {ca(kNominals + i, 0), ca(cls(), 0)}});
   }
   return out;
 }
@@ -72,11 +91,14 @@ struct Totals {
 
 void run_seed(std::uint64_t seed, int switches, Totals& totals) {
   std::mt19937_64 rng(seed);
-  const std::uint32_t individuals = rng() % 2 == 0 ? static_cast<std::uint32_t>(1 + rng() % 4) : 0;
+  const std::uint32_t individuals = rng() % 2 == 0 ? static_cast<std::uint32_t>(1 + rng() % 6) : 0;
   const std::vector<DlClause> clauses = random_clauses(rng, individuals);
   HyperEngine e(clauses, 0, plain_options());
   hyper_testing::apply_search_switches(e, switches);
   e.check_block_status = true;
+  // Each computation is checked over the whole graph: trees that blocking
+  // held off let grow would make a run cost the square of its nodes.
+  e.work_limit = 4000;
   if (individuals != 0) {
     AboxSeed seed_abox{{}, {}, individuals, kNominals};
     for (std::uint32_t k = 0; k < individuals; ++k)
