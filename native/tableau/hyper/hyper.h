@@ -340,9 +340,11 @@ class HyperEngine {
   bool labels_disjoint(std::uint32_t x, std::uint32_t y) const;
   std::vector<std::uint32_t> successors(std::uint32_t node, std::uint32_t dir, std::uint32_t role,
                                         std::uint32_t qualified, std::uint32_t concept_) const;
-  // Whether x has more than n edges over `role` in `dir`: edges bound the
-  // distinct successors from above, so false means successors(...) has at most n.
-  bool more_edges_than(std::uint32_t x, std::uint32_t dir, std::uint32_t role, std::uint32_t n) const;
+  // Whether successors(x, dir, role, qualified, concept_) would hold more
+  // than n nodes, found without building the list: the walk stops at the
+  // (n+1)-th distinct one.
+  bool more_successors_than(std::uint32_t x, std::uint32_t dir, std::uint32_t role, std::uint32_t qualified,
+                            std::uint32_t concept_, std::uint32_t n) const;
   bool enforce_functional(std::uint32_t node, const CardRecord& record);  // false on a clash
   std::vector<CardRecord> edge_functional_restrictions(std::uint32_t node, std::uint32_t dir,
                                                        std::uint32_t role) const;

@@ -829,7 +829,7 @@ std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
     for (std::size_t k = 0; k < nodes[node].at_most.size(); ++k) {
       const CardRecord& rec = nodes[node].at_most[k];
       if (rec.n == 1 && inverse_func_merge) continue;
-      if (!more_edges_than(node, rec.dir, rec.role, rec.n)) continue;
+      if (!more_successors_than(node, rec.dir, rec.role, rec.qualified, rec.concept_, rec.n)) continue;
       std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
       if (s.size() <= rec.n) continue;
       if (greedy_card_clash(node, s, rec.n)) return HyperOutcome::Unsat;
