@@ -379,6 +379,9 @@ class HyperEngine {
   LevelMask clash_deps;
   std::span<const DlClause> clauses;
   std::optional<PackedPairSet> skip_disjunctions;  // pack_pair(A, B)
+  // By clause id: disjunctive clauses this run never branches on (the "if"
+  // side of definitions the caller unfolds lazily and reads back itself).
+  std::shared_ptr<const std::vector<bool>> lazy_disjunctions;
   std::optional<PackedPairMap<std::vector<std::uint32_t>>> parent_role_buckets;
   NodeStore nodes;
   std::vector<WorkItem> queue;
@@ -748,6 +751,7 @@ class HyperEngine {
   std::uint32_t clique_stamp_ = 0;
   std::uint32_t focus_stamp_ = 0;
   bool skipped_by_set(const DlClause& clause) const;
+  bool lazily_left_out(std::uint64_t clause_id) const;
   // The run holds more nodes than node_limit, or the process is over its memory budget.
   bool over_size_bounds();
   // Blocking is held off and the run holds, or has held, more than
