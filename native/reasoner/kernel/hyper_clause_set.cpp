@@ -301,6 +301,16 @@ AboxSeed abox_seed_of(const InternalOntology& ir, const InverseRoleMap& inverses
 
 }  // namespace
 
+namespace {
+
+// Sets the set's lazy_definitions and lazy_disjunctions from its clauses (all
+// of them built; the first `from_axioms` are the ontology's axioms' own) and
+// the ontology they were built from.
+void choose_lazy_definitions(const InternalOntology& copy, const Definitions& definitions, std::size_t from_axioms,
+                             HyperClauseSet& set);
+
+}  // namespace
+
 std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, const KernelOptions& options) {
   auto set = std::make_unique<HyperClauseSet>();
   set->options = options;
@@ -311,6 +321,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
   add_role_gcis(copy);
   DlClauseSet clausified = clausify(copy);
   set->clauses = std::move(clausified.clauses);
+  const std::size_t from_axioms = set->clauses.size();
   const Definitions definitions = build_definitions(copy);
   const std::uint64_t k = copy.vocabulary.classes.size();
   const std::uint32_t k32 = capped_u32(k);
@@ -389,8 +400,91 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
   set->data_roles = std::make_shared<const std::vector<bool>>(copy.data_roles);
   if (set->has_nominals) set->individuals = abox_seed_of(copy, inverses, k32, set->nominals.count);
   set->individuals_model_work_limit = individuals_model_work(set->individuals, set->nominals.count);
+  choose_lazy_definitions(copy, definitions, from_axioms, *set);
   return set;
 }
+
+namespace {
+
+// Lazy unfolding of a definition C ≡ D in subsumption runs. The clauses of
+// D ⊑ C put a disjunction (C, or one way of missing D) on every node that may
+// meet D; a run leaves the disjunctive ones out when C occurs in no axiom but
+// its definition, D does not mention C, and no clause but those of C ⊑ D has C
+// in its body or under an at-most. Every model stays a model: a run's model M
+// of the other clauses is read as the interpretation that agrees with M on
+// every name of the ontology but C and takes C to be D's extension. No other
+// axiom mentions C, so each holds as in M; C ≡ D holds by construction; C only
+// grows, since M keeps C ⊑ D. The probe root stays in sub (grown, if it is
+// such a C) and out of sup, which the run forces through sup's negated
+// definition over names that keep their meaning; a clash found with fewer
+// clauses is one with all of them. M says nothing of whether C holds (C off
+// a node's label may hold in the model M stands for), and a root label is
+// read both ways, so such a run hands on no root label. The condition also
+// keeps lazy classes out of one another's definitions.
+void choose_lazy_definitions(const InternalOntology& copy, const Definitions& definitions, std::size_t from_axioms,
+                             HyperClauseSet& set) {
+  set.lazy_definitions.clear();
+  set.lazy_disjunctions.reset();
+  // Look-ahead reads the whole ontology, the clauses' definitions among it.
+  if (set.lookahead) return;
+  const std::size_t k = std::min(copy.vocabulary.classes.size(), definitions.size());
+  std::vector<std::uint32_t> uses(k, 0);
+  std::vector<ClassId> signature;
+  for (const Axiom& axiom : copy.axioms) {
+    signature.clear();
+    axiom_class_signature(axiom, copy.concepts, signature);
+    for (ClassId c : signature)
+      if (c.v < k) ++uses[c.v];
+  }
+  const std::vector<bool> dkey = dkey_class_flags(copy);
+  std::vector<bool> lazy(k, false);
+  bool any = false;
+  for (std::uint32_t c = 0; c < k; ++c) {
+    const std::optional<ConceptId>& d = definitions[ClassId{c}];
+    if (!d || uses[c] != 1 || (c < dkey.size() && dkey[c]) || !set.negated_definitions.contains(c)) continue;
+    std::vector<ClassId> in_definition;
+    concept_class_signature(*d, copy.concepts, in_definition);
+    if (std::find(in_definition.begin(), in_definition.end(), ClassId{c}) != in_definition.end()) continue;
+    lazy[c] = true;
+    any = true;
+  }
+  if (!any) return;
+  auto is_lazy = [&](std::uint32_t c) { return c < k && lazy[c]; };
+  // Among the axioms' clauses only C ⊑ D's read C (no other axiom mentions
+  // it); a clause added beside them that reads C, or any clause that counts
+  // C's instances, rules C out.
+  for (std::size_t i = 0; i < set.clauses.size(); ++i) {
+    const DlClause& clause = set.clauses[i];
+    if (i >= from_axioms)
+      for (const ClauseAtom& atom : clause.body)
+        if (atom.atom_kind() == ClauseAtomKind::ConceptAtom && is_lazy(atom.a)) lazy[atom.a] = false;
+    for (const ClauseAtom& atom : clause.head)
+      if (atom.atom_kind() == ClauseAtomKind::AtMostAtom && atom.flag == 1 && is_lazy(atom.filler))
+        lazy[atom.filler] = false;
+  }
+  if (set.loose_disjoint_pairs)
+    for (auto [x, y] : *set.loose_disjoint_pairs) {
+      if (x < k) lazy[x] = false;
+      if (y < k) lazy[y] = false;
+    }
+  auto left_out = std::make_shared<std::vector<bool>>(set.clauses.size(), false);
+  std::vector<bool> used(k, false);
+  for (std::size_t i = 0; i < from_axioms; ++i) {
+    const DlClause& clause = set.clauses[i];
+    if (clause.head.size() < 2) continue;
+    for (const ClauseAtom& atom : clause.head)
+      if (atom.atom_kind() == ClauseAtomKind::ConceptAtom && atom.b == 0 && is_lazy(atom.a) &&
+          std::find(clause.body.begin(), clause.body.end(), atom) == clause.body.end()) {
+        (*left_out)[i] = true;
+        used[atom.a] = true;
+      }
+  }
+  for (std::uint32_t c = 0; c < k; ++c)
+    if (used[c]) set.lazy_definitions.push_back(c);
+  if (!set.lazy_definitions.empty()) set.lazy_disjunctions = std::move(left_out);
+}
+
+}  // namespace
 
 KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions& options) {
   KbClauseSet set;

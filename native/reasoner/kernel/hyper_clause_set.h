@@ -67,6 +67,12 @@ struct HyperClauseSet {
   std::optional<std::vector<std::pair<std::uint32_t, std::uint32_t>>> loose_disjoint_pairs;
   // Defined class -> head atoms whose disjunction is the negation of its definition.
   tsl::robin_map<std::uint32_t, std::vector<ClauseAtom>> negated_definitions;
+  // Defined classes whose definition subsumption runs unfold lazily (sorted),
+  // and by clause id the disjunctive clauses of their "if" side, which those
+  // runs leave out (choose_lazy_definitions). A run's model says nothing of
+  // whether such a class holds: such a run hands on no root label.
+  std::vector<std::uint32_t> lazy_definitions;
+  std::shared_ptr<const std::vector<bool>> lazy_disjunctions;
   std::shared_ptr<const ClauseIndexes> indexes;  // `clauses`, then the reserved probe trigger
   std::shared_ptr<const DisjointPairs> disjoint_pairs;
   mutable std::atomic<std::uint64_t> shallow_waste_us{0};

@@ -89,7 +89,10 @@ HyperRun finish_probe(const HyperClauseSet& set, HyperEngine& engine, std::uint6
   }
   if (model_root != nullptr) {
     model_root->clear();
-    if (outcome == HyperOutcome::Sat && values && covered)
+    // A run that left a definition's "if" side out says nothing of whether
+    // that class holds at the root, and the label is read both ways (a class
+    // on it holds, one off it does not): none is given.
+    if (outcome == HyperOutcome::Sat && values && covered && !engine.lazy_disjunctions)
       if (auto root = engine.root_labels_containing(set.probe_id)) *model_root = std::move(*root);
   }
   return {outcome, engine.stats(), values && covered, !covered};
@@ -145,6 +148,7 @@ HyperRun run_probe(const HyperClauseSet& set, const std::vector<DlClause>& extra
   HyperEngine engine = probe_engine(set, extra, set.amortized, all);
   configure_probe_engine(set, engine, individuals);
   if (engine.options.shadow_dep_probe) engine = HyperEngine::with_shadow_dep_probe(std::move(engine), true);
+  engine.lazy_disjunctions = set.lazy_disjunctions;
   return finish_probe(set, engine, budget, deadline, model_root, held);
 }
 
@@ -158,6 +162,7 @@ HyperRun run_probe_holding(const HyperClauseSet& set, const std::vector<DlClause
   HyperEngine engine = probe_engine(set, extra, set.amortized, all);
   configure_probe_engine(set, engine, false);
   engine.add_individual_nodes(set.individuals, only);
+  engine.lazy_disjunctions = set.lazy_disjunctions;
   return finish_probe(set, engine, budget, deadline, model_root, held);
 }
 
@@ -272,6 +277,7 @@ HyperRun run_hyper_unguarded(const HyperClauseSet& set, std::uint32_t sub, std::
   // from the individuals' model when there is one.
   if (run.outcome == HyperOutcome::Sat && run.missed_individuals) {
     if (std::optional<HyperEngine> from_model = engine_from_individuals_model(set, extra, deadline)) {
+      from_model->lazy_disjunctions = set.lazy_disjunctions;
       HyperRun again = finish_probe(set, *from_model, budget, deadline, model_root);
       if (again.outcome != HyperOutcome::Unsat || !from_model->clash_rests_on_start()) return again;
     }

@@ -350,9 +350,11 @@ class HyperEngine {
   bool labels_disjoint(std::uint32_t x, std::uint32_t y) const;
   std::vector<std::uint32_t> successors(std::uint32_t node, std::uint32_t dir, std::uint32_t role,
                                         std::uint32_t qualified, std::uint32_t concept_) const;
-  // Whether x has more than n edges over `role` in `dir`: edges bound the
-  // distinct successors from above, so false means successors(...) has at most n.
-  bool more_edges_than(std::uint32_t x, std::uint32_t dir, std::uint32_t role, std::uint32_t n) const;
+  // Whether successors(x, dir, role, qualified, concept_) would hold more
+  // than n nodes, found without building the list: the walk stops at the
+  // (n+1)-th distinct one.
+  bool more_successors_than(std::uint32_t x, std::uint32_t dir, std::uint32_t role, std::uint32_t qualified,
+                            std::uint32_t concept_, std::uint32_t n) const;
   bool enforce_functional(std::uint32_t node, const CardRecord& record);  // false on a clash
   std::vector<CardRecord> edge_functional_restrictions(std::uint32_t node, std::uint32_t dir,
                                                        std::uint32_t role) const;
@@ -387,6 +389,9 @@ class HyperEngine {
   LevelMask clash_deps;
   std::span<const DlClause> clauses;
   std::optional<PackedPairSet> skip_disjunctions;  // pack_pair(A, B)
+  // By clause id: disjunctive clauses this run never branches on (the "if"
+  // side of definitions the caller unfolds lazily and reads back itself).
+  std::shared_ptr<const std::vector<bool>> lazy_disjunctions;
   std::optional<PackedPairMap<std::vector<std::uint32_t>>> parent_role_buckets;
   NodeStore nodes;
   std::vector<WorkItem> queue;
@@ -802,6 +807,7 @@ class HyperEngine {
   std::uint32_t clique_stamp_ = 0;
   std::uint32_t focus_stamp_ = 0;
   bool skipped_by_set(const DlClause& clause) const;
+  bool lazily_left_out(std::uint64_t clause_id) const;
   // The run holds more nodes than node_limit, or the process is over its memory budget.
   bool over_size_bounds();
   // Blocking is held off and the run holds, or has held, more than

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "common/invariant.h"
 #include "tableau/hyper/hyper.h"
@@ -183,13 +184,31 @@ std::vector<std::uint32_t> HyperEngine::successors(std::uint32_t x, std::uint32_
   return out;
 }
 
-bool HyperEngine::more_edges_than(std::uint32_t x, std::uint32_t dir, std::uint32_t role, std::uint32_t n) const {
+bool HyperEngine::more_successors_than(std::uint32_t x, std::uint32_t dir, std::uint32_t role,
+                                       std::uint32_t qualified, std::uint32_t concept_, std::uint32_t n) const {
   // Its distinct successors are at most its edges: a node with no more edges
   // than n cannot exceed n, and its edges need no walk.
   const HyperNode& node = nodes[x];
   if (node.out_edges.size() + node.in_edges.size() <= n) return false;
-  std::uint64_t seen = 0;
-  return !hyper_internal::for_each_role_neighbour(*this, x, dir, role, [&](std::uint32_t) { return ++seen <= n; });
+  // Most nodes reach the same few successors over several sub-roles (a
+  // parent over hasParent and hasFather): counted as successors counts them,
+  // they rarely pass n, and the list is then never built. Past the inline
+  // room the count falls back to edges, an upper bound.
+  constexpr std::size_t kRoom = 16;
+  std::array<std::uint32_t, kRoom> seen{};
+  std::size_t distinct = 0;
+  std::uint64_t edges = 0;
+  const bool within = hyper_internal::for_each_role_neighbour(*this, x, dir, role, [&](std::uint32_t raw) {
+    if (n >= kRoom) return ++edges <= n;
+    const std::uint32_t s = find(raw);
+    if (qualified == 1 && !nodes[s].has_label(concept_)) return true;
+    if (std::find(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(distinct), s) !=
+        seen.begin() + static_cast<std::ptrdiff_t>(distinct))
+      return true;
+    seen[distinct++] = s;
+    return distinct <= n;
+  });
+  return !within;
 }
 
 bool HyperEngine::enforce_functional(std::uint32_t x, const CardRecord& record) {

@@ -157,6 +157,10 @@ bool HyperEngine::held_off_trees_too_big() {
   return held_off_bound_hit;
 }
 
+bool HyperEngine::lazily_left_out(std::uint64_t clause_id) const {
+  return lazy_disjunctions && clause_id < lazy_disjunctions->size() && (*lazy_disjunctions)[clause_id];
+}
+
 bool HyperEngine::skipped_by_set(const DlClause& c) const {
   if (!skip_disjunctions || skip_disjunctions->empty() || c.head.size() != 2) return false;
   if (c.head[0].atom_kind() != ClauseAtomKind::ConceptAtom || c.head[1].atom_kind() != ClauseAtomKind::ConceptAtom)
@@ -242,7 +246,9 @@ void HyperEngine::mark_local_disjunctions() {
     flags.clear();
     for (const DisjunctiveRecord& rec : idx->disjunctive) {
       const DlClause& c = clause(rec.clause);
-      flags.push_back(local(c) && !skipped_by_set(c) ? 1 : 0);
+      // A clause the run leaves out is never open: recorded as settled, a
+      // clean node does not look at it again.
+      flags.push_back(lazily_left_out(rec.clause) || (local(c) && !skipped_by_set(c)) ? 1 : 0);
       min_disjunctive_head_ = std::min(min_disjunctive_head_, c.head.size());
     }
   }
@@ -444,6 +450,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
       std::sort(fired.begin(), fired.end());
       for (std::uint32_t pos : fired) {
         const DisjunctiveRecord& rec = idx->disjunctive[pos];
+        if (lazily_left_out(rec.clause)) continue;
         const DlClause& c = clause(rec.clause);
         // A data value is no element: a disjunction about every element
         // (empty body) does not hold at it, as in the fixpoint.
@@ -825,7 +832,7 @@ std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
     for (std::size_t k = 0; k < nodes[node].at_most.size(); ++k) {
       const CardRecord& rec = nodes[node].at_most[k];
       if (rec.n == 1 && inverse_func_merge) continue;
-      if (!more_edges_than(node, rec.dir, rec.role, rec.n)) continue;
+      if (!more_successors_than(node, rec.dir, rec.role, rec.qualified, rec.concept_, rec.n)) continue;
       std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
       if (s.size() <= rec.n) continue;
       if (greedy_card_clash(node, s, rec.n)) return HyperOutcome::Unsat;
