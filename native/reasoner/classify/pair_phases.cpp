@@ -7,6 +7,7 @@
 #include "common/invariant.h"
 #include "reasoner/classify/resident_memory.h"
 #include "reasoner/classify/stage_runner.h"
+#include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/label_trust.h"
 
 namespace kelmon::reasoner {
@@ -299,6 +300,29 @@ std::vector<std::vector<std::uint64_t>> subsumer_tiers(const ReportableClasses& 
   return tiers;
 }
 
+namespace {
+
+// The individuals' model, when it is a model of the ontology, has an element
+// for each of its nodes, and a node's label refutes pairs as a root label
+// does: a pair no label refuted may be refuted by some individual's type.
+// A tree node that is blocked, or below a blocked one, is left out: the model
+// has its blocker's copies there instead. Node 0 is the runs' empty root.
+void add_individuals_models(const ClassifyContext& ctx) {
+  const HyperClauseSet* set = ctx.reasoner().hyper_set();
+  if (set == nullptr || !individuals_model_wanted(*set)) return;
+  const std::shared_ptr<const HyperEngine> model = individuals_model(*set, ctx.bounds.deadline);
+  if (!model || !model_trusted(*set, *model)) return;
+  // The block status is worked out on demand, so on a copy.
+  HyperEngine graph = *model;
+  for (std::uint32_t node = 1; node < graph.nodes.size(); ++node) {
+    if (graph.find(node) != node || graph.is_data_value_node(node)) continue;
+    if (graph.nodes[node].is_tree != 0 && (graph.is_blocked(node) || graph.indirectly_blocked(node))) continue;
+    ctx.memo->add_model(graph.nodes[node].labels);
+  }
+}
+
+}  // namespace
+
 Result<PairForest> run_pair_phases(ClassifyContext& ctx) {
   const std::size_t n = ctx.rows();
   ctx.counting_classes = counting_classes_of(ctx);
@@ -307,10 +331,12 @@ Result<PairForest> run_pair_phases(ClassifyContext& ctx) {
   // A Sat label is the root of a trusted model: it refutes pairs of every
   // class it holds, not only of its own. Under a minimum run time for
   // trusting a model it is left to the label checks of its own row.
-  if (ctx.counting_classes.empty() && ctx.options.trust_sat_min_ms == 0)
+  if (ctx.counting_classes.empty() && ctx.options.trust_sat_min_ms == 0) {
     for (const ClassLabel& label : ctx.labels)
       if (const auto* sat = std::get_if<LabelSat>(&label))
         ctx.memo->add_model(std::vector<std::uint32_t>(sat->label.begin(), sat->label.end()));
+    add_individuals_models(ctx);
+  }
 
   ClassifyStats& stats = ctx.stats;
   Phases ph{ctx, stats, {RowLists(n), RowLists(n), {}}};

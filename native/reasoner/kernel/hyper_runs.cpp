@@ -241,8 +241,10 @@ std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& s
   // otherwise, and the model's blocked nodes need not stay blocked.
   if (e.inverse_roles != model->inverse_roles) return std::nullopt;
   // The model holds everywhere but where the run changes it: the search
-  // looks for open work there first.
-  e.nodes.track_changes();
+  // looks for open work there first, and a would-be model needs only what
+  // the run changed checked again (its whole graph was checked when its run
+  // ended Sat, and the extra clauses hold wherever P is not).
+  e.mark_settled_base();
   e.wake_root();
   e.add_start_label(0, set.probe_id);
   e.resume_queue = true;

@@ -510,15 +510,18 @@ HyperEngine::Settled HyperEngine::settle_model() {
   // nodes are checked again; the rest of the graph is settled.
   const bool partial = triggers_reach_every_centre();
   HyperOutcome again = HyperOutcome::Sat;
-  if (partial) {
-    queue.clear();
-    requeue_non_tree_nodes();
+  const bool drained_only = partial || requeue_near_changes();
+  if (drained_only) {
+    if (partial) {
+      queue.clear();
+      requeue_non_tree_nodes();
+    }
     again = fixpoint();
     if (again == HyperOutcome::Sat && fingerprint_of(*this) != drained) return Settled::Changed;
   }
   // The probe checks the claim above: the whole-graph pass must then find nothing.
-  const bool audit = partial && again == HyperOutcome::Sat && options.reseed_probe;
-  if (!partial || audit) {
+  const bool audit = drained_only && again == HyperOutcome::Sat && options.reseed_probe;
+  if (!drained_only || audit) {
     verifying = true;
     reseed();
     again = fixpoint();

@@ -261,6 +261,11 @@ class HyperEngine {
   // the whole graph: the graph is at a fixpoint of the clauses but for the
   // facts queued since.
   bool resume_queue = false;
+  // A copy of a model whose whole graph was checked against the clauses
+  // (a run ends Sat only so) starts from here: its changes are tracked from
+  // now on and the block status is kept, so that a would-be model needs
+  // only what changed since checked again (requeue_near_changes).
+  void mark_settled_base();
 
   std::optional<HyperSnapshot> snapshot_root(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> root_labels_containing(std::uint32_t concept_) const;
@@ -306,6 +311,12 @@ class HyperEngine {
   enum class Settled : std::uint8_t { Model, Changed, Clash, Stalled };
   Settled settle_model();
   void reseed();
+  // The check of a would-be model of a copy of a checked model
+  // (mark_settled_base), drain-style as where the triggers reach every
+  // centre: every fact of every node changed since, and of the nodes next
+  // to one whose block status changed, is queued. False, with nothing
+  // queued, where that would not stand for the whole-graph pass.
+  bool requeue_near_changes();
   ApplyResult fire_clause(std::uint64_t clause_id, std::uint32_t node, FactPin pin = {});
   ApplyResult apply_head_atom(const ClauseAtom& atom, std::uint32_t centre, const Binding& binding,
                               const LevelMask& mask);
@@ -617,6 +628,9 @@ class HyperEngine {
   LevelMask local_card_mask(std::uint32_t r, const std::vector<std::uint32_t>& s) const;
   std::uint64_t graph_version = 0;  // bumped by every change blocking can see
   std::uint64_t block_status_version = ~std::uint64_t{0};
+  bool settled_base_ = false;
+  std::vector<std::uint8_t> settled_base_blocks_;  // block_status_at at mark_settled_base
+  std::vector<std::uint32_t> settled_base_parents_;  // parent_of at mark_settled_base
   bool block_status_frozen = false;
   // The block status of a node as of the last computation: 0 open, 1
   // blocked, 2 below a blocked node (all open while blocking is held off).

@@ -1,5 +1,7 @@
 #include "tableau/hyper/node_store.h"
 
+#include <algorithm>
+
 #include "common/invariant.h"
 
 namespace kelmon {
@@ -19,6 +21,8 @@ void NodeStore::push_back(HyperNode node) {
 
 void NodeStore::track_changes() {
   tracking_ = true;
+  tracked_lost_ = false;
+  tracked_depth_ = frames_.size();
   changed_.clear();
   changed_flag_.assign(nodes_.size(), false);
 }
@@ -30,6 +34,7 @@ void NodeStore::note_change(std::size_t i) {
 
 void NodeStore::clear() {
   invariant(frames_.empty(), "hyper: nodes cleared under an open branch point");
+  tracked_lost_ = true;
   nodes_.clear();
   stamp_.clear();
   version_.clear();
@@ -52,6 +57,8 @@ void NodeStore::rewind(const Mark& m) {
   invariant(m.depth < frames_.size() && frames_[m.depth].stamp == m.stamp,
             "hyper: restore of a branch point that is no longer open");
   invariant(m.count <= nodes_.size() && m.log_size <= log_.size(), "hyper: branch point past the trail");
+  // Back before tracking began: nodes changed then differ now, unrecorded.
+  if (m.depth < tracked_depth_) tracked_lost_ = true;
   nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(m.count), nodes_.end());
   stamp_.resize(m.count);
   version_.resize(m.count);
@@ -75,6 +82,8 @@ void NodeStore::rewind(const Mark& m) {
 void NodeStore::close_marks_from(std::size_t depth) {
   if (depth >= frames_.size()) return;
   frames_.resize(depth);
+  // Marks opened from now on come after tracking began.
+  tracked_depth_ = std::min(tracked_depth_, depth);
   // Copies kept for the closed marks stay for the marks below: a node left
   // unsaved under an outer mark did not change between the two marks.
   if (frames_.empty()) log_.clear();

@@ -49,6 +49,9 @@ class NodeStore {
   // rewinds.
   void track_changes();
   bool tracking() const { return tracking_; }
+  // Whether changed() still covers every node that differs from the state
+  // at track_changes: not after a rewind to a mark opened before it.
+  bool changes_complete() const { return tracking_ && !tracked_lost_; }
   const std::vector<std::uint32_t>& changed() const { return changed_; }
   // The nodes changed, made or brought back by a rewind since the owner last
   // cleared the set: what the search's worklists must look at again.
@@ -92,6 +95,8 @@ class NodeStore {
   std::vector<Frame> frames_;
   std::uint64_t next_stamp_ = 0;
   bool tracking_ = false;
+  bool tracked_lost_ = false;
+  std::size_t tracked_depth_ = 0;  // marks open when tracking began
   std::vector<std::uint32_t> changed_;
   std::vector<bool> changed_flag_;  // by node id, as far as ids went
   IdSet touched_;

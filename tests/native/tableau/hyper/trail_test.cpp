@@ -1,6 +1,8 @@
 // Branch points keep only what changes after them: a restore must still
 // bring back exactly the graph of its branch point, through nested branch
 // points, node creation, merges and branch points a model left open.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "common/invariant.h"
@@ -80,6 +82,43 @@ TEST(NodeStore, MarksClosedWithoutRewindStillRewindWithTheirOuterMark) {
   s.mut(1).insert_label(10, level(1));
   s.rewind(outer);
   EXPECT_EQ(s.all(), at_outer);
+}
+
+// The changed nodes cover every node that differs from the tracked state
+// while no rewind goes back past it; one that does undoes changes made
+// before tracking began, which no list of changes since can name.
+TEST(NodeStore, ChangesStayCompleteOnlyWhileNoRewindGoesBackPastTracking) {
+  NodeStore s;
+  for (std::uint32_t i = 0; i < 3; ++i) s.push_back(node_with_label(i, i));
+  const NodeStore::Mark before = s.mark();  // a choice of the copied model
+  s.mut(1).insert_label(5, level(1));
+  s.track_changes();
+  const std::vector<HyperNode> tracked = s.all();
+  const NodeStore::Mark after = s.mark();
+  s.mut(2).insert_label(6, level(2));
+  s.push_back(node_with_label(3, 3));
+  s.rewind(after);
+  EXPECT_TRUE(s.changes_complete());
+  s.mut(0).insert_label(7, level(2));
+  for (std::size_t i = 0; i < tracked.size(); ++i) {
+    const bool listed = std::find(s.changed().begin(), s.changed().end(), i) != s.changed().end();
+    if (!(s[i] == tracked[i])) {
+      EXPECT_TRUE(listed) << "node " << i;
+    }
+  }
+  s.rewind(before);  // node 1 loses label 5, and node 1 is not listed
+  EXPECT_FALSE(s.changes_complete());
+
+  // Marks below the tracked state closed for good: later marks are all newer.
+  NodeStore t;
+  t.push_back(node_with_label(0, 0));
+  t.mark();
+  t.track_changes();
+  t.close_marks_from(0);
+  const NodeStore::Mark later = t.mark();
+  t.mut(0).insert_label(4, level(1));
+  t.rewind(later);
+  EXPECT_TRUE(t.changes_complete());
 }
 
 TEST(Checkpoints, NestedRestoresBringBackEachBranchPointsGraph) {
