@@ -81,8 +81,17 @@ void HyperEngine::update_inverse_roles() {
   // edges backwards too: a node's label then depends on its successors, and
   // a blocked node whose label is only a subset of its blocker's, standing
   // for the blocker's successors, would miss what they hand up. Only blocking
-  // that compares the parent's label as well accounts for that.
-  auto passes_facts_up = [](std::span<const DlClause> list) {
+  // that compares the parent's label as well accounts for that. An edge to
+  // a named individual is left out as before: the individual is one node,
+  // not copied below a blocked one.
+  auto is_nominal = [this](const DlClause& c, std::uint32_t var) {
+    if (!nominal_range.enabled) return false;
+    return std::any_of(c.body.begin(), c.body.end(), [&](const ClauseAtom& a) {
+      return a.atom_kind() == ClauseAtomKind::ConceptAtom && a.b == var && a.a >= nominal_range.first &&
+             a.a - nominal_range.first < nominal_range.count;
+    });
+  };
+  auto passes_facts_up = [&](std::span<const DlClause> list) {
     for (const DlClause& c : list) {
       std::size_t role_atoms = 0;
       for (const ClauseAtom& a : c.body)
@@ -94,7 +103,7 @@ void HyperEngine::update_inverse_roles() {
           continue;
         }
         for (const ClauseAtom& a : c.body)
-          if (a.atom_kind() == ClauseAtomKind::RoleAtom && a.a != a.b && a.a == h.b) return true;
+          if (a.atom_kind() == ClauseAtomKind::RoleAtom && a.a != a.b && a.a == h.b && !is_nominal(c, a.b)) return true;
       }
     }
     return false;
