@@ -299,6 +299,16 @@ std::optional<BodyAlternatives> Clausifier::body(ConceptId concept_id, std::uint
   std::vector<Frame> frames;
   frames.push_back({concept_id, v, {}, 0, {}});
   std::optional<BodyAlternatives> result;
+  // An existential below the centre is named by a class X with C ⊑ X, so no
+  // body reaches past one edge from its centre: pairwise blocking compares a
+  // node and its parent only, and a deeper body could match across a blocked
+  // node in the copy it stands for without ever matching in the graph.
+  auto named_below_centre = [&](Frame& f) {
+    if (f.var == v) return false;
+    result = BodyAlternatives{with(std::move(f.prefix), concept_atom(body_name(f.id), f.var))};
+    frames.pop_back();
+    return true;
+  };
   while (true) {
     if (result) {
       // Deliver a finished frame's alternatives to its parent (an And or an Or).
@@ -335,6 +345,7 @@ std::optional<BodyAlternatives> Clausifier::body(ConceptId concept_id, std::uint
         frames.pop_back();
         break;
       case ConceptKind::Some: {
+        if (named_below_centre(f)) break;
         const Some& s = std::get<Some>(c);
         std::uint32_t y = fresh_var();
         f.prefix.push_back(role_atom(f.var, y, canonical_role(s.role)));
@@ -352,6 +363,7 @@ std::optional<BodyAlternatives> Clausifier::body(ConceptId concept_id, std::uint
           frames.pop_back();
           break;
         }
+        if (named_below_centre(f)) break;
         std::uint32_t y = fresh_var();
         f.prefix.push_back(role_atom(f.var, y, canonical_role(m.role)));
         f.id = m.filler;
@@ -384,7 +396,33 @@ std::optional<BodyAlternatives> Clausifier::body(ConceptId concept_id, std::uint
   }
 }
 
+std::uint32_t Clausifier::body_name(ConceptId concept_id) {
+  const auto [it, added] = body_names_.try_emplace(concept_id, 0);
+  if (added) {
+    it->second = fresh_class();
+    undefined_body_names_.emplace_back(concept_id, it->second);
+  }
+  return it->second;
+}
+
+void Clausifier::define_body_names() {
+  if (defining_body_names_) return;
+  defining_body_names_ = true;
+  // A definition may name deeper existentials in turn; they queue behind it.
+  for (std::size_t i = 0; i < undefined_body_names_.size(); ++i) {
+    const auto [concept_id, cls] = undefined_body_names_[i];
+    gci_clauses(concept_id, pool.intern(Atomic{ClassId{cls}}));
+  }
+  undefined_body_names_.clear();
+  defining_body_names_ = false;
+}
+
 void Clausifier::gci(ConceptId sub, ConceptId sup) {
+  gci_clauses(sub, sup);
+  define_body_names();
+}
+
+void Clausifier::gci_clauses(ConceptId sub, ConceptId sup) {
   next_var = 1;
   if (std::optional<BodyAlternatives> alternatives = body(sub, 0)) {
     for (auto& b : *alternatives) head(std::move(b), sup, 0);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/clause.h"
@@ -54,6 +56,10 @@ class Clausifier {
   void head(std::vector<ClauseAtom> body, ConceptId concept_id, std::uint32_t v);
   // Appends the clauses of sub ⊑ sup.
   void gci(ConceptId sub, ConceptId sup);
+  // Appends the clauses C ⊑ X of the classes X that bodies used for an
+  // existential C below their centre (gci does this itself; callers of body
+  // do it after their clauses).
+  void define_body_names();
 
   std::uint32_t fresh_var();
   std::uint32_t fresh_class();
@@ -80,6 +86,13 @@ class Clausifier {
   std::uint32_t counted_class(ConceptId filler, const std::vector<ClauseAtom>& body, std::uint32_t v, Role role,
                               std::vector<HeadTask>& tasks);
   std::uint32_t class_of_name(const Concept& c) const;
+  // The class standing for an existential met below a body's centre.
+  std::uint32_t body_name(ConceptId concept_id);
+  void gci_clauses(ConceptId sub, ConceptId sup);
+
+  std::unordered_map<ConceptId, std::uint32_t> body_names_;
+  std::vector<std::pair<ConceptId, std::uint32_t>> undefined_body_names_;
+  bool defining_body_names_ = false;
 };
 
 }  // namespace kelmon

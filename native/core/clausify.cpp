@@ -111,6 +111,7 @@ void translate(Clausifier& cl, const Axiom& axiom) {
                  [](const auto&) {},
              },
              axiom);
+  cl.define_body_names();
 }
 
 DlClauseSet count_clauses(std::vector<DlClause> clauses, std::uint64_t skipped) {

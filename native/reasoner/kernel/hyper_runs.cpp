@@ -46,6 +46,8 @@ std::vector<DlClause> probe_seed_clauses(const HyperClauseSet& set, std::uint32_
 
 void configure_engine(HyperEngine& engine, const EngineInputs& in) {
   engine.nominal_range = in.nominals;
+  // Which clauses pass facts up from a successor depends on which classes are nominals.
+  engine.update_inverse_roles();
   engine.data_roles = in.data_roles;
   if (in.individuals != nullptr) engine.add_individual_nodes(*in.individuals);
   if (in.lookahead) engine.lookahead = in.lookahead;

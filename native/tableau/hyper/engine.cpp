@@ -76,7 +76,40 @@ void HyperEngine::update_inverse_roles() {
         }
     return false;
   };
-  inverse_roles = uses_inverse(clauses) || uses_inverse(extra_clauses);
+  // A clause that hands a successor's facts up to its predecessor (∃r.A ⊑ X
+  // as r(0,1), A(1) → X(0), a domain, the shortcut edge of a chain) reads
+  // edges backwards too: a node's label then depends on its successors, and
+  // a blocked node whose label is only a subset of its blocker's, standing
+  // for the blocker's successors, would miss what they hand up. Only blocking
+  // that compares the parent's label as well accounts for that. An edge to
+  // a named individual is left out as before: the individual is one node,
+  // not copied below a blocked one.
+  auto is_nominal = [this](const DlClause& c, std::uint32_t var) {
+    if (!nominal_range.enabled) return false;
+    return std::any_of(c.body.begin(), c.body.end(), [&](const ClauseAtom& a) {
+      return a.atom_kind() == ClauseAtomKind::ConceptAtom && a.b == var && a.a >= nominal_range.first &&
+             a.a - nominal_range.first < nominal_range.count;
+    });
+  };
+  auto passes_facts_up = [&](std::span<const DlClause> list) {
+    for (const DlClause& c : list) {
+      std::size_t role_atoms = 0;
+      for (const ClauseAtom& a : c.body)
+        if (a.atom_kind() == ClauseAtomKind::RoleAtom) ++role_atoms;
+      if (role_atoms == 0) continue;
+      for (const ClauseAtom& h : c.head) {
+        if (h.atom_kind() == ClauseAtomKind::RoleAtom) {
+          if (role_atoms >= 2) return true;
+          continue;
+        }
+        for (const ClauseAtom& a : c.body)
+          if (a.atom_kind() == ClauseAtomKind::RoleAtom && a.a != a.b && a.a == h.b && !is_nominal(c, a.b)) return true;
+      }
+    }
+    return false;
+  };
+  inverse_roles = uses_inverse(clauses) || uses_inverse(extra_clauses) || passes_facts_up(clauses) ||
+                  passes_facts_up(extra_clauses);
 }
 
 void HyperEngine::set_extra_clauses(std::span<const DlClause> extra) {

@@ -89,6 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
                   return Pair{f.and_({a, f.or_({f.A("B"), f.A("C")})}), f.A("D")};
                 },
                 {"A(0), B(0) -> D(0)", "A(0), C(0) -> D(0)"}},
+        // Below the centre an existential is named by a class with C ⊑ X, so
+        // every body stays within one edge of its centre.
+        GciCase{"nested_existential_body_names_the_inner_one",
+                [](IrFixture& f) { return Pair{f.some(f.r("r"), f.some(f.r("s"), f.A("A"))), f.A("B")}; },
+                {"r(0,1), X0(1) -> B(0)", "s(0,1), A(1) -> X0(0)"}},
+        GciCase{"existential_in_a_conjunct_below_the_centre_shares_its_name",
+                [](IrFixture& f) {
+                  ConceptId inner = f.some(f.r("s"), f.A("A"));
+                  return Pair{f.and_({f.some(f.r("r"), f.and_({f.A("C"), inner})), f.some(f.r("t"), inner)}),
+                              f.A("B")};
+                },
+                {"r(0,1), X0(1), C(1), t(0,2), X0(2) -> B(0)", "s(0,1), A(1) -> X0(0)"}},
         GciCase{"existential_over_union_body",
                 [](IrFixture& f) { return Pair{f.some(f.r("r"), f.or_({f.A("A"), f.A("B")})), f.A("C")}; },
                 {"r(0,1), A(1) -> C(0)", "r(0,1), B(1) -> C(0)"}},
@@ -323,20 +335,27 @@ TEST(Clausifier, FreshVariableOverflowStopsTheCall) {
 // Nesting far deeper than any C stack could follow by recursion.
 constexpr int kDeep = 200000;
 
-TEST(Clausifier, DeepExistentialBodyIsOneLongClause) {
+// Each existential below the first is named by a class with C ⊑ X, so no body
+// reaches past one edge from its centre, however deep the nesting.
+TEST(Clausifier, DeepExistentialBodyNamesEachLevelBelowTheCentre) {
   IrFixture f;
   Role r = f.r("r");
   ConceptId c = f.A("A");
   for (int i = 0; i < kDeep; ++i) c = f.some(r, c);
   ConceptId b = f.A("B");
   Clausifier cl = clausifier_for(f);
+  const std::uint32_t first_fresh = cl.next_class;
   cl.gci(c, b);
-  ASSERT_EQ(cl.clauses.size(), 1u);
-  const DlClause& clause = cl.clauses[0];
-  ASSERT_EQ(clause.body.size(), static_cast<std::size_t>(kDeep) + 1);
-  EXPECT_EQ(clause.body[0], role_atom(0, 1, r));
-  EXPECT_EQ(clause.body[kDeep - 1], role_atom(kDeep - 1, kDeep, r));
-  EXPECT_EQ(clause.body[kDeep], concept_atom(f.cid("A").v, kDeep));
+  ASSERT_EQ(cl.clauses.size(), static_cast<std::size_t>(kDeep));
+  for (const DlClause& clause : cl.clauses) {
+    ASSERT_EQ(clause.body.size(), 2u);
+    EXPECT_EQ(clause.body[0], role_atom(0, 1, r));
+    ASSERT_EQ(clause.head.size(), 1u);
+  }
+  EXPECT_EQ(cl.clauses[0].body[1], concept_atom(first_fresh, 1));
+  EXPECT_EQ(cl.clauses[0].head[0], concept_atom(f.cid("B").v, 0));
+  EXPECT_EQ(cl.clauses[1].head[0], concept_atom(first_fresh, 0));
+  EXPECT_EQ(cl.clauses.back().body[1], concept_atom(f.cid("A").v, 1));
 }
 
 TEST(Clausifier, DeepExistentialHeadNamesEveryLevel) {
