@@ -173,6 +173,11 @@ ClassLabel compute_class_label_unguarded(const PreparedReasoner& prepared, Class
   auto fresh_engine = [&](bool individuals) {
     HyperEngine e = label_engine(set, model->extra, all);
     configure_probe_engine(set, e, individuals);
+    // The "if" side of the lazy definitions at the root alone: the root's
+    // label then says of every class whether it holds (see
+    // choose_lazy_definitions).
+    e.lazy_disjunctions = set.lazy_disjunctions;
+    e.lazy_at_root = true;
     e.work_limit = work;
     return e;
   };

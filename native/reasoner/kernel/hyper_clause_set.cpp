@@ -421,6 +421,11 @@ namespace {
 // a node's label may hold in the model M stands for), and a root label is
 // read both ways, so such a run hands on no root label. The condition also
 // keeps lazy classes out of one another's definitions.
+// A label run leaves those clauses out everywhere but at its root, where it
+// reads the label: there they hold, so the root is in C or outside D (C's
+// clauses put it there through atoms over names that keep their meaning),
+// and C is on the root's label exactly when the root is in C's extension in
+// the model M stands for. The label is then read both ways as with every clause.
 void choose_lazy_definitions(const InternalOntology& copy, const Definitions& definitions, std::size_t from_axioms,
                              HyperClauseSet& set) {
   set.lazy_definitions.clear();

@@ -70,7 +70,8 @@ struct HyperClauseSet {
   // Defined classes whose definition subsumption runs unfold lazily (sorted),
   // and by clause id the disjunctive clauses of their "if" side, which those
   // runs leave out (choose_lazy_definitions). A run's model says nothing of
-  // whether such a class holds: such a run hands on no root label.
+  // whether such a class holds: such a run hands on no root label. Label
+  // runs leave them out too but at the root, whose label stays exact.
   std::vector<std::uint32_t> lazy_definitions;
   std::shared_ptr<const std::vector<bool>> lazy_disjunctions;
   std::shared_ptr<const ClauseIndexes> indexes;  // `clauses`, then the reserved probe trigger

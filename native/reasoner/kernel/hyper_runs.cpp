@@ -407,6 +407,11 @@ HyperOutcome run_probe_rounds(const HyperClauseSet& set, const std::vector<DlCla
   for (const bool individuals : {false, true}) {
     std::optional<HyperEngine> copy;
     if (individuals) copy = engine_from_individuals_model(set, extra, deadline);
+    // The copy leaves out what the caller's run leaves out.
+    if (copy) {
+      copy->lazy_disjunctions = engine.lazy_disjunctions;
+      copy->lazy_at_root = engine.lazy_at_root;
+    }
     if (copy) {
       const std::uint64_t spent = copy->work_spent();
       copy->work_limit = work == 0 ? 0 : spent + std::min(work, kU64Max - spent);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include <tsl/robin_set.h>
+
 #include "common/invariant.h"
 #include "common/overload.h"
 #include "reasoner/kernel/profile/ontology_profile.h"
@@ -15,27 +17,33 @@ namespace {
 
 // Every Max filler and every plain member (atomic, nominal, self or negation)
 // of a union: the concepts the tableau branches on and needs the complement of.
+// A complement may itself hold an at-most concept new to the pool (the
+// complement of ≥1 r.≥1 r.C is ≤0 r.≥1 r.C), so the scan runs on over what it adds.
 std::vector<std::pair<ConceptId, ConceptId>> collect_complement_pairs(ConceptPool& pool) {
-  const std::size_t n = pool.size();
-  invariant(n <= std::numeric_limits<std::uint32_t>::max(), "pool size fits in u32");
-  std::vector<ConceptId> ids;
-  for (std::size_t i = 0; i < n; ++i)
-    if (const auto* m = std::get_if<Max>(&pool.get(ConceptId{static_cast<std::uint32_t>(i)}))) ids.push_back(m->filler);
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto* o = std::get_if<Or>(&pool.get(ConceptId{static_cast<std::uint32_t>(i)}));
+  std::vector<std::pair<ConceptId, ConceptId>> pairs;
+  tsl::robin_set<ConceptId> seen;
+  auto want = [&](ConceptId c) {
+    if (seen.insert(c).second) pairs.emplace_back(c, pool.nnf_not(c));
+  };
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    invariant(i <= std::numeric_limits<std::uint32_t>::max(), "pool size fits in u32");
+    const ConceptId id{static_cast<std::uint32_t>(i)};
+    if (const auto* m = std::get_if<Max>(&pool.get(id))) {
+      want(m->filler);
+      continue;
+    }
+    const auto* o = std::get_if<Or>(&pool.get(id));
     if (o == nullptr) continue;
-    for (ConceptId m : o->members) {
+    // Copied: interning a complement may move the pool's storage.
+    const std::vector<ConceptId> members = o->members;
+    for (ConceptId m : members) {
       const Concept& c = pool.get(m);
       if (std::holds_alternative<Atomic>(c) || std::holds_alternative<Nominal>(c) || std::holds_alternative<Self>(c) ||
           std::holds_alternative<Not>(c))
-        ids.push_back(m);
+        want(m);
     }
   }
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  std::vector<std::pair<ConceptId, ConceptId>> pairs;
-  pairs.reserve(ids.size());
-  for (ConceptId c : ids) pairs.emplace_back(c, pool.nnf_not(c));
+  std::sort(pairs.begin(), pairs.end());
   return pairs;
 }
 

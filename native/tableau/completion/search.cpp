@@ -448,8 +448,8 @@ struct ChooseChoice {
   ConceptId complement;
 };
 
-std::optional<ChooseChoice> find_choose(const TableauContext& ctx) {
-  if (ctx.complements.empty()) return std::nullopt;
+// The first open neighbour of an at-most label, or the first filler without a known complement.
+std::optional<ChooseChoice> find_choose_known(const TableauContext& ctx, std::optional<ConceptId>& unknown) {
   // Only a node with an at-most label has a choice to make.
   const IdSet& holders = ctx.graph.at_most_nodes;
   for (std::size_t next = holders.next(0); next < ctx.graph.size(); next = holders.next(next + 1)) {
@@ -461,7 +461,10 @@ std::optional<ChooseChoice> find_choose(const TableauContext& ctx) {
       // Every neighbour is a ⊤-neighbour: nothing to choose.
       if (!m || std::holds_alternative<Top>(ctx.concept_of(m->filler))) continue;
       auto k = ctx.complements.find(m->filler);
-      if (k == ctx.complements.end()) continue;
+      if (k == ctx.complements.end()) {
+        unknown = m->filler;
+        return std::nullopt;
+      }
       auto open = [&](NodeId y) { return !ctx.node(y).has_label(m->filler) && !ctx.node(y).has_label(k->second); };
       if (ctx.indirectly_blocked(x)) break;
       for (const Edge& e : n.edges) {
@@ -475,6 +478,19 @@ std::optional<ChooseChoice> find_choose(const TableauContext& ctx) {
     }
   }
   return std::nullopt;
+}
+
+// A filler whose complement is not known yet (the query's own concepts or an
+// asserted one came after the pool was read): its neighbours must still be
+// split on it, so the complement is made here and the scan starts over (the
+// pool may move as it grows).
+std::optional<ChooseChoice> find_choose(TableauContext& ctx) {
+  while (true) {
+    std::optional<ConceptId> unknown;
+    std::optional<ChooseChoice> found = find_choose_known(ctx, unknown);
+    if (!unknown) return found;
+    ctx.set_complement(*unknown, ctx.pool->nnf_not(*unknown));
+  }
 }
 
 }  // namespace

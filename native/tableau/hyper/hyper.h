@@ -403,6 +403,8 @@ class HyperEngine {
   // By clause id: disjunctive clauses this run never branches on (the "if"
   // side of definitions the caller unfolds lazily and reads back itself).
   std::shared_ptr<const std::vector<bool>> lazy_disjunctions;
+  // The root still takes them: its label then decides the lazy classes too.
+  bool lazy_at_root = false;
   std::optional<PackedPairMap<std::vector<std::uint32_t>>> parent_role_buckets;
   NodeStore nodes;
   std::vector<WorkItem> queue;
@@ -822,6 +824,7 @@ class HyperEngine {
   std::uint32_t focus_stamp_ = 0;
   bool skipped_by_set(const DlClause& clause) const;
   bool lazily_left_out(std::uint64_t clause_id) const;
+  bool lazily_left_out_at(std::uint64_t clause_id, std::uint32_t node) const;
   // The run holds more nodes than node_limit, or the process is over its memory budget.
   bool over_size_bounds();
   // Blocking is held off and the run holds, or has held, more than

@@ -161,6 +161,10 @@ bool HyperEngine::lazily_left_out(std::uint64_t clause_id) const {
   return lazy_disjunctions && clause_id < lazy_disjunctions->size() && (*lazy_disjunctions)[clause_id];
 }
 
+bool HyperEngine::lazily_left_out_at(std::uint64_t clause_id, std::uint32_t node) const {
+  return lazily_left_out(clause_id) && !(lazy_at_root && node == find(0));
+}
+
 bool HyperEngine::skipped_by_set(const DlClause& c) const {
   if (!skip_disjunctions || skip_disjunctions->empty() || c.head.size() != 2) return false;
   if (c.head[0].atom_kind() != ClauseAtomKind::ConceptAtom || c.head[1].atom_kind() != ClauseAtomKind::ConceptAtom)
@@ -247,8 +251,9 @@ void HyperEngine::mark_local_disjunctions() {
     for (const DisjunctiveRecord& rec : idx->disjunctive) {
       const DlClause& c = clause(rec.clause);
       // A clause the run leaves out is never open: recorded as settled, a
-      // clean node does not look at it again.
-      flags.push_back(lazily_left_out(rec.clause) || (local(c) && !skipped_by_set(c)) ? 1 : 0);
+      // clean node does not look at it again. One the root takes is recorded
+      // as any other: the root need not be the same node all along.
+      flags.push_back((lazily_left_out(rec.clause) && !lazy_at_root) || (local(c) && !skipped_by_set(c)) ? 1 : 0);
       min_disjunctive_head_ = std::min(min_disjunctive_head_, c.head.size());
     }
   }
@@ -450,7 +455,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
       std::sort(fired.begin(), fired.end());
       for (std::uint32_t pos : fired) {
         const DisjunctiveRecord& rec = idx->disjunctive[pos];
-        if (lazily_left_out(rec.clause)) continue;
+        if (lazily_left_out_at(rec.clause, node)) continue;
         const DlClause& c = clause(rec.clause);
         // A data value is no element: a disjunction about every element
         // (empty body) does not hold at it, as in the fixpoint.

@@ -1,5 +1,6 @@
-// Lazy unfolding of definitions in subsumption runs: which classes qualify,
-// and that every pair run decides as it does with all of the clauses.
+// Lazy unfolding of definitions in subsumption and label runs: which classes
+// qualify, that every pair run decides as it does with all of the clauses,
+// and that a label run's root still says of each lazy class whether it holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "core/convert/convert_support.h"
+#include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/hyper_runs.h"
+#include "reasoner/kernel/prepared_reasoner.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -143,6 +146,47 @@ TEST(LazyModelRoot, ALazyRunHandsOnNoRootLabel) {
   EXPECT_TRUE(std::binary_search(root.begin(), root.end(), sub));
   EXPECT_FALSE(std::binary_search(root.begin(), root.end(), sup));
 }
+
+// How a class's label must read a lazy class: a subsumer stays on it (off
+// it, the class would be refuted as one), a class that cannot meet it is not
+// on it, and one that merely may hold is not read as entailed.
+enum class OnLabel : std::uint8_t { Entailed, Absent, NotEntailed };
+
+struct LabelCase {
+  const char* cls;
+  const char* lazy;
+  OnLabel expect;
+};
+
+class LazyLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(LazyLabels, TheRootDecidesEachLazyClass) {
+  const InternalOntology ir = convert_ofn(kPeople);
+  auto prepared = *prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
+  ASSERT_TRUE(is_lazy(*prepared->hyper_set(), class_id(ir, GetParam().lazy).v)) << GetParam().lazy;
+  const ClassLabel label = compute_class_label(*prepared, class_id(ir, GetParam().cls), std::nullopt);
+  ASSERT_TRUE(std::holds_alternative<LabelSat>(label)) << label_name(label);
+  const std::uint32_t lazy = class_id(ir, GetParam().lazy).v;
+  const bool on = std::get<LabelSat>(label).label.contains(lazy);
+  switch (GetParam().expect) {
+    case OnLabel::Entailed: EXPECT_TRUE(on); break;
+    case OnLabel::Absent: EXPECT_FALSE(on); break;
+    case OnLabel::NotEntailed: EXPECT_FALSE(label_entails(label, lazy)); break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LazyLabels,
+    ::testing::Values(LabelCase{"Parent2", "Big", OnLabel::Entailed}, LabelCase{"Parent3", "Huge", OnLabel::Entailed},
+                      LabelCase{"Parent3", "Big", OnLabel::Entailed}, LabelCase{"Hermit", "Calm", OnLabel::Entailed},
+                      LabelCase{"Huge", "Big", OnLabel::Entailed},
+                      // At most one child: no model puts Few's root in Big or Huge.
+                      LabelCase{"Few", "Big", OnLabel::Absent}, LabelCase{"Few", "Huge", OnLabel::Absent},
+                      LabelCase{"Parent2", "Huge", OnLabel::NotEntailed},
+                      LabelCase{"Person", "Big", OnLabel::NotEntailed},
+                      LabelCase{"Person", "Calm", OnLabel::NotEntailed},
+                      LabelCase{"Member", "Calm", OnLabel::NotEntailed}),
+    [](const auto& info) { return std::string(info.param.cls) + "_" + info.param.lazy; });
 
 }  // namespace
 }  // namespace kelmon::reasoner

@@ -188,6 +188,29 @@ TEST(PreparedReasonerTest, ComplementPairsSortedWithInternedComplements) {
   EXPECT_TRUE(p->pool.bottom_id().has_value());
 }
 
+// The complement of ≥1 R.(≥1 R.B) is ≤0 R.(≥1 R.B), an at-most the ontology
+// never states: its filler needs a complement too.
+TEST(PreparedReasonerTest, ComplementPairsCoverTheAtMostsComplementsMake) {
+  IrFixture f;
+  Role r = f.r("R");
+  ConceptId b = f.A("B"), c = f.A("C");
+  const ConceptId inner = f.min(1, r, f.some(r, b));
+  f.sub(f.min(1, r, inner), c);
+  auto p = prepare(std::move(f.ir));
+  ASSERT_NE(p, nullptr);
+  const auto& pairs = p->complement_pairs;
+  EXPECT_TRUE(std::is_sorted(pairs.begin(), pairs.end()));
+  for (std::uint32_t i = 0; i < p->pool.size(); ++i) {
+    const Max* m = std::get_if<Max>(&p->pool.get(ConceptId{i}));
+    if (m == nullptr) continue;
+    EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [&](auto pair) { return pair.first == m->filler; }))
+        << "filler " << m->filler.v;
+  }
+  ConceptPool copy = p->pool.clone();
+  for (auto [concept_id, complement] : pairs) EXPECT_EQ(copy.nnf_not(concept_id), complement);
+  EXPECT_EQ(copy.size(), p->pool.size());
+}
+
 TEST(PreparedReasonerTest, AssertedFactsInTheirSevenLists) {
   IrFixture f;
   Role r = f.r("R");

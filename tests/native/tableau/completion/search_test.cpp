@@ -111,6 +111,20 @@ TEST(Search, depth_one_with_a_needed_choice_is_no_verdict) {
   EXPECT_EQ(search(*ctx, 2).tag, Tag::Sat);
 }
 
+// ≤0 R.∃S.B against an R-successor whose S-successor is in B: the successor
+// has no ∃S.B label, so only splitting it on the filler finds the clash. With
+// no complement known for the filler (the pool grew after it was read), the
+// split must still happen.
+TEST(Search, at_most_filler_without_a_known_complement_is_still_split_on) {
+  Kb kb("SubClassOf(:A ObjectIntersectionOf(ObjectMaxCardinality(0 :R ObjectSomeValuesFrom(:S :B)) "
+        "ObjectSomeValuesFrom(:R ObjectIntersectionOf(ObjectSomeValuesFrom(:S owl:Thing) ObjectAllValuesFrom(:S :B)))))");
+  for (bool known : {true, false}) {
+    auto ctx = kb.context_for(kb.atom("A"), false);
+    if (!known) ctx->complements.clear();
+    EXPECT_EQ(search(*ctx, 100).tag, Tag::Clash) << known;
+  }
+}
+
 TEST(Search, disjunction_with_an_operand_present_is_not_branched_on) {
   Kb kb("SubClassOf(:A ObjectIntersectionOf(:B ObjectUnionOf(:B :C)))");
   auto ctx = kb.context_for(kb.atom("A"), false);
@@ -253,13 +267,16 @@ TEST(Search, saturation_cap_sets_bound_hit_without_timing_out) {
   EXPECT_FALSE(ctx->timed_out);
 }
 
-TEST(Search, choose_rule_is_not_used_without_complements) {
+// Skipping the split for want of a complement could report a model that
+// breaks the at-most: the complement is made instead, and the answer stays.
+TEST(Search, choose_rule_makes_a_missing_complement) {
   Kb kb("SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:R :B) ObjectSomeValuesFrom(:R :C) "
         "ObjectMaxCardinality(1 :R :D)))");
   auto ctx = kb.context_for(kb.atom("A"), false);
   ctx->complements.clear();
   EXPECT_EQ(search(*ctx, 10).tag, Tag::Sat);
-  EXPECT_EQ(ctx->branch_counter, 0u);
+  EXPECT_GT(ctx->branch_counter, 0u);
+  EXPECT_TRUE(ctx->complements.contains(kb.atom("D")));
 }
 
 TEST(Search, negative_literals) {
