@@ -26,7 +26,6 @@ import glob
 import json
 import os
 import random
-import re
 import subprocess
 import sys
 import tempfile
@@ -78,19 +77,8 @@ def peer_reads(path):
 
 
 def entities(text):
-    prefixes = dict(re.findall(r"Prefix\((\w*):=<([^>]*)>\)", text))
-
-    def full(name):
-        if name.startswith("<"):
-            return name[1:-1]
-        prefix, _, local = name.partition(":")
-        return prefixes.get(prefix, prefix + ":") + local
-
-    def declared(kind):
-        return sorted({full(n) for n in re.findall(r"Declaration\(%s\(([^)\s]+)\)\)" % kind, text)})
-
-    classes = [c for c in declared("Class") if not c.startswith(routes.OWL)]
-    return classes, declared("ObjectProperty"), declared("NamedIndividual")
+    classes = [c for c in routes.declared(text, "Class") if not c.startswith(routes.OWL)]
+    return classes, routes.declared(text, "ObjectProperty"), routes.declared(text, "NamedIndividual")
 
 
 def mutate(text, seed, k):

@@ -76,6 +76,29 @@ def check_is_class_satisfiable(path, case, ns):
             assert kelmon.is_class_satisfiable(path, ns + c) is expected, c
 
 
+NOTHING = "http://www.w3.org/2002/07/owl#Nothing"
+
+
+def check_rows(classification, ns, rows):
+    """Each (sub, sup, entailed) row against a complete classification; a sup of None
+    asks whether sub is unsatisfiable."""
+    assert classification.complete
+    for sub, sup, entailed in rows:
+        if sup is None:
+            assert (ns + sub in classification.unsatisfiable) == entailed, sub
+        else:
+            assert classification.is_subclass(ns + sub, ns + sup) == entailed, (sub, sup)
+
+
+def check_row_queries(path, ns, sub, sup, entailed):
+    """One such row through the single-question functions."""
+    if sup is None:
+        assert kelmon.is_class_satisfiable(path, ns + sub) != entailed
+        assert kelmon.is_subclass_of(path, ns + sub, NOTHING) == entailed
+    else:
+        assert kelmon.is_subclass_of(path, ns + sub, ns + sup) == entailed
+
+
 # By name, in the order the tests list them; each test module adds its own realize check.
 CLASS_CHECKS = {
     "is_consistent": check_is_consistent,

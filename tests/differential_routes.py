@@ -42,8 +42,9 @@ PEER_TIMEOUT = 30  # seconds per peer run: the peer hangs on a few tiny inputs
 CLASSIFY_BOUNDS = {"per_pair_timeout_ms": 2000, "global_deadline_ms": 30000}
 
 
-def signature(text):
-    """(classes, individuals) declared in a functional-syntax document, as full IRIs."""
+def declared(text, kind):
+    """The entities of one kind ("Class", "ObjectProperty", ...) declared in a
+    functional-syntax document, as sorted full IRIs."""
     prefixes = dict(re.findall(r"Prefix\((\w*):=<([^>]*)>\)", text))
 
     def full(name):
@@ -52,9 +53,12 @@ def signature(text):
         prefix, _, local = name.partition(":")
         return prefixes.get(prefix, prefix + ":") + local
 
-    classes = [full(n) for n in re.findall(r"Declaration\(Class\(([^)\s]+)\)\)", text)]
-    individuals = [full(n) for n in re.findall(r"Declaration\(NamedIndividual\(([^)\s]+)\)\)", text)]
-    return sorted(set(classes) - {THING, NOTHING}), sorted(set(individuals))
+    return sorted({full(n) for n in re.findall(r"Declaration\(%s\(([^)\s]+)\)\)" % kind, text)})
+
+
+def signature(text):
+    """(classes, individuals) declared in a functional-syntax document, as full IRIs."""
+    return sorted(set(declared(text, "Class")) - {THING, NOTHING}), declared(text, "NamedIndividual")
 
 
 def short(iri):

@@ -11,11 +11,10 @@ import os
 import pytest
 
 import kelmon
+from answer_checks import UNBOUNDED, check_row_queries, check_rows
 
 DATA = os.path.join(os.path.dirname(__file__), "data")
 NS = "http://ex.org/d#"
-NOTHING = "http://www.w3.org/2002/07/owl#Nothing"
-UNBOUNDED = {"per_pair_timeout_ms": 0, "global_deadline_ms": 0}
 
 # (fixture, sub, sup, entailed); a sup of None asks whether sub is unsatisfiable.
 CASES = [
@@ -53,23 +52,12 @@ def path_of(fixture):
 @pytest.mark.parametrize("fixture", FIXTURES)
 def test_classification_matches_past_the_blocked_node(fixture, bounds):
     c = kelmon.classify(path_of(fixture), **bounds)
-    assert c.complete
-    for name, sub, sup, entailed in CASES:
-        if name != fixture:
-            continue
-        if sup is None:
-            assert (NS + sub in c.unsatisfiable) == entailed, sub
-        else:
-            assert c.is_subclass(NS + sub, NS + sup) == entailed, (sub, sup)
+    check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture])
 
 
 @pytest.mark.parametrize("fixture, sub, sup, entailed", CASES)
 def test_single_query_agrees(fixture, sub, sup, entailed):
-    if sup is None:
-        assert kelmon.is_class_satisfiable(path_of(fixture), NS + sub) != entailed
-        assert kelmon.is_subclass_of(path_of(fixture), NS + sub, NOTHING) == entailed
-    else:
-        assert kelmon.is_subclass_of(path_of(fixture), NS + sub, NS + sup) == entailed
+    check_row_queries(path_of(fixture), NS, sub, sup, entailed)
 
 
 def test_an_individual_at_the_chain_makes_the_ontology_inconsistent():

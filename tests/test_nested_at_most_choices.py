@@ -12,11 +12,10 @@ import os
 import pytest
 
 import kelmon
+from answer_checks import UNBOUNDED, check_row_queries, check_rows, use_route
 
 DATA = os.path.join(os.path.dirname(__file__), "data")
 NS = "http://ex.org/m#"
-NOTHING = "http://www.w3.org/2002/07/owl#Nothing"
-UNBOUNDED = {"per_pair_timeout_ms": 0, "global_deadline_ms": 0}
 ROUTES = [{}, {"KELMON_HYPERTABLEAU": "0"}]
 
 # (fixture, sub, sup, entailed); a sup of None asks whether sub is unsatisfiable.
@@ -42,33 +41,17 @@ def path_of(fixture):
     return os.path.join(DATA, fixture + ".ofn")
 
 
-def use_route(set_switch, route):
-    for switch, value in route.items():
-        set_switch(switch, value)
-
-
 @pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])
 @pytest.mark.parametrize("fixture", FIXTURES)
 def test_classification(set_switch, route, fixture):
     use_route(set_switch, route)
     c = kelmon.classify(path_of(fixture), **UNBOUNDED)
-    assert c.complete
-    for name, sub, sup, entailed in CASES:
-        if name != fixture:
-            continue
-        if sup is None:
-            assert (NS + sub in c.unsatisfiable) == entailed, sub
-        else:
-            assert c.is_subclass(NS + sub, NS + sup) == entailed, (sub, sup)
+    check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture])
 
 
 @pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])
 @pytest.mark.parametrize("fixture, sub, sup, entailed", CASES)
 def test_single_query(set_switch, route, fixture, sub, sup, entailed):
     use_route(set_switch, route)
-    if sup is None:
-        assert kelmon.is_class_satisfiable(path_of(fixture), NS + sub) != entailed
-        assert kelmon.is_subclass_of(path_of(fixture), NS + sub, NOTHING) == entailed
-    else:
-        assert kelmon.is_subclass_of(path_of(fixture), NS + sub, NS + sup) == entailed
+    check_row_queries(path_of(fixture), NS, sub, sup, entailed)
 
