@@ -23,3 +23,16 @@ def answer_without_clock(expression, path, query, env):
                           env={**os.environ, **NO_CLOCK, **env}, check=False)
     assert done.returncode == 0, done.stderr[-2000:]
     return json.loads(done.stdout)
+
+
+def with_axioms(path, extra, tmp_path):
+    """The document at `path` with the functional-syntax axioms `extra` added (a copy
+    under tmp_path), or `path` itself when there are none."""
+    if not extra:
+        return path
+    with open(path, encoding="utf-8") as f:
+        text = f.read().rstrip()
+    assert text.endswith(")")
+    copy = tmp_path / "o.ofn"
+    copy.write_text(text[:-1] + extra + "\n)\n")
+    return str(copy)

@@ -11,7 +11,7 @@ import os
 
 import pytest
 
-from clockless_calls import answer_without_clock
+from clockless_calls import answer_without_clock, with_axioms
 
 DATA = os.path.join(os.path.dirname(__file__), "data", "relation_path.ofn")
 NS = "http://example.org/relation-path#"
@@ -34,20 +34,10 @@ CASES = [
 ]
 
 
-def variant(tmp_path, extra):
-    if not extra:
-        return DATA
-    text = open(DATA).read().rstrip()
-    assert text.endswith(")")
-    path = tmp_path / "o.ofn"
-    path.write_text(text[:-1] + extra + "\n)\n")
-    return str(path)
-
-
 @pytest.mark.parametrize("cliques", CLIQUES)
 @pytest.mark.parametrize("extra, call, query, expected", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
 def test_ample_budget_decides_exactly(tmp_path, extra, call, query, expected, cliques):
-    answer, warned = answer_without_clock(call, variant(tmp_path, extra), query,
+    answer, warned = answer_without_clock(call, with_axioms(DATA, extra, tmp_path), query,
                                           {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": AMPLE,
                                            "KELMON_TABLEAU_CLIQUES": cliques})
     assert (answer, warned) == (expected, [])
@@ -56,7 +46,7 @@ def test_ample_budget_decides_exactly(tmp_path, extra, call, query, expected, cl
 @pytest.mark.parametrize("cliques", CLIQUES)
 @pytest.mark.parametrize("extra, call, query, expected", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
 def test_spent_budget_is_flagged(tmp_path, extra, call, query, expected, cliques):
-    answer, warned = answer_without_clock(call, variant(tmp_path, extra), query,
+    answer, warned = answer_without_clock(call, with_axioms(DATA, extra, tmp_path), query,
                                           {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": TINY,
                                            "KELMON_TABLEAU_CLIQUES": cliques})
     assert warned and all("bound" in w for w in warned), (answer, warned)
@@ -68,7 +58,7 @@ def test_spent_budget_is_flagged(tmp_path, extra, call, query, expected, cliques
 @pytest.mark.parametrize("work, exact", [("1000", False), ("1000000000", True)], ids=["tiny_work", "ample_work"])
 @pytest.mark.parametrize("extra, call, query, expected", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
 def test_work_budget_alone_ends_or_decides(tmp_path, extra, call, query, expected, cliques, work, exact):
-    answer, warned = answer_without_clock(call, variant(tmp_path, extra), query,
+    answer, warned = answer_without_clock(call, with_axioms(DATA, extra, tmp_path), query,
                                           {**TABLEAU_ONLY, "KELMON_MAX_CHAIN_PAIRS": "0",
                                            "KELMON_MAX_TABLEAU_WORK": work, "KELMON_TABLEAU_CLIQUES": cliques})
     if exact:

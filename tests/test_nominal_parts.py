@@ -12,7 +12,7 @@ import os
 
 import pytest
 
-from clockless_calls import answer_without_clock
+from clockless_calls import answer_without_clock, with_axioms
 
 DATA = os.path.join(os.path.dirname(__file__), "data", "nominal_parts.ofn")
 NS = "http://x.org/#"
@@ -34,19 +34,9 @@ CASES = [
 ]
 
 
-def variant(tmp_path, extra):
-    if not extra:
-        return DATA
-    text = open(DATA).read().rstrip()
-    assert text.endswith(")")
-    path = tmp_path / "o.ofn"
-    path.write_text(text[:-1] + extra + "\n)\n")
-    return str(path)
-
-
 @pytest.mark.parametrize("extra, expected", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
 def test_every_pair_is_decided_exactly(tmp_path, extra, expected):
-    (complete, undecided, pairs), warned = answer_without_clock(CALL, variant(tmp_path, extra), None, PINNED)
+    (complete, undecided, pairs), warned = answer_without_clock(CALL, with_axioms(DATA, extra, tmp_path), None, PINNED)
     assert (complete, undecided) == (True, 0)
     assert [p.replace(NS, "") for p in pairs] == expected
     assert warned == []
