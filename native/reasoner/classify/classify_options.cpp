@@ -34,6 +34,7 @@ ClassifyOptions read_classify_options() {
   o.defined_sweep = switch_flag(SwitchId::ClassifyDefinedSweep);
   o.matched_definitions = switch_flag(SwitchId::ClassifyMatchedDefinitions);
   o.label_reuse = switch_flag(SwitchId::LabelReuse);
+  o.label_forest = switch_flag(SwitchId::LabelForest);
 
   o.trust_sat = switch_flag(SwitchId::HypertableauTrustSat);
   o.trust_sat_min_ms = switch_number(SwitchId::HyperTrustSatMinMs);

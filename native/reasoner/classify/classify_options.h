@@ -40,6 +40,7 @@ struct ClassifyOptions {
   bool defined_sweep = false;        // every row is tested against each defined class
   bool matched_definitions = true;
   bool label_reuse = true;           // a label run goes on from a subsumer's kept model
+  bool label_forest = true;          // label runs without choices share a graph (LabelForest)
 
   // Pair verification.
   bool trust_sat = true;             // a hypertableau model refutes a pair

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
+#include "reasoner/kernel/label_forest.h"
 #include "reasoner/kernel/runtime/parallel_forest.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
 
@@ -160,6 +162,66 @@ constexpr std::size_t kKeptModelNodes = 16;
 // cut run starts over instead, as memory must stay bounded.
 constexpr std::size_t kCutGraphNodes = std::size_t{1} << 14;
 
+// The forests of a phase hold about this many nodes in all: one past its
+// share is dropped after its run and the next run starts a new one. Memory
+// stays bounded, and most of what later classes share is built early.
+constexpr std::size_t kForestNodes = std::size_t{1} << 14;
+constexpr std::size_t kForestNodesEach = std::size_t{1} << 11;  // the least share
+// Runs that needed a choice (or were cut) before the forests are given up:
+// each such run is made twice, once in a forest and once alone.
+constexpr std::size_t kForestFailures = 16;
+
+// The label forests of the phase: a run takes one, so no two share a graph,
+// and there are never more than the runs at a time.
+class ForestPool {
+ public:
+  explicit ForestPool(const HyperClauseSet* set) : set_(set) {}
+
+  // The row's label from a forest, or none: the row then runs alone.
+  std::optional<LabelSat> label(std::uint32_t c, Deadline deadline, std::uint64_t work) {
+    if (set_ == nullptr || off_.load(std::memory_order_relaxed)) return std::nullopt;
+    std::unique_ptr<LabelForest> forest = take();
+    std::optional<LabelSat> out = forest->label(c, deadline, work);
+    if (!out && failures_.fetch_add(1, std::memory_order_relaxed) + 1 >= kForestFailures)
+      off_.store(true, std::memory_order_relaxed);
+    if (forest->node_count() > share()) forest = std::make_unique<LabelForest>(*set_);
+    give(std::move(forest));
+    return out;
+  }
+
+ private:
+  std::size_t share() const {
+    return std::max(kForestNodesEach, kForestNodes / std::max<std::size_t>(made_.load(std::memory_order_relaxed), 1));
+  }
+  std::unique_ptr<LabelForest> take() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) {
+      made_.fetch_add(1, std::memory_order_relaxed);
+      return std::make_unique<LabelForest>(*set_);
+    }
+    std::unique_ptr<LabelForest> f = std::move(free_.back());
+    free_.pop_back();
+    return f;
+  }
+  void give(std::unique_ptr<LabelForest> f) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(std::move(f));
+  }
+
+  const HyperClauseSet* set_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<LabelForest>> free_;
+  std::atomic<std::size_t> made_{0};  // forests at once: one per run at a time
+  std::atomic<std::size_t> failures_{0};
+  std::atomic<bool> off_{false};
+};
+
+const HyperClauseSet* forest_set(const ClassifyContext& ctx) {
+  if (!ctx.options.label_forest || !ctx.prepared) return nullptr;
+  const HyperClauseSet* set = ctx.reasoner().hyper_set();
+  return set != nullptr && label_forest_usable(*set) ? set : nullptr;
+}
+
 }  // namespace
 
 CutGraphs::CutGraphs(std::size_t rows, std::size_t node_budget) : graphs_(rows), budget_(node_budget) {}
@@ -267,6 +329,7 @@ void label_cache_phase(ClassifyContext& ctx) {
   std::vector<std::optional<ClassLabel>> slots(n);
   CutGraphs cuts(n, kCutGraphNodes);
   const FirstRound round = first_round(bounds, budget);
+  ForestPool forests(forest_set(ctx));
   parallel_forest(starts.parent, [&](std::size_t row) {
     std::shared_ptr<const LabelModel> start;
     if (starts.parent[row]) {
@@ -288,6 +351,12 @@ void label_cache_phase(ClassifyContext& ctx) {
       return;
     }
     const Instant t = Clock::now();
+    const Deadline deadline = test_deadline(total, round.wall);
+    if (std::optional<LabelSat> shared = forests.label(ctx.reportable.ids[row].v, deadline, round.work)) {
+      slots[row] = std::move(*shared);
+      if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
+      return;
+    }
     std::shared_ptr<const LabelModel> model;
     std::shared_ptr<LabelModel> cut;
     slots[row] = compute_class_label(ctx.reasoner(), ctx.reportable.ids[row], test_deadline(total, round.wall),

@@ -35,8 +35,8 @@ void mark_mode_once(const KernelOptions& options, std::atomic<bool>& flag, const
   if (flag.compare_exchange_strong(expected, true)) std::fputs(line, stderr);
 }
 
-// The definitions whose conjuncts the label holds, in entry order; the
-// engine then checks their existentials against the root's edges.
+}  // namespace
+
 std::vector<DefinitionPattern> definition_patterns(const HyperClauseSet& set,
                                                    const tsl::robin_set<std::uint32_t>& label) {
   std::vector<DefinitionPattern> patterns;
@@ -51,6 +51,8 @@ std::vector<DefinitionPattern> definition_patterns(const HyperClauseSet& set,
   }
   return patterns;
 }
+
+namespace {
 
 // Engines borrow their clause lists: `all` and `extra` must outlive the run.
 HyperEngine label_engine(const HyperClauseSet& set, const std::vector<DlClause>& extra, std::vector<DlClause>& all) {

@@ -41,6 +41,11 @@ bool label_entails(const ClassLabel& label, std::uint32_t d);
 // "sat", "unsat" or "noverdict".
 std::string_view label_name(const ClassLabel& label);
 
+// The definitions whose conjuncts the label holds, in entry order; the
+// engine then checks their existentials against the root's edges.
+std::vector<DefinitionPattern> definition_patterns(const HyperClauseSet& set,
+                                                   const tsl::robin_set<std::uint32_t>& label);
+
 // NoVerdict without a hypertableau clause set, on a stalled run (budget 256 or
 // the deadline), or when the root's label lost the probe.
 ClassLabel compute_class_label(const PreparedReasoner& prepared, ClassId c, Deadline deadline);

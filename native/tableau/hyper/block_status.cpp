@@ -46,7 +46,7 @@ bool HyperEngine::counts_tree_node(std::uint32_t x) const {
 // while the individuals' lists hold every assertion, and on most graphs
 // (every one of wine's) there is no such edge at all.
 bool HyperEngine::tree_node_meets_counting_individual() const {
-  for (std::uint64_t i = 0; i < nodes.size(); ++i)
+  for (std::uint64_t i = settled_below; i < nodes.size(); ++i)
     if (meets_counting_individual(static_cast<std::uint32_t>(i))) return true;
   return false;
 }
@@ -77,11 +77,11 @@ bool HyperEngine::individual_counts_tree_nodes(bool whole_graph) const {
   if (!whole_graph && block_counting_.empty()) return false;
   if (whole_graph ? !tree_node_meets_counting_individual() : meets_count_ == 0) return false;
   if (!whole_graph) {
-    for (std::size_t x = block_counting_.next(0); x != IdSet::npos; x = block_counting_.next(x + 1))
+    for (std::size_t x = block_counting_.next(settled_below); x != IdSet::npos; x = block_counting_.next(x + 1))
       if (counts_tree_node(static_cast<std::uint32_t>(x))) return true;
     return false;
   }
-  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
+  for (std::uint64_t i = settled_below; i < nodes.size(); ++i) {
     const auto x = static_cast<std::uint32_t>(i);
     if (parent_of[x] != x || nodes[x].at_most.empty() || !names_individual(x)) continue;
     if (counts_tree_node(x)) return true;

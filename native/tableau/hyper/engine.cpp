@@ -240,6 +240,22 @@ void HyperEngine::wake_root() {
   if (any_empty_body()) queue.push_back(WorkItem::node_item(0));
 }
 
+std::uint32_t HyperEngine::add_root(std::span<const ClauseAtom> facts) {
+  const std::uint32_t root = new_node();
+  const Binding at_root{{0, root}};
+  for (const ClauseAtom& atom : facts) apply_head_atom(atom, root, at_root, LevelMask{});
+  return root;
+}
+
+bool HyperEngine::settle_graph() {
+  if (individual_counts_tree_nodes(true)) return false;
+  // A waiting node is blocked by an older node of a finished tree, and no
+  // later node changes that.
+  blocked_waiting.clear();
+  settled_below = static_cast<std::uint32_t>(nodes.size());
+  return true;
+}
+
 void HyperEngine::clear_root() {
   HyperNode& root = nodes.mut(0);
   root.labels.clear();

@@ -27,7 +27,8 @@ struct Fingerprint {
 Fingerprint fingerprint_of(const HyperEngine& e) {
   Fingerprint f;
   f.nodes = e.nodes.size();
-  for (std::size_t i = 0; i < e.nodes.size(); ++i) {
+  // A finished graph below settled_below no longer changes.
+  for (std::size_t i = e.settled_below; i < e.nodes.size(); ++i) {
     f.labels += e.nodes[i].labels.size();
     f.edges += e.nodes[i].out_edges.size();
     f.at_most += e.nodes[i].at_most.size();
@@ -45,7 +46,7 @@ void HyperEngine::reseed() {
   // model has copies of the blocker's subtree in their place, so no clause
   // needs to hold at them.
   const bool skip_below_blocked = verifying && inverse_roles;
-  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
+  for (std::uint64_t i = settled_below; i < nodes.size(); ++i) {
     invariant(i < (std::uint64_t{1} << 32), "fits u32");
     const auto id = static_cast<std::uint32_t>(i);
     if (parent_of[id] != id || (id == 0 && root_inert)) continue;
@@ -175,7 +176,7 @@ bool HyperEngine::triggers_reach_every_centre() const {
 }
 
 void HyperEngine::requeue_non_tree_nodes() {
-  for (std::uint64_t i = 0; i < nodes.size(); ++i) {
+  for (std::uint64_t i = settled_below; i < nodes.size(); ++i) {
     const auto id = static_cast<std::uint32_t>(i);
     if (parent_of[id] != id || nodes[id].is_tree != 0) continue;
     const HyperNode& n = nodes[id];

@@ -266,6 +266,20 @@ class HyperEngine {
   // now on and the block status is kept, so that a would-be model needs
   // only what changed since checked again (requeue_near_changes).
   void mark_settled_base();
+  // The nodes below this id form finished models that no later node reaches:
+  // every root added since (add_root) starts a tree of its own, and a node's
+  // block status reads older nodes only. The passes over the whole graph
+  // (the check of a would-be model, blocking held off) skip them.
+  std::uint32_t settled_below = 0;
+  // After a run that found a model: the graph so far is finished (see
+  // settled_below), and its blocked nodes stay blocked for good. False, with
+  // nothing settled, while blocking is held off: later trees would then be
+  // built out in full.
+  bool settle_graph();
+  // A new root outside every tree, holding the given facts (atoms at
+  // variable 0): the start of one more model in the same graph. Its facts are
+  // queued; a run with resume_queue goes on from them.
+  std::uint32_t add_root(std::span<const ClauseAtom> facts);
 
   std::optional<HyperSnapshot> snapshot_root(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> root_labels_containing(std::uint32_t concept_) const;

@@ -306,7 +306,8 @@ void HyperEngine::sync_worklists() {
     unsettled_.resize(count);
     unsettled_.fill();
     at_most_holders_.resize(0);
-    for (std::size_t i = 0; i < count; ++i)
+    at_most_holders_.resize(count);
+    for (std::size_t i = settled_below; i < count; ++i)
       if (!nodes[i].at_most.empty()) at_most_holders_.insert(i);
     at_most_holders_.resize(count);
     touched.clear();
@@ -351,7 +352,7 @@ void HyperEngine::sync_worklists() {
   // the way from it to its representative changed (a new parent included,
   // which the change of parent puts among the touched nodes).
   if (merges_seen_ && touched.next(0) != IdSet::npos) {
-    for (std::size_t m = 0; m < count; ++m) {
+    for (std::size_t m = settled_below; m < count; ++m) {
       if (parent_of[m] == m) continue;
       std::uint32_t y = static_cast<std::uint32_t>(m);
       bool changed = touched.contains(y);
@@ -370,7 +371,7 @@ void HyperEngine::sync_worklists() {
 
 bool HyperEngine::worklists_match_scan() {
   sync_worklists();
-  for (std::size_t i = 0; i < nodes.size(); ++i)
+  for (std::size_t i = settled_below; i < nodes.size(); ++i)
     if (at_most_holders_.contains(i) == nodes[i].at_most.empty()) return false;
   if (!skip_clean_nodes) return true;
   mark_local_disjunctions();
@@ -407,7 +408,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
   // else to look at, or blocked, and would give nothing.
   sync_worklists();
   const std::size_t count = only != nullptr ? only->size() : nodes.size();
-  for (std::size_t i = only != nullptr ? 0 : unsettled_.next(0); i < count;
+  for (std::size_t i = only != nullptr ? 0 : unsettled_.next(settled_below); i < count;
        i = only != nullptr ? i + 1 : unsettled_.next(i + 1)) {
     const auto node = only != nullptr ? (*only)[i] : static_cast<std::uint32_t>(i);
     if (!unsettled_.contains(node)) continue;
@@ -827,7 +828,7 @@ std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
   std::optional<std::pair<std::uint32_t, CardRecord>> first_merge;
   std::vector<std::uint32_t> first_successors;
   const std::size_t count = only != nullptr ? only->size() : nodes.size();
-  for (std::size_t ni = only != nullptr ? 0 : at_most_holders_.next(0); ni < count;
+  for (std::size_t ni = only != nullptr ? 0 : at_most_holders_.next(settled_below); ni < count;
        ni = only != nullptr ? ni + 1 : at_most_holders_.next(ni + 1)) {
     const auto node = only != nullptr ? (*only)[ni] : static_cast<std::uint32_t>(ni);
     if (!at_most_holders_.contains(node)) continue;
