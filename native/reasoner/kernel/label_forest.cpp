@@ -37,20 +37,31 @@ namespace {
 // blocker, so a blocker in another class's tree, whose ancestors differ, may
 // hide a fact that reaches back to the root. A match never spans two trees
 // either (point 1 above).
-bool centred_on_one_node(const DlClause& clause) {
-  std::vector<std::uint32_t> neighbours{0};
+bool centred_on(const DlClause& clause, std::uint32_t centre) {
+  std::vector<std::uint32_t> neighbours{centre};
   for (const ClauseAtom& a : clause.body) {
     if (a.atom_kind() != ClauseAtomKind::RoleAtom) continue;
-    if (a.a != 0 && a.b != 0) return false;
-    neighbours.push_back(a.a == 0 ? a.b : a.a);
+    if (a.a != centre && a.b != centre) return false;
+    neighbours.push_back(a.a == centre ? a.b : a.a);
   }
   auto near = [&](std::uint32_t v) { return std::find(neighbours.begin(), neighbours.end(), v) != neighbours.end(); };
   auto fits = [&](const ClauseAtom& a) {
-    if (a.atom_kind() == ClauseAtomKind::RoleAtom) return (a.a == 0 || a.b == 0) && near(a.a) && near(a.b);
+    if (a.atom_kind() == ClauseAtomKind::RoleAtom) return (a.a == centre || a.b == centre) && near(a.a) && near(a.b);
     return near(a.b);
   };
   return std::all_of(clause.body.begin(), clause.body.end(), fits) &&
          std::all_of(clause.head.begin(), clause.head.end(), fits);
+}
+
+// The centre need not be variable 0: a clause made below it (a self-loop or a
+// counted filler under a universal) is centred on the successor, with 0 as
+// its parent, and blocking treats it as any other.
+bool centred_on_one_node(const DlClause& clause) {
+  if (centred_on(clause, 0)) return true;
+  for (const ClauseAtom& a : clause.body)
+    if (a.atom_kind() == ClauseAtomKind::RoleAtom && (centred_on(clause, a.a) || centred_on(clause, a.b)))
+      return true;
+  return false;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/convert/convert_support.h"
@@ -27,6 +28,8 @@ struct ForestCase {
   std::vector<const char*> classes;
   // The classes the forest must not answer: their runs close or need a choice.
   std::vector<const char*> refused;
+  // Subsumptions the forest labels must hold (class, subsumer), as the peer finds them.
+  std::vector<std::pair<const char*, const char*>> holds = {};
 };
 
 class ForestLabels : public ::testing::TestWithParam<ForestCase> {};
@@ -64,6 +67,11 @@ TEST_P(ForestLabels, EachClassGetsTheLabelOfItsOwnRun) {
     EXPECT_TRUE(shared->entailed);
     EXPECT_EQ(sorted(shared->label), sorted(sat->label));
     EXPECT_EQ(shared->matched_definitions, sat->matched_definitions);
+    for (const auto& [sub, sup] : c.holds) {
+      if (std::string(sub) == name) {
+        EXPECT_TRUE(shared->label.contains(class_id(ir, sup).v)) << sup;
+      }
+    }
   }
 }
 
@@ -80,6 +88,9 @@ TEST_P(ForestLabels, EachClassGetsTheLabelOfItsOwnRun) {
 // clausifier names the inner ones, so the clauses stay centred.
 // deep_body: an absorbed body two edges deep, whose inner existential the
 // clausifier names; Z and E reach it through Y, X does not.
+// self_below_centre: the self-loops under a universal make clauses centred
+// on the successor, not on variable 0; A's successor loops, so A is below
+// Back, and U's successor both loops and must not, so U has no model.
 INSTANTIATE_TEST_SUITE_P(
     Table, ForestLabels,
     ::testing::Values(
@@ -138,7 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "SubClassOf(:Y :A) SubClassOf(:Y ObjectSomeValuesFrom(:s :B)) "
                    "SubClassOf(:Z ObjectSomeValuesFrom(:r :Y)) SubClassOf(:X ObjectSomeValuesFrom(:r :A))",
                    {"Y", "Z", "E", "X", "D"},
-                   {}}),
+                   {}},
+        ForestCase{"self_below_centre",
+                   "SubClassOf(:E ObjectSomeValuesFrom(:s :E)) SubClassOf(:B ObjectSomeValuesFrom(:s :E)) "
+                   "SubClassOf(:A ObjectSomeValuesFrom(:s :E)) SubClassOf(:A ObjectAllValuesFrom(:s ObjectHasSelf(:r))) "
+                   "ObjectPropertyDomain(:r :R) SubClassOf(:R ObjectAllValuesFrom(ObjectInverseOf(:s) :Back)) "
+                   "SubClassOf(:N ObjectAllValuesFrom(:s ObjectComplementOf(ObjectHasSelf(:r)))) "
+                   "SubClassOf(:G ObjectHasSelf(:r)) SubClassOf(:U :N) SubClassOf(:U ObjectSomeValuesFrom(:s :G))",
+                   {"E", "B", "A", "G", "U", "N", "A"},
+                   {"U"},
+                   {{"A", "Back"}, {"G", "R"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The point of sharing a graph: a long chain every class reaches is built
