@@ -79,6 +79,8 @@ struct HyperClauseSet {
   mutable std::atomic<std::uint64_t> shallow_waste_us{0};
   mutable std::atomic<std::uint64_t> shallow_decided{0};
   mutable std::atomic<std::uint64_t> shallow_missed{0};
+  // Shallow passes that decided after their depth cap cut a branch.
+  mutable std::atomic<std::uint64_t> shallow_cut_decided{0};
   std::shared_ptr<const sat::LookaheadEngine> lookahead;
   // (A << 32) | B for classes told to be complements, both orders.
   std::optional<PackedPairSet> tautology_pairs;

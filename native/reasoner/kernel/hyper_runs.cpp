@@ -330,7 +330,13 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
     shallow = start + budget_time;
   }
   const std::uint64_t threshold = options.hyper_id_waste_threshold_us;
-  const bool skipped = threshold != 0 && set.shallow_waste_us.load() >= threshold;
+  // A shallow pass decides differently from the last only after its depth
+  // cap cut a branch; one that decides without a cut is the last pass's own
+  // run. Once some passes missed and none has decided past a cut, shallow
+  // passes only add runs, on any machine: they are skipped.
+  constexpr std::uint64_t kShallowTrials = 4;
+  const bool skipped = threshold != 0 && (set.shallow_waste_us.load() >= threshold ||
+                                          (set.shallow_missed.load() >= kShallowTrials && set.shallow_cut_decided.load() == 0));
 
   std::size_t i = skipped ? last : 0;
   HyperRun run;
@@ -348,6 +354,7 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
   if (!skipped) {
     if (i != last && run.outcome != HyperOutcome::Stalled) {
       set.shallow_decided.fetch_add(1);
+      if (run.stats.cap_cut) set.shallow_cut_decided.fetch_add(1);
     } else {
       set.shallow_missed.fetch_add(1);
       Clock::duration spent = Clock::now() - start;

@@ -184,7 +184,6 @@ void HyperEngine::add_individual_nodes(const AboxSeed& seed, std::span<const std
 
 bool HyperEngine::fold_choices_into_level_zero() {
   invariant(nodes.open_marks() == 0, "hyper: folding choices with a branch point open");
-  if (stats_.merge_branches != 0) return false;
   const bool made_choices = stats_.branches != 0 || stats_.forced_disjuncts != 0;
   // Facts of the graph never rest on the later runs' own levels, so one
   // level stands for all of the earlier run's.
@@ -217,7 +216,7 @@ bool HyperEngine::keep_choices_for_copies() {
   }
   // Later runs need levels of their own above the model's.
   constexpr std::uint32_t kLevelsForRuns = 64;
-  if (stats_.merge_branches != 0 || !ordered || top + kLevelsForRuns > kExactLevels || top == 0) {
+  if (!ordered || top + kLevelsForRuns > kExactLevels || top == 0) {
     kept_.clear();
     close_branch_points(0);
     return fold_choices_into_level_zero();

@@ -222,18 +222,18 @@ class HyperEngine {
   // the graph: every fact that rests on a choice of that run now rests on
   // level 0 alone, and later runs open their levels from 1, so a clash they
   // owe to those choices shows level 0 in clash_deps (clash_rests_on_start).
-  // False, and nothing changed, when the masks cannot tell: merges tried for
-  // an at-most restriction carry none.
+  // A merge made for an at-most restriction is a choice like a disjunct:
+  // what follows from it carries its level. True: the masks always tell.
   bool fold_choices_into_level_zero();
   // Before a run: a run that finds a model keeps its branch points open, so
   // that runs from a copy of its graph can go back into its choices.
   bool keep_branch_points = false;
   // After such a run, for the copies: the model's choices keep their own
   // levels, below those of later runs. A later run whose clash rests on one
-  // of them goes back to it and tries its other disjuncts, as the run that
-  // made it would have. When the masks cannot tell (merges tried for an
-  // at-most restriction) or the levels do not fit, the choices are folded
-  // into level zero instead; false when neither can be done.
+  // of them goes back to it and tries its other disjuncts (or, for a merge
+  // search, its other partitions), as the run that made it would have. When
+  // the levels do not fit, the choices are folded into level zero instead;
+  // false when neither can be done.
   bool keep_choices_for_copies();
   // A fact a run from a copy adds before it starts; put back each time the
   // run goes back into the copied model's choices.
@@ -298,8 +298,7 @@ class HyperEngine {
   std::vector<std::uint32_t> individual_parts() const;
   // The labels of `node` that rest on no branching choice: after a run that
   // found a model, every model of the clauses has them. Empty when the node
-  // itself came from a choice (a merge), its masks are not exact, or the run
-  // tried merges for an at-most restriction.
+  // itself came from a choice (a merge) or its masks are not exact.
   std::vector<std::uint32_t> certain_labels_of(std::uint32_t node) const;
   std::vector<std::uint32_t> matching_definitions(std::uint32_t node,
                                                   const std::vector<DefinitionPattern>& patterns) const;
@@ -846,18 +845,25 @@ class HyperEngine {
   bool held_off_trees_too_big();
   HyperOutcome branch(const Candidate& candidate, std::uint64_t depth_left);
   // A branch point of the run that built the graph, left open by its model
-  // (keep_branch_points): the state before the disjunct it chose, and what
-  // it had left to try.
+  // (keep_branch_points): the state before the choice it made, and what it
+  // had left to try. A disjunction's: the disjuncts after the chosen one. A
+  // merge search's (`merge`): the partitions of `successors` after the first
+  // `tried`, in the order partition_search makes them.
   struct KeptFrame {
     Checkpoint cp;
     Candidate cand;
     std::vector<std::size_t> disjuncts;
     std::size_t chosen = 0;  // index in disjuncts
-    LevelMask acc;           // why the disjuncts before it failed
+    LevelMask acc;           // why the choices before it failed
     LevelMask body;          // what the disjunction itself rests on
     LevelMask with_level;    // body and the frame's level
     std::uint32_t level = 0;
     bool stalled = false;
+    bool merge = false;
+    std::uint32_t at_most_node = 0;
+    std::vector<std::uint32_t> successors;
+    std::uint32_t at_most = 0;
+    std::uint64_t tried = 0;
   };
   // Outermost first, after keep_choices_for_copies.
   std::vector<KeptFrame> kept_;
@@ -870,6 +876,7 @@ class HyperEngine {
   // it rests on, and on with its next disjunct.
   HyperOutcome back_into_kept(HyperOutcome outcome);
   HyperOutcome resume_kept(KeptFrame& frame);
+  HyperOutcome resume_kept_merge(KeptFrame& frame);
   // Unsat when an at-most restriction's successors fit no merging (clash_deps
   // set), else the merge search of the first one exceeded, else nothing.
   std::optional<HyperOutcome> check_at_most(std::uint64_t depth_left,
@@ -884,13 +891,32 @@ class HyperEngine {
   HyperOutcome cut_at_depth_cap();
   void at_most_exhaustion_probe(std::uint32_t x, const std::vector<std::uint32_t>& s, const LevelMask& acc);
   // Stopped: a latched bound ended the run, and no other partition is tried.
-  enum class Partition : std::uint8_t { Sat, Exhausted, Stopped };
+  // Closed: a partition closed on a clash that rests on none of the merges
+  // (clash_deps set): no other partition can do better.
+  enum class Partition : std::uint8_t { Sat, Exhausted, Stopped, Closed };
   // Whether a bound that stays passed for the rest of the run has stopped
   // it: every later step stalls at once, so no sibling choice is tried.
   bool stopped_for_good() const;
-  Partition partition_search(std::uint32_t x, const std::vector<std::uint32_t>& s, std::uint32_t n, std::size_t k,
-                             std::uint64_t depth_left, std::vector<std::vector<std::uint32_t>>& groups,
-                             bool& stalled, LevelMask& acc);
+  // One merge search: at most `n` of `successors` of `node` may stay apart,
+  // at branching level `level`. Every merge of a partition rests on the
+  // level and on what the merged nodes rest on, as any other fact of the
+  // choice does; `acc` gathers the closed partitions' clashes.
+  struct MergeChoice {
+    std::uint32_t node = 0;
+    const std::vector<std::uint32_t>* successors = nullptr;
+    std::uint32_t n = 0;
+    std::uint32_t level = 0;
+    LevelMask acc;
+    bool stalled = false;
+    std::uint64_t tried = 0;  // partitions tried, those skipped included
+    std::uint64_t skip = 0;   // partitions to pass over untried
+  };
+  Partition partition_search(MergeChoice& m, std::size_t k, std::uint64_t depth_left,
+                             std::vector<std::vector<std::uint32_t>>& groups);
+  // After every partition was tried: Stalled when one stalled, else Unsat
+  // with the clashes of all of them but for the search's own level, and
+  // what made the restriction and the successors' count.
+  HyperOutcome merges_exhausted(MergeChoice& m);
   HyperOutcome guarded_solve(std::uint64_t depth_left);
   bool run_decided() const { return stats_.branches == 0 && stats_.forced_disjuncts == 0 && !inherited_choices; }
 };

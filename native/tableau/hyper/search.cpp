@@ -665,7 +665,19 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
     HyperOutcome r = HyperOutcome::Unsat;
     if (apply_head_atom(c.head[p], cand.node, cand.binding, b) != ApplyResult::Clash) r = guarded_solve(depth_left - 1);
     if (r == HyperOutcome::Sat) {
-      if (keep_branch_points) kept_.push_back(KeptFrame{std::move(cp), cand, disjuncts, q, acc, d, b, i, stalled});
+      if (keep_branch_points) {
+        KeptFrame frame;
+        frame.cp = std::move(cp);
+        frame.cand = cand;
+        frame.disjuncts = disjuncts;
+        frame.chosen = q;
+        frame.acc = acc;
+        frame.body = d;
+        frame.with_level = b;
+        frame.level = i;
+        frame.stalled = stalled;
+        kept_.push_back(std::move(frame));
+      }
       return r;
     }
     if (r == HyperOutcome::Stalled) {
@@ -711,7 +723,7 @@ HyperOutcome HyperEngine::back_into_kept(HyperOutcome outcome) {
     kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(f), kept_.end());
     KeptFrame frame = std::move(kept_.back());
     kept_.pop_back();
-    outcome = resume_kept(frame);
+    outcome = frame.merge ? resume_kept_merge(frame) : resume_kept(frame);
   }
   return outcome;
 }
@@ -771,6 +783,36 @@ HyperOutcome HyperEngine::resume_kept(KeptFrame& frame) {
   clash_deps = acc;
   clash_deps.remove_level(i);
   return HyperOutcome::Unsat;
+}
+
+HyperOutcome HyperEngine::resume_kept_merge(KeptFrame& frame) {
+  const LevelMask k = clash_deps;
+  restore(std::move(frame.cp));
+  for (const auto& [node, c] : start_labels_) add_label(node, c, LevelMask{});
+  if (root_woken_ && any_empty_body()) queue.push_back(WorkItem::node_item(0));
+  const std::uint32_t i = frame.level;
+  // As in resume_kept: the model's choices above this one are made again.
+  budget = run_budget_ + (kept_top_ - i);
+  first_level = i;
+  level = i + 1;
+  MergeChoice m;
+  m.node = frame.at_most_node;
+  m.successors = &frame.successors;
+  m.n = frame.at_most;
+  m.level = i;
+  m.acc = frame.acc | k;
+  m.stalled = frame.stalled;
+  // The state is the one the partitions were first made in, so they come
+  // in the same order: those the model's run tried are passed over.
+  m.skip = frame.tried;
+  std::vector<std::vector<std::uint32_t>> groups;
+  switch (partition_search(m, 0, budget, groups)) {
+    case Partition::Sat: return HyperOutcome::Sat;
+    case Partition::Closed: return HyperOutcome::Unsat;
+    case Partition::Stopped:
+    case Partition::Exhausted: break;
+  }
+  return merges_exhausted(m);
 }
 
 bool HyperEngine::greedy_card_clash(std::uint32_t node, const std::vector<std::uint32_t>& s, std::uint32_t n) {
@@ -857,47 +899,97 @@ std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
   }
   if (!first_merge) return std::nullopt;
   if (depth_left == 0) return cut_at_depth_cap();
-  enter_level(depth_left);
   return merge_search(first_merge->first, first_successors, first_merge->second.n, depth_left);
 }
 
 HyperOutcome HyperEngine::merge_search(std::uint32_t x, const std::vector<std::uint32_t>& s, std::uint32_t n,
                                        std::uint64_t depth_left) {
+  MergeChoice m;
+  m.node = x;
+  m.successors = &s;
+  m.n = n;
+  m.level = enter_level(depth_left);
   std::vector<std::vector<std::uint32_t>> groups;
-  bool stalled = false;
-  LevelMask acc;
-  const Partition found = partition_search(x, s, n, 0, depth_left, groups, stalled, acc);
-  if (found == Partition::Sat) return HyperOutcome::Sat;
-  if (stalled) return HyperOutcome::Stalled;
-  clash_deps = LevelMask::overflow_mask();
-  if (at_most_probe) at_most_exhaustion_probe(x, s, acc);
+  switch (partition_search(m, 0, depth_left, groups)) {
+    case Partition::Sat: return HyperOutcome::Sat;
+    case Partition::Closed: return HyperOutcome::Unsat;
+    case Partition::Stopped:
+    case Partition::Exhausted: break;
+  }
+  return merges_exhausted(m);
+}
+
+HyperOutcome HyperEngine::merges_exhausted(MergeChoice& m) {
+  if (m.stalled) return HyperOutcome::Stalled;
+  const std::vector<std::uint32_t>& s = *m.successors;
+  LevelMask acc = m.acc;
+  acc.remove_level(m.level);
+  // The partitions tried were every way to put the successors into at most
+  // n groups of nodes that may be one; the count, which nodes are kept
+  // apart and the restriction itself rest on what card_clash_deps gathers.
+  clash_deps = acc | card_clash_deps(m.node, s);
+  if (at_most_probe) at_most_exhaustion_probe(m.node, s, acc);
   if (shadow_probe) record_clash(LevelMask::overflow_mask(), LevelMask::overflow_mask(), s.front());
   return HyperOutcome::Unsat;
 }
 
-HyperEngine::Partition HyperEngine::partition_search(std::uint32_t x, const std::vector<std::uint32_t>& s,
-                                                     std::uint32_t n, std::size_t k, std::uint64_t depth_left,
-                                                     std::vector<std::vector<std::uint32_t>>& groups, bool& stalled,
-                                                     LevelMask& acc) {
+HyperEngine::Partition HyperEngine::partition_search(MergeChoice& m, std::size_t k, std::uint64_t depth_left,
+                                                     std::vector<std::vector<std::uint32_t>>& groups) {
+  const std::vector<std::uint32_t>& s = *m.successors;
   if (k == s.size()) {
+    ++m.tried;
+    // Tried by the run that kept this branch point: it failed there.
+    if (m.skip != 0) {
+      --m.skip;
+      return Partition::Exhausted;
+    }
     Checkpoint cp = checkpoint();
     ++stats_.branches;
     ++stats_.merge_branches;
+    // What the merges rest on: this choice, and what made each node and its
+    // edges (an edge's mask sits at its ends), which the survivor takes on.
+    LevelMask mask = LevelMask::of_level(m.level);
+    for (const auto& group : groups)
+      if (group.size() > 1)
+        for (std::uint32_t t : group) mask |= nodes[find(t)].node_deps;
     bool clash = false;
     for (const auto& group : groups) {
-      for (std::size_t m = 1; m < group.size() && !clash; ++m) clash = !merge(group[0], group[m], LevelMask{});
+      for (std::size_t g = 1; g < group.size() && !clash; ++g) clash = !merge(group[0], group[g], mask);
       if (clash) break;
     }
     HyperOutcome r = HyperOutcome::Unsat;
     if (!clash) r = guarded_solve(depth_left - 1);
-    if (r == HyperOutcome::Sat) return Partition::Sat;
-    if (r == HyperOutcome::Unsat) ++stats_.closed_branches;
-    if (r == HyperOutcome::Unsat && at_most_probe) acc |= clash_deps;
-    if (r == HyperOutcome::Stalled) stalled = true;
+    if (r == HyperOutcome::Sat) {
+      if (keep_branch_points) {
+        KeptFrame frame;
+        frame.cp = std::move(cp);
+        frame.acc = m.acc;
+        frame.level = m.level;
+        frame.stalled = m.stalled;
+        frame.merge = true;
+        frame.at_most_node = m.node;
+        frame.successors = s;
+        frame.at_most = m.n;
+        frame.tried = m.tried;
+        kept_.push_back(std::move(frame));
+      }
+      return Partition::Sat;
+    }
+    if (r == HyperOutcome::Stalled) {
+      m.stalled = true;
+      restore(std::move(cp));
+      // The partitions grow in number as the Bell numbers: with the run
+      // stopped, each of them would stall at once, for as long as they last.
+      return stopped_for_good() ? Partition::Stopped : Partition::Exhausted;
+    }
+    ++stats_.closed_branches;
+    const LevelMask closed = clash_deps;
     restore(std::move(cp));
-    // The partitions grow in number as the Bell numbers: with the run
-    // stopped, each of them would stall at once, for as long as they last.
-    if (r == HyperOutcome::Stalled && stopped_for_good()) return Partition::Stopped;
+    if (!closed.overflow && !closed.has_level(m.level)) {
+      clash_deps = closed;
+      return Partition::Closed;
+    }
+    m.acc |= closed;
     return Partition::Exhausted;
   }
   const std::uint32_t item = s[k];
@@ -911,13 +1003,13 @@ HyperEngine::Partition HyperEngine::partition_search(std::uint32_t x, const std:
       }
     if (!compatible) continue;
     groups[g].push_back(item);
-    const Partition r = partition_search(x, s, n, k + 1, depth_left, groups, stalled, acc);
+    const Partition r = partition_search(m, k + 1, depth_left, groups);
     groups[g].pop_back();
     if (r != Partition::Exhausted) return r;
   }
-  if (groups.size() < n) {
+  if (groups.size() < m.n) {
     groups.push_back({item});
-    const Partition r = partition_search(x, s, n, k + 1, depth_left, groups, stalled, acc);
+    const Partition r = partition_search(m, k + 1, depth_left, groups);
     groups.pop_back();
     if (r != Partition::Exhausted) return r;
   }

@@ -170,9 +170,7 @@ std::uint32_t HyperEngine::individuals_in_graph() const {
 
 std::vector<std::uint32_t> HyperEngine::certain_labels_of(std::uint32_t node) const {
   std::vector<std::uint32_t> out;
-  // Merges tried for an at-most restriction carry no masks: after one, no
-  // label can be told apart from a choice.
-  if (node >= nodes.size() || stats_.merge_branches != 0) return out;
+  if (node >= nodes.size()) return out;
   const HyperNode& n = nodes[find(node)];
   if (n.imprecise || !n.node_deps.empty()) return out;
   for (std::size_t k = 0; k < n.labels.size(); ++k)

@@ -189,6 +189,36 @@ TEST(HyperIterative, EnoughWasteSkipsTheShallowPassesAndTheCounters) {
   EXPECT_EQ(set->shallow_decided.load(), 1u);
 }
 
+TEST(HyperIterative, MissesWithNoDecisionPastACutSkipTheShallowPasses) {
+  auto ir = convert_ofn("SubClassOf(:A :B)");
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  const auto a = class_id(ir, "A").v, b = class_id(ir, "B").v;
+  set->shallow_missed = 4;
+  EXPECT_EQ(run_hyper_iterative(*set, a, b, std::nullopt), HyperVerdict::Closed);
+  EXPECT_EQ(set->shallow_decided.load(), 0u);
+  EXPECT_EQ(set->shallow_missed.load(), 4u);
+  // One pass decided where the last pass's run would have gone deeper: they go on.
+  set->shallow_cut_decided = 1;
+  EXPECT_EQ(run_hyper_iterative(*set, a, b, std::nullopt), HyperVerdict::Closed);
+  EXPECT_EQ(set->shallow_decided.load(), 1u);
+}
+
+// A ⊑ X ⊔ Y, and X brings ten more choices: the first pass cuts below X and
+// finds Y's model. That pass decided what the last would have found only
+// after the ten choices under X.
+TEST(HyperIterative, APassDecidedPastACutIsCounted) {
+  std::string axioms = "SubClassOf(:A ObjectUnionOf(:X :Y)) Declaration(Class(:Z))";
+  for (int i = 0; i < 10; ++i)
+    axioms += " SubClassOf(:X ObjectUnionOf(:P" + std::to_string(i) + " :N" + std::to_string(i) + "))";
+  auto ir = convert_ofn(axioms);
+  KernelOptions options = read_kernel_options();
+  options.hyper_id_shallow_ms = 0;
+  auto set = build_hyper_clause_set(ir, options);
+  EXPECT_EQ(run_hyper_iterative(*set, class_id(ir, "A").v, class_id(ir, "Z").v, std::nullopt), HyperVerdict::Model);
+  EXPECT_EQ(set->shallow_decided.load(), 1u);
+  EXPECT_EQ(set->shallow_cut_decided.load(), 1u);
+}
+
 struct ScheduleCase {
   const char* text;
   std::vector<std::uint64_t> schedule;
