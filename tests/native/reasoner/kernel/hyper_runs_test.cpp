@@ -424,6 +424,47 @@ TEST(IndividualsModel, WhatARunAddsStaysOutOfTheNextRun) {
   EXPECT_EQ(set->individuals_model_builds.load(), 1u);
 }
 
+// A probe's successor that names a is one with a's node of the copied
+// model, which stays the class's node: a's edges stay where they are, and
+// a would-be model needs no more than what the run changed checked again.
+struct OlderSurvivorCase {
+  const char* name;
+  const char* probe;
+  const char* at_a;  // what the probe's edge makes a
+};
+
+class IndividualsModelMerge : public ::testing::TestWithParam<OlderSurvivorCase> {};
+
+TEST_P(IndividualsModelMerge, TheIndividualsNodeSurvivesTheMerge) {
+  auto ir = convert_ofn(individuals_body(8));
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  const auto model = individuals_model(*set, std::nullopt);
+  ASSERT_NE(model, nullptr);
+  const auto a = ir.vocabulary.individuals.get("http://x/a");
+  ASSERT_TRUE(a.has_value());
+  const std::uint32_t nominal = set->nominals.first + a->id.v;
+  std::uint32_t a_node = 0;
+  for (std::uint32_t x = 1; x < model->nodes.size(); ++x)
+    if (model->nodes[x].is_tree == 0 && model->nodes[x].has_label(nominal)) a_node = x;
+  ASSERT_NE(a_node, 0u);
+  // The engine borrows the extra clauses.
+  const std::vector<DlClause> extra = probe_seed_clauses(*set, class_id(ir, GetParam().probe).v);
+  std::optional<HyperEngine> e = engine_from_individuals_model(*set, extra, std::nullopt);
+  ASSERT_TRUE(e.has_value());
+  ASSERT_EQ(e->run(256, std::nullopt), HyperOutcome::Sat);
+  EXPECT_EQ(e->find(a_node), a_node);
+  EXPECT_TRUE(e->nodes[a_node].has_label(class_id(ir, GetParam().at_a).v));
+  // The probe's successor was made by the run and merged into a's node.
+  bool merged_in = false;
+  for (std::uint32_t x = static_cast<std::uint32_t>(model->nodes.size()); x < e->nodes.size(); ++x)
+    merged_in = merged_in || (e->nodes[x].has_label(nominal) && e->find(x) == a_node && x != a_node);
+  EXPECT_TRUE(merged_in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IndividualsModelMerge,
+                         ::testing::Values(OlderSurvivorCase{"OverS", "C", "M"}, OlderSurvivorCase{"OverT", "D", "N"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A label run bounded by work: from the model it adds a handful of items;
 // when the model's own bound ran out there is none, the run starts over with
 // every individual and its bound ends it undecided, never with a model that
