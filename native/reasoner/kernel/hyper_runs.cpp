@@ -217,6 +217,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   if (e.keep_choices_for_copies()) {
     // Each copy gets its caller's bound: the model's own does not go with it.
     e.work_limit = 0;
+    e.forget_whole_pass();
     set.individuals_model = std::make_shared<const HyperEngine>(std::move(e));
   }
   return set.individuals_model;

@@ -266,6 +266,13 @@ class HyperEngine {
   // now on and the block status is kept, so that a would-be model needs
   // only what changed since checked again (requeue_near_changes).
   void mark_settled_base();
+  // Drops what the last whole-graph pass remembers of the clauses it fired:
+  // a model kept for copies would hand it to every copy, and a copy's run
+  // changes the graph before a pass could use it.
+  void forget_whole_pass() {
+    whole_fired_ = PackedPairSet{};
+    whole_fired_version_ = ~std::uint64_t{0};
+  }
 
   std::optional<HyperSnapshot> snapshot_root(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> root_labels_containing(std::uint32_t concept_) const;
