@@ -465,6 +465,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndividualsModelMerge,
                          ::testing::Values(OlderSurvivorCase{"OverS", "C", "M"}, OlderSurvivorCase{"OverT", "D", "N"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Q points at a over s, which makes a an R, and each z-predecessor of an R
+// (i0..i5, most of the individuals, so the test goes on from the individuals'
+// model's copy) a T with `choices` disjunctions: a level each on top of the
+// model's. The first pass of deepening runs the copy with the deepest pass's
+// bounds at once; a copy run held to the first pass's depth stalls once the
+// choices pass it, and would be made again deeper. No clock: the shallow
+// pass shares the test's deadline (none).
+struct CopyPassCase {
+  const char* name;
+  int choices;
+  HyperOutcome at_first_depth;  // of the copy run held to the first pass's depth
+};
+
+class CopyPasses : public ::testing::TestWithParam<CopyPassCase> {};
+
+TEST_P(CopyPasses, ACopyRunTakesTheDeepestPassAtOnce) {
+  ScopedSwitch schedule(SwitchId::IdSchedule, "8,512");
+  std::string body = individuals_body(8) +
+                     " SubClassOf(:Q ObjectSomeValuesFrom(:s ObjectOneOf(:a)))"
+                     " SubClassOf(ObjectSomeValuesFrom(ObjectInverseOf(:s) :Q) :R)"
+                     " SubClassOf(:R ObjectAllValuesFrom(ObjectInverseOf(:z) :T))";
+  for (int i = 1; i <= 5; ++i) body += " ObjectPropertyAssertion(:z :i" + std::to_string(i) + " :a)";
+  for (int i = 0; i < GetParam().choices; ++i) {
+    const std::string k = std::to_string(i);
+    body += " SubClassOf(:T ObjectUnionOf(:A" + k + " :B" + k + "))";
+  }
+  auto ir = convert_ofn(body);
+  KernelOptions options = read_kernel_options();
+  options.hyper_id_shallow_ms = 0;
+  auto set = build_hyper_clause_set(ir, options);
+  ASSERT_EQ(set->options.hyper_id_schedule, (std::vector<std::uint64_t>{8, 512}));
+  const auto q = class_id(ir, "Q").v, x = class_id(ir, "X").v;
+  const HyperRun shallow = run_hyper(*set, q, x, 8, std::nullopt);
+  EXPECT_TRUE(shallow.from_copy);
+  EXPECT_EQ(shallow.outcome, GetParam().at_first_depth);
+  const HyperRun deep = run_hyper(*set, q, x, 8, std::nullopt, nullptr, CopyBounds{512, std::nullopt});
+  EXPECT_TRUE(deep.from_copy);
+  EXPECT_EQ(deep.outcome, HyperOutcome::Sat);
+  EXPECT_EQ(run_hyper_iterative(*set, q, x, std::nullopt), HyperVerdict::Model);
+  EXPECT_EQ(set->shallow_decided.load(), 1u);
+  EXPECT_EQ(set->shallow_missed.load(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyPasses,
+                         ::testing::Values(CopyPassCase{"OneChoiceEach", 1, HyperOutcome::Sat},
+                                           CopyPassCase{"FourChoicesEach", 4, HyperOutcome::Stalled}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A label run bounded by work: from the model it adds a handful of items;
 // when the model's own bound ran out there is none, the run starts over with
 // every individual and its bound ends it undecided, never with a model that
