@@ -217,6 +217,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   if (e.keep_choices_for_copies()) {
     // Each copy gets its caller's bound: the model's own does not go with it.
     e.work_limit = 0;
+    e.forget_whole_pass();
     set.individuals_model = std::make_shared<const HyperEngine>(std::move(e));
   }
   return set.individuals_model;
@@ -258,7 +259,8 @@ std::optional<HyperEngine> engine_from_individuals_model(const HyperClauseSet& s
 namespace {
 
 HyperRun run_hyper_unguarded(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
-                             Deadline deadline, std::vector<std::uint32_t>* model_root) {
+                             Deadline deadline, std::vector<std::uint32_t>* model_root,
+                             const std::optional<CopyBounds>& copy_bounds) {
   const std::vector<DlClause> extra = subsumption_extra_clauses(set, sub, sup);
   std::vector<std::uint32_t> held;
   HyperRun run = run_probe(set, extra, false, budget, deadline, model_root, &held);
@@ -282,7 +284,10 @@ HyperRun run_hyper_unguarded(const HyperClauseSet& set, std::uint32_t sub, std::
   if (run.outcome == HyperOutcome::Sat && run.missed_individuals) {
     if (std::optional<HyperEngine> from_model = engine_from_individuals_model(set, extra, deadline)) {
       from_model->lazy_disjunctions = set.lazy_disjunctions;
-      HyperRun again = finish_probe(set, *from_model, budget, deadline, model_root);
+      HyperRun again = copy_bounds
+                           ? finish_probe(set, *from_model, copy_bounds->budget, copy_bounds->deadline, model_root)
+                           : finish_probe(set, *from_model, budget, deadline, model_root);
+      again.from_copy = true;
       if (again.outcome != HyperOutcome::Unsat || !from_model->clash_rests_on_start()) return again;
     }
     run = run_probe(set, extra, true, budget, deadline, model_root);
@@ -293,9 +298,9 @@ HyperRun run_hyper_unguarded(const HyperClauseSet& set, std::uint32_t sub, std::
 }  // namespace
 
 HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
-                   Deadline deadline, std::vector<std::uint32_t>* model_root) {
+                   Deadline deadline, std::vector<std::uint32_t>* model_root, std::optional<CopyBounds> copy_bounds) {
   try {
-    return run_hyper_unguarded(set, sub, sup, budget, deadline, model_root);
+    return run_hyper_unguarded(set, sub, sup, budget, deadline, model_root, copy_bounds);
   } catch (const std::bad_alloc&) {
     // The engines are gone with the stack; the run ends undecided.
     if (model_root != nullptr) model_root->clear();
@@ -341,8 +346,12 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
   std::size_t i = skipped ? last : 0;
   HyperRun run;
   while (true) {
-    run = run_hyper(set, sub, sup, schedule[i], i == last ? deadline : shallow, model_root);
-    if (run.outcome != HyperOutcome::Stalled || i == last) break;
+    // A run from the copy of the individuals' model goes on from the
+    // model's whole depth of choices, and a shallow pass mostly stalls there
+    // only to be run again deeper: it gets the deepest pass's bounds at once.
+    run = run_hyper(set, sub, sup, schedule[i], i == last ? deadline : shallow, model_root,
+                    CopyBounds{schedule[last], deadline});
+    if (run.outcome != HyperOutcome::Stalled || i == last || run.from_copy) break;
     const Instant now = Clock::now();
     const bool shallow_passed = expired(shallow, now);
     // Stopped short of its budget, not by time nor by divergence: deeper budgets would stop the same way.

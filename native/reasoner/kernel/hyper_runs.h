@@ -96,12 +96,24 @@ struct HyperRun {
   HyperStats stats;
   bool values_fit = true;  // after Sat: the model's data-value nodes have values and it covers the individuals
   bool missed_individuals = false;  // after Sat: the model reached some individuals but not all
+  // The outcome is a run from the individuals' model's copy under the
+  // copy's own bounds: a deeper pass would end the same way.
+  bool from_copy = false;
+};
+
+// The bounds of a run from the individuals' model's copy, when they are
+// not the caller's: iterative deepening gives the copy its deepest pass at
+// once, since the copy's choices sit on the model's whole depth.
+struct CopyBounds {
+  std::uint64_t budget = 0;
+  Deadline deadline;
 };
 
 // With model_root: after a Sat run whose data-value nodes have values, the
 // label of the probe root (left empty otherwise).
 HyperRun run_hyper(const HyperClauseSet& set, std::uint32_t sub, std::uint32_t sup, std::uint64_t budget,
-                   Deadline deadline, std::vector<std::uint32_t>* model_root = nullptr);
+                   Deadline deadline, std::vector<std::uint32_t>* model_root = nullptr,
+                   std::optional<CopyBounds> copy_bounds = std::nullopt);
 
 // Deepens by the schedule of the options the set was built under. Updates the
 // set's shallow counters (atomically; many runs may share the set).

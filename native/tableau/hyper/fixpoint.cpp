@@ -299,7 +299,15 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
           LevelMask m = nodes[u].node_deps | nodes[jj].node_deps;
           if (const LevelMask* a = nodes[u].label_mask(t)) m |= *a;
           if (const LevelMask* b = nodes[jj].label_mask(t)) m |= *b;
-          if (!merge(u, jj, m)) return HyperOutcome::Unsat;
+          // In a run from a copy of a model, the older node survives: mostly
+          // an individual of the model, whose edges would otherwise all move
+          // to a node just made, and each neighbour that then reaches the
+          // survivor twice would be checked again in full at a would-be
+          // model. A newcomer with a subtree of its own keeps it: moved under
+          // an individual it would count towards the adoption bound.
+          const bool into_older =
+              nodes.tracking() && jj < u && !(nodes[u].is_tree != 0 && has_own_subtree(u));
+          if (!(into_older ? merge(jj, u, m) : merge(u, jj, m))) return HyperOutcome::Unsat;
           if (shadow_probe) nodes.mut(find(u)).shadow_lost_deps |= m;
           break;
         }

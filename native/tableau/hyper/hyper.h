@@ -281,6 +281,14 @@ class HyperEngine {
   // queued; a run with resume_queue goes on from them.
   std::uint32_t add_root(std::span<const ClauseAtom> facts);
 
+  // Drops what the last whole-graph pass remembers of the clauses it fired:
+  // a model kept for copies would hand it to every copy, and a copy's run
+  // changes the graph before a pass could use it.
+  void forget_whole_pass() {
+    whole_fired_ = PackedPairSet{};
+    whole_fired_version_ = ~std::uint64_t{0};
+  }
+
   std::optional<HyperSnapshot> snapshot_root(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> root_labels_containing(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> labels_of(std::uint32_t node) const;

@@ -454,6 +454,95 @@ TEST(IndividualsModel, WhatARunAddsStaysOutOfTheNextRun) {
   EXPECT_EQ(set->individuals_model_builds.load(), 1u);
 }
 
+// A probe's successor that names a is one with a's node of the copied
+// model, which stays the class's node: a's edges stay where they are, and
+// a would-be model needs no more than what the run changed checked again.
+struct OlderSurvivorCase {
+  const char* name;
+  const char* probe;
+  const char* at_a;  // what the probe's edge makes a
+};
+
+class IndividualsModelMerge : public ::testing::TestWithParam<OlderSurvivorCase> {};
+
+TEST_P(IndividualsModelMerge, TheIndividualsNodeSurvivesTheMerge) {
+  auto ir = convert_ofn(individuals_body(8));
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  const auto model = individuals_model(*set, std::nullopt);
+  ASSERT_NE(model, nullptr);
+  const auto a = ir.vocabulary.individuals.get("http://x/a");
+  ASSERT_TRUE(a.has_value());
+  const std::uint32_t nominal = set->nominals.first + a->id.v;
+  std::uint32_t a_node = 0;
+  for (std::uint32_t x = 1; x < model->nodes.size(); ++x)
+    if (model->nodes[x].is_tree == 0 && model->nodes[x].has_label(nominal)) a_node = x;
+  ASSERT_NE(a_node, 0u);
+  // The engine borrows the extra clauses.
+  const std::vector<DlClause> extra = probe_seed_clauses(*set, class_id(ir, GetParam().probe).v);
+  std::optional<HyperEngine> e = engine_from_individuals_model(*set, extra, std::nullopt);
+  ASSERT_TRUE(e.has_value());
+  ASSERT_EQ(e->run(256, std::nullopt), HyperOutcome::Sat);
+  EXPECT_EQ(e->find(a_node), a_node);
+  EXPECT_TRUE(e->nodes[a_node].has_label(class_id(ir, GetParam().at_a).v));
+  // The probe's successor was made by the run and merged into a's node.
+  bool merged_in = false;
+  for (std::uint32_t x = static_cast<std::uint32_t>(model->nodes.size()); x < e->nodes.size(); ++x)
+    merged_in = merged_in || (e->nodes[x].has_label(nominal) && e->find(x) == a_node && x != a_node);
+  EXPECT_TRUE(merged_in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IndividualsModelMerge,
+                         ::testing::Values(OlderSurvivorCase{"OverS", "C", "M"}, OlderSurvivorCase{"OverT", "D", "N"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Q points at a over s, which makes a an R, and each z-predecessor of an R
+// (i0..i5, most of the individuals, so the test goes on from the individuals'
+// model's copy) a T with `choices` disjunctions: a level each on top of the
+// model's. The first pass of deepening runs the copy with the deepest pass's
+// bounds at once; a copy run held to the first pass's depth stalls once the
+// choices pass it, and would be made again deeper. No clock: the shallow
+// pass shares the test's deadline (none).
+struct CopyPassCase {
+  const char* name;
+  int choices;
+  HyperOutcome at_first_depth;  // of the copy run held to the first pass's depth
+};
+
+class CopyPasses : public ::testing::TestWithParam<CopyPassCase> {};
+
+TEST_P(CopyPasses, ACopyRunTakesTheDeepestPassAtOnce) {
+  ScopedSwitch schedule(SwitchId::IdSchedule, "8,512");
+  std::string body = individuals_body(8) +
+                     " SubClassOf(:Q ObjectSomeValuesFrom(:s ObjectOneOf(:a)))"
+                     " SubClassOf(ObjectSomeValuesFrom(ObjectInverseOf(:s) :Q) :R)"
+                     " SubClassOf(:R ObjectAllValuesFrom(ObjectInverseOf(:z) :T))";
+  for (int i = 1; i <= 5; ++i) body += " ObjectPropertyAssertion(:z :i" + std::to_string(i) + " :a)";
+  for (int i = 0; i < GetParam().choices; ++i) {
+    const std::string k = std::to_string(i);
+    body += " SubClassOf(:T ObjectUnionOf(:A" + k + " :B" + k + "))";
+  }
+  auto ir = convert_ofn(body);
+  KernelOptions options = read_kernel_options();
+  options.hyper_id_shallow_ms = 0;
+  auto set = build_hyper_clause_set(ir, options);
+  ASSERT_EQ(set->options.hyper_id_schedule, (std::vector<std::uint64_t>{8, 512}));
+  const auto q = class_id(ir, "Q").v, x = class_id(ir, "X").v;
+  const HyperRun shallow = run_hyper(*set, q, x, 8, std::nullopt);
+  EXPECT_TRUE(shallow.from_copy);
+  EXPECT_EQ(shallow.outcome, GetParam().at_first_depth);
+  const HyperRun deep = run_hyper(*set, q, x, 8, std::nullopt, nullptr, CopyBounds{512, std::nullopt});
+  EXPECT_TRUE(deep.from_copy);
+  EXPECT_EQ(deep.outcome, HyperOutcome::Sat);
+  EXPECT_EQ(run_hyper_iterative(*set, q, x, std::nullopt), HyperVerdict::Model);
+  EXPECT_EQ(set->shallow_decided.load(), 1u);
+  EXPECT_EQ(set->shallow_missed.load(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyPasses,
+                         ::testing::Values(CopyPassCase{"OneChoiceEach", 1, HyperOutcome::Sat},
+                                           CopyPassCase{"FourChoicesEach", 4, HyperOutcome::Stalled}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A label run bounded by work: from the model it adds a handful of items;
 // when the model's own bound ran out there is none, the run starts over with
 // every individual and its bound ends it undecided, never with a model that
