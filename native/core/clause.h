@@ -78,12 +78,18 @@ struct DlClauseSet {
   std::uint64_t empty_head = 0;        // no head atom
   std::uint64_t existential_head = 0;  // an ExistsAtom in the head
   std::uint64_t skipped = 0;           // axioms or parts left untranslated
+  // The transitivity clauses that propagation clauses stand in for (see
+  // transitive_encoding.h): no engine runs them, but whoever reads a model's
+  // edges as role relations closes them under these.
+  std::vector<DlClause> closure_clauses;
 };
 
 // Translates the TBox and RBox of the ontology into DL-clauses. The ontology
 // is not changed; the translation works on a private copy of its concepts.
 // KELMON_CARD_DISJUNCT_ATOMS ("0" or empty: off) decides whether number
-// restrictions inside a head union become number atoms.
+// restrictions inside a head union become number atoms, and
+// KELMON_TRANSITIVE_PROPAGATION which transitive roles become propagation
+// clauses where the clauses allow it (core_options.h).
 DlClauseSet clausify(const InternalOntology& ontology);
 
 }  // namespace kelmon

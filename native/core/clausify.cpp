@@ -10,6 +10,7 @@
 #include "core/data/dkey_encode.h"
 #include "core/nnf.h"
 #include "core/role_hierarchy.h"
+#include "core/transitive_encoding.h"
 
 namespace kelmon {
 
@@ -160,7 +161,11 @@ DlClauseSet clausify(const InternalOntology& ontology) {
   cl.key_counts = ontology.options.key_count_clauses;
 
   for (const Axiom& axiom : axioms) translate(cl, axiom);
-  return count_clauses(std::move(cl.clauses), cl.skips.total);
+  std::vector<DlClause> closure;
+  if (ontology.options.transitive_propagation != 0) encode_transitive_roles(cl, ontology, closure);
+  DlClauseSet set = count_clauses(std::move(cl.clauses), cl.skips.total);
+  set.closure_clauses = std::move(closure);
+  return set;
 }
 
 }  // namespace kelmon

@@ -5,6 +5,8 @@
 // gives.
 #pragma once
 
+#include <cstdint>
+
 namespace kelmon {
 
 struct CoreOptions {
@@ -41,6 +43,11 @@ struct CoreOptions {
   // key counts become clauses.
   bool card_disjunct_atoms = true;
   bool key_count_clauses = true;
+  // DL-clauses: transitive roles propagate classes along their paths instead
+  // of closing their edges, where every clause reading them allows it: 0
+  // none, 1 those that are symmetric (whose closure is a clique of every
+  // element they join), 2 all.
+  std::uint64_t transitive_propagation = 1;
   // The negation and functionality passes.
   bool negation_to_bottom = true;
   bool inverse_functional_max = true;

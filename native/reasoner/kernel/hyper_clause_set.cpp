@@ -500,6 +500,7 @@ KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions&
   add_role_gcis(copy);
   DlClauseSet clausified = clausify(copy);
   set.clauses = std::move(clausified.clauses);
+  set.closure_clauses = std::move(clausified.closure_clauses);
   set.class_count = capped_u32(copy.vocabulary.classes.size());
   set.individual_count = capped_u32(copy.vocabulary.individuals.size());
   add_different_individual_clauses(copy.axioms, set.class_count, set.clauses);

@@ -128,6 +128,9 @@ struct KbClauseSet {
   // The options of the call that built it, which its engines start from.
   HyperOptions hyper;
   std::vector<DlClause> clauses;
+  // Transitivity clauses left out of `clauses` (DlClauseSet::closure_clauses):
+  // a model's edges read as role relations are closed under them.
+  std::vector<DlClause> closure_clauses;
   AboxSeed abox;
   std::shared_ptr<const RoleHierarchy> role_hierarchy;
   // By role id: the roles of data properties, whose successors are data values.

@@ -22,6 +22,8 @@ void sort_unique(std::vector<RoleId>& roles) {
 KbModelEdges::KbModelEdges(const KbClauseSet& set, const InverseRoleMap& inverses, std::optional<RoleId> top,
                            std::unique_ptr<HyperEngine> engine, Deadline deadline)
     : set_(&set), inverses_(&inverses), top_(top), engine_(std::move(engine)) {
+  for (const DlClause& clause : set.closure_clauses)
+    if (const std::optional<RoleId> t = transitive_role_of(clause)) transitive_.push_back(*t);
   for (const DlClause& clause : set.clauses) {
     if (const std::optional<RoleId> t = transitive_role_of(clause)) {
       transitive_.push_back(*t);
@@ -49,7 +51,10 @@ KbModelEdges::KbModelEdges(const KbClauseSet& set, const InverseRoleMap& inverse
     const auto found = place_.find(engine_->find(x));
     place_of[x] = found == place_.end() ? anonymous_ : found->second;
   }
-  closure_ = PlaceRelations::close(*engine_, set.clauses, *set.role_hierarchy, place_of, anonymous_ + 1, deadline);
+  // The model leaves transitive roles' paths open where propagation stood in for their closure.
+  std::vector<DlClause> rules = set.clauses;
+  rules.insert(rules.end(), set.closure_clauses.begin(), set.closure_clauses.end());
+  closure_ = PlaceRelations::close(*engine_, rules, *set.role_hierarchy, place_of, anonymous_ + 1, deadline);
 }
 
 KbModelEdges::KbModelEdges(KbModelEdges&&) noexcept = default;

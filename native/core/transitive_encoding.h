@@ -1,0 +1,36 @@
+// Transitive roles as propagation instead of closure edges. The clause
+// T(x,y) ∧ T(y,z) → T(x,z) makes an engine store every edge of T's closure,
+// which on a family tree of made-up ancestors is an edge between every two
+// relatives, anonymous ones included. When every clause that reads a role R
+// with a transitive sub-role T through a body role atom looks across one edge
+// (atoms on its two ends, its head on one of them), a fresh class P carries
+// the clause's source side along T-paths instead: for
+// Src(s) ∧ R(s,t) ∧ Tgt(t) → H(t)
+//   Src(s) ∧ T(s,t) → P(t),  P(s) ∧ T(s,t) → P(t),  P(s) ∧ T(s,t) ∧ Tgt(t) → H(t),
+// and the transitivity clause goes. Each new clause follows from the old ones
+// with P read as "reached from Src by a T-path", so a clash stays a clash; and
+// a model of the new clauses, with each transitive role's edges closed (and
+// the role hierarchy over them), is a model of the old ones: closing adds
+// edges only to roles with a transitive sub-role, and every clause that reads
+// such a role meets the added edges as paths its P clauses walked.
+// Counting, self, asymmetric and disjoint restrictions on a role would see
+// the added edges, and a body of two role atoms (a chain) would need paths
+// joined: every transitive role below such a role keeps its closure clause,
+// and so does every transitive role below one that keeps it (that clause
+// reads two edges too). The others are encoded.
+#pragma once
+
+#include <vector>
+
+#include "core/clause.h"
+#include "core/clausifier.h"
+#include "core/ontology.h"
+
+namespace kelmon {
+
+// Rewrites cl.clauses as above for the transitive roles the clauses allow,
+// moving their transitivity clauses to `replaced`; true when it encoded any.
+// Fresh classes come from cl.
+bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, std::vector<DlClause>& replaced);
+
+}  // namespace kelmon
