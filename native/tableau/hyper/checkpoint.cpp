@@ -30,6 +30,7 @@ Checkpoint HyperEngine::checkpoint() {
   cp.parent_changes = parent_changes.size();
   cp.distinct_pairs = distinct_pairs.size();
   cp.blocked_waiting = blocked_waiting;
+  cp.pending_generation = pending_generation;
   cp.values_counted_apart = values_counted_apart;
   if (incremental_fixpoint) cp.queue = queue;
   if (check_restores)
@@ -65,7 +66,8 @@ void HyperEngine::restore(Checkpoint cp) {
   }
   blocked_waiting = std::move(cp.blocked_waiting);
   values_counted_apart = cp.values_counted_apart;
-  pending_generation.clear();
+  pending_generation = std::move(cp.pending_generation);
+  if (came_unblocked_.size() > cp.nodes.count) came_unblocked_.resize(cp.nodes.count);
   ++graph_version;
   if (incremental_fixpoint) queue = std::move(cp.queue);
   ++stats_.restores;

@@ -204,6 +204,8 @@ bool HyperEngine::recheck_blocked() {
     for (const HyperEdge& e : n.out_edges) queue.push_back(WorkItem::edge(e.dir, e.role, node, e.node));
     for (const HyperEdge& e : n.in_edges) queue.push_back(WorkItem::edge(e.dir, e.role, e.node, node));
     if (any_empty_body()) queue.push_back(WorkItem::node_item(node));
+    if (came_unblocked_.size() <= node) came_unblocked_.resize(nodes.size(), 0);
+    came_unblocked_[node] = 1;
     queued = true;
   }
   return queued;
@@ -227,8 +229,33 @@ bool HyperEngine::defer(std::uint32_t node, const ClauseAtom& atom, const LevelM
 // status of the node that asked stays as computed at the start.
 bool HyperEngine::generate_next() {
   if (pending_generation.empty()) return false;
+  const bool holding = holding_generation_ && hold_back_generation && inverse_roles;
+  // The nodes that asked, ascending, and (while holding) whether each waits
+  // for a choice of its own: 0 not yet known, 1 waits, 2 goes ahead.
+  std::vector<std::uint32_t>& asked = pending_nodes_scratch_;
+  std::vector<std::uint8_t>& verdict = pending_verdict_scratch_;
+  asked.clear();
+  if (holding) {
+    for (const PendingGeneration& g : pending_generation) asked.push_back(g.node);
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    verdict.assign(asked.size(), 0);
+  }
+  auto waits = [&](std::uint32_t x) {
+    if (!holding) return false;
+    const auto i = static_cast<std::size_t>(std::lower_bound(asked.begin(), asked.end(), x) - asked.begin());
+    if (verdict[i] == 0) verdict[i] = generation_waits(x) ? 1 : 2;
+    return verdict[i] == 1;
+  };
   std::uint32_t oldest = pending_generation.front().node;
-  for (const PendingGeneration& g : pending_generation) oldest = std::min(oldest, g.node);
+  if (!holding) {
+    for (const PendingGeneration& g : pending_generation) oldest = std::min(oldest, g.node);
+  } else {
+    const auto first = std::find_if(asked.begin(), asked.end(), [&](std::uint32_t x) { return !waits(x); });
+    // Every node that asked waits for a choice of its own: the search makes those first.
+    if (first == asked.end()) return false;
+    oldest = *first;
+  }
   // Nodes of individuals are never blocked, and a child of one can only be
   // blocked by a sibling (a blocker's parent must carry the same nominal):
   // each of these two levels goes in one batch, so that a large ABox pays
@@ -243,7 +270,7 @@ bool HyperEngine::generate_next() {
   };
   const std::uint32_t oldest_level = level(oldest);
   auto later = [&](const PendingGeneration& g) {
-    return oldest_level < 2 ? level(g.node) != oldest_level : g.node != oldest;
+    return oldest_level < 2 ? level(g.node) != oldest_level || waits(g.node) : g.node != oldest;
   };
   const auto mine = std::partition(pending_generation.begin(), pending_generation.end(), later);
   const std::vector<PendingGeneration> batch(std::make_move_iterator(mine),
@@ -256,6 +283,30 @@ bool HyperEngine::generate_next() {
     apply_head_atom(g.atom, inverse_func_merge ? find(g.node) : g.node, Binding{}, g.mask);
   block_status_frozen = false;
   return true;
+}
+
+bool HyperEngine::generation_waits(std::uint32_t x) {
+  const std::uint32_t r = inverse_func_merge ? find(x) : x;
+  if (nodes[r].is_tree == 0 || names_individual(r)) return false;
+  refresh_block_status();
+  // A blocked node's creation is refused anyway, and waits for the block to go.
+  if (block_status_at(r) != 0) return false;
+  const bool caught_up = (r < came_unblocked_.size() && came_unblocked_[r] != 0) || blocks_others(r);
+  return caught_up && has_open_choice(r);
+}
+
+bool HyperEngine::blocks_others(std::uint32_t x) {
+  refresh_block_status();
+  if (blocking_held_off || x >= block_member_.size() || block_member_[x] == 0) return false;
+  const auto it = block_groups_.find(block_key_[x]);
+  return it != block_groups_.end() && it->second.size() > 1 && it->second.front() == x;
+}
+
+bool HyperEngine::has_open_choice(std::uint32_t x) {
+  for (const CardRecord& rec : nodes[x].at_most)
+    if (more_successors_than(x, rec.dir, rec.role, rec.qualified, rec.concept_, rec.n)) return true;
+  const std::vector<std::uint32_t> only{x};
+  return select_candidate(&only).has_value();
 }
 
 HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
