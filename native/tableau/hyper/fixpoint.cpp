@@ -12,11 +12,18 @@ namespace kelmon {
 
 namespace {
 
-// Items one drain may handle before it counts as runaway: a floor, plus a
-// share per individual the graph was seeded with, so that a large ABox is
-// not cut for its size alone.
+// Labels and node items one drain may handle before it counts as runaway:
+// a floor, plus a share per individual the graph was seeded with, so that a
+// large ABox is not cut for its size alone. Every node a drain makes brings
+// labels, so node creation that blocking never stops ends here.
 constexpr std::uint64_t kItemLimit = 100000;
 constexpr std::uint64_t kItemsPerNode = 1024;
+// Edge items are bounded apart: a symmetric transitive role joins the nodes
+// of a family, made-up ones too, into a clique, so a few hundred nodes carry
+// a few hundred thousand edges without running away. The allowance keeps the
+// edges one drain adds to some hundreds of megabytes.
+constexpr std::uint64_t kEdgeItemLimit = 2000000;
+constexpr std::uint64_t kEdgeItemsPerNode = 16384;
 constexpr std::uint64_t kDeadlineEvery = 256;
 
 struct Fingerprint {
@@ -477,7 +484,8 @@ HyperOutcome HyperEngine::fixpoint() {
   const Fingerprint before = whole_check ? fingerprint_of(*this) : Fingerprint{};
   const std::uint64_t seeded = seeded_nominals.enabled ? seeded_nominals.count : 0;
   const std::uint64_t item_limit = kItemLimit + kItemsPerNode * seeded;
-  std::uint64_t handled = 0, counted = 0;
+  const std::uint64_t edge_item_limit = kEdgeItemLimit + kEdgeItemsPerNode * seeded;
+  std::uint64_t handled = 0, counted = 0, counted_edges = 0;
   for (;;) {
     while (!queue.empty()) {
       const WorkItem item = queue.back();
@@ -485,18 +493,21 @@ HyperOutcome HyperEngine::fixpoint() {
       // An edge between two nodes outside the tree (the root and the
       // individuals, all made before the drain) cannot run away: there are at
       // most roles × nodes² of them, and a family joined by a symmetric
-      // transitive role has that many. Only the rest counts towards the cap.
-      const bool between_individuals = item.kind == WorkItem::Kind::Edge && item.c < nodes.size() &&
-                                       item.d < nodes.size() && nodes[item.c].is_tree == 0 &&
-                                       nodes[item.d].is_tree == 0;
-      if (!between_individuals && counted >= item_limit) return HyperOutcome::Stalled;
+      // transitive role has that many. Edges with a tree node count towards
+      // their own cap, the rest towards the runaway cap.
+      const bool is_edge = item.kind == WorkItem::Kind::Edge;
+      const bool between_individuals = is_edge && item.c < nodes.size() && item.d < nodes.size() &&
+                                       nodes[item.c].is_tree == 0 && nodes[item.d].is_tree == 0;
+      if (is_edge ? !between_individuals && counted_edges >= edge_item_limit : counted >= item_limit)
+        return HyperOutcome::Stalled;
       if (work_limit != 0 && ++work_done > work_limit) {
         queue.push_back(item);
         cut_resumable_ = !match_timed_out;
         return HyperOutcome::Stalled;
       }
       ++handled;
-      if (!between_individuals) ++counted;
+      if (!is_edge) ++counted;
+      else if (!between_individuals) ++counted_edges;
       if (handled % kDeadlineEvery == 0 && (fixpoint_deadline || interrupt_requested()) && expired(deadline)) {
         // Taken up again by a run that goes on from here.
         queue.push_back(item);
