@@ -12,6 +12,7 @@ struct RestoreCheck {
   std::optional<PackedPairMap<std::vector<std::uint32_t>>> parent_role_buckets;
   std::vector<WorkItem> queue;
   std::vector<std::uint32_t> blocked_waiting;
+  std::vector<PendingGeneration> pending_generation;
 };
 
 void HyperEngine::set_parent(std::uint32_t f, std::uint32_t e) {
@@ -35,7 +36,7 @@ Checkpoint HyperEngine::checkpoint() {
   if (incremental_fixpoint) cp.queue = queue;
   if (check_restores)
     cp.check = std::make_shared<const RestoreCheck>(RestoreCheck{
-        nodes.all(), parent_of, distinct_pairs, parent_role_buckets, cp.queue, blocked_waiting});
+        nodes.all(), parent_of, distinct_pairs, parent_role_buckets, cp.queue, blocked_waiting, pending_generation});
   return cp;
 }
 
@@ -75,7 +76,8 @@ void HyperEngine::restore(Checkpoint cp) {
   if (const RestoreCheck* full = cp.check.get()) {
     const bool same = nodes.all() == full->nodes && parent_of == full->parent_of &&
                       distinct_pairs == full->distinct_pairs && parent_role_buckets == full->parent_role_buckets &&
-                      blocked_waiting == full->blocked_waiting && (!incremental_fixpoint || queue == full->queue);
+                      blocked_waiting == full->blocked_waiting && pending_generation == full->pending_generation &&
+                      (!incremental_fixpoint || queue == full->queue);
     invariant(same, "hyper: a restore brought back a state other than the branch point's");
   }
   if (check_restores) invariant(worklists_match_scan(), "hyper: a worklist disagrees with a scan of the graph after a restore");

@@ -161,6 +161,7 @@ struct PendingGeneration {
   std::uint32_t node = 0;
   ClauseAtom atom;  // at variable 0, standing for `node`
   LevelMask mask;
+  friend bool operator==(const PendingGeneration&, const PendingGeneration&) = default;
 };
 
 // What a branch point keeps to go back to: the node trail's mark, the sizes
