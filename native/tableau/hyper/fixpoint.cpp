@@ -23,7 +23,7 @@ constexpr std::uint64_t kItemsPerNode = 1024;
 // a few hundred thousand edges without running away. The allowance keeps the
 // edges one drain adds to some hundreds of megabytes.
 constexpr std::uint64_t kEdgeItemLimit = 2000000;
-constexpr std::uint64_t kEdgeItemsPerNode = 16384;
+constexpr std::uint64_t kEdgeItemsPerNode = 4096;
 constexpr std::uint64_t kDeadlineEvery = 256;
 
 struct Fingerprint {
@@ -237,27 +237,30 @@ bool HyperEngine::defer(std::uint32_t node, const ClauseAtom& atom, const LevelM
 bool HyperEngine::generate_next() {
   if (pending_generation.empty()) return false;
   const bool holding = holding_generation_ && hold_back_generation && inverse_roles;
-  // The nodes that asked, ascending, and (while holding) whether each waits
-  // for a choice of its own: 0 not yet known, 1 waits, 2 goes ahead.
+  std::uint32_t oldest = pending_generation.front().node;
+  for (const PendingGeneration& g : pending_generation) oldest = std::min(oldest, g.node);
+  // The nodes that asked, ascending, and whether each waits: 0 not yet
+  // known, 1 waits, 2 goes ahead. Listed only once the oldest waits, which
+  // is rare: most creations pay for one test.
   std::vector<std::uint32_t>& asked = pending_nodes_scratch_;
   std::vector<std::uint8_t>& verdict = pending_verdict_scratch_;
   asked.clear();
-  if (holding) {
+  const bool oldest_waits = holding && generation_waits(oldest);
+  if (oldest_waits) {
     for (const PendingGeneration& g : pending_generation) asked.push_back(g.node);
     std::sort(asked.begin(), asked.end());
     asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
     verdict.assign(asked.size(), 0);
+    verdict[0] = 1;
   }
   auto waits = [&](std::uint32_t x) {
     if (!holding) return false;
+    if (!oldest_waits) return x != oldest && generation_waits(x);
     const auto i = static_cast<std::size_t>(std::lower_bound(asked.begin(), asked.end(), x) - asked.begin());
     if (verdict[i] == 0) verdict[i] = generation_waits(x) ? 1 : 2;
     return verdict[i] == 1;
   };
-  std::uint32_t oldest = pending_generation.front().node;
-  if (!holding) {
-    for (const PendingGeneration& g : pending_generation) oldest = std::min(oldest, g.node);
-  } else {
+  if (oldest_waits) {
     const auto first = std::find_if(asked.begin(), asked.end(), [&](std::uint32_t x) { return !waits(x); });
     // Every node that asked waits for a choice of its own: the search makes those first.
     if (first == asked.end()) return false;
@@ -312,8 +315,24 @@ bool HyperEngine::blocks_others(std::uint32_t x) {
 bool HyperEngine::has_open_choice(std::uint32_t x) {
   for (const CardRecord& rec : nodes[x].at_most)
     if (more_successors_than(x, rec.dir, rec.role, rec.qualified, rec.concept_, rec.n)) return true;
-  const std::vector<std::uint32_t> only{x};
-  return select_candidate(&only).has_value();
+  // The disjunctions select_candidate would offer at x, looked at in place:
+  // asked at every creation, its worklist upkeep cost a pass over the merged
+  // nodes each time.
+  for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
+    auto any_open = [&](const std::vector<std::uint32_t>& positions) {
+      for (std::uint32_t pos : positions) {
+        const std::uint64_t id = idx->disjunctive[pos].clause;
+        const DlClause& c = clause(id);
+        if (lazily_left_out_at(id, x) || skipped_by_set(c) || (c.body.empty() && is_data_value_node(x))) continue;
+        if (!centre_head_holds(id, x) && open_match(id, x)) return true;
+      }
+      return false;
+    };
+    if (any_open(idx->disjunctive_uncentred)) return true;
+    for (std::uint32_t l : nodes[x].labels)
+      if (l < idx->disjunctive_by_centre.size() && any_open(idx->disjunctive_by_centre[l])) return true;
+  }
+  return false;
 }
 
 HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
