@@ -20,8 +20,9 @@ constexpr std::uint64_t kItemLimit = 100000;
 constexpr std::uint64_t kItemsPerNode = 1024;
 // Edge items are bounded apart: a symmetric transitive role joins the nodes
 // of a family, made-up ones too, into a clique, so a few hundred nodes carry
-// a few hundred thousand edges without running away. The allowance keeps the
-// edges one drain adds to some hundreds of megabytes.
+// a few hundred thousand edges without running away. Their allowance is a
+// floor and a share per individual twenty and four times the runaway cap's;
+// past it the drain stops undecided, as past the other.
 constexpr std::uint64_t kEdgeItemLimit = 2000000;
 constexpr std::uint64_t kEdgeItemsPerNode = 4096;
 constexpr std::uint64_t kDeadlineEvery = 256;
