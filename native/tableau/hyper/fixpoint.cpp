@@ -301,7 +301,7 @@ bool HyperEngine::generation_waits(std::uint32_t x) {
   if (nodes[r].is_tree == 0 || names_individual(r)) return false;
   refresh_block_status();
   // A blocked node's creation is refused anyway, and waits for the block to go.
-  if (block_status_at(r) != 0) return false;
+  if (blocking_held_off || block_status_at(r) != 0) return false;
   const bool caught_up = (r < came_unblocked_.size() && came_unblocked_[r] != 0) || blocks_others(r);
   return caught_up && has_open_choice(r);
 }

@@ -478,9 +478,10 @@ class HyperEngine {
   std::vector<PendingGeneration> pending_generation;
   // The search's drain holds back successor creation at a tree node caught
   // up in blocking (it blocks others, or came out from under a block) while
-  // the node still has a choice open (generation_waits). Off: every
-  // creation goes in the order it was asked for, which the tests compare against.
-  bool hold_back_generation = true;
+  // the node still has a choice open (generation_waits). Off by default:
+  // where an individual's count holds blocking off, the held-back trees no
+  // longer reach their bound before the search is hundreds of choices deep.
+  bool hold_back_generation = false;
   // By class id: classes that every instance of it belongs to in every model
   // (saturation subsumers; borrowed). A node gets them with the class, not
   // only once successors built for them send them back, so its labels are
