@@ -12,6 +12,7 @@ struct RestoreCheck {
   std::optional<PackedPairMap<std::vector<std::uint32_t>>> parent_role_buckets;
   std::vector<WorkItem> queue;
   std::vector<std::uint32_t> blocked_waiting;
+  std::vector<PendingGeneration> pending_generation;
 };
 
 void HyperEngine::set_parent(std::uint32_t f, std::uint32_t e) {
@@ -30,11 +31,12 @@ Checkpoint HyperEngine::checkpoint() {
   cp.parent_changes = parent_changes.size();
   cp.distinct_pairs = distinct_pairs.size();
   cp.blocked_waiting = blocked_waiting;
+  cp.pending_generation = pending_generation;
   cp.values_counted_apart = values_counted_apart;
   if (incremental_fixpoint) cp.queue = queue;
   if (check_restores)
     cp.check = std::make_shared<const RestoreCheck>(RestoreCheck{
-        nodes.all(), parent_of, distinct_pairs, parent_role_buckets, cp.queue, blocked_waiting});
+        nodes.all(), parent_of, distinct_pairs, parent_role_buckets, cp.queue, blocked_waiting, pending_generation});
   return cp;
 }
 
@@ -65,7 +67,8 @@ void HyperEngine::restore(Checkpoint cp) {
   }
   blocked_waiting = std::move(cp.blocked_waiting);
   values_counted_apart = cp.values_counted_apart;
-  pending_generation.clear();
+  pending_generation = std::move(cp.pending_generation);
+  if (came_unblocked_.size() > cp.nodes.count) came_unblocked_.resize(cp.nodes.count);
   ++graph_version;
   if (incremental_fixpoint) queue = std::move(cp.queue);
   ++stats_.restores;
@@ -73,7 +76,8 @@ void HyperEngine::restore(Checkpoint cp) {
   if (const RestoreCheck* full = cp.check.get()) {
     const bool same = nodes.all() == full->nodes && parent_of == full->parent_of &&
                       distinct_pairs == full->distinct_pairs && parent_role_buckets == full->parent_role_buckets &&
-                      blocked_waiting == full->blocked_waiting && (!incremental_fixpoint || queue == full->queue);
+                      blocked_waiting == full->blocked_waiting && pending_generation == full->pending_generation &&
+                      (!incremental_fixpoint || queue == full->queue);
     invariant(same, "hyper: a restore brought back a state other than the branch point's");
   }
   if (check_restores) invariant(worklists_match_scan(), "hyper: a worklist disagrees with a scan of the graph after a restore");

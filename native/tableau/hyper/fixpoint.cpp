@@ -12,11 +12,19 @@ namespace kelmon {
 
 namespace {
 
-// Items one drain may handle before it counts as runaway: a floor, plus a
-// share per individual the graph was seeded with, so that a large ABox is
-// not cut for its size alone.
+// Labels and node items one drain may handle before it counts as runaway:
+// a floor, plus a share per individual the graph was seeded with, so that a
+// large ABox is not cut for its size alone. Every node a drain makes brings
+// labels, so node creation that blocking never stops ends here.
 constexpr std::uint64_t kItemLimit = 100000;
 constexpr std::uint64_t kItemsPerNode = 1024;
+// Edge items are bounded apart: a symmetric transitive role joins the nodes
+// of a family, made-up ones too, into a clique, so a few hundred nodes carry
+// a few hundred thousand edges without running away. Their allowance is a
+// floor and a share per individual twenty and four times the runaway cap's;
+// past it the drain stops undecided, as past the other.
+constexpr std::uint64_t kEdgeItemLimit = 2000000;
+constexpr std::uint64_t kEdgeItemsPerNode = 4096;
 constexpr std::uint64_t kDeadlineEvery = 256;
 
 struct Fingerprint {
@@ -205,6 +213,8 @@ bool HyperEngine::recheck_blocked() {
     for (const HyperEdge& e : n.out_edges) queue.push_back(WorkItem::edge(e.dir, e.role, node, e.node));
     for (const HyperEdge& e : n.in_edges) queue.push_back(WorkItem::edge(e.dir, e.role, e.node, node));
     if (any_empty_body()) queue.push_back(WorkItem::node_item(node));
+    if (came_unblocked_.size() <= node) came_unblocked_.resize(nodes.size(), 0);
+    came_unblocked_[node] = 1;
     queued = true;
   }
   return queued;
@@ -228,8 +238,36 @@ bool HyperEngine::defer(std::uint32_t node, const ClauseAtom& atom, const LevelM
 // status of the node that asked stays as computed at the start.
 bool HyperEngine::generate_next() {
   if (pending_generation.empty()) return false;
+  const bool holding = holding_generation_ && hold_back_generation && inverse_roles;
   std::uint32_t oldest = pending_generation.front().node;
   for (const PendingGeneration& g : pending_generation) oldest = std::min(oldest, g.node);
+  // The nodes that asked, ascending, and whether each waits: 0 not yet
+  // known, 1 waits, 2 goes ahead. Listed only once the oldest waits, which
+  // is rare: most creations pay for one test.
+  std::vector<std::uint32_t>& asked = pending_nodes_scratch_;
+  std::vector<std::uint8_t>& verdict = pending_verdict_scratch_;
+  asked.clear();
+  const bool oldest_waits = holding && generation_waits(oldest);
+  if (oldest_waits) {
+    for (const PendingGeneration& g : pending_generation) asked.push_back(g.node);
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    verdict.assign(asked.size(), 0);
+    verdict[0] = 1;
+  }
+  auto waits = [&](std::uint32_t x) {
+    if (!holding) return false;
+    if (!oldest_waits) return x != oldest && generation_waits(x);
+    const auto i = static_cast<std::size_t>(std::lower_bound(asked.begin(), asked.end(), x) - asked.begin());
+    if (verdict[i] == 0) verdict[i] = generation_waits(x) ? 1 : 2;
+    return verdict[i] == 1;
+  };
+  if (oldest_waits) {
+    const auto first = std::find_if(asked.begin(), asked.end(), [&](std::uint32_t x) { return !waits(x); });
+    // Every node that asked waits for a choice of its own: the search makes those first.
+    if (first == asked.end()) return false;
+    oldest = *first;
+  }
   // Nodes of individuals are never blocked, and a child of one can only be
   // blocked by a sibling (a blocker's parent must carry the same nominal):
   // each of these two levels goes in one batch, so that a large ABox pays
@@ -244,7 +282,7 @@ bool HyperEngine::generate_next() {
   };
   const std::uint32_t oldest_level = level(oldest);
   auto later = [&](const PendingGeneration& g) {
-    return oldest_level < 2 ? level(g.node) != oldest_level : g.node != oldest;
+    return oldest_level < 2 ? level(g.node) != oldest_level || waits(g.node) : g.node != oldest;
   };
   const auto mine = std::partition(pending_generation.begin(), pending_generation.end(), later);
   const std::vector<PendingGeneration> batch(std::make_move_iterator(mine),
@@ -257,6 +295,46 @@ bool HyperEngine::generate_next() {
     apply_head_atom(g.atom, inverse_func_merge ? find(g.node) : g.node, Binding{}, g.mask);
   block_status_frozen = false;
   return true;
+}
+
+bool HyperEngine::generation_waits(std::uint32_t x) {
+  const std::uint32_t r = inverse_func_merge ? find(x) : x;
+  if (nodes[r].is_tree == 0 || names_individual(r)) return false;
+  refresh_block_status();
+  // A blocked node's creation is refused anyway, and waits for the block to go.
+  if (blocking_held_off || block_status_at(r) != 0) return false;
+  const bool caught_up = (r < came_unblocked_.size() && came_unblocked_[r] != 0) || blocks_others(r);
+  return caught_up && has_open_choice(r);
+}
+
+bool HyperEngine::blocks_others(std::uint32_t x) {
+  refresh_block_status();
+  if (blocking_held_off || x >= block_member_.size() || block_member_[x] == 0) return false;
+  const auto it = block_groups_.find(block_key_[x]);
+  return it != block_groups_.end() && it->second.size() > 1 && it->second.front() == x;
+}
+
+bool HyperEngine::has_open_choice(std::uint32_t x) {
+  for (const CardRecord& rec : nodes[x].at_most)
+    if (more_successors_than(x, rec.dir, rec.role, rec.qualified, rec.concept_, rec.n)) return true;
+  // The disjunctions select_candidate would offer at x, looked at in place:
+  // asked at every creation, its worklist upkeep cost a pass over the merged
+  // nodes each time.
+  for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
+    auto any_open = [&](const std::vector<std::uint32_t>& positions) {
+      for (std::uint32_t pos : positions) {
+        const std::uint64_t id = idx->disjunctive[pos].clause;
+        const DlClause& c = clause(id);
+        if (lazily_left_out_at(id, x) || skipped_by_set(c) || (c.body.empty() && is_data_value_node(x))) continue;
+        if (!centre_head_holds(id, x) && open_match(id, x)) return true;
+      }
+      return false;
+    };
+    if (any_open(idx->disjunctive_uncentred)) return true;
+    for (std::uint32_t l : nodes[x].labels)
+      if (l < idx->disjunctive_by_centre.size() && any_open(idx->disjunctive_by_centre[l])) return true;
+  }
+  return false;
 }
 
 HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
@@ -435,7 +513,8 @@ HyperOutcome HyperEngine::fixpoint() {
   const Fingerprint before = whole_check ? fingerprint_of(*this) : Fingerprint{};
   const std::uint64_t seeded = seeded_nominals.enabled ? seeded_nominals.count : 0;
   const std::uint64_t item_limit = kItemLimit + kItemsPerNode * seeded;
-  std::uint64_t handled = 0, counted = 0;
+  const std::uint64_t edge_item_limit = kEdgeItemLimit + kEdgeItemsPerNode * seeded;
+  std::uint64_t handled = 0, counted = 0, counted_edges = 0;
   for (;;) {
     while (!queue.empty()) {
       const WorkItem item = queue.back();
@@ -443,18 +522,21 @@ HyperOutcome HyperEngine::fixpoint() {
       // An edge between two nodes outside the tree (the root and the
       // individuals, all made before the drain) cannot run away: there are at
       // most roles × nodes² of them, and a family joined by a symmetric
-      // transitive role has that many. Only the rest counts towards the cap.
-      const bool between_individuals = item.kind == WorkItem::Kind::Edge && item.c < nodes.size() &&
-                                       item.d < nodes.size() && nodes[item.c].is_tree == 0 &&
-                                       nodes[item.d].is_tree == 0;
-      if (!between_individuals && counted >= item_limit) return HyperOutcome::Stalled;
+      // transitive role has that many. Edges with a tree node count towards
+      // their own cap, the rest towards the runaway cap.
+      const bool is_edge = item.kind == WorkItem::Kind::Edge;
+      const bool between_individuals = is_edge && item.c < nodes.size() && item.d < nodes.size() &&
+                                       nodes[item.c].is_tree == 0 && nodes[item.d].is_tree == 0;
+      if (is_edge ? !between_individuals && counted_edges >= edge_item_limit : counted >= item_limit)
+        return HyperOutcome::Stalled;
       if (work_limit != 0 && ++work_done > work_limit) {
         queue.push_back(item);
         cut_resumable_ = !match_timed_out;
         return HyperOutcome::Stalled;
       }
       ++handled;
-      if (!between_individuals) ++counted;
+      if (!is_edge) ++counted;
+      else if (!between_individuals) ++counted_edges;
       if (handled % kDeadlineEvery == 0 && (fixpoint_deadline || interrupt_requested()) && expired(deadline)) {
         // Taken up again by a run that goes on from here.
         queue.push_back(item);

@@ -156,6 +156,14 @@ struct FactPin {
   }
 };
 
+// A successor creation that waits for the graph to settle (pending_generation).
+struct PendingGeneration {
+  std::uint32_t node = 0;
+  ClauseAtom atom;  // at variable 0, standing for `node`
+  LevelMask mask;
+  friend bool operator==(const PendingGeneration&, const PendingGeneration&) = default;
+};
+
 // What a branch point keeps to go back to: the node trail's mark, the sizes
 // of the lists that only grow meanwhile, and copies of the short ones a
 // branch rewrites. `check`, when set, holds the whole state to compare a
@@ -167,6 +175,8 @@ struct Checkpoint {
   std::size_t distinct_pairs = 0;
   std::vector<WorkItem> queue;
   std::vector<std::uint32_t> blocked_waiting;
+  // Successor creations held back for choices still open at the branch point.
+  std::vector<PendingGeneration> pending_generation;
   std::shared_ptr<const RestoreCheck> check;
   bool values_counted_apart = false;
 };
@@ -485,12 +495,14 @@ class HyperEngine {
   std::vector<std::uint32_t> blocked_waiting;
   // Successor creation waits until the graph is otherwise saturated, one
   // request at a time, so that blocking compares settled labels.
-  struct PendingGeneration {
-    std::uint32_t node = 0;
-    ClauseAtom atom;  // at variable 0, standing for `node`
-    LevelMask mask;
-  };
+  using PendingGeneration = kelmon::PendingGeneration;
   std::vector<PendingGeneration> pending_generation;
+  // The search's drain holds back successor creation at a tree node caught
+  // up in blocking (it blocks others, or came out from under a block) while
+  // the node still has a choice open (generation_waits). Off by default:
+  // where an individual's count holds blocking off, the held-back trees no
+  // longer reach their bound before the search is hundreds of choices deep.
+  bool hold_back_generation = false;
   // By class id: classes that every instance of it belongs to in every model
   // (saturation subsumers; borrowed). A node gets them with the class, not
   // only once successors built for them send them back, so its labels are
@@ -536,6 +548,22 @@ class HyperEngine {
   std::uint64_t held_off_node_limit = 0;
   bool held_off_bound_hit = false;
   bool defer_generation = false;
+  // Set by solve around its drain: the one place generation_waits applies.
+  bool holding_generation_ = false;
+  // By node: it came out from under a block (recheck_blocked) on this
+  // branch. Its choice will likely put it back under the block, and a
+  // subtree grown before would be thrown away with it.
+  std::vector<std::uint8_t> came_unblocked_;
+  std::vector<std::uint32_t> pending_nodes_scratch_;   // generate_next's, by node ascending
+  std::vector<std::uint8_t> pending_verdict_scratch_;  // ... 0 unknown, 1 waits, 2 goes ahead
+  // Whether a successor creation asked at `node` waits, in the search's
+  // drain, for a choice open at it: the node is a tree node, not blocked,
+  // blocks another or came out from under a block, and has an open
+  // disjunction or an at-most restriction over too many successors.
+  bool generation_waits(std::uint32_t node);
+  // The node is the open member of a blocking group that has others.
+  bool blocks_others(std::uint32_t node);
+  bool has_open_choice(std::uint32_t node);
   // Merges f into e, as the branch points see it.
   void set_parent(std::uint32_t f, std::uint32_t e);
   // Closes every branch point past the first `open`, keeping what changed under them.

@@ -34,6 +34,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   held_off_bound_hit = false;
   held_off_node_limit = nodes.size() + std::max(kHeldOffNodeFloor, kHeldOffNodesPerStartNode * nodes.size());
   cut_resumable_ = false;
+  holding_generation_ = false;
   ++clean_epoch_;
   at_most_probe = options.at_most_probe;
   if (seed_closure_pending_ && seed_closure) close_seed_edges();
@@ -110,7 +111,12 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
         adaptive_restores_mark = stats_.restores;
       }
     }
+    // A choice at a blocker opens the nodes it blocked: each would grow its
+    // subtree before its own choice, mostly the blocker's, put it back under
+    // the block. Such nodes make their successors after their choices.
+    holding_generation_ = true;
     const HyperOutcome fp = fixpoint();
+    holding_generation_ = false;
     if (fp != HyperOutcome::Sat) return fp;
     if (nodes.tracking()) {
       const std::vector<std::uint32_t> focus = focus_nodes();
@@ -125,6 +131,9 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
     // would retry each earlier choice in turn.
     if (auto at_most = check_at_most(depth_left)) return *at_most;
     if (auto candidate = select_candidate()) return branch(*candidate, depth_left);
+    // Nothing left to choose: a creation still held back goes ahead now, and
+    // only a graph with none waiting is checked as a model.
+    if (generate_next()) continue;
     switch (settle_model()) {
       case Settled::Model: return HyperOutcome::Sat;
       case Settled::Clash: return HyperOutcome::Unsat;
