@@ -249,6 +249,19 @@ const std::vector<RoleId>& TableauContext::clique_roles() const {
   return clique_roles_;
 }
 
+const std::vector<Role>& TableauContext::transitive_roles() const {
+  if (transitive_roles_chains_ == role_chains.size()) return transitive_roles_;
+  transitive_roles_chains_ = role_chains.size();
+  transitive_roles_.clear();
+  for (const RoleChain& c : role_chains) {
+    if (c.first != c.implied || c.second != c.implied) continue;
+    for (const Role t : {Role::named(c.implied.id), Role::inverse_of(c.implied.id)})
+      if (std::find(transitive_roles_.begin(), transitive_roles_.end(), t) == transitive_roles_.end())
+        transitive_roles_.push_back(t);
+  }
+  return transitive_roles_;
+}
+
 void TableauContext::remove_edge(NodeId from, RoleId role, NodeId to, std::size_t out_position,
                                  std::size_t in_position) {
   GraphNode& f = node(from);

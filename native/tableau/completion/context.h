@@ -135,6 +135,13 @@ class TableauContext {
   // the chain rule keeps clique by clique (none when options.clique_joining
   // is off). Read again when chains or inverse pairs were added since.
   const std::vector<RoleId>& clique_roles() const;
+  // The transitive roles (r ∘ r ⊑ r), each as named and as inverse. A
+  // universal over R holds all along a path of a transitive T ⊑ R, so the
+  // rules carry ∀T.C across each T-edge: the closure edges alone let a
+  // blocked node look like its blocker while the elements it stands for are
+  // T-reached from above, where the blocker's are not. Read again when chains
+  // were added since.
+  const std::vector<Role>& transitive_roles() const;
   bool merge_nodes(NodeId from, NodeId into, const DepSet& deps);
   void prune_below(NodeId from, NodeId into);
   void set_nominal_node(std::uint32_t key, NodeId node);
@@ -257,6 +264,8 @@ class TableauContext {
   mutable std::vector<RoleId> clique_roles_;
   mutable std::size_t clique_roles_chains_ = SIZE_MAX;
   mutable std::size_t clique_roles_pairs_ = SIZE_MAX;
+  mutable std::vector<Role> transitive_roles_;
+  mutable std::size_t transitive_roles_chains_ = SIZE_MAX;
   mutable bool told_closure_building_ = false;
   mutable tsl::robin_map<ConceptId, bool> generates_successors_;
 

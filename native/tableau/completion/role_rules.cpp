@@ -35,15 +35,38 @@ bool loop_role_matches(const TableauContext& ctx, const std::vector<RoleId>& loo
   return false;
 }
 
+namespace {
+
+// For a universal over r with `filler` that holds at x by `deps`: ∀t.filler
+// across each edge of x over a transitive t ⊑ r. The concept is made in the
+// test's pool when first needed.
+void push_transitive_alls(TableauContext& ctx, NodeId x, Role r, ConceptId filler, const DepSet& deps,
+                          std::vector<PendingLabel>& pending) {
+  for (const Role t : ctx.transitive_roles()) {
+    if (!ctx.role_matches(t.inverse, t.id, r.inverse, r.id)) continue;
+    std::optional<ConceptId> all;
+    for_each_neighbour(ctx, x, t, [&](NodeId y, const DepSet& edge_deps) {
+      if (!all) all = ctx.pool->intern(All{filler, t});
+      pending.push_back({y, *all, DepSet::union_of(deps, edge_deps)});
+    });
+  }
+}
+
+}  // namespace
+
 bool apply_all_rule(TableauContext& ctx, NodeId x) {
   const GraphNode& n = ctx.node(x);
+  const bool transitive = !ctx.transitive_roles().empty();
   std::vector<PendingLabel> pending;
   for (std::size_t i = 0; i < n.labels.size(); ++i) {
-    const All* a = std::get_if<All>(&ctx.concept_of(n.labels[i]));
-    if (!a) continue;
-    for_each_neighbour(ctx, x, a->role, [&](NodeId y, const DepSet& edge_deps) {
-      pending.push_back({y, a->filler, DepSet::union_of(n.label_deps[i], edge_deps)});
+    const All* found = std::get_if<All>(&ctx.concept_of(n.labels[i]));
+    if (!found) continue;
+    // Copied: making a concept may move the pool's storage.
+    const All a = *found;
+    for_each_neighbour(ctx, x, a.role, [&](NodeId y, const DepSet& edge_deps) {
+      pending.push_back({y, a.filler, DepSet::union_of(n.label_deps[i], edge_deps)});
     });
+    if (transitive) push_transitive_alls(ctx, x, a.role, a.filler, n.label_deps[i], pending);
   }
   return internal::apply_labels(ctx, pending);
 }
@@ -100,10 +123,15 @@ bool apply_absorbed_all_rule(TableauContext& ctx, NodeId x) {
   const auto out_count = static_cast<std::uint32_t>(n.edges.size());
   const auto in_count = static_cast<std::uint32_t>(n.in_edges.size());
   bool marks = false;
+  // A guarded record is a universal that holds at x alone, so it travels along
+  // transitive sub-roles as a label does. An unguarded one holds at every
+  // node, and with it every ∀t.filler for t below its role: nothing to carry.
+  const bool transitive = !ctx.transitive_roles().empty();
   auto push_record = [&](const RoleRule& record, const DepSet* guard_deps) {
     for_each_neighbour(ctx, x, record.role, [&](NodeId y, const DepSet& edge_deps) {
       pending.push_back({y, record.filler, guard_deps ? DepSet::union_of(*guard_deps, edge_deps) : edge_deps});
     });
+    if (guard_deps && transitive) push_transitive_alls(ctx, x, record.role, record.filler, *guard_deps, pending);
   };
   if (!tbox->all_index.empty() || !tbox->global_all_records.empty()) {
     collect_global_records(ctx, x, pending);

@@ -453,6 +453,75 @@ TEST_F(Rules, absorbed_universal_records) {
   EXPECT_EQ(label_deps(y2, atom(1)), deps({2, 9}));
 }
 
+// Roles 0 R, 1 T transitive with T ⊑ R, 2 U ⊑ R plain. A universal over R
+// holds along every T-path, so ∀T.C crosses each T-edge with the universal's
+// and the edge's dependencies, in either direction of T; a plain sub-role
+// carries only the filler.
+class TransitiveAll : public Rules {
+ protected:
+  void make_transitive_context() {
+    RoleHierarchyBuilder builder(3);
+    builder.add_edge(RoleId{1}, RoleId{0});
+    builder.add_edge(RoleId{2}, RoleId{0});
+    hierarchy = std::move(builder).build();
+    make_context();
+    ctx->role_chains.push_back({kT, kT, kT});
+  }
+  // ∀R⁻.C read over in-edges of T (T⁻ ⊑ R⁻), or ∀R.C over out-edges.
+  void check_carried(bool inverse) {
+    make_transitive_context();
+    const Role wanted = inverse ? Role::inverse_of(RoleId{0}) : kR;
+    const Role along = inverse ? Role::inverse_of(RoleId{1}) : kT;
+    const ConceptId filler = atom(5);
+    const NodeId x = root(), y = root(), z = root(), w = root();
+    auto edge = [&](NodeId from, RoleId role, NodeId to, const DepSet& d) {
+      if (inverse) ctx->add_edge(to, role, from, d);
+      else ctx->add_edge(from, role, to, d);
+    };
+    edge(x, RoleId{1}, y, deps({1}));
+    edge(y, RoleId{1}, z, deps({3}));
+    edge(x, RoleId{2}, w, deps({4}));
+    ctx->add_label(x, pool.intern(All{filler, wanted}), deps({2}));
+    EXPECT_TRUE(apply_all_rule(*ctx, x));
+    const ConceptId along_all = pool.intern(All{filler, along});
+    ASSERT_TRUE(ctx->node(y).has_label(along_all));
+    EXPECT_EQ(label_deps(y, along_all), deps({1, 2}));
+    EXPECT_EQ(label_deps(y, filler), deps({1, 2}));
+    // The plain sub-role takes the filler and no universal.
+    EXPECT_TRUE(ctx->node(w).has_label(filler));
+    EXPECT_EQ(ctx->node(w).labels.size(), 1u);
+    // And on along the path, from the carried label itself.
+    EXPECT_TRUE(apply_all_rule(*ctx, y));
+    EXPECT_TRUE(ctx->node(z).has_label(along_all));
+    EXPECT_EQ(label_deps(z, filler), deps({1, 2, 3}));
+    EXPECT_FALSE(apply_all_rule(*ctx, x));
+  }
+  const Role kR = Role::named(RoleId{0});
+  const Role kT = Role::named(RoleId{1});
+};
+
+TEST_F(TransitiveAll, all_rule_carries_the_universal_along_a_transitive_sub_role) { check_carried(false); }
+
+TEST_F(TransitiveAll, all_rule_carries_an_inverse_universal_along_the_inverse_of_a_transitive_sub_role) {
+  check_carried(true);
+}
+
+TEST_F(TransitiveAll, a_guarded_record_travels_along_transitive_sub_roles_and_an_unguarded_does_not) {
+  tbox.all_records.push_back(RoleRule::guarded(kR, ClassId{0}, atom(1)));
+  tbox.all_records.push_back(RoleRule::unguarded(kR, atom(2)));
+  make_transitive_context();
+  const NodeId x = root(), y = root();
+  ctx->add_edge(x, RoleId{1}, y, deps({1}));
+  ctx->add_label(x, atom(0), deps({9}));
+  EXPECT_TRUE(apply_absorbed_all_rule(*ctx, x));
+  const ConceptId guarded_all = pool.intern(All{atom(1), kT});
+  ASSERT_TRUE(ctx->node(y).has_label(guarded_all));
+  EXPECT_EQ(label_deps(y, guarded_all), deps({1, 9}));
+  EXPECT_EQ(label_deps(y, atom(2)), deps({1}));
+  // Every node holds the unguarded record already: it is not carried.
+  EXPECT_FALSE(ctx->node(y).has_label(pool.intern(All{atom(2), kT})));
+}
+
 // An unguarded record is applied along each edge once. Edges added later,
 // edges a merge moves, and a filler that was there before the edge was read
 // and is then taken back by a rollback must all end with the filler at every

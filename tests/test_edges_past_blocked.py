@@ -1,0 +1,75 @@
+"""Edges a transitive role derives past a blocked node's parent.
+
+B reaches every r-descendant through the transitive t. Its r-branch meets an
+E under an F whose labels (and their parents') equal those of an E met first
+on its s-branch, so it is blocked there; the copy of that E's subtree it
+stands for is reached from B through t as well, while the s-branch's subtree
+never was. The answers were checked against the peer reasoner; both routes
+must give them.
+"""
+
+import os
+
+import pytest
+
+import kelmon
+from answer_checks import UNBOUNDED, check_row_queries, check_rows, use_route
+from clockless_calls import with_axioms
+
+DATA = os.path.join(os.path.dirname(__file__), "data")
+NS = "http://ex.org/d#"
+ROUTES = [{}, {"KELMON_HYPERTABLEAU": "0"}]
+
+# (fixture, sub, sup, entailed); a sup of None asks whether sub is unsatisfiable.
+CASES = [
+    ("transitive_past_blocked", "B", None, True),  # the D below must be an M, and is a K1 or K2
+    ("transitive_past_blocked", "G", None, False),
+    ("transitive_past_blocked", "F", None, False),
+    ("transitive_past_blocked_sub", "B", "Q", True),  # ∃t.(M ⊓ K1) ⊑ Q, ∃t.(M ⊓ K2) ⊑ Q
+    ("transitive_past_blocked_sub", "G", "Q", False),
+    ("transitive_past_blocked_sub", "F", "Q", False),
+    ("transitive_past_blocked_sub", "E", "Q", False),
+]
+FIXTURES = sorted({row[0] for row in CASES})
+
+
+def path_of(fixture):
+    return os.path.join(DATA, fixture + ".ofn")
+
+
+def hypertableau_misses(request):
+    """The default route's hypertableau still blocks the t-reached E by the
+    s-branch's and misses B's entailments; the completion tableau has them."""
+    request.applymarker(pytest.mark.xfail(strict=True, reason="the hypertableau still misses edges past a blocked node"))
+
+
+@pytest.mark.parametrize("bounds", [{}, UNBOUNDED], ids=["default", "unbounded"])
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])
+@pytest.mark.parametrize("fixture", FIXTURES)
+def test_classification(request, set_switch, route, fixture, bounds):
+    if not route:
+        hypertableau_misses(request)
+    use_route(set_switch, route)
+    c = kelmon.classify(path_of(fixture), **bounds)
+    check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture])
+
+
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])
+@pytest.mark.parametrize("fixture, sub, sup, entailed", CASES)
+def test_single_query(request, set_switch, route, fixture, sub, sup, entailed):
+    if not route and entailed:
+        hypertableau_misses(request)
+    use_route(set_switch, route)
+    check_row_queries(path_of(fixture), NS, sub, sup, entailed)
+
+
+# Consistency of the assertions runs the hypertableau unless told otherwise as well.
+@pytest.mark.parametrize(
+    "route", [{}, {"KELMON_HYPERTABLEAU": "0", "KELMON_WEDGE_CONSISTENCY": "0"}], ids=["default", "tableau"]
+)
+def test_an_individual_of_b_makes_the_ontology_inconsistent(request, set_switch, tmp_path, route):
+    if not route:
+        hypertableau_misses(request)
+    use_route(set_switch, route)
+    path = with_axioms(path_of("transitive_past_blocked"), "ClassAssertion(:B :b)", tmp_path)
+    assert kelmon.is_consistent(path) is False
