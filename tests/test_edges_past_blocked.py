@@ -1,0 +1,95 @@
+"""Edges a transitive role derives past a blocked node's parent.
+
+B reaches every r-descendant through the transitive t. Its r-branch meets an
+E under an F whose labels (and their parents') equal those of an E met first
+on its s-branch, so it is blocked there; the copy of that E's subtree it
+stands for is reached from B through t as well, while the s-branch's subtree
+never was. The answers were checked against the peer reasoner; both routes
+must give them.
+"""
+
+import os
+
+import pytest
+
+import kelmon
+from answer_checks import UNBOUNDED, check_row_queries, check_rows, use_route
+from clockless_calls import with_axioms
+
+DATA = os.path.join(os.path.dirname(__file__), "data")
+NS = "http://ex.org/d#"
+ROUTES = [{}, {"KELMON_HYPERTABLEAU": "0"}]
+
+# (fixture, sub, sup, entailed); a sup of None asks whether sub is unsatisfiable.
+CASES = [
+    ("transitive_past_blocked", "B", None, True),  # the D below must be an M, and is a K1 or K2
+    ("transitive_past_blocked", "G", None, False),
+    ("transitive_past_blocked", "F", None, False),
+    ("transitive_past_blocked_sub", "B", "Q", True),  # ∃t.(M ⊓ K1) ⊑ Q, ∃t.(M ⊓ K2) ⊑ Q
+    ("transitive_past_blocked_sub", "G", "Q", False),
+    ("transitive_past_blocked_sub", "F", "Q", False),
+    ("transitive_past_blocked_sub", "E", "Q", False),
+]
+FIXTURES = sorted({row[0] for row in CASES})
+
+
+def path_of(fixture):
+    return os.path.join(DATA, fixture + ".ofn")
+
+
+# The completion tableau still stores a transitive role's closure edges and
+# compares only a node and its parent when blocking; is_subclass_of(·, owl:Nothing)
+# is answered by it on either route.
+TABLEAU_OPEN = pytest.mark.xfail(strict=True, reason="completion tableau: closure edges past a blocked node")
+OPEN = {
+    "test_classification[transitive_past_blocked-tableau-unbounded]",
+    "test_single_query[transitive_past_blocked-B-None-True-default]",
+    "test_single_query[transitive_past_blocked-B-None-True-tableau]",
+}
+
+
+def open_on_tableau(request):
+    if request.node.name in OPEN:
+        request.applymarker(TABLEAU_OPEN)
+
+
+@pytest.mark.parametrize("bounds", [{}, UNBOUNDED], ids=["default", "unbounded"])
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])
+@pytest.mark.parametrize("fixture", FIXTURES)
+def test_classification(request, set_switch, route, fixture, bounds):
+    open_on_tableau(request)
+    use_route(set_switch, route)
+    c = kelmon.classify(path_of(fixture), **bounds)
+    check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture])
+
+
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])
+@pytest.mark.parametrize("fixture, sub, sup, entailed", CASES)
+def test_single_query(request, set_switch, route, fixture, sub, sup, entailed):
+    open_on_tableau(request)
+    use_route(set_switch, route)
+    check_row_queries(path_of(fixture), NS, sub, sup, entailed)
+
+
+# The hypertableau half of the rows above that are still open on the tableau.
+def test_b_is_unsatisfiable_on_the_default_route():
+    assert kelmon.is_class_satisfiable(path_of("transitive_past_blocked"), NS + "B") is False
+
+
+def test_an_individual_of_b_makes_the_ontology_inconsistent(tmp_path):
+    path = with_axioms(path_of("transitive_past_blocked"), "ClassAssertion(:B :b)", tmp_path)
+    assert kelmon.is_consistent(path) is False
+
+
+# Both translations that carry classes along t's paths must see it, whether
+# t's closure edges go (1 keeps them for a role that is not symmetric) or stay
+# because a chain reads two t-edges (every translation keeps them then).
+@pytest.mark.parametrize("translation", ["1", "2"])
+@pytest.mark.parametrize("fixture", ["transitive_past_blocked", "transitive_past_blocked_chain"])
+def test_b_is_unsatisfiable_whether_closure_edges_stay_or_go(set_switch, fixture, translation):
+    set_switch("KELMON_TRANSITIVE_PROPAGATION", translation)
+    assert kelmon.is_class_satisfiable(path_of(fixture), NS + "B") is False
+    c = kelmon.classify(path_of(fixture), **UNBOUNDED)
+    assert c.complete
+    assert NS + "B" in c.unsatisfiable
+    assert NS + "G" not in c.unsatisfiable
