@@ -37,18 +37,10 @@ def path_of(fixture):
     return os.path.join(DATA, fixture + ".ofn")
 
 
-def hypertableau_misses(request):
-    """The default route's hypertableau still blocks the t-reached E by the
-    s-branch's and misses B's entailments; the completion tableau has them."""
-    request.applymarker(pytest.mark.xfail(strict=True, reason="the hypertableau still misses edges past a blocked node"))
-
-
 @pytest.mark.parametrize("bounds", [{}, UNBOUNDED], ids=["default", "unbounded"])
 @pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])
 @pytest.mark.parametrize("fixture", FIXTURES)
-def test_classification(request, set_switch, route, fixture, bounds):
-    if not route:
-        hypertableau_misses(request)
+def test_classification(set_switch, route, fixture, bounds):
     use_route(set_switch, route)
     c = kelmon.classify(path_of(fixture), **bounds)
     check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture])
@@ -56,9 +48,7 @@ def test_classification(request, set_switch, route, fixture, bounds):
 
 @pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])
 @pytest.mark.parametrize("fixture, sub, sup, entailed", CASES)
-def test_single_query(request, set_switch, route, fixture, sub, sup, entailed):
-    if not route and entailed:
-        hypertableau_misses(request)
+def test_single_query(set_switch, route, fixture, sub, sup, entailed):
     use_route(set_switch, route)
     check_row_queries(path_of(fixture), NS, sub, sup, entailed)
 
@@ -67,9 +57,21 @@ def test_single_query(request, set_switch, route, fixture, sub, sup, entailed):
 @pytest.mark.parametrize(
     "route", [{}, {"KELMON_HYPERTABLEAU": "0", "KELMON_WEDGE_CONSISTENCY": "0"}], ids=["default", "tableau"]
 )
-def test_an_individual_of_b_makes_the_ontology_inconsistent(request, set_switch, tmp_path, route):
-    if not route:
-        hypertableau_misses(request)
+def test_an_individual_of_b_makes_the_ontology_inconsistent(set_switch, tmp_path, route):
     use_route(set_switch, route)
     path = with_axioms(path_of("transitive_past_blocked"), "ClassAssertion(:B :b)", tmp_path)
     assert kelmon.is_consistent(path) is False
+
+
+# Both translations that carry classes along t's paths must see it, whether
+# t's closure edges go (1 keeps them for a role that is not symmetric) or stay
+# because a chain reads two t-edges (every translation keeps them then).
+@pytest.mark.parametrize("translation", ["1", "2"])
+@pytest.mark.parametrize("fixture", ["transitive_past_blocked", "transitive_past_blocked_chain"])
+def test_b_is_unsatisfiable_whether_closure_edges_stay_or_go(set_switch, fixture, translation):
+    set_switch("KELMON_TRANSITIVE_PROPAGATION", translation)
+    assert kelmon.is_class_satisfiable(path_of(fixture), NS + "B") is False
+    c = kelmon.classify(path_of(fixture), **UNBOUNDED)
+    assert c.complete
+    assert NS + "B" in c.unsatisfiable
+    assert NS + "G" not in c.unsatisfiable

@@ -1,5 +1,6 @@
-"""Transitive roles translated three ways: closure edges, or classes propagated along the
-paths of the symmetric ones or of all (KELMON_TRANSITIVE_PROPAGATION). Each document under data/transitive/
+"""Transitive roles translated three ways: closure edges alone, or classes propagated along
+every transitive role's paths with the closure edges dropped for the symmetric ones or for all
+that allow it (KELMON_TRANSITIVE_PROPAGATION). Each document under data/transitive/
 needs a path of two or more edges somewhere, through anonymous elements, inverses,
 symmetric roles, a role hierarchy, nominals or a blocked cycle; its answers (checked
 against the peer) must come out of both translations, through every function that can

@@ -42,8 +42,8 @@ KELMON_SWITCH(RoleAbsorption, "KELMON_ROLE_ABSORPTION", OnUnlessZero, 0, Use, He
               "Absorbs ∃r.A ⊑ C into a rule on A over the inverse of r; 0 keeps it a global union")
 KELMON_SWITCH(KeyCountClauses, "KELMON_KEY_COUNT_CLAUSES", OnUnlessZero, 0, Use, Heuristic,
               "Counts over data values become clauses whose models have their values checked; 0 leaves them out")
-KELMON_SWITCH(TransitivePropagation, "KELMON_TRANSITIVE_PROPAGATION", Number, 1, Use, Heuristic,
-              "Symmetric transitive roles propagate classes along paths, not closure edges; 2 all such roles, 0 none")
+KELMON_SWITCH(TransitivePropagation, "KELMON_TRANSITIVE_PROPAGATION", Number, 2, Use, Heuristic,
+              "Transitive roles carry classes along paths, closure edges only where needed; 1 all but symmetric; 0 off")
 KELMON_SWITCH(NominalExistsAbsorption, "KELMON_NOMINAL_EXISTS_ABSORPTION", OnUnlessZero, 0, Use, Heuristic,
               "Absorbs a global axiom over every node with an r-edge to a nominal into that nominal; 0 keeps it")
 KELMON_SWITCH(NegToBotGci, "KELMON_NEG_TO_BOT_GCI", OnUnlessZero, 0, Use, Heuristic,

@@ -43,11 +43,14 @@ struct CoreOptions {
   // key counts become clauses.
   bool card_disjunct_atoms = true;
   bool key_count_clauses = true;
-  // DL-clauses: transitive roles propagate classes along their paths instead
-  // of closing their edges, where every clause reading them allows it: 0
-  // none, 1 those that are symmetric (whose closure is a clique of every
-  // element they join), 2 all.
-  std::uint64_t transitive_propagation = 1;
+  // DL-clauses: transitive roles propagate classes along their paths (their
+  // closure edges alone let a blocked node differ from its blocker unseen),
+  // and drop their closure clause where every clause reading them allows it:
+  // 0 neither (the plain closure translation, not sound with blocking),
+  // 1 propagate all, drop closures of symmetric ones only (a clique of every
+  // element they join), 2 propagate all, drop every closure allowed (fewer
+  // edges: faster than 1 on wine and galen).
+  std::uint64_t transitive_propagation = 2;
   // The negation and functionality passes.
   bool negation_to_bottom = true;
   bool inverse_functional_max = true;

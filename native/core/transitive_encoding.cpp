@@ -35,7 +35,6 @@ class TransitiveRoles {
   std::size_t size() const { return roles_.size(); }
   Role role(std::size_t i) const { return roles_[i]; }
   bool encoded(std::size_t i) const { return encoded_[i]; }
-  bool any_encoded() const { return std::find(encoded_.begin(), encoded_.end(), true) != encoded_.end(); }
 
   // Keeps the closure of every transitive role at or below `role`, either
   // way round: a reader that is no one-edge clause sees that role's edges.
@@ -59,17 +58,18 @@ class TransitiveRoles {
     cache_.clear();
   }
 
-  // The greatest encoded transitive roles at or below `role`, in either
-  // direction (one of each pair that include each other): a path of a smaller
-  // one is a path of a greater one.
+  // The greatest transitive roles at or below `role`, in either direction
+  // (one of each pair that include each other): a path of a smaller one is a
+  // path of a greater one. Kept roles count too: their closure edges reach
+  // past a blocked node's parent, which blocking does not compare, so their
+  // paths carry classes as well and labels tell such nodes apart.
   const std::vector<Role>& greatest(Role role) {
     auto [it, fresh] = cache_.try_emplace(directed_key(role));
     if (!fresh) return it->second;
     std::vector<Role> under;
     for (std::size_t i = 0; i < roles_.size(); ++i)
-      if (encoded_[i])
-        for (Role t : {roles_[i], inverse_role(roles_[i])})
-          if (below(t, role)) under.push_back(t);
+      for (Role t : {roles_[i], inverse_role(roles_[i])})
+        if (below(t, role)) under.push_back(t);
     std::sort(under.begin(), under.end());
     under.erase(std::unique(under.begin(), under.end()), under.end());
     std::vector<Role> out;
@@ -207,7 +207,6 @@ bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, s
     for (std::size_t i = 0; i < cl.clauses.size(); ++i)
       if (closure_of[i] && !roles.encoded(*closure_of[i])) changed = roles.keep_below(cl.clauses[i].body[0].role) || changed;
   }
-  if (!roles.any_encoded()) return false;
 
   // One propagating class per source side and transitive role, shared by
   // every clause that starts from the same classes.

@@ -17,7 +17,11 @@
 // the added edges, and a body of two role atoms (a chain) would need paths
 // joined: every transitive role below such a role keeps its closure clause,
 // and so does every transitive role below one that keeps it (that clause
-// reads two edges too). The others are encoded.
+// reads two edges too). The others are encoded. A kept role still gets the
+// propagation clauses beside its closure clause: its closure edges reach
+// past a node's parent, which pairwise blocking does not compare, so without
+// P a blocked node's copy could miss what a universal gives along the role;
+// with P the classes travel edge by edge and show in the labels compared.
 #pragma once
 
 #include <vector>
@@ -29,7 +33,8 @@
 namespace kelmon {
 
 // Rewrites cl.clauses as above for the transitive roles the clauses allow,
-// moving their transitivity clauses to `replaced`; true when it encoded any.
+// moving their transitivity clauses to `replaced`; true when it added or
+// moved any clause.
 // Fresh classes come from cl.
 bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, std::vector<DlClause>& replaced);
 

@@ -64,8 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"A(0), t(0,1) -> F(1)", "t(0,1), t(1,2) -> t(0,2)"},
                      {},
                      "0"},
-        // By default only a symmetric transitive role is encoded: t keeps its closure, s does not.
-        EncodingCase{"default_symmetric_only",
+        // At 1 only a symmetric transitive role drops its closure: t keeps
+        // its closure clause, and both propagate.
+        EncodingCase{"symmetric_only",
                      [](IrFixture& f) {
                        f.add(TransitiveRole{f.r("t")});
                        f.add(TransitiveRole{f.r("s")});
@@ -73,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                        f.sub(f.A("A"), f.and_({f.all(f.r("t"), f.A("F")), f.all(f.r("s"), f.A("F"))}));
                      },
                      {"A(0), t(0,1) -> F(1)", "A(0), s(0,2) -> F(2)", "t(0,1), t(1,2) -> t(0,2)",
-                      "A(0), s(0,2) -> X0(2)", "X0(0), s(0,2) -> X0(2)", "X0(0), s(0,2) -> F(2)"},
+                      "A(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> F(1)",
+                      "A(0), s(0,2) -> X1(2)", "X1(0), s(0,2) -> X1(2)", "X1(0), s(0,2) -> F(2)"},
                      {"s(0,1), s(1,2) -> s(0,2)"},
-                     std::nullopt},
+                     "1"},
         // ∃t.C ⊑ D walks t backwards from C: X0 climbs to every t-predecessor.
         EncodingCase{"absorbed_existential",
                      [](IrFixture& f) {
@@ -126,15 +128,28 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"t(0,1) -> B(1)"},
                      kClosureT},
-        // A chain reads two edges of the transitive role at once: closure edges stay.
+        // A chain reads two edges of the transitive role at once: closure
+        // edges stay, and the universal still propagates beside them, so that
+        // what it gives along t shows in the labels blocking compares.
         EncodingCase{"chain_keeps_closure",
                      [](IrFixture& f) {
                        f.add(TransitiveRole{f.r("t")});
                        f.add(SubObjectPropertyOf{Chain{{f.r("t"), f.r("u")}}, f.r("v")});
                        f.sub(f.A("A"), f.all(f.r("t"), f.A("F")));
                      },
-                     {"A(0), t(0,1) -> F(1)", "t(0,1), u(1,2) -> v(0,2)", "t(0,1), t(1,2) -> t(0,2)"},
+                     {"A(0), t(0,1) -> F(1)", "t(0,1), u(1,2) -> v(0,2)", "t(0,1), t(1,2) -> t(0,2)",
+                      "A(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> F(1)"},
                      {}},
+        EncodingCase{"chain_keeps_closure_by_default",
+                     [](IrFixture& f) {
+                       f.add(TransitiveRole{f.r("t")});
+                       f.add(SubObjectPropertyOf{Chain{{f.r("t"), f.r("u")}}, f.r("v")});
+                       f.sub(f.A("A"), f.all(f.r("t"), f.A("F")));
+                     },
+                     {"A(0), t(0,1) -> F(1)", "t(0,1), u(1,2) -> v(0,2)", "t(0,1), t(1,2) -> t(0,2)",
+                      "A(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> F(1)"},
+                     {},
+                     std::nullopt},
         // Only the role the chain reads keeps its closure; u is encoded.
         EncodingCase{"chain_keeps_only_its_role",
                      [](IrFixture& f) {
@@ -157,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                        f.sub(f.A("A"), f.all(f.r("u"), f.A("F")));
                      },
                      {"A(0), u(0,1) -> F(1)", "t(0,1), v(1,2) -> w(0,2)", "t(0,1), t(1,2) -> t(0,2)",
-                      "u(0,1), u(1,2) -> u(0,2)"},
+                      "u(0,1), u(1,2) -> u(0,2)", "A(0), u(0,1) -> X0(1)", "X0(0), u(0,1) -> X0(1)",
+                      "X0(0), u(0,1) -> F(1)"},
                      {}},
         // Two existentials in one body: not a one-edge clause.
         EncodingCase{"two_edge_body_keeps_closure",
@@ -182,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                        f.add(AsymmetricRole{f.r("t")});
                        f.sub(f.A("A"), f.all(f.r("t"), f.A("F")));
                      },
-                     {"A(0), t(0,1) -> F(1)", "t(0,1), t(1,2) -> t(0,2)"},
+                     {"A(0), t(0,1) -> F(1)", "t(0,1), t(1,2) -> t(0,2)", "A(0), t(0,1) -> X0(1)",
+                      "X0(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> F(1)"},
                      {}}));
 
 }  // namespace

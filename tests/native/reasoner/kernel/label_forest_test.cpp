@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/scoped_switch.h"
 #include "core/convert/convert_support.h"
 #include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/label_forest.h"
@@ -187,8 +188,11 @@ TEST(LabelForest, AChainEveryClassReachesIsBuiltOnce) {
 // A clause that reaches two edges from its centre (a role chain, transitivity):
 // a node of one tree could be blocked by one of another tree that looks the
 // same, though the clause would match across it differently in the copy it
-// stands for. Individuals and nominals tie trees together.
+// stands for. Individuals and nominals tie trees together. The transitivity
+// clause stays only in the plain closure translation; the others carry
+// classes along r's paths edge by edge instead.
 TEST(LabelForest, NotUsedWithClausesReachingPastOneEdgeIndividualsOrNominals) {
+  const kelmon::testing::ScopedSwitch closure(SwitchId::TransitivePropagation, "0");
   for (const char* body :
        {"SubObjectPropertyOf(ObjectPropertyChain(:r :s) :t) SubClassOf(:A ObjectSomeValuesFrom(:r :B))",
         "TransitiveObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(:r :B))",
