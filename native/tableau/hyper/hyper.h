@@ -911,6 +911,8 @@ class HyperEngine {
   // While the clash rests on a kept branch point: back to the innermost one
   // it rests on, and on with its next disjunct.
   HyperOutcome back_into_kept(HyperOutcome outcome);
+  // Restores a kept branch point and sets the levels and depth to go on from it.
+  void restart_at_kept(KeptFrame& frame);
   HyperOutcome resume_kept(KeptFrame& frame);
   HyperOutcome resume_kept_merge(KeptFrame& frame);
   // Unsat when an at-most restriction's successors fit no merging (clash_deps

@@ -737,19 +737,23 @@ HyperOutcome HyperEngine::back_into_kept(HyperOutcome outcome) {
   return outcome;
 }
 
-HyperOutcome HyperEngine::resume_kept(KeptFrame& frame) {
-  const LevelMask k = clash_deps;
+void HyperEngine::restart_at_kept(KeptFrame& frame) {
   // Back to the state the model's run had before this choice; the run's own
   // start facts went with it.
   restore(std::move(frame.cp));
   for (const auto& [node, c] : start_labels_) add_label(node, c, LevelMask{});
   if (root_woken_ && any_empty_body()) queue.push_back(WorkItem::node_item(0));
-  const std::uint32_t i = frame.level;
   // The branch point is level i at depth `budget`; the model's choices above
   // it are made again, so their depth is granted on top of the run's own.
-  budget = run_budget_ + (kept_top_ - i);
-  first_level = i;
-  level = i + 1;
+  budget = run_budget_ + (kept_top_ - frame.level);
+  first_level = frame.level;
+  level = frame.level + 1;
+}
+
+HyperOutcome HyperEngine::resume_kept(KeptFrame& frame) {
+  const LevelMask k = clash_deps;
+  restart_at_kept(frame);
+  const std::uint32_t i = frame.level;
   const std::uint64_t depth = budget;
   LevelMask acc = frame.acc | k;
   bool stalled = frame.stalled;
@@ -796,14 +800,8 @@ HyperOutcome HyperEngine::resume_kept(KeptFrame& frame) {
 
 HyperOutcome HyperEngine::resume_kept_merge(KeptFrame& frame) {
   const LevelMask k = clash_deps;
-  restore(std::move(frame.cp));
-  for (const auto& [node, c] : start_labels_) add_label(node, c, LevelMask{});
-  if (root_woken_ && any_empty_body()) queue.push_back(WorkItem::node_item(0));
+  restart_at_kept(frame);
   const std::uint32_t i = frame.level;
-  // As in resume_kept: the model's choices above this one are made again.
-  budget = run_budget_ + (kept_top_ - i);
-  first_level = i;
-  level = i + 1;
   MergeChoice m;
   m.node = frame.at_most_node;
   m.successors = &frame.successors;
