@@ -4,8 +4,9 @@ B reaches every r-descendant through the transitive t. Its r-branch meets an
 E under an F whose labels (and their parents') equal those of an E met first
 on its s-branch, so it is blocked there; the copy of that E's subtree it
 stands for is reached from B through t as well, while the s-branch's subtree
-never was. The answers were checked against the peer reasoner; both routes
-must give them.
+never was. t is transitive by its characteristic, or by a chain that makes it
+so. The answers were checked against the peer reasoner; both routes must give
+them.
 """
 
 import os
@@ -29,6 +30,13 @@ CASES = [
     ("transitive_past_blocked_sub", "G", "Q", False),
     ("transitive_past_blocked_sub", "F", "Q", False),
     ("transitive_past_blocked_sub", "E", "Q", False),
+    # t made transitive by a chain alone: t ∘ t ⊑ t, the same over t⁻, and u ∘ t ⊑ t with u ≡ t
+    ("transitive_past_blocked_as_chain", "B", None, True),
+    ("transitive_past_blocked_as_chain", "G", None, False),
+    ("transitive_past_blocked_inverse_chain", "B", None, True),
+    ("transitive_past_blocked_inverse_chain", "G", None, False),
+    ("transitive_past_blocked_equivalent_chain", "B", None, True),
+    ("transitive_past_blocked_equivalent_chain", "G", None, False),
 ]
 FIXTURES = sorted({row[0] for row in CASES})
 

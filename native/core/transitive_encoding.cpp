@@ -7,6 +7,7 @@
 
 #include <tsl/robin_map.h>
 
+#include "common/invariant.h"
 #include "common/overload.h"
 #include "core/role_hierarchy.h"
 
@@ -23,8 +24,28 @@ std::uint32_t directed_key(Role r) { return 2 * r.id.v + (r.inverse != 0 ? 1u : 
 // (its paths propagate classes) or kept (its closure edges stay).
 class TransitiveRoles {
  public:
-  TransitiveRoles(const InternalOntology& ontology, std::vector<Role> roles)
-      : hierarchy_(build_directed_role_hierarchy(ontology)), roles_(std::move(roles)), encoded_(roles_.size(), true) {}
+  explicit TransitiveRoles(const InternalOntology& ontology) : hierarchy_(build_directed_role_hierarchy(ontology)) {
+    const std::size_t role_count = ontology.vocabulary.roles.size();
+    for (const Axiom& axiom : ontology.axioms) {
+      std::optional<Role> t;
+      if (const auto* a = std::get_if<TransitiveRole>(&axiom)) t = a->role;
+      // S1 ∘ S2 ⊑ R with R below S1 and S2 makes R transitive (R ∘ R ⊑ S1 ∘ S2 ⊑ R),
+      // t ∘ t ⊑ t among them; such a role's closure edges reach past a blocked
+      // node's parent as a declared one's do.
+      if (const auto* a = std::get_if<SubObjectPropertyOf>(&axiom))
+        if (const auto* chain = std::get_if<Chain>(&a->sub);
+            chain != nullptr && chain->roles.size() == 2 && below(a->sup, chain->roles[0]) &&
+            below(a->sup, chain->roles[1]))
+          t = a->sup;
+      if (!t) continue;
+      // Every role is interned while converting: one outside the vocabulary is a fault, not a role to skip.
+      invariant(t->id.v < role_count, "transitive role outside the vocabulary");
+      roles_.push_back(*t);
+    }
+    std::sort(roles_.begin(), roles_.end());
+    roles_.erase(std::unique(roles_.begin(), roles_.end()), roles_.end());
+    encoded_.assign(roles_.size(), true);
+  }
 
   // sub ⊑* sup.
   bool below(Role sub, Role sup) const {
@@ -168,15 +189,13 @@ void keep_for_pool(const ConceptPool& pool, TransitiveRoles& roles) {
 }  // namespace
 
 bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, std::vector<DlClause>& replaced) {
-  std::vector<Role> named;
-  for (const Axiom& axiom : ontology.axioms)
-    if (const auto* t = std::get_if<TransitiveRole>(&axiom)) named.push_back(t->role);
-  if (named.empty()) return false;
-  std::sort(named.begin(), named.end());
-  named.erase(std::unique(named.begin(), named.end()), named.end());
-  const std::size_t role_count = ontology.vocabulary.roles.size();
-  if (std::any_of(named.begin(), named.end(), [&](Role r) { return r.id.v >= role_count; })) return false;
-  TransitiveRoles roles(ontology, std::move(named));
+  const bool any = std::any_of(ontology.axioms.begin(), ontology.axioms.end(), [](const Axiom& a) {
+    const auto* sub = std::get_if<SubObjectPropertyOf>(&a);
+    return std::holds_alternative<TransitiveRole>(a) || (sub != nullptr && std::holds_alternative<Chain>(sub->sub));
+  });
+  if (!any) return false;
+  TransitiveRoles roles(ontology);
+  if (roles.size() == 0) return false;
   if (ontology.options.transitive_propagation == 1) roles.keep_asymmetric();
   keep_for_axioms(ontology, roles);
   keep_for_pool(cl.pool, roles);
@@ -189,7 +208,7 @@ bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, s
     if (is_transitivity(c)) {
       const Role r = c.body[0].role;
       for (std::size_t k = 0; k < roles.size(); ++k)
-        if (r.id.v < role_count && roles.below(r, roles.role(k)) && roles.below(roles.role(k), r)) closure_of[i] = k;
+        if (roles.below(r, roles.role(k)) && roles.below(roles.role(k), r)) closure_of[i] = k;
       if (closure_of[i]) continue;
     }
     for (const ClauseAtom& h : c.head)

@@ -22,6 +22,8 @@
 // past a node's parent, which pairwise blocking does not compare, so without
 // P a blocked node's copy could miss what a universal gives along the role;
 // with P the classes travel edge by edge and show in the labels compared.
+// A role is transitive when declared so or when a chain S1 ∘ S2 ⊑ R has R
+// below S1 and S2 (t ∘ t ⊑ t written as a chain among them).
 #pragma once
 
 #include <vector>

@@ -254,7 +254,12 @@ const std::vector<Role>& TableauContext::transitive_roles() const {
   transitive_roles_chains_ = role_chains.size();
   transitive_roles_.clear();
   for (const RoleChain& c : role_chains) {
-    if (c.first != c.implied || c.second != c.implied) continue;
+    // R below both roles of S1 ∘ S2 ⊑ R makes R transitive (R ∘ R ⊑ S1 ∘ S2 ⊑ R):
+    // t ∘ t ⊑ t, and the same written through a role equivalent to t.
+    const Role r = c.implied;
+    if (!role_matches(r.inverse, r.id, c.first.inverse, c.first.id) ||
+        !role_matches(r.inverse, r.id, c.second.inverse, c.second.id))
+      continue;
     for (const Role t : {Role::named(c.implied.id), Role::inverse_of(c.implied.id)})
       if (std::find(transitive_roles_.begin(), transitive_roles_.end(), t) == transitive_roles_.end())
         transitive_roles_.push_back(t);
