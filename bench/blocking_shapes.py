@@ -9,6 +9,14 @@ branch), the chain ends in a loop, and random axioms add disjunctions, universal
 inverse roles and over the super role of a transitive role or a chain, existential
 subclass sides, at-most restrictions, functional roles and nominals.
 
+With "roles", t's transitivity is written in other ways (over its inverse, as t ∘ t ⊑ t,
+through an equivalent or inverse role), t may be symmetric or reflexive, a base role
+may sit below t reversed, carry a characteristic of a simple role, or be met under
+HasSelf, disjointness and owl:top/bottomObjectProperty. With "abox", individuals get
+class and role assertions, so realization and instance checks meet the same shapes.
+"nonsimple" lets at-most restrictions and functional roles count t (outside OWL 2 DL;
+the peer ignores what it cannot handle there, so compare kelmon's routes).
+
 Two shapes: "loop" (E ⊑ ∃ρ.E reached from B by two branches, random axioms of any
 nesting) and "chain" (C1 ⊑ ∃ρ.C2 … C4 ⊑ ∃ρ.Ci, entered from B at two depths, one-level
 axioms). No cardinality is put on a subclass side: the peer has given wrong answers for
@@ -19,7 +27,8 @@ printed. Findings are not shrunk here: bench/differential.py --recheck answers a
 document again, and its shrinking works on these documents too (random_ontology.parse).
 
 Run: python bench/blocking_shapes.py [--shape loop|chain] [--seeds 0:200]
-                                     [--features inverse,nominal,card,chain] [--workers 2]
+                                     [--features inverse,nominal,card,chain,roles,abox,nonsimple]
+                                     [--workers 2]
                                      [--out DIR]
 """
 
@@ -35,7 +44,7 @@ import differential_routes as routes  # noqa: E402
 
 PREFIX = ("Prefix(:=<http://ex.org/g#>)\nPrefix(owl:=<http://www.w3.org/2002/07/owl#>)\n"
           "Ontology(<http://ex.org/g>\n")
-FEATURES = ("inverse", "nominal", "card", "chain")
+FEATURES = ("inverse", "nominal", "card", "chain", "roles", "abox", "nonsimple")
 
 
 class Shape:
@@ -45,7 +54,7 @@ class Shape:
         self.classes = classes
         self.base = ["r", "s"]
         self.roles = list(self.base)
-        self.individuals = ["o", "p"] if "nominal" in features else []
+        self.individuals = ["o", "p"] if "nominal" in features or "abox" in features else []
         self.axioms = []
 
     def pick(self, seq):
@@ -59,9 +68,15 @@ class Shape:
         if "chain" not in self.features:
             return
         self.roles.append("t")
-        self.axioms.append(f"SubObjectPropertyOf(:{self.pick(self.base)} :t)")
+        below = self.pick(self.base)
+        if "roles" in self.features and self.chance(0.25):
+            self.axioms.append(f"SubObjectPropertyOf(ObjectInverseOf(:{below}) :t)")
+        else:
+            self.axioms.append(f"SubObjectPropertyOf(:{below} :t)")
         roll = self.rng.random()
-        if roll < 0.5:
+        if "roles" in self.features and roll < 0.5:
+            self.axioms += self.transitivity()
+        elif roll < 0.5:
             self.axioms.append("TransitiveObjectProperty(:t)")
         elif roll < 0.75:
             self.axioms.append(f"SubObjectPropertyOf(ObjectPropertyChain(:t :{self.pick(self.base)}) :t)")
@@ -69,7 +84,72 @@ class Shape:
             self.axioms.append(f"SubObjectPropertyOf(ObjectPropertyChain(:{self.pick(self.base)} "
                                f":{self.pick(self.base)}) :t)")
 
+    def transitivity(self):
+        """t transitive, written one of several ways, and at times symmetric or reflexive."""
+        roll = self.rng.random()
+        if roll < 0.2:
+            out = ["TransitiveObjectProperty(:t)"]
+        elif roll < 0.35:
+            out = ["TransitiveObjectProperty(ObjectInverseOf(:t))"]
+        elif roll < 0.55:
+            out = [self.pick(("SubObjectPropertyOf(ObjectPropertyChain(:t :t) :t)",
+                              "SubObjectPropertyOf(ObjectPropertyChain(ObjectInverseOf(:t) ObjectInverseOf(:t)) "
+                              "ObjectInverseOf(:t))"))]
+        elif roll < 0.75:
+            self.roles.append("u")
+            out = ["EquivalentObjectProperties(:t :u)",
+                   self.pick(("TransitiveObjectProperty(:u)", "SubObjectPropertyOf(ObjectPropertyChain(:u :t) :t)",
+                              "SubObjectPropertyOf(ObjectPropertyChain(:t :u) :u)"))]
+        else:
+            self.roles.append("ti")
+            out = [self.pick(("InverseObjectProperties(:t :ti)", "InverseObjectProperties(:ti :t)")),
+                   self.pick(("TransitiveObjectProperty(:ti)", "SubObjectPropertyOf(ObjectPropertyChain(:ti :ti) :ti)"))]
+        if self.chance(0.15):
+            out.append("SymmetricObjectProperty(:t)")
+        if self.chance(0.1):
+            out.append("ReflexiveObjectProperty(:t)")
+        return out
+
+    def simple_role_axiom(self):
+        """A characteristic or axiom that only a simple role may carry, or one over the extreme roles."""
+        r = self.pick(self.base)
+        return self.pick((f"AsymmetricObjectProperty(:{r})", f"IrreflexiveObjectProperty(:{r})",
+                          f"FunctionalObjectProperty(:{r})", f"InverseFunctionalObjectProperty(:{r})",
+                          "DisjointObjectProperties(:r :s)", f"SubObjectPropertyOf(owl:bottomObjectProperty :{r})",
+                          "SubObjectPropertyOf(:t owl:topObjectProperty)" if "t" in self.roles else
+                          f"SubObjectPropertyOf(:{r} owl:topObjectProperty)",
+                          f"SubClassOf({self.cls()} ObjectHasSelf(:{r}))",
+                          f"SubClassOf(ObjectHasSelf(:{r}) {self.cls()})"))
+
+    def assertions(self):
+        """Facts about the individuals: classes, edges over the roles, and one that two differ."""
+        # The peer leaves facts against asymmetric, irreflexive and disjoint roles
+        # unseen (it calls such documents consistent), which would hide the rest.
+        touchy = {r for a in self.axioms for r in self.base
+                  if a.startswith(("Asymmetric", "Irreflexive", "DisjointObjectProperties")) and f":{r}" in a}
+        roles = [r for r in self.roles if r not in touchy]
+        out = []
+        for i in self.individuals:
+            out.append(f"ClassAssertion({self.cls()} :{i})")
+        for _ in range(self.rng.randint(1, 3) if roles else 0):
+            a, b = self.pick(self.individuals), self.pick(self.individuals)
+            if a == b and self.chance(0.8):
+                b = self.individuals[self.individuals.index(a) - 1]
+            out.append(f"ObjectPropertyAssertion(:{self.pick(roles)} :{a} :{b})")
+        if len(self.individuals) > 1 and self.chance(0.3):
+            out.append("DifferentIndividuals(:o :p)")
+        return out
+
+    def role_and_fact_axioms(self):
+        if "roles" in self.features:
+            self.axioms += [self.simple_role_axiom() for _ in range(self.rng.randint(1, 2))]
+        if "abox" in self.features:
+            self.axioms += self.assertions()
+
     def role(self, simple=False, inverse=True):
+        # "nonsimple" lets a number restriction count t: outside OWL 2 DL, where an
+        # answer must still never be wrong (undecided is fine).
+        simple = simple and "nonsimple" not in self.features
         name = ":" + self.pick(self.base if simple else self.roles)
         if inverse and "inverse" in self.features and self.chance(0.3):
             return f"ObjectInverseOf({name})"
@@ -91,6 +171,10 @@ class Shape:
             return f"ObjectUnionOf({inner()} {inner()})"
         if roll < 0.8:
             return f"ObjectIntersectionOf({inner()} {inner()})"
+        if "roles" in self.features and roll < 0.83:
+            if self.chance(0.5):
+                return f"ObjectHasSelf(:{self.pick(self.base)})"
+            return f"ObjectAllValuesFrom(owl:topObjectProperty {inner()})"
         if self.individuals and roll < 0.88:
             return f"ObjectSomeValuesFrom({self.role()} ObjectOneOf(:{self.pick(self.individuals)}))"
         if "card" in self.features and not sub_side:
@@ -130,6 +214,7 @@ def loop_shape(seed, features):
             ax.append(f"SubClassOf(ObjectOneOf(:{g.pick(g.individuals)}) {g.concept()})")
         else:
             ax.append(f"DisjointClasses({g.cls()} {g.cls()})")
+    g.role_and_fact_axioms()
     return g.document()
 
 
@@ -178,6 +263,7 @@ def chain_shape(seed, features):
             ax.append(f"SubClassOf(ObjectOneOf(:o) ObjectAllValuesFrom({g.role()} {filler()}))")
         else:
             ax.append(f"SubClassOf({g.cls()} ObjectUnionOf({g.cls()} {g.cls()}))")
+    g.role_and_fact_axioms()
     return g.document()
 
 
