@@ -192,6 +192,26 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"A(0) -> <=1 r.T(0)", "t(0,1), t(1,2) -> t(0,2)"},
                      {}},
+        // t ∘ t ⊑ t says what TransitiveRole(t) says: the same clause goes.
+        EncodingCase{"transitive_by_chain",
+                     [](IrFixture& f) {
+                       f.add(SubObjectPropertyOf{Chain{{f.r("t"), f.r("t")}}, f.r("t")});
+                       f.sub(f.A("A"), f.all(f.r("t"), f.A("F")));
+                     },
+                     {"A(0), t(0,1) -> F(1)", "A(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> X0(1)",
+                      "X0(0), t(0,1) -> F(1)"},
+                     kClosureT},
+        // u ∘ t ⊑ t with u ≡ t makes t transitive too; the chain clause reads
+        // two edges and stays, and t propagates beside it.
+        EncodingCase{"transitive_by_equivalent_chain",
+                     [](IrFixture& f) {
+                       f.add(EquivalentObjectProperties{{f.r("t"), f.r("u")}});
+                       f.add(SubObjectPropertyOf{Chain{{f.r("u"), f.r("t")}}, f.r("t")});
+                       f.sub(f.A("A"), f.all(f.r("t"), f.A("F")));
+                     },
+                     {"A(0), t(0,1) -> F(1)", "u(0,1), t(1,2) -> t(0,2)", "A(0), t(0,1) -> X0(1)",
+                      "X0(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> F(1)"},
+                     {}},
         EncodingCase{"asymmetric_keeps_closure",
                      [](IrFixture& f) {
                        f.add(TransitiveRole{f.r("t")});
