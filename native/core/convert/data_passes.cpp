@@ -4,6 +4,7 @@
 
 #include "common/overload.h"
 
+#include "core/convert/disjoint_data_values.h"
 #include "core/data_axioms/data_axiom_index.h"
 #include "core/data_axioms/told_data_pass.h"
 #include "core/dkeys/dkey_pass.h"
@@ -117,6 +118,7 @@ void run_data_passes(const owl::AxiomSet& axioms, InternalOntology& onto, bool d
   }
   emit_dkey_axioms(onto);
   if (data) cover_domain_unions(axioms, onto);
+  if (data && onto.options.data_properties) report_disjoint_data_beyond_given_values(axioms, onto);
 }
 
 }  // namespace kelmon
