@@ -5,6 +5,7 @@
 #include "common/overload.h"
 
 #include "core/convert/disjoint_data_values.h"
+#include "core/convert/nested_class_expressions.h"
 #include "core/data_axioms/data_axiom_index.h"
 #include "core/data_axioms/told_data_pass.h"
 #include "core/dkeys/dkey_pass.h"
@@ -53,18 +54,7 @@ bool mentions_data_restriction(std::vector<const owl::ClassExpression*>& stack) 
       stack.clear();
       return true;
     }
-    std::visit(Overload{
-                   [&](const owl::ObjectIntersectionOf& x) { for (const auto& o : x.operands) stack.push_back(&o); },
-                   [&](const owl::ObjectUnionOf& x) { for (const auto& o : x.operands) stack.push_back(&o); },
-                   [&](const owl::ObjectComplementOf& x) { stack.push_back(&x.operand); },
-                   [&](const owl::ObjectSomeValuesFrom& x) { stack.push_back(&x.filler); },
-                   [&](const owl::ObjectAllValuesFrom& x) { stack.push_back(&x.filler); },
-                   [&](const owl::ObjectMinCardinality& x) { stack.push_back(&x.filler); },
-                   [&](const owl::ObjectMaxCardinality& x) { stack.push_back(&x.filler); },
-                   [&](const owl::ObjectExactCardinality& x) { stack.push_back(&x.filler); },
-                   [](const auto&) {},
-               },
-               e->data());
+    push_nested_class_expressions(*e, stack);
   }
   return false;
 }

@@ -8,6 +8,7 @@
 
 #include "common/overload.h"
 #include "core/convert/dropped.h"
+#include "core/convert/nested_class_expressions.h"
 #include "owl/vocabulary.h"
 
 namespace kelmon {
@@ -105,16 +106,9 @@ void add_forcing(const owl::ClassExpression& root, Names& forcing) {
     const owl::ClassExpression* e = stack.back();
     stack.pop_back();
     if (!*e) continue;
+    push_nested_class_expressions(*e, stack);
     std::visit(
         Overload{
-            [&](const owl::ObjectIntersectionOf& x) { for (const auto& o : x.operands) stack.push_back(&o); },
-            [&](const owl::ObjectUnionOf& x) { for (const auto& o : x.operands) stack.push_back(&o); },
-            [&](const owl::ObjectComplementOf& x) { stack.push_back(&x.operand); },
-            [&](const owl::ObjectSomeValuesFrom& x) { stack.push_back(&x.filler); },
-            [&](const owl::ObjectAllValuesFrom& x) { stack.push_back(&x.filler); },
-            [&](const owl::ObjectMinCardinality& x) { stack.push_back(&x.filler); },
-            [&](const owl::ObjectMaxCardinality& x) { stack.push_back(&x.filler); },
-            [&](const owl::ObjectExactCardinality& x) { stack.push_back(&x.filler); },
             [&](const owl::DataHasValue& x) { mark(x.property, !compared_literal(x.value)); },
             // A universal narrows every value, a given one too (∀p.{1} with ∃p.⊤ gives 1).
             [&](const owl::DataAllValuesFrom& x) { mark(x.property, !infinite_datatype(x.filler)); },
