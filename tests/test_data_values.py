@@ -219,6 +219,37 @@ def test_answers_over_dropped_axioms_warn(fn, args, expected):
     assert len(warned) == 1 and "dropped axioms" in warned[0]
 
 
+# Disjoint data properties: values given alone (an assertion, a DataHasValue, a one-value
+# range, through sub-properties) are compared exactly; a value that a universal, a count
+# over a finite range or a language-tagged literal forces is not, and an answer that rests
+# on the axiom not applying says so. (document, function, arguments, answer, flagged)
+DISJOINT_VALUE_CALLS = [
+    # ∃d.{1,2} ⊓ ∀d.{1} forces d's value 1, the value e must hold too: A is empty.
+    ("disjoint_values_narrowed.ofn", kelmon.is_class_satisfiable, (X + "A",), True, True),
+    # Two d-values in {1, 2}: 2 is among them, e's value.
+    ("disjoint_values_narrowed.ofn", kelmon.is_class_satisfiable, (X + "C",), True, True),
+    # "x"@en and "x"@EN are one value: the two properties share it.
+    ("disjoint_lang_values_abox.ofn", kelmon.is_consistent, (), True, True),
+    ("disjoint_lang_values_abox.ofn", kelmon.realize, (), {X + "a": [X + "A"]}, True),
+    # A sub-property's given value "x" is e's given value too; 10 is no string.
+    ("disjoint_given_values.ofn", kelmon.is_class_satisfiable, (X + "A",), False, False),
+    ("disjoint_given_values.ofn", kelmon.is_class_satisfiable, (X + "C",), True, False),
+    # A date-time a sub-property is asserted is the value the other property is asserted.
+    ("disjoint_sub_date_time_abox.ofn", kelmon.is_consistent, (), False, False),
+]
+
+
+@pytest.mark.parametrize("name,fn,args,expected,flagged", DISJOINT_VALUE_CALLS,
+                         ids=[f"{c[0]}-{c[1].__name__}{''.join('-' + a[len(X):] for a in c[2])}"
+                              for c in DISJOINT_VALUE_CALLS])
+def test_disjoint_data_properties_flag_values_they_do_not_compare(route, name, fn, args, expected, flagged):
+    answer, warned = quiet(fn, path(name), *args)
+    assert answer == expected
+    assert len(warned) == flagged and all("dropped axioms" in w for w in warned)
+    dropped = {"DisjointDataProperties: values forced beyond the given ones are not compared": 1}
+    assert kelmon.dropped_axioms(path(name)) == (dropped if flagged else {})
+
+
 def test_classify_over_dropped_axioms_is_incomplete_and_says_why():
     result, warned = classify(DROPPED)
     assert not result.complete

@@ -566,6 +566,10 @@ DATA_PROPERTIES = [
      ["disjoint-data-property", X + "dp", X + "dq"], None),
     ('DataPropertyRange(:dp xsd:integer)\nDataPropertyRange(:dq xsd:integer)',
      ["disjoint-data-property", X + "dp", X + "dq"], []),
+    # Every value of dp is one of dr's, which dq never shares: the date-time probe too.
+    ("SubDataPropertyOf(:dp :dr)\nDisjointDataProperties(:dr :dq)",
+     ["disjoint-data-property", X + "dp", X + "dq"],
+     ["<http://x/dp> SubPropertyOf <http://x/dr>", "<http://x/dr> DisjointWith <http://x/dq>"]),
 ]
 
 

@@ -9,6 +9,8 @@ import kelmon
 DATA = os.path.join(os.path.dirname(__file__), "data")
 HIERARCHY = os.path.join(DATA, "property_hierarchy.ofn")
 ABOX_CLASH = os.path.join(DATA, "abox_clash.ofn")
+# Facts that saturate without a clash: the case split over A ⊔ B finds one.
+SPLIT_CLASH = os.path.join(DATA, "split_clash.ofn")
 X = "http://x/"
 OWL = "http://www.w3.org/2002/07/owl#"
 INCONSISTENT = "ontology is inconsistent; every assertion is trivially entailed"
@@ -117,10 +119,11 @@ def test_data_property_hierarchy_with_the_universal_and_the_empty_property(tmp_p
     assert kelmon.data_property_hierarchy(path) == (groups(expected_groups), pairs(expected_direct))
 
 
+@pytest.mark.parametrize("doc", [ABOX_CLASH, SPLIT_CLASH], ids=["facts", "case-split"])
 @pytest.mark.parametrize("name", GATED_FUNCTIONS)
-def test_asserted_facts_that_clash_raise_inconsistent(name):
+def test_an_inconsistent_ontology_raises_inconsistent(name, doc):
     with pytest.raises(kelmon.KelmonError) as info:
-        getattr(kelmon, name)(ABOX_CLASH)
+        getattr(kelmon, name)(doc)
     assert str(info.value) == INCONSISTENT
     assert type(info.value) is kelmon.KelmonError
 

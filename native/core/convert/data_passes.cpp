@@ -4,6 +4,8 @@
 
 #include "common/overload.h"
 
+#include "core/convert/disjoint_data_values.h"
+#include "core/convert/nested_class_expressions.h"
 #include "core/data_axioms/data_axiom_index.h"
 #include "core/data_axioms/told_data_pass.h"
 #include "core/dkeys/dkey_pass.h"
@@ -52,18 +54,7 @@ bool mentions_data_restriction(std::vector<const owl::ClassExpression*>& stack) 
       stack.clear();
       return true;
     }
-    std::visit(Overload{
-                   [&](const owl::ObjectIntersectionOf& x) { for (const auto& o : x.operands) stack.push_back(&o); },
-                   [&](const owl::ObjectUnionOf& x) { for (const auto& o : x.operands) stack.push_back(&o); },
-                   [&](const owl::ObjectComplementOf& x) { stack.push_back(&x.operand); },
-                   [&](const owl::ObjectSomeValuesFrom& x) { stack.push_back(&x.filler); },
-                   [&](const owl::ObjectAllValuesFrom& x) { stack.push_back(&x.filler); },
-                   [&](const owl::ObjectMinCardinality& x) { stack.push_back(&x.filler); },
-                   [&](const owl::ObjectMaxCardinality& x) { stack.push_back(&x.filler); },
-                   [&](const owl::ObjectExactCardinality& x) { stack.push_back(&x.filler); },
-                   [](const auto&) {},
-               },
-               e->data());
+    push_nested_class_expressions(*e, stack);
   }
   return false;
 }
@@ -117,6 +108,7 @@ void run_data_passes(const owl::AxiomSet& axioms, InternalOntology& onto, bool d
   }
   emit_dkey_axioms(onto);
   if (data) cover_domain_unions(axioms, onto);
+  if (data && onto.options.data_properties) report_disjoint_data_beyond_given_values(axioms, onto);
 }
 
 }  // namespace kelmon

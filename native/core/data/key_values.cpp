@@ -64,6 +64,13 @@ std::optional<std::vector<KeyValue>> finite_key_values(const DKeyValue& key) {
     if (take(s->values)) return out;
   } else if (const auto* s = std::get_if<K::DateTimeSet>(&key.kind)) {
     if (take(s->values)) return out;
+  } else if (const auto* r = std::get_if<K::DateTimeRange>(&key.kind)) {
+    // A point of the time line (an asserted date-time) is one value; a wider interval holds too many.
+    const DateTimeInterval& i = r->interval;
+    if (i.lower && i.upper && i.lower_inclusive && i.upper_inclusive && *i.lower == *i.upper) {
+      out.emplace_back(*i.lower);
+      return out;
+    }
   } else if (const auto* s = std::get_if<K::BoolSet>(&key.kind)) {
     for (std::uint8_t v : s->values) out.emplace_back(BoolValue{v != 0});
     return out;

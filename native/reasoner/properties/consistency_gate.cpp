@@ -1,17 +1,19 @@
 #include "reasoner/properties/consistency_gate.h"
 
-#include <optional>
-
 #include "core/convert/convert.h"
-#include "reasoner/kernel/abox/abox_saturation.h"
-#include "reasoner/kernel/options.h"
+#include "reasoner/kernel/consistency.h"
 
 namespace kelmon::reasoner {
 
-Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options) {
-  const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-  if (saturate_abox(ir, options.kernel, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
+Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options) {
+  auto answer = check_consistency(std::move(ir), options);
+  if (!answer) return std::unexpected(std::move(answer.error()));
+  if (answer->decided && !answer->answer) return std::unexpected(Inconsistent{});
   return {};
+}
+
+Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options) {
+  return consistency_gate(convert_ontology(loaded.axioms, options.core), options.kernel);
 }
 
 }  // namespace kelmon::reasoner

@@ -1,15 +1,22 @@
 // The check that the property and pair services run before answering: an
-// ontology whose asserted facts saturate to a clash is refused as inconsistent.
+// ontology the consistency test finds inconsistent is refused.
 #pragma once
 
 #include "common/reasoner_error.h"
+#include "core/ir.h"
 #include "owl/loaded_ontology.h"
+#include "reasoner/kernel/kernel_options.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
 
-// Converts the ontology and saturates its asserted facts without a deadline;
-// Inconsistent when that finds a clash. Nothing else of either is kept.
+// Runs the consistency test (bounded as is_consistent is); Inconsistent when it
+// decides so. Asserted facts alone miss clashes that the class axioms bring
+// about, after which told or saturated answers are no answers. An undecided
+// test lets the call answer.
+Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options);
+
+// The same over the converted document.
 Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options);
 
 }  // namespace kelmon::reasoner

@@ -18,6 +18,7 @@
 #include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/options.h"
 #include "reasoner/individuals/kb_runs.h"
+#include "reasoner/properties/consistency_gate.h"
 #include "reasoner/properties/model_edges.h"
 
 namespace kelmon::reasoner {
@@ -67,6 +68,7 @@ Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const ow
   const InternalOntology ir = convert_ontology(axioms, options);
   const AboxSaturation saturation = saturate_abox(ir, kernel, std::nullopt);
   if (saturation.inconsistent) return std::unexpected(Inconsistent{});
+  if (auto gate = consistency_gate(ir, kernel); !gate) return std::unexpected(std::move(gate.error()));
   std::vector<PropertyTriple> triples;
   triples.reserve(saturation.edges.size());
   const Vocabulary& names = ir.vocabulary;

@@ -17,6 +17,11 @@ constexpr const char* kClash =
     "DisjointClasses(:Cat :Dog) SubClassOf(:Puppy :Dog) ClassAssertion(:Cat :felix) ClassAssertion(:Puppy :felix) "
     "SubObjectPropertyOf(:p :q) DisjointObjectProperties(:p :r) SubDataPropertyOf(:d :e) DisjointDataProperties(:d :f)";
 
+// Facts that saturate without a clash: only the case split over A ⊔ B finds one.
+constexpr const char* kSplitClash =
+    "ClassAssertion(ObjectUnionOf(:A :B) :a) DisjointClasses(:A :C) DisjointClasses(:B :C) ClassAssertion(:C :a) "
+    "SubObjectPropertyOf(:p :q) DisjointObjectProperties(:p :r) SubDataPropertyOf(:d :e) DisjointDataProperties(:d :f)";
+
 TEST(ConsistencyGate, PassesFactsWithoutAClash) {
   EXPECT_TRUE(consistency_gate(load_axioms("DisjointClasses(:Cat :Dog) ClassAssertion(:Cat :felix) "
                                            "ClassAssertion(:Dog :rex) ObjectPropertyAssertion(:p :felix :rex)"),
@@ -35,9 +40,11 @@ using Service = Result<PropertyPairs> (*)(const owl::LoadedOntology&, const Opti
 class EveryPropertyService : public ::testing::TestWithParam<Service> {};
 
 TEST_P(EveryPropertyService, RefusesAnOntologyWhoseFactsClash) {
-  auto answer = GetParam()(load_axioms(kClash), read_options());
-  ASSERT_FALSE(answer);
-  EXPECT_TRUE(std::holds_alternative<Inconsistent>(answer.error()));
+  for (const char* text : {kClash, kSplitClash}) {
+    auto answer = GetParam()(load_axioms(text), read_options());
+    ASSERT_FALSE(answer) << text;
+    EXPECT_TRUE(std::holds_alternative<Inconsistent>(answer.error())) << text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, EveryPropertyService,
