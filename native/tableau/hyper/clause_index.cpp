@@ -24,9 +24,14 @@ std::uint32_t distinct_role_vars(const CompiledBody& body) {
   return static_cast<std::uint32_t>(std::unique(vars.begin(), vars.end()) - vars.begin());
 }
 
-// Places every role atom whose x is bound, pass after pass; nullopt when all are placed.
+// Places every role atom with a bound end, pass after pass; nullopt when all
+// are placed. An atom bound only at y is turned round (R(x,y) is R⁻(y,x)),
+// so that a body reaching its centre over an incoming edge, such as
+// P(x) ∧ T(x,y) → P(y), gets a plan and the triggers walk back to its centre.
 std::optional<BodyRefusal> plan_bindings(CompiledBody& body, std::uint32_t cap) {
   const std::size_t n = body.role_atoms.size();
+  std::vector<BodyRoleAtom> atoms;
+  for (std::size_t i = 0; i < n; ++i) atoms.push_back(body.role_atoms[i]);
   std::vector<std::uint32_t> bound{0};
   std::vector<bool> placed(n, false);
   std::size_t placed_count = 0;
@@ -34,8 +39,13 @@ std::optional<BodyRefusal> plan_bindings(CompiledBody& body, std::uint32_t cap) 
   while (placed_count < n) {
     bool progress = false;
     for (std::size_t i = 0; i < n; ++i) {
-      const BodyRoleAtom& atom = body.role_atoms[i];
-      if (placed[i] || !is_bound(atom.x)) continue;
+      BodyRoleAtom& atom = atoms[i];
+      if (placed[i]) continue;
+      if (!is_bound(atom.x)) {
+        if (!is_bound(atom.y)) continue;
+        std::swap(atom.x, atom.y);
+        atom.dir = 1 - atom.dir;
+      }
       placed[i] = true;
       ++placed_count;
       progress = true;
@@ -50,6 +60,8 @@ std::optional<BodyRefusal> plan_bindings(CompiledBody& body, std::uint32_t cap) 
     }
     if (!progress) return BodyRefusal{BodyRefusal::Kind::Disconnected, 0, 0};
   }
+  body.role_atoms = {};
+  for (const BodyRoleAtom& atom : atoms) body.role_atoms.push_back(atom);
   return std::nullopt;
 }
 

@@ -39,10 +39,66 @@ TEST(CompileBody, EightLinkChainPassesTheCap) {
   EXPECT_EQ(*c.refusal, (BodyRefusal{BodyRefusal::Kind::VarCap, 9, 8}));
 }
 
-TEST(CompileBody, EdgeIntoTheCentreOnlyIsDisconnected) {
-  BodyCompilation c = compile_body(std::vector<ClauseAtom>{ra(1, 0, 3)}, plain_options());
-  ASSERT_TRUE(c.refusal.has_value());
-  EXPECT_EQ(c.refusal->kind, BodyRefusal::Kind::Disconnected);
+// An atom bound only at its second variable is planned turned round, R(1,0)
+// as R⁻(0,1); an atom that no bound variable reaches leaves the body unplanned.
+TEST(CompileBody, EdgesIntoABoundVariableAreTurnedRound) {
+  struct Row {
+    const char* name;
+    std::vector<ClauseAtom> body;
+    std::vector<std::vector<std::uint32_t>> atoms;  // planned (dir, role, x, y), or none: refused
+  };
+  const std::vector<Row> rows{
+      {"IntoCentre", {ca(1, 1), ra(1, 0, 3)}, {{1, 3, 0, 1}}},
+      {"InverseIntoCentre", {ra(1, 0, 3, true)}, {{0, 3, 0, 1}}},
+      {"IntoBoundVariable", {ra(0, 1, 3), ra(2, 1, 4)}, {{0, 3, 0, 1}, {1, 4, 1, 2}}},
+      {"OutOfCentreKept", {ra(0, 1, 3)}, {{0, 3, 0, 1}}},
+      {"Unreached", {ca(1, 0), ra(1, 2, 3)}, {}},
+  };
+  for (const Row& row : rows) {
+    BodyCompilation c = compile_body(row.body, plain_options());
+    if (row.atoms.empty()) {
+      ASSERT_TRUE(c.refusal.has_value()) << row.name;
+      EXPECT_EQ(c.refusal->kind, BodyRefusal::Kind::Disconnected) << row.name;
+      continue;
+    }
+    ASSERT_TRUE(c.body.has_value()) << row.name;
+    ASSERT_EQ(c.body->role_atoms.size(), row.atoms.size()) << row.name;
+    for (std::size_t i = 0; i < row.atoms.size(); ++i) {
+      const BodyRoleAtom& a = c.body->role_atoms[i];
+      EXPECT_EQ((std::vector<std::uint32_t>{a.dir, a.role, a.x, a.y}), row.atoms[i]) << row.name << " atom " << i;
+    }
+    EXPECT_EQ(c.body->binding_order.size(), row.atoms.size()) << row.name;
+  }
+}
+
+// The propagation clauses of a transitive role reach their centre over an
+// incoming edge: planned, they leave no body to a whole-graph pass.
+TEST(ClauseIndexes, PropagationBodiesArePlanned) {
+  const std::vector<DlClause> clauses{{{ca(1, 1), ra(1, 0, 7)}, {ca(2, 0)}},
+                                      {{ca(2, 1), ra(1, 0, 7)}, {ca(2, 0)}},
+                                      {{ca(2, 1), ra(1, 0, 7), ca(3, 0)}, {ca(4, 0)}}};
+  auto [idx, pairs] = ClauseIndexes::build(4, clauses, nullptr, plain_options());
+  EXPECT_FALSE(idx.unplanned_role_body);
+  EXPECT_TRUE(idx.deep_role_triggers.any(7));
+}
+
+// Matched through the turned-round plan: A → ∃T.B, B → ∃T.D, and P carried
+// from A along T-edges reaches D's node, where P ∧ D → E and E → ⊥ clash.
+TEST(ClauseIndexes, TurnedRoundPlansMatchAlongTheEdges) {
+  for (const bool clash : {false, true}) {
+    std::vector<DlClause> clauses{{{ca(1, 0)}, {ea(2, 0, 7)}},
+                                  {{ca(2, 0)}, {ea(3, 0, 7)}},
+                                  {{ca(1, 1), ra(1, 0, 7)}, {ca(5, 0)}},
+                                  {{ca(5, 1), ra(1, 0, 7)}, {ca(5, 0)}},
+                                  {{ca(5, 0), ca(3, 0)}, {ca(6, 0)}}};
+    if (clash) clauses.push_back({{ca(6, 0)}, {}});
+    HyperEngine e(clauses, 1, plain_options());
+    ASSERT_EQ(e.run(256, std::nullopt), clash ? HyperOutcome::Unsat : HyperOutcome::Sat);
+    if (clash) continue;
+    std::uint32_t holds_e = 0;
+    for (std::uint32_t n = 0; n < e.nodes.size(); ++n) holds_e += hyper_testing::labelled(e, n, 6) ? 1 : 0;
+    EXPECT_EQ(holds_e, 1u);
+  }
 }
 
 TEST(CompileBody, AtomsOfOtherKindsAreNotCompiledWithoutRefusal) {
@@ -159,6 +215,7 @@ TEST(ClauseIndexes, OffCentreAtomsWithoutAPlanAloneAreFiredAtEverySource) {
       {"InverseSecondLink", {{ra(0, 1, 7), ra(1, 2, 8, true)}, {ca(4, 0)}}, 8, true},
       {"CheckAtom", {{ra(0, 1, 7), ra(0, 2, 7), ra(1, 2, 8)}, {ca(4, 0)}}, 8, true},
       {"ThreeLinks", {{ra(0, 1, 7), ra(1, 2, 7), ra(2, 3, 8)}, {ca(4, 0)}}, 8, true},
+      {"IntoCentre", {{ca(1, 1), ra(1, 0, 8)}, {ca(4, 0)}}, 8, true},
       {"Disconnected", {{ca(1, 0), ra(1, 2, 8)}, {ca(4, 0)}}, 8, false},
   };
   using Ids = std::vector<std::uint64_t>;
