@@ -81,6 +81,26 @@ std::uint32_t Clausifier::name_into(ConceptId concept_id, std::vector<HeadTask>&
   return x;
 }
 
+std::uint32_t Clausifier::witness_class(ConceptId filler, std::vector<HeadTask>& tasks) {
+  if (is_name(pool.get(filler))) return class_of_name(pool.get(filler));
+  if (!witness_bodies) return name_into(filler, tasks);
+  const auto [it, added] = witness_names_.try_emplace(filler, 0);
+  if (!added) return it->second;
+  it->second = name_into(filler, tasks);
+  // The filler's own body implies the name too (X ≡ C, as X is fresh): a
+  // neighbour that already is a C then carries X and witnesses the
+  // existential, where a class named one way only made a new successor for
+  // every such existential, however many C-neighbours the node had. The
+  // body is a clause of its own, with its own variables, made after the
+  // clauses of the head in translation.
+  const std::uint32_t saved_var = next_var;
+  next_var = 1;
+  if (std::optional<BodyAlternatives> alternatives = body(filler, 0))
+    for (auto& b : *alternatives) tasks.insert(tasks.begin(), HeadTask::emit(std::move(b), {concept_atom(it->second, 0)}));
+  next_var = saved_var;
+  return it->second;
+}
+
 std::uint32_t Clausifier::counted_class(ConceptId filler, const std::vector<ClauseAtom>& body, std::uint32_t v,
                                         Role role, std::vector<HeadTask>& tasks) {
   if (is_name(pool.get(filler))) return class_of_name(pool.get(filler));
@@ -178,7 +198,7 @@ void Clausifier::run_head_tasks(std::vector<HeadTask>& tasks) {
                    [&](const Some& s) {
                      const Role role = canonical_role(s.role);
                      std::size_t mark = tasks.size();
-                     std::uint32_t x = name_into(s.filler, tasks);
+                     std::uint32_t x = witness_class(s.filler, tasks);
                      tasks.insert(tasks.begin() + static_cast<std::ptrdiff_t>(mark),
                                   HeadTask::emit(std::move(t.body), {exists_atom(x, v, role)}));
                    },

@@ -40,6 +40,9 @@ class Clausifier {
   // Number restrictions over a data-value key filler become atoms (otherwise
   // they are left out, and the caller must know).
   bool key_counts = true;
+  // Existential fillers also get the clauses C → X of their names X, so that
+  // a node already in the graph can witness them (witness_class).
+  bool witness_bodies = false;
 
   // The role as atoms write it: the second member of an inverse pair stands
   // for the inverse of the first.
@@ -85,12 +88,18 @@ class Clausifier {
   // by the clause body ∧ role(v, y) → X(y) ∨ N(y) with N naming ¬C.
   std::uint32_t counted_class(ConceptId filler, const std::vector<ClauseAtom>& body, std::uint32_t v, Role role,
                               std::vector<HeadTask>& tasks);
+  // The class an existential head asks a successor to carry for the filler
+  // C: a name as it is; otherwise a fresh X with X → C (name_into) and,
+  // with witness_bodies, one X per filler with C → X too where C has a body
+  // form.
+  std::uint32_t witness_class(ConceptId filler, std::vector<HeadTask>& tasks);
   std::uint32_t class_of_name(const Concept& c) const;
   // The class standing for an existential met below a body's centre.
   std::uint32_t body_name(ConceptId concept_id);
   void gci_clauses(ConceptId sub, ConceptId sup);
 
   std::unordered_map<ConceptId, std::uint32_t> body_names_;
+  std::unordered_map<ConceptId, std::uint32_t> witness_names_;
   std::vector<std::pair<ConceptId, std::uint32_t>> undefined_body_names_;
   bool defining_body_names_ = false;
 };

@@ -159,6 +159,8 @@ DlClauseSet clausify(const InternalOntology& ontology) {
   }
   cl.card_disjuncts = ontology.options.card_disjunct_atoms;
   cl.key_counts = ontology.options.key_count_clauses;
+  // Only individuals stand in a graph before any existential asks for them.
+  cl.witness_bodies = n != 0;
 
   for (const Axiom& axiom : axioms) translate(cl, axiom);
   std::vector<DlClause> closure;

@@ -238,9 +238,30 @@ TEST(Clausify, FreshClassesStartAfterClassesAndIndividuals) {
   for (int i = 0; i < 3; ++i) f.ind("i" + std::to_string(i));
   f.sub(f.A("C0"), f.some(f.r("r"), f.and_({f.A("C1"), f.A("C2")})));
   DlClauseSet set = clausify(f.ir);
-  ASSERT_EQ(set.clauses.size(), 3u);
+  // With individuals the filler's body names it too (the last clause).
+  ASSERT_EQ(set.clauses.size(), 4u);
   EXPECT_EQ(set.clauses[0].body, (std::vector<ClauseAtom>{concept_atom(13, 0)}));
   EXPECT_EQ(set.clauses[2].head, (std::vector<ClauseAtom>{exists_atom(13, 0, f.r("r"))}));
+  EXPECT_EQ(set.clauses[3].head, (std::vector<ClauseAtom>{concept_atom(13, 0)}));
+}
+
+// An existential's complex filler gets one name, which the filler's body
+// implies as well where individuals are in the graph: an individual that
+// already is a B ⊓ ∃s.C witnesses ∃r.(B ⊓ ∃s.C) without a made-up node. With
+// no individuals the name is implied one way only, once per occurrence.
+TEST(Clausify, ExistentialFillerNamedBothWaysBesideIndividuals) {
+  for (const bool individuals : {false, true}) {
+    IrFixture f;
+    const ConceptId filler = f.and_({f.A("B"), f.some(f.r("s"), f.A("C"))});
+    f.sub(f.A("A"), f.some(f.r("r"), filler));
+    f.sub(f.A("D"), f.some(f.r("r"), filler));
+    if (individuals) f.ind("i");
+    const Strings texts = clause_texts(f.ir, clausify(f.ir).clauses);
+    const auto reverse = std::count(texts.begin(), texts.end(), "B(0), s(0,1), C(1) -> X0(0)");
+    EXPECT_EQ(reverse, individuals ? 1 : 0) << ::testing::PrintToString(texts);
+    const auto named_twice = std::count(texts.begin(), texts.end(), "D(0) -> some(r,X1)(0)");
+    EXPECT_EQ(named_twice, individuals ? 0 : 1) << ::testing::PrintToString(texts);
+  }
 }
 
 TEST(Clausify, LeavesTheOntologyUnchanged) {
