@@ -207,6 +207,7 @@ void split_leaf_edges(Clausifier& cl, TransitiveRoles& roles, std::uint32_t role
   };
   for (DlClause& c : cl.clauses) {
     if (is_transitivity(c)) continue;
+    bool split = false;
     while (role_atom_count(c) > 1) {
       const auto found = leaf_edge(c);
       if (!found) break;
@@ -234,7 +235,9 @@ void split_leaf_edges(Clausifier& cl, TransitiveRoles& roles, std::uint32_t role
       }
       rest.push_back(concept_atom(it->second, u));
       c.body = std::move(rest);
+      split = true;
     }
+    if (!split) continue;
     // Variables left without atoms are numbered anew, in their old order.
     std::vector<std::uint32_t> used;
     auto note = [&](std::uint32_t v) { used.push_back(v); };
