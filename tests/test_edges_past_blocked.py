@@ -37,6 +37,12 @@ CASES = [
     ("transitive_past_blocked_inverse_chain", "G", None, False),
     ("transitive_past_blocked_equivalent_chain", "B", None, True),
     ("transitive_past_blocked_equivalent_chain", "G", None, False),
+    # Q's axioms read a t-edge and an s-edge at once; the t-edge is split off
+    # into a one-edge clause of its own, which propagates along t's paths.
+    ("transitive_past_blocked_star", "B", "Q", True),
+    ("transitive_past_blocked_star", "G", "Q", False),
+    ("transitive_past_blocked_star", "F", "Q", False),
+    ("transitive_past_blocked_star", "E", "Q", False),
 ]
 FIXTURES = sorted({row[0] for row in CASES})
 

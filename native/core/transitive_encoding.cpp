@@ -186,6 +186,104 @@ void keep_for_pool(const ConceptPool& pool, TransitiveRoles& roles) {
   }
 }
 
+
+// Splits off, from a clause with more than one body role atom, each edge to a
+// leaf variable (one that meets no other role atom, no head atom and only
+// class atoms) whose role has a transitive role below it:
+//   Body ∧ R(u,v) ∧ C(v) → H   becomes   Body ∧ X(u) → H,  R(u,v) ∧ C(v) → X(u)
+// with X fresh, shared by every leaf of the same role and classes. X read as
+// ∃R.C makes both clauses hold wherever the old one did, and together they
+// give what it gave, so answers stay; repeated, it peels a body shaped like a
+// tree down to one-edge clauses, whose transitive roles can then propagate
+// instead of keeping their closure edges. Variable 0 is never split off.
+void split_leaf_edges(Clausifier& cl, TransitiveRoles& roles, std::uint32_t role_count) {
+  std::map<std::vector<std::uint32_t>, std::uint32_t> leaf_classes;
+  std::vector<DlClause> added;
+  auto role_atom_count = [](const DlClause& c) {
+    return std::count_if(c.body.begin(), c.body.end(),
+                         [](const ClauseAtom& a) { return a.atom_kind() == ClauseAtomKind::RoleAtom; });
+  };
+  auto in_head = [](const DlClause& c, std::uint32_t v) {
+    return std::any_of(c.head.begin(), c.head.end(), [&](const ClauseAtom& h) {
+      return h.b == v || (h.atom_kind() == ClauseAtomKind::RoleAtom && h.a == v);
+    });
+  };
+  // The body role atom whose far end is a leaf to split off, if any.
+  auto leaf_edge = [&](const DlClause& c) -> std::optional<std::pair<std::size_t, std::uint32_t>> {
+    for (std::size_t i = 0; i < c.body.size(); ++i) {
+      const ClauseAtom& e = c.body[i];
+      if (e.atom_kind() != ClauseAtomKind::RoleAtom || e.a == e.b || e.role.id.v >= role_count) continue;
+      if (roles.greatest(e.role).empty()) continue;
+      for (const std::uint32_t v : {e.a, e.b}) {
+        if (v == 0 || in_head(c, v)) continue;
+        const bool leaf = std::all_of(c.body.begin(), c.body.end(), [&](const ClauseAtom& a) {
+          if (&a == &e) return true;
+          if (a.atom_kind() == ClauseAtomKind::ConceptAtom) return true;
+          return a.atom_kind() == ClauseAtomKind::RoleAtom && a.a != v && a.b != v;
+        });
+        if (leaf) return std::pair{i, v};
+      }
+    }
+    return std::nullopt;
+  };
+  for (DlClause& c : cl.clauses) {
+    if (is_transitivity(c)) continue;
+    bool split = false;
+    while (role_atom_count(c) > 1) {
+      const auto found = leaf_edge(c);
+      if (!found) break;
+      const auto [i, v] = *found;
+      const ClauseAtom e = c.body[i];
+      const std::uint32_t u = e.a == v ? e.b : e.a;
+      std::vector<std::uint32_t> key{directed_key(u == e.a ? e.role : inverse_role(e.role))};
+      std::vector<ClauseAtom> rest;
+      for (std::size_t k = 0; k < c.body.size(); ++k) {
+        const ClauseAtom& a = c.body[k];
+        if (k == i) continue;
+        if (a.atom_kind() == ClauseAtomKind::ConceptAtom && a.b == v)
+          key.push_back(a.a);
+        else
+          rest.push_back(a);
+      }
+      std::sort(key.begin() + 1, key.end());
+      key.erase(std::unique(key.begin() + 1, key.end()), key.end());
+      auto [it, fresh] = leaf_classes.try_emplace(key, 0);
+      if (fresh) {
+        it->second = cl.fresh_class();
+        std::vector<ClauseAtom> body{u == e.a ? role_atom(0, 1, e.role) : role_atom(1, 0, e.role)};
+        for (std::size_t k = 1; k < key.size(); ++k) body.push_back(concept_atom(key[k], 1));
+        added.push_back({std::move(body), {concept_atom(it->second, 0)}});
+      }
+      rest.push_back(concept_atom(it->second, u));
+      c.body = std::move(rest);
+      split = true;
+    }
+    if (!split) continue;
+    // Variables left without atoms are numbered anew, in their old order.
+    std::vector<std::uint32_t> used;
+    auto note = [&](std::uint32_t v) { used.push_back(v); };
+    for (const ClauseAtom& a : c.body) {
+      note(a.b);
+      if (a.atom_kind() == ClauseAtomKind::RoleAtom) note(a.a);
+    }
+    for (const ClauseAtom& a : c.head) {
+      note(a.b);
+      if (a.atom_kind() == ClauseAtomKind::RoleAtom) note(a.a);
+    }
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    if (!used.empty() && used.back() + 1 == used.size()) continue;
+    auto renamed = [&](std::uint32_t v) {
+      return static_cast<std::uint32_t>(std::lower_bound(used.begin(), used.end(), v) - used.begin());
+    };
+    for (std::vector<ClauseAtom>* atoms : {&c.body, &c.head})
+      for (ClauseAtom& a : *atoms) {
+        a.b = renamed(a.b);
+        if (a.atom_kind() == ClauseAtomKind::RoleAtom) a.a = renamed(a.a);
+      }
+  }
+  for (DlClause& c : added) cl.clauses.push_back(std::move(c));
+}
 }  // namespace
 
 bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, std::vector<DlClause>& replaced) {
@@ -199,6 +297,7 @@ bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, s
   if (ontology.options.transitive_propagation == 1) roles.keep_asymmetric();
   keep_for_axioms(ontology, roles);
   keep_for_pool(cl.pool, roles);
+  split_leaf_edges(cl, roles, static_cast<std::uint32_t>(role_count));
 
   // By clause: the transitive role whose closure it makes, if any.
   std::vector<std::optional<std::size_t>> closure_of(cl.clauses.size());

@@ -13,10 +13,14 @@
 // the role hierarchy over them), is a model of the old ones: closing adds
 // edges only to roles with a transitive sub-role, and every clause that reads
 // such a role meets the added edges as paths its P clauses walked.
+// A body of several role atoms first has each edge to a leaf (a variable
+// with class atoms only) over such a role split off into a one-edge clause
+// of its own, R(u,v) ∧ C(v) → X(u) with X fresh, so that a definition like
+// B ⊓ ∃t.C ⊓ ∃u.D ⊑ A reads t across one edge too.
 // Counting, self, asymmetric and disjoint restrictions on a role would see
-// the added edges, and a body of two role atoms (a chain) would need paths
-// joined: every transitive role below such a role keeps its closure clause,
-// and so does every transitive role below one that keeps it (that clause
+// the added edges, and a body of two role atoms that stays (a chain) would
+// need paths joined: every transitive role below such a role keeps its
+// closure clause, and so does every transitive role below one that keeps it (that clause
 // reads two edges too). The others are encoded. A kept role still gets the
 // propagation clauses beside its closure clause: its closure edges reach
 // past a node's parent, which pairwise blocking does not compare, so without

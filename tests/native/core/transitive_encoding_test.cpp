@@ -175,13 +175,34 @@ INSTANTIATE_TEST_SUITE_P(
                       "u(0,1), u(1,2) -> u(0,2)", "A(0), u(0,1) -> X0(1)", "X0(0), u(0,1) -> X0(1)",
                       "X0(0), u(0,1) -> F(1)"},
                      {}},
-        // Two existentials in one body: not a one-edge clause.
-        EncodingCase{"two_edge_body_keeps_closure",
+        // Two existentials in one body: the t-edge to its leaf is split off
+        // into a one-edge clause (X0 for ∃t.B), which then propagates.
+        EncodingCase{"two_edge_body_splits_off_the_transitive_edge",
                      [](IrFixture& f) {
                        f.add(TransitiveRole{f.r("t")});
                        f.sub(f.and_({f.some(f.r("t"), f.A("B")), f.some(f.r("u"), f.A("C"))}), f.A("D"));
                      },
-                     {"t(0,1), B(1), u(0,2), C(2) -> D(0)", "t(0,1), t(1,2) -> t(0,2)"},
+                     {"u(0,1), C(1), X0(0) -> D(0)", "t(0,1), B(1) -> X0(0)", "B(1), inv(t)(1,0) -> X1(0)",
+                      "X1(1), inv(t)(1,0) -> X1(0)", "X1(1), inv(t)(1,0) -> X0(0)"},
+                     kClosureT},
+        // A nested existential is peeled from its innermost edge outwards.
+        EncodingCase{"nested_existential_peels",
+                     [](IrFixture& f) {
+                       f.add(TransitiveRole{f.r("t")});
+                       f.sub(f.and_({f.A("A"), f.some(f.r("t"), f.and_({f.A("B"), f.some(f.r("t"), f.A("C"))}))}),
+                             f.A("D"));
+                     },
+                     {"A(0), t(0,1), B(1), X0(1) -> D(0)", "t(0,1), C(1) -> X0(0)", "B(1), X0(1), inv(t)(1,0) -> X1(0)",
+                      "X1(1), inv(t)(1,0) -> X1(0)", "X1(1), inv(t)(1,0), A(0) -> D(0)", "C(1), inv(t)(1,0) -> X2(0)",
+                      "X2(1), inv(t)(1,0) -> X2(0)", "X2(1), inv(t)(1,0) -> X0(0)"},
+                     kClosureT},
+        // A chain's body has no leaf (its ends are in the head): t keeps its closure.
+        EncodingCase{"chain_body_keeps_closure_without_a_leaf",
+                     [](IrFixture& f) {
+                       f.add(TransitiveRole{f.r("t")});
+                       f.add(SubObjectPropertyOf{Chain{{f.r("t"), f.r("t")}}, f.r("w")});
+                     },
+                     {"t(0,1), t(1,2) -> w(0,2)", "t(0,1), t(1,2) -> t(0,2)"},
                      {}},
         // Counting over a role with a transitive sub-role would count the closure's edges.
         EncodingCase{"at_most_keeps_closure",
