@@ -297,7 +297,7 @@ bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, s
   if (ontology.options.transitive_propagation == 1) roles.keep_asymmetric();
   keep_for_axioms(ontology, roles);
   keep_for_pool(cl.pool, roles);
-  split_leaf_edges(cl, roles, static_cast<std::uint32_t>(role_count));
+  split_leaf_edges(cl, roles, static_cast<std::uint32_t>(ontology.vocabulary.roles.size()));
 
   // By clause: the transitive role whose closure it makes, if any.
   std::vector<std::optional<std::size_t>> closure_of(cl.clauses.size());
