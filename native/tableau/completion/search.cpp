@@ -522,6 +522,25 @@ SearchOutcome branch(TableauContext& ctx, std::uint64_t depth, NodeId node, cons
       });
 }
 
+namespace {
+
+// A chain other than transitivity stores edges that reach past a blocked
+// node into the copy of its blocker's subtree it stands for, and nothing in
+// the labels carries along those paths what a universal over the chain's
+// role gives (transitive roles carry ∀T.C, see role_rules.cpp). A complete
+// graph with a blocked node then says nothing.
+bool chain_edges_past_blocked(const TableauContext& ctx) {
+  const bool chain = std::any_of(ctx.role_chains.begin(), ctx.role_chains.end(), [](const RoleChain& c) {
+    return c.first != c.implied || c.second != c.implied;
+  });
+  if (!chain) return false;
+  for (NodeId n = 0; n < ctx.graph.size(); ++n)
+    if (ctx.directly_blocked(n)) return true;
+  return false;
+}
+
+}  // namespace
+
 SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
   if (depth == 0) {
     if (ctx.abandon_state != EarlyAbandon::Off) {
@@ -576,6 +595,11 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     }
     if (verify) break;
     verify = true;
+  }
+  if (chain_edges_past_blocked(ctx)) {
+    trace(ctx, "# trace search depth=%llu chain past blocked graph_nodes=%zu\n", ull(depth), ctx.graph.size());
+    ctx.bound_hit = true;  // undecided, as at a bound
+    return SearchOutcome::no_verdict();
   }
   trace(ctx, "# trace search depth=%llu sat graph_nodes=%zu\n", ull(depth), ctx.graph.size());
   return SearchOutcome::sat();
