@@ -526,16 +526,27 @@ namespace {
 
 // A chain other than transitivity stores edges that reach past a blocked
 // node into the copy of its blocker's subtree it stands for, and nothing in
-// the labels carries along those paths what a universal over the chain's
-// role gives (transitive roles carry ∀T.C, see role_rules.cpp). A complete
-// graph with a blocked node then says nothing.
+// the labels carries along those paths what a universal over a role above
+// the chain gives (transitive roles carry ∀T.C, see role_rules.cpp). A
+// complete graph with a blocked node and such a universal then says nothing.
 bool chain_edges_past_blocked(const TableauContext& ctx) {
-  const bool chain = std::any_of(ctx.role_chains.begin(), ctx.role_chains.end(), [](const RoleChain& c) {
-    return c.first != c.implied || c.second != c.implied;
-  });
-  if (!chain) return false;
+  std::vector<Role> implied;
+  for (const RoleChain& c : ctx.role_chains)
+    if (c.first != c.implied || c.second != c.implied) implied.push_back(c.implied);
+  if (implied.empty()) return false;
+  bool blocked = false;
+  for (NodeId n = 0; n < ctx.graph.size() && !blocked; ++n) blocked = ctx.directly_blocked(n);
+  if (!blocked) return false;
+  const auto reads_chain = [&](Role r) {
+    return std::any_of(implied.begin(), implied.end(),
+                       [&](Role c) { return ctx.role_matches(c.inverse, c.id, r.inverse, r.id); });
+  };
+  if (ctx.absorbed != nullptr)
+    for (const RoleRule& record : ctx.absorbed->all_records)
+      if (reads_chain(record.role)) return true;
   for (NodeId n = 0; n < ctx.graph.size(); ++n)
-    if (ctx.directly_blocked(n)) return true;
+    for (const ConceptId label : ctx.node(n).labels)
+      if (const All* a = std::get_if<All>(&ctx.concept_of(label)); a != nullptr && reads_chain(a->role)) return true;
   return false;
 }
 
@@ -598,7 +609,8 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
   }
   if (chain_edges_past_blocked(ctx)) {
     trace(ctx, "# trace search depth=%llu chain past blocked graph_nodes=%zu\n", ull(depth), ctx.graph.size());
-    ctx.bound_hit = true;  // undecided, as at a bound
+    // Undecided, and no other branch is tried: any of them may end the same way.
+    ctx.abandon_state = EarlyAbandon::Abandoned;
     return SearchOutcome::no_verdict();
   }
   trace(ctx, "# trace search depth=%llu sat graph_nodes=%zu\n", ull(depth), ctx.graph.size());
