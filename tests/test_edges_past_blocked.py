@@ -50,7 +50,8 @@ for name in ["tt", "left", "inverse_left"]:
 FIXTURES = sorted({row[0] for row in CASES})
 # The completion tableau carries nothing along a chain other than transitivity
 # past a blocked node: with such a chain a graph with a blocked node leaves the
-# test undecided there, and only a complete answer is checked.
+# test undecided there (on the default route too, for the questions it sends
+# there), and only a complete answer is checked.
 UNDECIDED_ON_TABLEAU = {
     f for f in FIXTURES if f.startswith("chain_past_blocked_") and not f.startswith(("chain_past_blocked_tt",
                                                                                         "chain_past_blocked_inverse_sup"))
@@ -58,7 +59,7 @@ UNDECIDED_ON_TABLEAU = {
 
 
 def may_be_undecided(route, fixture):
-    return route.get("KELMON_HYPERTABLEAU") == "0" and fixture in UNDECIDED_ON_TABLEAU
+    return fixture in UNDECIDED_ON_TABLEAU
 
 
 def path_of(fixture):

@@ -537,9 +537,10 @@ bool chain_edges_past_blocked(const TableauContext& ctx) {
   bool blocked = false;
   for (NodeId n = 0; n < ctx.graph.size() && !blocked; ++n) blocked = ctx.directly_blocked(n);
   if (!blocked) return false;
+  // Read either way: a universal over r⁻ walks the same edges backwards.
   const auto reads_chain = [&](Role r) {
     return std::any_of(implied.begin(), implied.end(),
-                       [&](Role c) { return ctx.role_matches(c.inverse, c.id, r.inverse, r.id); });
+                       [&](Role c) { return ctx.role_matches(0, c.id, r.inverse, r.id) || ctx.role_matches(1, c.id, r.inverse, r.id); });
   };
   if (ctx.absorbed != nullptr)
     for (const RoleRule& record : ctx.absorbed->all_records)
