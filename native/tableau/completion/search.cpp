@@ -610,8 +610,12 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
   }
   if (chain_edges_past_blocked(ctx)) {
     trace(ctx, "# trace search depth=%llu chain past blocked graph_nodes=%zu\n", ull(depth), ctx.graph.size());
-    // Undecided, and no other branch is tried: any of them may end the same way.
-    ctx.abandon_state = EarlyAbandon::Abandoned;
+    // Undecided. The other branches are still tried, since backjumping
+    // past them may yet prove a clash, but only so many: each of them may
+    // end the same way, and trying every one takes exponential time.
+    constexpr std::uint64_t kChainUndecidedLeaves = 64;
+    ctx.bound_hit = true;
+    if (++ctx.chain_undecided_leaves >= kChainUndecidedLeaves) ctx.abandon_state = EarlyAbandon::Abandoned;
     return SearchOutcome::no_verdict();
   }
   trace(ctx, "# trace search depth=%llu sat graph_nodes=%zu\n", ull(depth), ctx.graph.size());
