@@ -7,7 +7,8 @@ class B starts branches over different roles that meet the same chain classes at
 different depths under different ancestors (so a blocker is met first on another
 branch), the chain ends in a loop, and random axioms add disjunctions, universals over
 inverse roles and over the super role of a transitive role or a chain, existential
-subclass sides, at-most restrictions, functional roles and nominals.
+subclass sides, at-most restrictions, functional roles and nominals. The feature
+"chains" (in place of "chain") builds a random regular RBox of chains instead.
 
 With "roles", t's transitivity is written in other ways (over its inverse, as t ∘ t ⊑ t,
 through an equivalent or inverse role), t may be symmetric or reflexive, a base role
@@ -44,7 +45,7 @@ import differential_routes as routes  # noqa: E402
 
 PREFIX = ("Prefix(:=<http://ex.org/g#>)\nPrefix(owl:=<http://www.w3.org/2002/07/owl#>)\n"
           "Ontology(<http://ex.org/g>\n")
-FEATURES = ("inverse", "nominal", "card", "chain", "roles", "abox", "nonsimple")
+FEATURES = ("inverse", "nominal", "card", "chain", "chains", "roles", "abox", "nonsimple")
 
 
 class Shape:
@@ -65,6 +66,9 @@ class Shape:
 
     def role_axioms(self):
         """A super role t of a transitive role or of a chain: never counted, so never non-simple under a number."""
+        if "chains" in self.features:
+            self.chain_axioms()
+            return
         if "chain" not in self.features:
             return
         self.roles.append("t")
@@ -145,6 +149,38 @@ class Shape:
             self.axioms += [self.simple_role_axiom() for _ in range(self.rng.randint(1, 2))]
         if "abox" in self.features:
             self.axioms += self.assertions()
+
+    def chain_axioms(self):
+        """A random small regular RBox of chains over the base roles: t (and sometimes v
+        between a base role and t) built by left- or right-recursive chains, t ∘ t ⊑ t
+        written as a chain, chains of two base roles and of three, inverses inside."""
+        self.roles.append("t")
+
+        def base():
+            name = ":" + self.pick(self.base)
+            return f"ObjectInverseOf({name})" if "inverse" in self.features and self.chance(0.25) else name
+
+        below = "t"
+        if self.chance(0.3):
+            self.roles.append("v")
+            self.axioms.append("SubObjectPropertyOf(:v :t)")
+            below = "v"
+        if self.chance(0.8):
+            self.axioms.append(f"SubObjectPropertyOf({base()} :{below})")
+        for _ in range(self.rng.randint(1, 2)):
+            sup = self.pick(["t", below])
+            roll = self.rng.random()
+            if roll < 0.25:
+                chain = f":{sup} {base()}"
+            elif roll < 0.5:
+                chain = f"{base()} :{sup}"
+            elif roll < 0.6:
+                chain = f":{sup} :{sup}"
+            elif roll < 0.8:
+                chain = f"{base()} {base()}"
+            else:
+                chain = f"{base()} {base()} {base()}"
+            self.axioms.append(f"SubObjectPropertyOf(ObjectPropertyChain({chain}) :{sup})")
 
     def role(self, simple=False, inverse=True):
         # "nonsimple" lets a number restriction count t: outside OWL 2 DL, where an

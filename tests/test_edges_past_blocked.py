@@ -1,4 +1,4 @@
-"""Edges a transitive role derives past a blocked node's parent.
+"""Edges a transitive role or a role chain derives past a blocked node's parent.
 
 B reaches every r-descendant through the transitive t. Its r-branch meets an
 E under an F whose labels (and their parents') equal those of an E met first
@@ -14,7 +14,7 @@ import os
 import pytest
 
 import kelmon
-from answer_checks import UNBOUNDED, check_row_queries, check_rows, use_route
+from answer_checks import UNBOUNDED, check_row_queries, check_rows, quiet, use_route
 from clockless_calls import with_axioms
 
 DATA = os.path.join(os.path.dirname(__file__), "data")
@@ -44,7 +44,36 @@ CASES = [
     ("transitive_past_blocked_star", "F", "Q", False),
     ("transitive_past_blocked_star", "E", "Q", False),
 ]
+# The same shape with chains in place of Transitive(t): t∘t ⊑ t written as a
+# chain, left- and right-recursive chains, chains through an inverse pair, over
+# an inverse super role, and a chain below a role below t. Checked against the
+# peer as well.
+CHAIN_FIXTURES = ["tt", "left", "right", "inverse", "inverse_sup", "inverse_left", "two"]
+for name in CHAIN_FIXTURES:
+    CASES += [
+        (f"chain_past_blocked_{name}", "B", None, True),
+        (f"chain_past_blocked_{name}", "G", None, False),
+        (f"chain_past_blocked_{name}", "F", None, False),
+    ]
+for name in ["tt", "left", "inverse_left"]:
+    CASES += [
+        (f"chain_past_blocked_{name}_sub", "B", "Q", True),
+        (f"chain_past_blocked_{name}_sub", "G", "Q", False),
+        (f"chain_past_blocked_{name}_sub", "E", "Q", False),
+    ]
 FIXTURES = sorted({row[0] for row in CASES})
+# The completion tableau carries nothing along a chain other than transitivity
+# past a blocked node: with such a chain a graph with a blocked node leaves the
+# test undecided there (on the default route too, for the questions it sends
+# there), and only a complete answer is checked.
+UNDECIDED_ON_TABLEAU = {
+    f for f in FIXTURES if f.startswith("chain_past_blocked_") and not f.startswith(("chain_past_blocked_tt",
+                                                                                        "chain_past_blocked_inverse_sup"))
+}
+
+
+def may_be_undecided(route, fixture):
+    return fixture in UNDECIDED_ON_TABLEAU
 
 
 def path_of(fixture):
@@ -57,6 +86,8 @@ def path_of(fixture):
 def test_classification(set_switch, route, fixture, bounds):
     use_route(set_switch, route)
     c = kelmon.classify(path_of(fixture), **bounds)
+    if may_be_undecided(route, fixture) and not c.complete:
+        return
     check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture])
 
 
@@ -64,16 +95,30 @@ def test_classification(set_switch, route, fixture, bounds):
 @pytest.mark.parametrize("fixture, sub, sup, entailed", CASES)
 def test_single_query(set_switch, route, fixture, sub, sup, entailed):
     use_route(set_switch, route)
-    check_row_queries(path_of(fixture), NS, sub, sup, entailed)
+    if not may_be_undecided(route, fixture):
+        check_row_queries(path_of(fixture), NS, sub, sup, entailed)
+        return
+    # Undecided (a warning) is allowed there; a complete answer must be right.
+    if sup is None:
+        answer, warned = quiet(kelmon.is_class_satisfiable, path_of(fixture), NS + sub)
+        assert warned or answer is not entailed
+    else:
+        answer, warned = quiet(kelmon.is_subclass_of, path_of(fixture), NS + sub, NS + sup)
+        assert warned or answer is entailed
 
 
 # Consistency of the assertions runs the hypertableau unless told otherwise as well.
 @pytest.mark.parametrize(
     "route", [{}, {"KELMON_HYPERTABLEAU": "0", "KELMON_WEDGE_CONSISTENCY": "0"}], ids=["default", "tableau"]
 )
-def test_an_individual_of_b_makes_the_ontology_inconsistent(set_switch, tmp_path, route):
+@pytest.mark.parametrize("fixture", ["transitive_past_blocked"] + [f"chain_past_blocked_{n}" for n in CHAIN_FIXTURES])
+def test_an_individual_of_b_makes_the_ontology_inconsistent(set_switch, tmp_path, route, fixture):
     use_route(set_switch, route)
-    path = with_axioms(path_of("transitive_past_blocked"), "ClassAssertion(:B :b)", tmp_path)
+    path = with_axioms(path_of(fixture), "ClassAssertion(:B :b)", tmp_path)
+    if may_be_undecided(route, fixture):
+        answer, warned = quiet(kelmon.is_consistent, path)
+        assert warned or answer is False
+        return
     assert kelmon.is_consistent(path) is False
 
 

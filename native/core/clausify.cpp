@@ -5,6 +5,7 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
+#include "core/chain_encoding.h"
 #include "core/clause.h"
 #include "core/clausifier.h"
 #include "core/data/dkey_encode.h"
@@ -165,6 +166,7 @@ DlClauseSet clausify(const InternalOntology& ontology) {
   for (const Axiom& axiom : axioms) translate(cl, axiom);
   std::vector<DlClause> closure;
   if (ontology.options.transitive_propagation != 0) encode_transitive_roles(cl, ontology, closure);
+  encode_role_chains(cl, ontology);
   DlClauseSet set = count_clauses(std::move(cl.clauses), cl.skips.total);
   set.closure_clauses = std::move(closure);
   return set;

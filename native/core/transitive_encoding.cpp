@@ -9,13 +9,12 @@
 
 #include "common/invariant.h"
 #include "common/overload.h"
+#include "core/one_edge_clause.h"
 #include "core/role_hierarchy.h"
 
 namespace kelmon {
 
 namespace {
-
-std::uint32_t directed_key(Role r) { return 2 * r.id.v + (r.inverse != 0 ? 1u : 0u); }
 
 // The transitive roles of the ontology and the roles above them: over the
 // roles as written, with inverse-role axioms, inclusions of either direction
@@ -121,41 +120,6 @@ bool is_transitivity(const DlClause& c) {
   for (const ClauseAtom* a : {&p, &q, &h})
     if (a->atom_kind() != ClauseAtomKind::RoleAtom || a->role != p.role) return false;
   return p.a == 0 && p.b == 1 && q.a == 1 && q.b == 2 && h.a == 0 && h.b == 2;
-}
-
-// A clause read as Src(s) ∧ R(s,t) ∧ Tgt(t) → H(t), role the R from s to t.
-struct OneEdge {
-  std::uint32_t s = 0;
-  std::uint32_t t = 0;
-  Role role;
-};
-
-// One body role atom between two variables, every other body atom a class on
-// one of them, every head atom a class, existential or number atom on one of
-// them (t). With no head (⊥) s is the atom's first variable.
-std::optional<OneEdge> one_edge(const DlClause& c) {
-  const ClauseAtom* edge = nullptr;
-  for (const ClauseAtom& a : c.body) {
-    if (a.atom_kind() == ClauseAtomKind::RoleAtom) {
-      if (edge != nullptr) return std::nullopt;
-      edge = &a;
-    } else if (a.atom_kind() != ClauseAtomKind::ConceptAtom) {
-      return std::nullopt;
-    }
-  }
-  if (edge == nullptr || edge->a == edge->b) return std::nullopt;
-  for (const ClauseAtom& a : c.body)
-    if (a.atom_kind() == ClauseAtomKind::ConceptAtom && a.b != edge->a && a.b != edge->b) return std::nullopt;
-  std::optional<std::uint32_t> head_var;
-  for (const ClauseAtom& h : c.head) {
-    if (h.atom_kind() == ClauseAtomKind::RoleAtom) return std::nullopt;
-    if (head_var && *head_var != h.b) return std::nullopt;
-    head_var = h.b;
-  }
-  const std::uint32_t t = head_var.value_or(edge->b);
-  if (t == edge->b) return OneEdge{edge->a, edge->b, edge->role};
-  if (t == edge->a) return OneEdge{edge->b, edge->a, inverse_role(edge->role)};
-  return std::nullopt;
 }
 
 // Role axioms whose meaning added closure edges would change keep the closure below their roles.
@@ -285,6 +249,14 @@ void split_leaf_edges(Clausifier& cl, TransitiveRoles& roles, std::uint32_t role
   for (DlClause& c : added) cl.clauses.push_back(std::move(c));
 }
 }  // namespace
+
+std::optional<Role> transitivity_as_chain(const Axiom& axiom) {
+  const auto* sub = std::get_if<SubObjectPropertyOf>(&axiom);
+  const Chain* chain = sub != nullptr ? std::get_if<Chain>(&sub->sub) : nullptr;
+  if (chain == nullptr || chain->roles.size() != 2) return std::nullopt;
+  if (chain->roles[0] != sub->sup || chain->roles[1] != sub->sup) return std::nullopt;
+  return Role::named(sub->sup.id);  // t⁻ ∘ t⁻ ⊑ t⁻ makes t transitive as well
+}
 
 bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, std::vector<DlClause>& replaced) {
   const bool any = std::any_of(ontology.axioms.begin(), ontology.axioms.end(), [](const Axiom& a) {

@@ -30,6 +30,7 @@
 // below S1 and S2 (t ∘ t ⊑ t written as a chain among them).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "core/clause.h"
@@ -37,6 +38,10 @@
 #include "core/ontology.h"
 
 namespace kelmon {
+
+// The role t of t ∘ t ⊑ t (or t⁻ ∘ t⁻ ⊑ t⁻): transitivity written as a chain,
+// whose clause is the transitivity clause and which is encoded the same way.
+std::optional<Role> transitivity_as_chain(const Axiom& axiom);
 
 // Rewrites cl.clauses as above for the transitive roles the clauses allow,
 // moving their transitivity clauses to `replaced`; true when it added or

@@ -67,6 +67,8 @@ class TableauContext {
   std::uint64_t trials = 0;
   std::uint64_t definite = 0;
   EarlyAbandon abandon_state = EarlyAbandon::Off;
+  // Open leaves left undecided by a chain past a blocked node (search.cpp).
+  std::uint64_t chain_undecided_leaves = 0;
   ConceptPool* pool;
   tsl::robin_set<std::pair<RoleId, RoleId>, RolePairHash> inverse_pair_set;
   // Row S holds, ascending, every R with S⁻ ⊑ R through an inverse pair and the

@@ -522,6 +522,37 @@ SearchOutcome branch(TableauContext& ctx, std::uint64_t depth, NodeId node, cons
       });
 }
 
+namespace {
+
+// A chain other than transitivity stores edges that reach past a blocked
+// node into the copy of its blocker's subtree it stands for, and nothing in
+// the labels carries along those paths what a universal over a role above
+// the chain gives (transitive roles carry ∀T.C, see role_rules.cpp). A
+// complete graph with a blocked node and such a universal then says nothing.
+bool chain_edges_past_blocked(const TableauContext& ctx) {
+  std::vector<Role> implied;
+  for (const RoleChain& c : ctx.role_chains)
+    if (c.first != c.implied || c.second != c.implied) implied.push_back(c.implied);
+  if (implied.empty()) return false;
+  bool blocked = false;
+  for (NodeId n = 0; n < ctx.graph.size() && !blocked; ++n) blocked = ctx.directly_blocked(n);
+  if (!blocked) return false;
+  // Read either way: a universal over r⁻ walks the same edges backwards.
+  const auto reads_chain = [&](Role r) {
+    return std::any_of(implied.begin(), implied.end(),
+                       [&](Role c) { return ctx.role_matches(0, c.id, r.inverse, r.id) || ctx.role_matches(1, c.id, r.inverse, r.id); });
+  };
+  if (ctx.absorbed != nullptr)
+    for (const RoleRule& record : ctx.absorbed->all_records)
+      if (reads_chain(record.role)) return true;
+  for (NodeId n = 0; n < ctx.graph.size(); ++n)
+    for (const ConceptId label : ctx.node(n).labels)
+      if (const All* a = std::get_if<All>(&ctx.concept_of(label)); a != nullptr && reads_chain(a->role)) return true;
+  return false;
+}
+
+}  // namespace
+
 SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
   if (depth == 0) {
     if (ctx.abandon_state != EarlyAbandon::Off) {
@@ -576,6 +607,16 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     }
     if (verify) break;
     verify = true;
+  }
+  if (chain_edges_past_blocked(ctx)) {
+    trace(ctx, "# trace search depth=%llu chain past blocked graph_nodes=%zu\n", ull(depth), ctx.graph.size());
+    // Undecided. The other branches are still tried, since backjumping
+    // past them may yet prove a clash, but only so many: each of them may
+    // end the same way, and trying every one takes exponential time.
+    constexpr std::uint64_t kChainUndecidedLeaves = 64;
+    ctx.bound_hit = true;
+    if (++ctx.chain_undecided_leaves >= kChainUndecidedLeaves) ctx.abandon_state = EarlyAbandon::Abandoned;
+    return SearchOutcome::no_verdict();
   }
   trace(ctx, "# trace search depth=%llu sat graph_nodes=%zu\n", ull(depth), ctx.graph.size());
   return SearchOutcome::sat();
