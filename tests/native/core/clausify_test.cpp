@@ -238,11 +238,11 @@ TEST(Clausify, FreshClassesStartAfterClassesAndIndividuals) {
   for (int i = 0; i < 3; ++i) f.ind("i" + std::to_string(i));
   f.sub(f.A("C0"), f.some(f.r("r"), f.and_({f.A("C1"), f.A("C2")})));
   DlClauseSet set = clausify(f.ir);
-  // With individuals the filler's body names it too (the last clause).
+  // With individuals the filler's body names it too (the third clause).
   ASSERT_EQ(set.clauses.size(), 4u);
   EXPECT_EQ(set.clauses[0].body, (std::vector<ClauseAtom>{concept_atom(13, 0)}));
-  EXPECT_EQ(set.clauses[2].head, (std::vector<ClauseAtom>{exists_atom(13, 0, f.r("r"))}));
-  EXPECT_EQ(set.clauses[3].head, (std::vector<ClauseAtom>{concept_atom(13, 0)}));
+  EXPECT_EQ(set.clauses[2].head, (std::vector<ClauseAtom>{concept_atom(13, 0)}));
+  EXPECT_EQ(set.clauses[3].head, (std::vector<ClauseAtom>{exists_atom(13, 0, f.r("r"))}));
 }
 
 // An existential's complex filler gets one name, which the filler's body
