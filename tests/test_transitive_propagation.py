@@ -1,6 +1,6 @@
 """Transitive roles translated three ways: closure edges alone, or classes propagated along
-every transitive role's paths with the closure edges dropped for the symmetric ones or for all
-that allow it (KELMON_TRANSITIVE_PROPAGATION). Each document under data/transitive/
+every transitive role's paths with the closure edges kept or dropped for all that allow it
+(a symmetric role keeps them: KELMON_TRANSITIVE_PROPAGATION). Each document under data/transitive/
 needs a path of two or more edges somewhere, through anonymous elements, inverses,
 symmetric roles, a role hierarchy, nominals or a blocked cycle; its answers (checked
 against the peer) must come out of both translations, through every function that can
@@ -44,6 +44,8 @@ CASES = [
     # r symmetric and transitive: C's universal comes back to A, and an E with a neighbour
     # is its own neighbour.
     Case("symmetric", "ABCDEFG", holds=[("A", "D"), ("G", "F"), ("G", "E")], fails=[("E", "F"), ("B", "D")]),
+    # r symmetric and transitive: an A is its own r-neighbour, so ∃r.A ⊑ B holds at it.
+    Case("symmetric-loop", "AB", holds=[("A", "B")], fails=[("B", "A")]),
     # Only the transitive sub-role's paths are closed: two related edges are not one.
     Case("subrole-hierarchy", "AFGHKL", holds=[("A", "H")], fails=[("A", "L"), ("H", "A")]),
     # Every E starts an endless t-chain of Es (blocked), each in F and passing F back up.
@@ -57,8 +59,8 @@ CASES = [
     Case("chain-kept", "ABC", holds=[("A", "B")], fails=[("B", "A")]),
 ]
 
-# Closure edges for every transitive role, propagation for the symmetric ones (the
-# default), propagation for every one the clauses allow.
+# Closure edges alone; propagation beside every closure; propagation with the closures
+# dropped where the clauses allow (the default).
 TRANSLATIONS = [pytest.param("0", id="closure"), pytest.param("1", id="symmetric"), pytest.param("2", id="all")]
 
 

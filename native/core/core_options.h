@@ -47,9 +47,10 @@ struct CoreOptions {
   // closure edges alone let a blocked node differ from its blocker unseen),
   // and drop their closure clause where every clause reading them allows it:
   // 0 neither (the plain closure translation, not sound with blocking),
-  // 1 propagate all, drop closures of symmetric ones only (a clique of every
-  // element they join), 2 propagate all, drop every closure allowed (fewer
-  // edges: faster than 1 on wine and galen).
+  // 1 propagate all, keep every closure, 2 propagate all, drop every closure
+  // allowed (fewer edges: faster than 1 on wine and galen). A symmetric
+  // transitive role keeps its closure either way: its loops (there and back)
+  // are edges no propagation walks.
   std::uint64_t transitive_propagation = 2;
   // The negation and functionality passes.
   bool negation_to_bottom = true;

@@ -71,6 +71,15 @@ class TransitiveRoles {
     return changed;
   }
 
+  // Keeps the closure of every transitive role that is its own inverse: a
+  // path there and back makes a loop, which no one-edge clause walks (∃t.C ⊑ D
+  // at a C with a t-successor must see the C itself).
+  void keep_symmetric() {
+    for (std::size_t i = 0; i < roles_.size(); ++i)
+      if (below(inverse_role(roles_[i]), roles_[i])) encoded_[i] = false;
+    cache_.clear();
+  }
+
   // Keeps the closure of every transitive role that is not its own inverse.
   void keep_asymmetric() {
     for (std::size_t i = 0; i < roles_.size(); ++i)
@@ -267,6 +276,7 @@ bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, s
   TransitiveRoles roles(ontology);
   if (roles.size() == 0) return false;
   if (ontology.options.transitive_propagation == 1) roles.keep_asymmetric();
+  roles.keep_symmetric();
   keep_for_axioms(ontology, roles);
   keep_for_pool(cl.pool, roles);
   split_leaf_edges(cl, roles, static_cast<std::uint32_t>(ontology.vocabulary.roles.size()));

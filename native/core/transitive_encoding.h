@@ -28,6 +28,8 @@
 // with P the classes travel edge by edge and show in the labels compared.
 // A role is transitive when declared so or when a chain S1 ∘ S2 ⊑ R has R
 // below S1 and S2 (t ∘ t ⊑ t written as a chain among them).
+// A role that is its own inverse keeps its closure: a path there and back is
+// a loop, which ∃t.C ⊑ D at a C with a t-neighbour must see.
 #pragma once
 
 #include <optional>

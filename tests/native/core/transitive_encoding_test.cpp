@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"A(0), t(0,1) -> F(1)", "t(0,1), t(1,2) -> t(0,2)"},
                      {},
                      "0"},
-        // At 1 only a symmetric transitive role drops its closure: t keeps
-        // its closure clause, and both propagate.
+        // At 1 only a symmetric transitive role would drop its closure, but a
+        // symmetric one keeps it too (its loops, below): both keep it, both propagate.
         EncodingCase{"symmetric_only",
                      [](IrFixture& f) {
                        f.add(TransitiveRole{f.r("t")});
@@ -74,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                        f.sub(f.A("A"), f.and_({f.all(f.r("t"), f.A("F")), f.all(f.r("s"), f.A("F"))}));
                      },
                      {"A(0), t(0,1) -> F(1)", "A(0), s(0,2) -> F(2)", "t(0,1), t(1,2) -> t(0,2)",
-                      "A(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> F(1)",
-                      "A(0), s(0,2) -> X1(2)", "X1(0), s(0,2) -> X1(2)", "X1(0), s(0,2) -> F(2)"},
-                     {"s(0,1), s(1,2) -> s(0,2)"},
+                      "s(0,1), s(1,2) -> s(0,2)", "A(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> X0(1)",
+                      "X0(0), t(0,1) -> F(1)", "A(0), s(0,2) -> X1(2)", "X1(0), s(0,2) -> X1(2)",
+                      "X1(0), s(0,2) -> F(2)"},
+                     {},
                      "1"},
         // ∃t.C ⊑ D walks t backwards from C: X0 climbs to every t-predecessor.
         EncodingCase{"absorbed_existential",
@@ -110,16 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {"A(0), related(0,1) -> F(1)", "A(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> X0(1)",
                       "X0(0), t(0,1) -> F(1)"},
                      {"p(0,1), p(1,2) -> p(0,2)", "t(0,1), t(1,2) -> t(0,2)"}},
-        // A symmetric transitive role is its own inverse: one propagation.
+        // A symmetric transitive role is its own inverse: one propagation. Its
+        // closure stays: a path there and back is a loop, which ∃t.C ⊑ D at a C
+        // with a t-neighbour must see and no one-edge clause walks.
         EncodingCase{"symmetric",
                      [](IrFixture& f) {
                        f.add(TransitiveRole{f.r("t")});
                        f.add(SymmetricRole{f.r("t")});
                        f.sub(f.A("A"), f.all(f.r("t"), f.A("F")));
                      },
-                     {"A(0), t(0,1) -> F(1)", "A(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> X0(1)",
-                      "X0(0), t(0,1) -> F(1)"},
-                     kClosureT},
+                     {"A(0), t(0,1) -> F(1)", "t(0,1), t(1,2) -> t(0,2)", "A(0), t(0,1) -> X0(1)",
+                      "X0(0), t(0,1) -> X0(1)", "X0(0), t(0,1) -> F(1)"},
+                     {}},
         // A range holds at the end of every path's last edge: nothing to propagate.
         EncodingCase{"range_only",
                      [](IrFixture& f) {
