@@ -8,6 +8,7 @@
 
 #include "common/packed_pair.h"
 #include "reasoner/kernel/profile/ontology_profile.h"
+#include "reasoner/properties/consistency_gate.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/functional_apart.h"
 #include "reasoner/entailed_pairs/individual_facts.h"
@@ -34,6 +35,7 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   // A one-element model lets all individuals be one: none must differ; so
   // does an ontology in which nothing can close once individuals are one.
   const OntologyProfile profile(gated->ir, options.kernel);
+  if (auto gate = consistency_gate(profile); !gate) return std::unexpected(std::move(gate.error()));
   if (profile.everything_model_holds() || profile.nothing_model_holds() || merges_cannot_clash(gated->ir))
     return PairAnswer{};
   PackedPairSet told_different;

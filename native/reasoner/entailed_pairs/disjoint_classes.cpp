@@ -19,6 +19,7 @@
 #include "reasoner/kernel/runtime/parallel_loop.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/profile/ontology_profile.h"
+#include "reasoner/properties/consistency_gate.h"
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/individual_facts.h"
 #include "reasoner/entailed_pairs/merge_runs.h"
@@ -96,6 +97,7 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
   if (!gated) return std::unexpected(std::move(gated.error()));
   // The call's one profile, handed on with the ontology to the prepared reasoner.
   const OntologyProfile profile(gated->ir, options.kernel);
+  if (auto gate = consistency_gate(profile); !gate) return std::unexpected(std::move(gate.error()));
   // A one-element model in which every class holds gives every two classes a
   // common instance: none is disjoint from another (GALEN, without a test).
   if (profile.everything_model_holds()) return PairAnswer{{}, !gated->ir.dropped.empty()};

@@ -7,7 +7,6 @@
 #include "common/retry_schedule.h"
 #include "core/convert/convert.h"
 #include "reasoner/kernel/tableau_test.h"
-#include "reasoner/properties/consistency_gate.h"
 
 namespace kelmon::reasoner {
 
@@ -23,8 +22,6 @@ Result<GatedOntology> convert_and_gate(const owl::LoadedOntology& loaded, const 
   GatedOntology out{convert_ontology(loaded.axioms, options.core), {}, services};
   out.saturation = saturate_abox(out.ir, options.kernel, std::nullopt);
   if (out.saturation.inconsistent) return std::unexpected(Inconsistent{});
-  // Every pair test of an inconsistent ontology is entailed: refuse it rather than answer both ways.
-  if (auto gate = consistency_gate(out.ir, options.kernel); !gate) return std::unexpected(std::move(gate.error()));
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "reasoner/entailed_pairs/internal/pair_setup.h"
 #include "reasoner/entailed_pairs/named_individuals.h"
 #include "reasoner/kernel/profile/ontology_profile.h"
+#include "reasoner/properties/consistency_gate.h"
 #include "reasoner/entailed_pairs/pair_services.h"
 
 namespace kelmon::reasoner {
@@ -30,6 +31,7 @@ Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const Pa
   for (const auto& [a, b] : gated->saturation.same_pairs) forest.unite(a.v, b.v);
 
   const OntologyProfile profile(gated->ir, options.kernel);
+  if (auto gate = consistency_gate(profile); !gate) return std::unexpected(std::move(gate.error()));
   auto prepared_or = prepare_for_pair_tests(std::move(gated->ir), profile, service, bounds);
   if (!prepared_or) return std::unexpected(std::move(prepared_or.error()));
   const PreparedReasoner& prepared = **prepared_or;

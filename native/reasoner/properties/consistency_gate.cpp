@@ -5,12 +5,21 @@
 
 namespace kelmon::reasoner {
 
-Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options) {
-  auto answer = check_consistency(std::move(ir), options);
+namespace {
+
+Result<void> refuse_inconsistent(Result<KernelAnswer> answer) {
   if (!answer) return std::unexpected(std::move(answer.error()));
   if (answer->decided && !answer->answer) return std::unexpected(Inconsistent{});
   return {};
 }
+
+}  // namespace
+
+Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options) {
+  return refuse_inconsistent(check_consistency(std::move(ir), options));
+}
+
+Result<void> consistency_gate(const OntologyProfile& profile) { return refuse_inconsistent(check_consistency(profile)); }
 
 Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options) {
   return consistency_gate(convert_ontology(loaded.axioms, options.core), options.kernel);

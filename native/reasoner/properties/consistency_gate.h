@@ -7,6 +7,7 @@
 #include "owl/loaded_ontology.h"
 #include "reasoner/kernel/kernel_options.h"
 #include "reasoner/kernel/options.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::reasoner {
 
@@ -15,6 +16,9 @@ namespace kelmon::reasoner {
 // about, after which told or saturated answers are no answers. An undecided
 // test lets the call answer.
 Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options);
+
+// The same over the call's profile, which stays the caller's: a call builds one profile.
+Result<void> consistency_gate(const OntologyProfile& profile);
 
 // The same over the converted document.
 Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options);

@@ -60,15 +60,8 @@ std::optional<IdTriple> id_triple(const Vocabulary& vocabulary, const PropertyTr
   return IdTriple{subject->id, role->id, object->id};
 }
 
-}  // namespace
-
-Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
-                                                                        const CoreOptions& options,
-                                                                        const KernelOptions& kernel) {
-  const InternalOntology ir = convert_ontology(axioms, options);
-  const AboxSaturation saturation = saturate_abox(ir, kernel, std::nullopt);
-  if (saturation.inconsistent) return std::unexpected(Inconsistent{});
-  if (auto gate = consistency_gate(ir, kernel); !gate) return std::unexpected(std::move(gate.error()));
+// The saturation's edges between named individuals, as reported.
+std::vector<PropertyTriple> saturated_triples(const InternalOntology& ir, const AboxSaturation& saturation) {
   std::vector<PropertyTriple> triples;
   triples.reserve(saturation.edges.size());
   const Vocabulary& names = ir.vocabulary;
@@ -81,6 +74,18 @@ Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const ow
   }
   sort_unique(triples);
   return triples;
+}
+
+}  // namespace
+
+Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
+                                                                        const CoreOptions& options,
+                                                                        const KernelOptions& kernel) {
+  const InternalOntology ir = convert_ontology(axioms, options);
+  const AboxSaturation saturation = saturate_abox(ir, kernel, std::nullopt);
+  if (saturation.inconsistent) return std::unexpected(Inconsistent{});
+  if (auto gate = consistency_gate(ir, kernel); !gate) return std::unexpected(std::move(gate.error()));
+  return saturated_triples(ir, saturation);
 }
 
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::LoadedOntology& loaded,
@@ -112,18 +117,18 @@ std::vector<std::pair<IndividualId, IndividualId>> connected_individual_pairs(co
 Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded, const PairBounds& bounds,
                                               const Options& options) {
   const Deadline service = deadline_after(Clock::now(), bounds.global);
-  auto saturated = inferred_object_property_assertions(loaded, options);
-  if (!saturated) return std::unexpected(std::move(saturated.error()));
-  PropertyValues out{std::move(*saturated), false};
-  const tsl::robin_set<PropertyTriple, TripleHash> known(out.triples.begin(), out.triples.end());
-
   InternalOntology ir = convert_ontology(loaded.axioms, options.core);
+  const AboxSaturation saturation = saturate_abox(ir, options.kernel, std::nullopt);
+  if (saturation.inconsistent) return std::unexpected(Inconsistent{});
   const std::vector<RoleId> declared = declared_object_properties(ir);
   // Axioms conversion dropped may entail any value; beyond a simple ontology
   // values may join individuals no saturated edge connects.
   const bool dropped = !ir.dropped.empty();
   // The call's one profile, which the preparation below asks too.
   const OntologyProfile profile(ir, options.kernel);
+  if (auto gate = consistency_gate(profile); !gate) return std::unexpected(std::move(gate.error()));
+  PropertyValues out{saturated_triples(ir, saturation), false};
+  const tsl::robin_set<PropertyTriple, TripleHash> known(out.triples.begin(), out.triples.end());
   out.incomplete = !profile.simple_tbox() || dropped;
   std::uint64_t dropped_count = 0;
   for (const auto& [text, count] : ir.dropped) dropped_count += count;
