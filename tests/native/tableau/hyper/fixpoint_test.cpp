@@ -26,11 +26,19 @@ std::vector<DlClause> late_premise() {
 }
 
 // The last clause written from its far end, R⁻(1,0) ∧ S⁻(2,1) ∧ D(2) → C(0):
-// the same condition, but no variable but the centre starts a role atom, so
-// the body gets no plan and is matched without one.
+// the same condition, planned with its atoms turned round.
 std::vector<DlClause> late_premise_backwards() {
   std::vector<DlClause> clauses = late_premise();
   clauses.back() = {{ra(1, 0, 0, true), ra(2, 1, 1, true), ca(4, 2)}, {ca(5, 0)}};
+  return clauses;
+}
+
+// The last clause with variables past what a trigger entry holds (8 bits):
+// the same condition, but no trigger walks back to its centre, so only a
+// pass over the whole graph sees its late premise.
+std::vector<DlClause> late_premise_far_vars() {
+  std::vector<DlClause> clauses = late_premise();
+  clauses.back() = {{ra(0, 300, 0), ra(300, 301, 1), ca(4, 301)}, {ca(5, 0)}};
   return clauses;
 }
 
@@ -92,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Fixpoint, LatePremiseIsRecoveredInEveryMode) {
-  for (const auto& clauses : {late_premise(), late_premise_backwards()}) {
+  for (const auto& clauses : {late_premise(), late_premise_backwards(), late_premise_far_vars()}) {
     for (bool incremental : {false, true}) {
       HyperEngine e(clauses, 0, plain_options());
       e.incremental_fixpoint = incremental;
@@ -103,7 +111,7 @@ TEST(Fixpoint, LatePremiseIsRecoveredInEveryMode) {
 }
 
 TEST(Fixpoint, ReseedProbeLineWhenVerificationRepairs) {
-  auto clauses = late_premise_backwards();
+  auto clauses = late_premise_far_vars();
   HyperOptions options = plain_options();
   options.reseed_probe = true;
   HyperEngine e(clauses, 0, options);
@@ -144,8 +152,8 @@ TEST(Fixpoint, LatePremiseFoundAtTheModelStillDecidesTheBranch) {
 // Without the pass at the would-be model, only the triggers derive C(0): a
 // body with a plan is walked back from D to the root, one without is not.
 TEST(Fixpoint, WithoutVerificationTheDrainReachesOnlyPlannedBodies) {
-  const std::vector<std::pair<std::vector<DlClause>, bool>> cases{{late_premise(), true},
-                                                                   {late_premise_backwards(), false}};
+  const std::vector<std::pair<std::vector<DlClause>, bool>> cases{
+      {late_premise(), true}, {late_premise_backwards(), true}, {late_premise_far_vars(), false}};
   for (const auto& [clauses, derived] : cases) {
     HyperEngine e(clauses, 0, plain_options());
     e.incremental_fixpoint = true;
@@ -201,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SettleRouteCase{"PlannedBodies", {}, false, false, false},
         SettleRouteCase{"PlannedBodiesProbed", {}, false, true, true},
-        SettleRouteCase{"BodyWithoutPlan", {{{ra(1, 0, 2, true), ca(3, 1)}, {ca(4, 0)}}}, false, false, true},
-        SettleRouteCase{"BodyWithoutPlanProbed", {{{ra(1, 0, 2, true), ca(3, 1)}, {ca(4, 0)}}}, false, true, true},
+        SettleRouteCase{"BodyWithoutPlan", {{{ra(0, 300, 2), ca(3, 300)}, {ca(4, 0)}}}, false, false, true},
+        SettleRouteCase{"BodyWithoutPlanProbed", {{{ra(0, 300, 2), ca(3, 300)}, {ca(4, 0)}}}, false, true, true},
+        SettleRouteCase{"BodyIntoCentre", {{{ra(1, 0, 2, true), ca(3, 1)}, {ca(4, 0)}}}, false, false, false},
         SettleRouteCase{"TwoSuccessorsAtOnce",
                         {{{ca(3, 0)}, {at_least_atom(2, 0, Role::named(RoleId{2}), std::nullopt)}}},
                         false,
