@@ -250,6 +250,24 @@ def test_answers_through_every_function(set_switch, route, name, consistent, uns
             assert iri(cls) in types_of[NS + ind]
 
 
+# Open fault: with the facts about o beside them, the tableau's classification finds a model
+# of C1 ⊓ ¬C2 and calls the hierarchy complete, though C1 ⊑ C2 follows from the TBox alone
+# (the single queries and the hypertableau get it).
+@pytest.mark.parametrize(
+    "route",
+    [{}, pytest.param({"KELMON_HYPERTABLEAU": "0"}, marks=pytest.mark.xfail(strict=True, reason="open: tableau"))],
+    ids=["default", "tableau"],
+)
+def test_a_subsumption_beside_facts_that_bring_a_nominal_in(set_switch, route):
+    for switch, value in route.items():
+        set_switch(switch, value)
+    path = path_of("nominal-predecessor-beside-facts.ofn")
+    assert kelmon.is_subclass_of(path, NS + "C1", NS + "C2")
+    c = kelmon.classify(path, **UNBOUNDED)
+    assert c.complete and not c.inconsistent
+    assert c.is_subclass(NS + "C1", NS + "C2")
+
+
 @pytest.mark.parametrize("probe_ms", ["1", "200"])
 def test_a_consistency_probe_that_runs_out_leaves_nothing_settled(set_switch, probe_ms):
     # Every class test here carries the facts, and the facts clash, so every class comes out
