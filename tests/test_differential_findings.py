@@ -250,14 +250,11 @@ def test_answers_through_every_function(set_switch, route, name, consistent, uns
             assert iri(cls) in types_of[NS + ind]
 
 
-# Open fault: with the facts about o beside them, the tableau's classification finds a model
-# of C1 ⊓ ¬C2 and calls the hierarchy complete, though C1 ⊑ C2 follows from the TBox alone
-# (the single queries and the hypertableau get it).
-@pytest.mark.parametrize(
-    "route",
-    [{}, pytest.param({"KELMON_HYPERTABLEAU": "0"}, marks=pytest.mark.xfail(strict=True, reason="open: tableau"))],
-    ids=["default", "tableau"],
-)
+# C1 ⊑ C2 follows from the TBox alone; the facts about o bring a nominal in. On the
+# tableau, the facts' model had a node below a blocked one (never expanded, its
+# label short of the C4 its successors send back) block a node of the test by
+# equal labels, and the test found a model of C1 ⊓ ¬C2.
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau", "realize-tableau"])
 def test_a_subsumption_beside_facts_that_bring_a_nominal_in(set_switch, route):
     for switch, value in route.items():
         set_switch(switch, value)

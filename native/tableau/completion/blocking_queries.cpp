@@ -38,6 +38,20 @@ bool equal_blocks(const TableauContext& ctx, NodeId x, NodeId p, NodeId y, NodeI
 
 constexpr NodeId kNoNode = UINT32_MAX;
 
+// A node below a blocked one is never expanded, so its label lacks what its
+// successors would send back over inverse edges: a node equal to it would be
+// cut off from those facts too. Only a line of ever older ancestors is
+// walked, so the blocking questions it asks end; a line a merge bent (a
+// parent younger than its child) counts as blocked.
+bool expanded_below(const TableauContext& ctx, NodeId c) {
+  for (NodeId a = c; ctx.node(a).parent;) {
+    const NodeId p = *ctx.node(a).parent;
+    if (p >= a || ctx.directly_blocked(p)) return false;
+    a = p;
+  }
+  return true;
+}
+
 // A remembered blocker that is still a node below x.
 bool candidate_slot(NodeId c, NodeId x, std::size_t node_count) { return c != kNoNode && c < x && c < node_count; }
 
@@ -87,7 +101,8 @@ bool TableauContext::directly_blocked_uncached(NodeId x) const {
     auto bucket = graph.label_hash_index.find(graph.summaries[x].label_hash);
     if (bucket == graph.label_hash_index.end()) return false;
     for (NodeId c : bucket->second) {
-      if (candidate(c) && blocks(c, *node(c).parent) && !has_nominal_label(*pool, node(c))) return true;
+      if (candidate(c) && blocks(c, *node(c).parent) && !has_nominal_label(*pool, node(c)) && expanded_below(*this, c))
+        return true;
     }
     return false;
   }

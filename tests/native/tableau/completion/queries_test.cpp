@@ -125,6 +125,29 @@ TEST_F(Queries, anywhere_equal_blocking_finds_earlier_equal_node_in_another_bran
   EXPECT_FALSE(ctx->directly_blocked(d));  // a merged node blocks nothing
 }
 
+// A node below a blocked one is never expanded, so its label lacks what its
+// successors would have sent back: it must not block a node that is.
+TEST_F(Queries, anywhere_equal_blocking_skips_candidates_below_a_blocked_node) {
+  make(true);
+  ctx->inverse_roles = true;
+  const NodeId a = node(), p1 = node(a, r), p2 = node(a, r), q = node(p2, r);
+  const NodeId a2 = node(), y = node(a2, r), x = node(y, r);
+  labels(a, {atom(9)});
+  labels(p1, {atom(1)});
+  labels(p2, {atom(1)});
+  labels(q, {atom(2)});
+  labels(a2, {atom(8)});
+  labels(y, {atom(1)});
+  labels(x, {atom(2)});
+  ASSERT_TRUE(ctx->directly_blocked(p2));  // by p1
+  ASSERT_TRUE(ctx->indirectly_blocked(q));
+  EXPECT_FALSE(ctx->is_blocked(y));         // its parent differs from p1's
+  EXPECT_FALSE(ctx->directly_blocked(x));   // q matches (q, p2) = (x, y) but stands for nothing
+  const NodeId z = node(p1, r);
+  labels(z, {atom(2)});
+  EXPECT_TRUE(ctx->directly_blocked(z));    // x, open, blocks it where q may not
+}
+
 // The index holds exactly the live nodes with labels, under their current hash.
 TEST_F(Queries, label_hash_index_follows_labels_rollback_and_switching) {
   make(false);
