@@ -76,7 +76,8 @@ class ChainAutomata {
       const auto* s = std::get_if<SubObjectPropertyOf>(&axiom);
       const Chain* chain = s != nullptr ? std::get_if<Chain>(&s->sub) : nullptr;
       if (chain == nullptr || chain->roles.size() != 2) continue;
-      add(chain->roles[0], chain->roles[1], s->sup, !transitivity_as_chain(axiom).has_value());
+      // A role below both links is made transitive by the chain: the transitive encoding carries it.
+      add(chain->roles[0], chain->roles[1], s->sup, !(below(s->sup, chain->roles[0]) && below(s->sup, chain->roles[1])));
     }
   }
 

@@ -259,14 +259,6 @@ void split_leaf_edges(Clausifier& cl, TransitiveRoles& roles, std::uint32_t role
 }
 }  // namespace
 
-std::optional<Role> transitivity_as_chain(const Axiom& axiom) {
-  const auto* sub = std::get_if<SubObjectPropertyOf>(&axiom);
-  const Chain* chain = sub != nullptr ? std::get_if<Chain>(&sub->sub) : nullptr;
-  if (chain == nullptr || chain->roles.size() != 2) return std::nullopt;
-  if (chain->roles[0] != sub->sup || chain->roles[1] != sub->sup) return std::nullopt;
-  return Role::named(sub->sup.id);  // t⁻ ∘ t⁻ ⊑ t⁻ makes t transitive as well
-}
-
 bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, std::vector<DlClause>& replaced) {
   const bool any = std::any_of(ontology.axioms.begin(), ontology.axioms.end(), [](const Axiom& a) {
     const auto* sub = std::get_if<SubObjectPropertyOf>(&a);

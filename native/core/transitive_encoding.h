@@ -32,7 +32,6 @@
 // a loop, which ∃t.C ⊑ D at a C with a t-neighbour must see.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "core/clause.h"
@@ -40,10 +39,6 @@
 #include "core/ontology.h"
 
 namespace kelmon {
-
-// The role t of t ∘ t ⊑ t (or t⁻ ∘ t⁻ ⊑ t⁻): transitivity written as a chain,
-// whose clause is the transitivity clause and which is encoded the same way.
-std::optional<Role> transitivity_as_chain(const Axiom& axiom);
 
 // Rewrites cl.clauses as above for the transitive roles the clauses allow,
 // moving their transitivity clauses to `replaced`; true when it added or

@@ -531,8 +531,11 @@ namespace {
 // complete graph with a blocked node and such a universal then says nothing.
 bool chain_edges_past_blocked(const TableauContext& ctx) {
   std::vector<Role> implied;
+  // A chain whose role lies below both its links is transitivity, which ∀⁺ carries.
   for (const RoleChain& c : ctx.role_chains)
-    if (c.first != c.implied || c.second != c.implied) implied.push_back(c.implied);
+    if (!ctx.role_matches(c.implied.inverse, c.implied.id, c.first.inverse, c.first.id) ||
+        !ctx.role_matches(c.implied.inverse, c.implied.id, c.second.inverse, c.second.id))
+      implied.push_back(c.implied);
   if (implied.empty()) return false;
   bool blocked = false;
   for (NodeId n = 0; n < ctx.graph.size() && !blocked; ++n) blocked = ctx.directly_blocked(n);
