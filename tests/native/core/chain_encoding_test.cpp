@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     f.add(SubObjectPropertyOf{Chain{{f.r("t"), f.r("r")}}, f.r("t")});
                     f.sub(f.some(f.r("t"), f.A("C")), f.A("D"));
                   },
-                  {"t(0,1), C(1) -> D(0)", "t(0,1), r(1,2) -> t(0,2)", "C(1), inv(r)(1,0) -> X1(0)",
-                   "X1(1), inv(r)(1,0) -> X1(0)", "C(1), inv(t)(1,0) -> X0(0)", "X1(1), inv(t)(1,0) -> X0(0)",
+                  {"t(0,1), C(1) -> D(0)", "t(0,1), r(1,2) -> t(0,2)", "C(1), inv(t)(1,0) -> X0(0)",
+                   "X1(1), inv(t)(1,0) -> X0(0)", "C(1), inv(r)(1,0) -> X1(0)", "X1(1), inv(r)(1,0) -> X1(0)",
                    "X0(0) -> D(0)"},
                   {}},
         // A chain of two other roles below t: i -a-> m -b-> f beside i -t-> f.
@@ -87,8 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                     f.add(SubObjectPropertyOf{Single{f.r("v")}, f.r("t")});
                     f.sub(f.A("A"), f.all(f.r("t"), f.A("F")));
                   },
-                  {"A(0), t(0,1) -> F(1)", "a(0,1), b(1,2) -> v(0,2)", "A(0), t(0,1) -> X0(1)",
-                   "A(0), v(0,1) -> X0(1)", "A(0), a(0,1) -> X1(1)", "X1(0), b(0,1) -> X0(1)", "X0(0) -> F(0)"},
+                  // t's and v's states stay apart (X0, X1); X2 is v's automaton after an a-edge.
+                  {"A(0), t(0,1) -> F(1)", "a(0,1), b(1,2) -> v(0,2)", "A(0), a(0,1) -> X2(1)",
+                   "A(0), v(0,1) -> X1(1)", "A(0), t(0,1) -> X0(1)", "X2(0), b(0,1) -> X1(1)", "X0(0) -> F(0)",
+                   "X1(0) -> F(0)"},
                   {}},
         // t ∘ s ⊑ u and u ∘ t ⊑ t are not regular: no automaton, the chain clauses alone.
         ChainCase{"not_regular",
