@@ -5,3 +5,6 @@ if [ ! -x "$VENV/bin/python" ]; then
   python3 -m venv --system-site-packages "$VENV"
 fi
 PY="$VENV/bin/python"
+# ccache keys an object on the paths in its command line: with them taken relative
+# to the checkouts' parent, one checkout's objects serve every other on the machine.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$(pwd)")}"
