@@ -86,8 +86,7 @@ class ChainAutomata {
   // sub ⊑* sup.
   bool below(Role sub, Role sup) const {
     if (sub.id.v >= hierarchy_.role_count() || sup.id.v >= hierarchy_.role_count()) return sub == sup;
-    return sub.inverse == sup.inverse ? hierarchy_.is_sub_role(sub.id, sup.id)
-                                      : hierarchy_.is_reverse_sub_role(sub.id, sup.id);
+    return hierarchy_.is_below(sub, sup);
   }
   bool same(Role a, Role b) const { return below(a, b) && below(b, a); }
 

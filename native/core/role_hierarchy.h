@@ -60,6 +60,10 @@ struct RoleHierarchy {
     if (sub.v < dense_n && sup.v < dense_n) return dense_bit(dense_reverse_supers, sub, sup);
     return reverse_supers.contains(sub, sup);
   }
+  // sub ⊑* sup between directed roles: the same direction reads supers, opposite ones the reversed rows.
+  bool is_below(Role sub, Role sup) const {
+    return sub.inverse == sup.inverse ? is_sub_role(sub.id, sup.id) : is_reverse_sub_role(sub.id, sup.id);
+  }
   // Fills the bit rows from supers and reverse_supers when the roles are few enough.
   void index_densely();
   // Every S with S⁻ ⊑ role.

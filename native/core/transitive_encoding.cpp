@@ -47,10 +47,7 @@ class TransitiveRoles {
   }
 
   // sub ⊑* sup.
-  bool below(Role sub, Role sup) const {
-    return sub.inverse == sup.inverse ? hierarchy_.is_sub_role(sub.id, sup.id)
-                                      : hierarchy_.is_reverse_sub_role(sub.id, sup.id);
-  }
+  bool below(Role sub, Role sup) const { return hierarchy_.is_below(sub, sup); }
 
   std::size_t size() const { return roles_.size(); }
   Role role(std::size_t i) const { return roles_[i]; }
