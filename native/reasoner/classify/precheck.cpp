@@ -22,7 +22,10 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
     return std::move(out);
   };
   const bool shortcut = profile.saturation_answers_are_final(ctx.options.tbox_fragment_shortcut);
-  if (ctx.options.inconsistency_precheck) {
+  if (ctx.options.facts_consistent) {
+    // Proved by the caller's model: the KB run would only find that model again.
+    out.precheck = ConsistencyVerdict::Consistent;
+  } else if (ctx.options.inconsistency_precheck) {
     out.precheck =
         saturation_inconsistency_precheck(profile, ctx.options, saturation.top_is_bottom, saturation.inconsistent);
     if (out.precheck != ConsistencyVerdict::Inconsistent && !shortcut) {
@@ -42,7 +45,7 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
   // engine, which the full classification asks for.
   if (profile.has_assertions() && out.precheck != ConsistencyVerdict::Consistent && !profile.assertions_fit_saturation())
     return out;
-  if (ctx.options.abox_check && profile.has_assertions()) {
+  if (ctx.options.abox_check && profile.has_assertions() && !ctx.options.facts_consistent) {
     AboxCheckData data = build_abox_check_input(ir);
     if (auto clash = abox_check(data.input(saturation))) {
       if (profile.options().trace)

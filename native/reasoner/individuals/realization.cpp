@@ -142,7 +142,15 @@ Result<Realization> realize_by_tableau(const OntologyProfile& profile, const Cla
                                        Deadline call) {
   const InternalOntology& ir = profile.ontology();
   const KernelOptions& kernel = profile.options();
-  auto classified = classify_internal(profile, options, timeout_from_ms(timeout_ms), call);
+  // The facts' model first: where it is trusted it proves the facts
+  // consistent, so the classification need not run the same KB run again.
+  auto prepared = prepare_without_deadline(InternalOntology(ir), profile, std::nullopt);
+  if (!prepared) return std::unexpected(std::move(prepared.error()));
+  auto pseudo_model = build_pseudo_model(**prepared, call, services);
+  if (!pseudo_model) return std::unexpected(std::move(pseudo_model.error()));
+  ClassifyOptions classify_options = options;
+  classify_options.facts_consistent = pseudo_model->has_value();
+  auto classified = classify_internal(profile, classify_options, timeout_from_ms(timeout_ms), call);
   if (!classified) return std::unexpected(std::move(classified.error()));
   const Classification& classification = *classified;
   if (classification.stats_ref().inconsistent != 0) return inconsistent();
@@ -156,10 +164,6 @@ Result<Realization> realize_by_tableau(const OntologyProfile& profile, const Cla
   }
 
   const sat::ElResult saturation = sat::el_saturate_with_options(ir, kernel.saturation);
-  auto prepared = prepare_without_deadline(InternalOntology(ir), profile, std::nullopt);
-  if (!prepared) return std::unexpected(std::move(prepared.error()));
-  auto pseudo_model = build_pseudo_model(**prepared, call, services);
-  if (!pseudo_model) return std::unexpected(std::move(pseudo_model.error()));
   const std::vector<std::vector<ClassId>> told = individuals::told_type_table(ir);
 
   const Namespace<IndividualId>& individuals = ir.vocabulary.individuals;
