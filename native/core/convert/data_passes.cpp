@@ -1,6 +1,7 @@
 #include "core/convert/data_passes.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "common/overload.h"
 
@@ -16,7 +17,18 @@ namespace {
 
 // X ⊑ P1 ⊔ … ⊔ Pn for each class X that is given a p-value while p's domain is
 // that union of named classes (X not itself one of the Pi).
+// Whether some data property's domain is a union: only then is there
+// anything to cover, and the index (a pass over every axiom, every IRI
+// copied) need not be built.
+bool has_domain_union(const owl::AxiomSet& axioms) {
+  return std::any_of(axioms.begin(), axioms.end(), [](const auto& annotated) {
+    const auto* d = std::get_if<owl::DataPropertyDomain>(&annotated.axiom);
+    return d != nullptr && d->domain && std::holds_alternative<owl::ObjectUnionOf>(d->domain.data());
+  });
+}
+
 void cover_domain_unions(const owl::AxiomSet& axioms, InternalOntology& onto) {
+  if (!has_domain_union(axioms)) return;
   DataAxiomIndex index = build_data_axiom_index(axioms);
   auto& classes = onto.vocabulary.classes;
   for (const auto& [property, operands] : index.domain_unions) {
