@@ -43,6 +43,26 @@ def quiet(fn, *args, **kwargs):
     return answer, [str(w.message) for w in caught if issubclass(w.category, kelmon.IncompleteQueryWarning)]
 
 
+class AnswerCase:
+    """A fixture and its right answers over the classes it names (short names): whether
+    it is consistent, which classes are unsatisfiable, subsumptions that hold and ones
+    that do not, and (when given) each individual's types. `path` is the fixture's file,
+    or None where the test writes the document itself."""
+
+    def __init__(self, name, path, classes, consistent=True, unsat=(), holds=(), fails=(), types=None):
+        self.name = name
+        self.path = path
+        self.classes = list(classes)
+        self.consistent = consistent
+        self.unsat = set(unsat)
+        self.holds = list(holds)
+        self.fails = list(fails)
+        self.types = types
+
+    def __repr__(self):
+        return self.name
+
+
 def check_is_consistent(path, case, ns):
     with complete_answers():
         assert kelmon.is_consistent(path) is case.consistent

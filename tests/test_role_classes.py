@@ -9,27 +9,16 @@ import os
 import pytest
 
 import kelmon
-from answer_checks import CLASS_CHECKS, ROUTES, complete_answers, use_route
+from answer_checks import CLASS_CHECKS, AnswerCase, ROUTES, complete_answers, use_route
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "differential")
 NS = "http://ex.org/g#"
 INCONSISTENT = "ontology is inconsistent; every assertion is trivially entailed"
 
 
-class Case:
-    """A fixture and its right answers over the classes it declares: consistency, the
-    unsatisfiable classes, subsumptions that hold and ones that do not, and (when given)
-    each individual's types."""
-
-    def __init__(self, name, classes=("A", "B", "C"), consistent=True, unsat=(), holds=(), fails=(), types=None):
-        self.name = name
-        self.path = os.path.join(DATA, name + ".ofn")
-        self.classes = list(classes)
-        self.consistent = consistent
-        self.unsat = set(unsat)
-        self.holds = list(holds)
-        self.fails = list(fails)
-        self.types = types
+def Case(name, classes=("A", "B", "C"), **answers):
+    """A fixture under DATA and its right answers over `classes`."""
+    return AnswerCase(name, os.path.join(DATA, name + ".ofn"), classes, **answers)
 
 
 CASES = [

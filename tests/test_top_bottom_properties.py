@@ -8,7 +8,7 @@ import os
 import pytest
 
 import kelmon
-from answer_checks import CLASS_CHECKS, complete_answers
+from answer_checks import CLASS_CHECKS, AnswerCase, complete_answers
 from kernel_cases import document
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -21,20 +21,12 @@ TOP_DP, BOTTOM_DP = "owl:topDataProperty", "owl:bottomDataProperty"
 PREFIX_RDFS = "Prefix(rdfs:=<http://www.w3.org/2000/01/rdf-schema#>)\n"
 
 
-class Case:
-    """An ontology over the classes `classes` and its right answers: whether it is
-    consistent, which of the classes are unsatisfiable, subsumptions that hold and
-    ones that do not."""
+class Case(AnswerCase):
+    """An ontology written from `axioms` over the classes `classes`, and its right answers."""
 
-    def __init__(self, name, axioms, classes, consistent=True, unsat=(), holds=(), fails=(), types=None):
-        self.name = name
+    def __init__(self, name, axioms, classes, **answers):
+        super().__init__(name, None, classes, **answers)
         self.axioms = axioms
-        self.classes = classes
-        self.consistent = consistent
-        self.unsat = set(unsat)
-        self.holds = list(holds)
-        self.fails = list(fails)
-        self.types = types  # individual -> its types among `classes`, for realize
 
 
 def declared(*names):

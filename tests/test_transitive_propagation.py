@@ -11,26 +11,16 @@ import os
 import pytest
 
 import kelmon
-from answer_checks import CLASS_CHECKS, complete_answers
+from answer_checks import CLASS_CHECKS, AnswerCase, complete_answers
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "transitive")
 NS = "http://ex.org/t#"
 INCONSISTENT = "ontology is inconsistent; every assertion is trivially entailed"
 
 
-class Case:
-    """A fixture and its right answers: consistency, the unsatisfiable classes, subsumptions
-    that hold and ones that do not, and (when given) each individual's direct types."""
-
-    def __init__(self, name, classes, consistent=True, unsat=(), holds=(), fails=(), types=None):
-        self.name = name
-        self.path = os.path.join(DATA, name + ".ofn")
-        self.classes = list(classes)
-        self.consistent = consistent
-        self.unsat = set(unsat)
-        self.holds = list(holds)
-        self.fails = list(fails)
-        self.types = types
+def Case(name, classes, **answers):
+    """A fixture under DATA and its right answers over `classes`."""
+    return AnswerCase(name, os.path.join(DATA, name + ".ofn"), classes, **answers)
 
 
 CASES = [
