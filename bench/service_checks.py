@@ -540,6 +540,8 @@ def main():
             totals["items"] += rec["checked"]
             totals["reductions"] += rec["reductions"]
             totals["findings"] += len(rec["findings"])
+            print(f"s{rec['seed']}: {rec['checked']} items, {rec['reductions']} reductions, "
+                  f"{'inconsistent' if rec['inconsistent'] else 'consistent'}", flush=True)
             for f in rec["findings"]:
                 print(f"s{rec['seed']}: FINDING {f}", flush=True)
             for n in rec["notes"]:

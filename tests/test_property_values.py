@@ -41,8 +41,12 @@ def declared(*names):
      "ObjectPropertyAssertion(:p :b :c)", "a.p.b a.q.b a.q.c b.p.c b.q.c"),
     ("ObjectPropertyAssertion(:p :a _:x) ObjectPropertyAssertion(:p _:x :b)", ""),
     ("ClassAssertion(:A :a)", ""),
+    ("EquivalentObjectProperties(:p :q) ObjectPropertyAssertion(:q :a :b)", "a.p.b a.q.b"),
+    # q ≡ p⁻ and r ≡ p: a q-edge is a p-edge backwards, and an r-edge too.
+    ("EquivalentObjectProperties(:p ObjectInverseOf(:q) :r) ObjectPropertyAssertion(:q :a :b)",
+     "a.q.b b.p.a b.r.a"),
 ], ids=["inverse", "inverse-sub-property", "top-property", "chain", "long-chain", "transitive-super-property",
-        "anonymous", "no-edges"])
+        "anonymous", "no-edges", "equivalent", "equivalent-inverse"])
 def test_materialized_property_assertions(write_document, axioms, expected):
     assert short(native.materialize_inferred_property_assertions(write_document(axioms))) == triples(expected)
 
