@@ -430,12 +430,25 @@ def run_route_process(route, path):
     return json.loads(out)
 
 
-def run_seed(seed, features, out_dir, explain):
-    axioms = gen.generate(seed, features, False)
-    text = gen.document(axioms)
-    lines = text.splitlines()
+def document_lines(text):
+    """(declaration lines, axiom lines) of a functional-syntax document written one axiom a line."""
+    lines = [x.strip() for x in text.splitlines()]
     decls = [x for x in lines if x.startswith("Declaration(")]
-    axiom_lines = [gen.render(a) for a in axioms]
+    axioms = [x for x in lines if x and x != ")" and not x.startswith(("Declaration(", "Prefix(", "Ontology("))]
+    return decls, axioms
+
+
+def run_seed(seed, features, out_dir, explain, given=None):
+    """The checks on the random document of `seed`, or on the document at `given` (one axiom a line)."""
+    if given is None:
+        axioms = gen.generate(seed, features, False)
+        text = gen.document(axioms)
+        decls = [x for x in text.splitlines() if x.startswith("Declaration(")]
+        axiom_lines = [gen.render(a) for a in axioms]
+    else:
+        with open(given, encoding="utf-8") as f:
+            decls, axiom_lines = document_lines(f.read())
+        text = "\n".join([gen.PREFIXES + "Ontology(<http://ex.org/g>"] + decls + axiom_lines + [")"]) + "\n"
     findings, notes = [], []
 
     def report(text, serious=True):
@@ -522,6 +535,7 @@ def main():
     ap.add_argument("--workers", type=int, default=2)
     ap.add_argument("--out", default="service-findings")
     ap.add_argument("--no-explain", action="store_true")
+    ap.add_argument("--files", nargs="*", help="check these documents (prefix : is http://ex.org/g#) in place of seeds")
     args = ap.parse_args()
     # The explanation searches and the oracle's tests are bounded, so one slow document
     # cannot hold a run up; a search cut short is flagged and its answers still checked.
@@ -533,7 +547,11 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     totals = {"docs": 0, "items": 0, "reductions": 0, "findings": 0}
     with concurrent.futures.ProcessPoolExecutor(args.workers) as pool:
-        futures = [pool.submit(run_seed, s, features, args.out, not args.no_explain) for s in range(lo, hi)]
+        if args.files:
+            futures = [pool.submit(run_seed, os.path.basename(f).removesuffix(".ofn"), features, args.out,
+                                   not args.no_explain, f) for f in args.files]
+        else:
+            futures = [pool.submit(run_seed, s, features, args.out, not args.no_explain) for s in range(lo, hi)]
         for fut in concurrent.futures.as_completed(futures):
             rec = fut.result()
             totals["docs"] += 1

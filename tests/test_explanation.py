@@ -408,6 +408,8 @@ MINIMAL = [
     (EXPLAIN_UNSAT, ["unsat", X + "OddPizza"], unsat(X + "OddPizza")),
     (EXPLAIN_UNSAT, ["subclass", X + "AlsoImpossible", X + "Meat"], subclass(X + "AlsoImpossible", X + "Meat")),
     (os.path.join(DATA, "inconsistent.ofn"), ["inconsistent"], inconsistent_with()),
+    # Saturation sees the clash b : A ⊓ B only through A ≡ B; the clash b : B ⊓ (C ⊔ A) needs no A ≡ B.
+    (os.path.join(DATA, "clash_past_saturation.ofn"), ["inconsistent"], inconsistent_with()),
     (PIZZA_OFN, ["unsat", PIZZA + "CheeseyVegetableTopping"], unsat(PIZZA + "CheeseyVegetableTopping")),
     (PIZZA_OFN, ["unsat", PIZZA + "IceCream"], unsat(PIZZA + "IceCream")),
     (INDIVIDUALS, ["instance", X + "felix", X + "Animal"], inconsistent_with("ClassAssertion(ObjectComplementOf(:Animal) :felix)")),
