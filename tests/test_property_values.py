@@ -76,8 +76,12 @@ def test_materialized_property_assertions(write_document, axioms, expected):
     # Transitive and symmetric over asserted edges only: saturation has all of it.
     (declared("r") + " TransitiveObjectProperty(:r) SymmetricObjectProperty(:r) ObjectPropertyAssertion(:r :a :b)",
      "a.r.a a.r.b b.r.a b.r.b", False),
+    # An individual only declared still has the loop of a reflexive property (and of those above it).
+    (declared("r", "s") + " Declaration(NamedIndividual(:a)) ReflexiveObjectProperty(:r) SubObjectPropertyOf(:r :s)"
+     " ClassAssertion(:A :b)", "a.r.a a.s.a b.r.b b.s.b", False),
 ], ids=["reverse-candidate", "symmetric", "self-edge", "undeclared", "no-individuals", "not-simple", "proven-by-test",
-        "transitive-through-witness", "symmetric-transitive-witness", "transitive-symmetric-asserted"])
+        "transitive-through-witness", "symmetric-transitive-witness", "transitive-symmetric-asserted",
+        "reflexive-declared-only"])
 def test_object_property_values(write_document, axioms, expected, incomplete):
     assert short(native.object_property_values(write_document(axioms))) == (triples(expected), incomplete)
 
