@@ -468,6 +468,9 @@ def run_seed(seed, features, out_dir, explain, given=None):
                 report(f"{r}: {f}")
         k, p = oracle.entailed(axiom_lines, "inconsistent")
         inconsistent = p if p is not None else k
+        if k is not None and p is not None and k != p:
+            notes.append(f"oracles split on consistency: kelmon inconsistent {k}, peer {p}")
+            explain = False
         items = {}
         for r, a in answers.items():
             if a.get("consistent") is False and a.get("complete", True) and k is False and p is False:
