@@ -44,8 +44,8 @@ ROUTES = {"main": {}, "tableau": {"KELMON_HYPERTABLEAU": "0"}, "realize-tableau"
 DEFAULT_FEATURES = "bool,card,nominal,self,inverse,roleaxioms,chain,toprole,abox"
 BOUNDS = {"per_pair_timeout_ms": 5000, "global_deadline_ms": 60000}
 # Services documented as told or as a sound under-approximation: only what they list is checked.
-SOUND_ONLY = {"materialize_inferred_property_assertions", "object_property_hierarchy", "materialize_subprop",
-              "disjoint_object_properties"}
+SOUND_ONLY = {"materialize_inferred_property_assertions", "object_property_hierarchy",
+              "materialize_inferred_subobjectproperty_axioms", "disjoint_object_properties"}
 
 
 def full(name):
@@ -170,68 +170,37 @@ def services(path):
             for p in props:
                 for b in individuals:
                     put(function, f"pv {local(a)} {local(p)} {local(b)}", (a, p, b) in got, complete)
-    groups, complete, err = _call(kelmon.same_individuals, path)
-    if err:
-        failures.append(f"same_individuals: {err}")
-    else:
-        same = {(a, b) for g in groups for a in g for b in g}
-        for a in individuals:
-            for b in individuals:
-                if a < b:
-                    put("same_individuals", f"same {local(a)} {local(b)}", (a, b) in same, complete)
-    pairs, complete, err = _call(kelmon.different_individuals, path)
-    if err:
-        failures.append(f"different_individuals: {err}")
-    else:
-        diff = {tuple(sorted(p)) for p in pairs}
-        for a in individuals:
-            for b in individuals:
-                if a < b:
-                    put("different_individuals", f"diff {local(a)} {local(b)}", (a, b) in diff, complete)
-    hierarchy, complete, err = _call(kelmon.object_property_hierarchy, path)
-    if err:
-        failures.append(f"object_property_hierarchy: {err}")
-    else:
+    def pair_items(function, kind, names, held, ordered=False):
+        """One item per pair of `names` (ordered or not) from the pairs `held` of a function's answer."""
+        got, complete, err = _call(getattr(kelmon, function), path)
+        if err:
+            failures.append(f"{function}: {err}")
+            return
+        pairs = held(got)
+        for a in names:
+            for b in names:
+                if a < b or (ordered and a != b):
+                    put(function, f"{kind} {local(a)} {local(b)}", (a, b) in pairs, complete)
+
+    def unordered(pairs):
+        return {tuple(sorted(p)) for p in pairs}
+
+    def property_closure(hierarchy):
         groups, edges = hierarchy
         up = {}
         for g in groups:
             for a in g:
-                for b in g:
-                    up.setdefault(a, set()).add(b)
+                up.setdefault(a, set()).update(g)
         for a, b in edges:
             up.setdefault(a, set()).add(b)
+        return {(a, b) for a in up for b in routes.reachable(up, a)}
 
-        def above(x):
-            seen, todo = {x}, [x]
-            while todo:
-                for y in up.get(todo.pop(), ()):
-                    if y not in seen:
-                        seen.add(y)
-                        todo.append(y)
-            return seen
-
-        for p in props:
-            for q in props:
-                if p != q:
-                    put("object_property_hierarchy", f"subprop {local(p)} {local(q)}", q in above(p), complete)
-    mat, complete, err = _call(kelmon.materialize_inferred_subobjectproperty_axioms, path)
-    if err:
-        failures.append(f"materialize_inferred_subobjectproperty_axioms: {err}")
-    else:
-        got = set(map(tuple, mat))
-        for p in props:
-            for q in props:
-                if p != q:
-                    put("materialize_subprop", f"subprop {local(p)} {local(q)}", (p, q) in got, complete)
-    pairs, complete, err = _call(kelmon.disjoint_object_properties, path)
-    if err:
-        failures.append(f"disjoint_object_properties: {err}")
-    else:
-        got = {tuple(sorted(p)) for p in pairs}
-        for p in props:
-            for q in props:
-                if p < q:
-                    put("disjoint_object_properties", f"disjprop {local(p)} {local(q)}", (p, q) in got, complete)
+    pair_items("same_individuals", "same", individuals, lambda groups: {(a, b) for g in groups for a in g for b in g})
+    pair_items("different_individuals", "diff", individuals, unordered)
+    pair_items("object_property_hierarchy", "subprop", props, property_closure, ordered=True)
+    pair_items("materialize_inferred_subobjectproperty_axioms", "subprop", props, lambda got: set(map(tuple, got)),
+               ordered=True)
+    pair_items("disjoint_object_properties", "disjprop", props, unordered)
     return {"facts": facts, "failures": failures, "consistent": True}
 
 
