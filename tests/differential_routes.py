@@ -272,6 +272,17 @@ def _owx_axioms(text):
     return subs, groups, types
 
 
+def reachable(up, x):
+    """x and every name reached from it over `up` ({name: set of names})."""
+    seen, todo = {x}, [x]
+    while todo:
+        for y in up.get(todo.pop(), ()):
+            if y not in seen:
+                seen.add(y)
+                todo.append(y)
+    return seen
+
+
 def run_peer(path, timeout=60, functional_text=None):
     """The peer's answer on `path`; `functional_text` is the same ontology in functional
     syntax when `path` is in another syntax (the signature is read from it)."""
@@ -301,16 +312,7 @@ def run_peer(path, timeout=60, functional_text=None):
                 for b in g:
                     up.setdefault(a, set()).add(b)
 
-        def above(x):
-            seen, todo = {x}, [x]
-            while todo:
-                for y in up.get(todo.pop(), ()):
-                    if y not in seen:
-                        seen.add(y)
-                        todo.append(y)
-            return seen
-
-        closure = {x: above(x) for x in [THING] + classes}
+        closure = {x: reachable(up, x) for x in [THING] + classes}
         unsat = {x for x in classes if NOTHING in closure[x]}
         for x in classes:
             answer.put("konclude", f"unsat {short(x)}", x in unsat)

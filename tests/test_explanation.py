@@ -120,6 +120,8 @@ UNDECIDED = {
     # cannot settle stops the search.
     "oracle-bound": (lambda tmp: GALEN_OWX, ["subclass", GALEN + "MedialTibialEpicondyle", GALEN + "SolidStructure"],
                      {"KELMON_JUSTIFY_ORACLE_MS": "1"}),
+    # The clash is in an axiom conversion drops: without it nothing is entailed, with it all is.
+    "dropped-axiom": (lambda tmp: os.path.join(DATA, "clash_in_dropped_axiom.ofn"), ["inconsistent"], {}),
 }
 
 
@@ -159,6 +161,8 @@ def run_undecided(tmp_path, case, function):
 @pytest.mark.parametrize("case, function", [
     ("node-limit", "justify"), ("node-limit", "justify_all"), ("node-limit", "repair"),
     ("node-limit", "prepared.justify"), ("node-limit", "prepared.justify_all"),
+    ("dropped-axiom", "justify"), ("dropped-axiom", "justify_all"), ("dropped-axiom", "repair"),
+    ("dropped-axiom", "prepared.justify"), ("dropped-axiom", "prepared.justify_all"),
 ])
 def test_an_oracle_call_that_cannot_decide_ends_the_search_with_an_error(tmp_path, case, function):
     # Nothing at all is decided: there is nothing to return.
@@ -408,6 +412,8 @@ MINIMAL = [
     (EXPLAIN_UNSAT, ["unsat", X + "OddPizza"], unsat(X + "OddPizza")),
     (EXPLAIN_UNSAT, ["subclass", X + "AlsoImpossible", X + "Meat"], subclass(X + "AlsoImpossible", X + "Meat")),
     (os.path.join(DATA, "inconsistent.ofn"), ["inconsistent"], inconsistent_with()),
+    # Saturation sees the clash b : A ⊓ B only through A ≡ B; the clash b : B ⊓ (C ⊔ A) needs no A ≡ B.
+    (os.path.join(DATA, "clash_past_saturation.ofn"), ["inconsistent"], inconsistent_with()),
     (PIZZA_OFN, ["unsat", PIZZA + "CheeseyVegetableTopping"], unsat(PIZZA + "CheeseyVegetableTopping")),
     (PIZZA_OFN, ["unsat", PIZZA + "IceCream"], unsat(PIZZA + "IceCream")),
     (INDIVIDUALS, ["instance", X + "felix", X + "Animal"], inconsistent_with("ClassAssertion(ObjectComplementOf(:Animal) :felix)")),

@@ -122,16 +122,19 @@ INCONSISTENT = "ontology is inconsistent; every assertion is trivially entailed"
 INCONSISTENT_CASES = [
     ("unsatisfiable-type-with-existential",
      "SubClassOf(:A owl:Nothing) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) ClassAssertion(:A :a)",
-     ["materialize_inferred_class_assertions", "materialize_existential_successors"]),
+     ["materialize_inferred_class_assertions", "materialize_existential_successors",
+      "materialize_inferred_subclass_axioms"]),
     ("disjoint-asserted-types", "DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)",
-     ["materialize_inferred_class_assertions", "materialize_existential_successors"]),
+     ["materialize_inferred_class_assertions", "materialize_existential_successors",
+      "materialize_inferred_subclass_axioms"]),
     ("thing-below-nothing", "SubClassOf(owl:Thing owl:Nothing) Declaration(NamedIndividual(:a))",
-     ["materialize_inferred_class_assertions"]),
+     ["materialize_inferred_class_assertions", "materialize_inferred_subclass_axioms"]),
 ]
 
 
 @pytest.mark.parametrize("body,raising", [c[1:] for c in INCONSISTENT_CASES], ids=[c[0] for c in INCONSISTENT_CASES])
-@pytest.mark.parametrize("function", ["materialize_inferred_class_assertions", "materialize_existential_successors"])
+@pytest.mark.parametrize("function", ["materialize_inferred_class_assertions", "materialize_existential_successors",
+                                      "materialize_inferred_subclass_axioms"])
 @ROUTES
 def test_a_known_inconsistency_raises(write_document, set_switch, route, function, body, raising):
     set_switch("KELMON_REALIZE_SATURATION", route)

@@ -148,7 +148,8 @@ def test_manchester_and_dropped_axiom_docs_are_exact():
                                                  "`sub ⊑ sup` is entailed. Excludes:\n"
                                                  "- Reflexive pairs (`sub == sup`)\n"
                                                  "- Pairs involving `owl:Thing` or `owl:Nothing`\n"
-                                                 "- Pairs from unsatisfiable classes (which trivially subsume all)"),
+                                                 "- Pairs from unsatisfiable classes (which trivially subsume all)\n"
+                                                 "Raises if the ontology is inconsistent."),
     ],
 )
 def test_function_docs_keep_their_exact_text(name, doc):

@@ -41,8 +41,12 @@ def declared(*names):
      "ObjectPropertyAssertion(:p :b :c)", "a.p.b a.q.b a.q.c b.p.c b.q.c"),
     ("ObjectPropertyAssertion(:p :a _:x) ObjectPropertyAssertion(:p _:x :b)", ""),
     ("ClassAssertion(:A :a)", ""),
+    ("EquivalentObjectProperties(:p :q) ObjectPropertyAssertion(:q :a :b)", "a.p.b a.q.b"),
+    # q ≡ p⁻ and r ≡ p: a q-edge is a p-edge backwards, and an r-edge too.
+    ("EquivalentObjectProperties(:p ObjectInverseOf(:q) :r) ObjectPropertyAssertion(:q :a :b)",
+     "a.q.b b.p.a b.r.a"),
 ], ids=["inverse", "inverse-sub-property", "top-property", "chain", "long-chain", "transitive-super-property",
-        "anonymous", "no-edges"])
+        "anonymous", "no-edges", "equivalent", "equivalent-inverse"])
 def test_materialized_property_assertions(write_document, axioms, expected):
     assert short(native.materialize_inferred_property_assertions(write_document(axioms))) == triples(expected)
 
@@ -72,8 +76,12 @@ def test_materialized_property_assertions(write_document, axioms, expected):
     # Transitive and symmetric over asserted edges only: saturation has all of it.
     (declared("r") + " TransitiveObjectProperty(:r) SymmetricObjectProperty(:r) ObjectPropertyAssertion(:r :a :b)",
      "a.r.a a.r.b b.r.a b.r.b", False),
+    # An individual only declared still has the loop of a reflexive property (and of those above it).
+    (declared("r", "s") + " Declaration(NamedIndividual(:a)) ReflexiveObjectProperty(:r) SubObjectPropertyOf(:r :s)"
+     " ClassAssertion(:A :b)", "a.r.a a.s.a b.r.b b.s.b", False),
 ], ids=["reverse-candidate", "symmetric", "self-edge", "undeclared", "no-individuals", "not-simple", "proven-by-test",
-        "transitive-through-witness", "symmetric-transitive-witness", "transitive-symmetric-asserted"])
+        "transitive-through-witness", "symmetric-transitive-witness", "transitive-symmetric-asserted",
+        "reflexive-declared-only"])
 def test_object_property_values(write_document, axioms, expected, incomplete):
     assert short(native.object_property_values(write_document(axioms))) == (triples(expected), incomplete)
 

@@ -294,7 +294,7 @@ KELMON_SWITCH(PseudoModel, "KELMON_PSEUDO_MODEL", OnUnlessZeroOrEmpty, 0, Use, H
 
 // --- explanation
 KELMON_SWITCH(JustifySatOracle, "KELMON_JUSTIFY_SAT_ORACLE", OnUnlessZero, 0, Use, Heuristic,
-              "Justifying an inconsistency that saturation finds uses saturation alone; 0 full tests")
+              "Justifying an inconsistency that saturation finds asks saturation first; 0 full tests only")
 KELMON_SWITCH(JustifyTrace, "KELMON_JUSTIFY_TRACE", OnlyForOne, 0, Use, Diagnostic,
               "1 traces the oracle mode and each entailment test of a justification search or repair")
 KELMON_SWITCH(JustifyNoModule, "KELMON_JUSTIFY_NO_MODULE", WhenSet, 0, Use, Diagnostic,

@@ -87,7 +87,8 @@ KELMON_FUNCTION(Main, materialize_inferred_subclass_axioms, "(path)",
                 "`sub ⊑ sup` is entailed. Excludes:\n"
                 "- Reflexive pairs (`sub == sup`)\n"
                 "- Pairs involving `owl:Thing` or `owl:Nothing`\n"
-                "- Pairs from unsatisfiable classes (which trivially subsume all)")
+                "- Pairs from unsatisfiable classes (which trivially subsume all)\n"
+                "Raises if the ontology is inconsistent.")
 KELMON_FUNCTION(Main, materialize_inferred_class_assertions, "(path)",
                 "Returns the pairs (class IRI, individual IRI) `(c, i)` of each individual's\n"
                 "DIRECT types: the most specific named classes `c` with `ClassAssertion(c, i)`\n"

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "core/convert/convert.h"
 #include "owl/vocabulary.h"
 
 #include "reasoner/explanation/axiom_order.h"
@@ -51,8 +52,17 @@ Result<std::optional<std::vector<owl::Axiom>>> justification_candidates(Entailme
   }
   auto in_all = oracle.entails(build_subset_ontology(background, logical), query);
   if (!in_all) return std::unexpected(in_all.error());
-  if (!*in_all) return Candidates();
+  if (!*in_all) {
+    // What conversion dropped may entail the query: "not entailed" would be a guess.
+    if (conversion_drops_axioms(oracle, background, logical)) return std::unexpected(ReasonerError(NoVerdict{}));
+    return Candidates();
+  }
   return Candidates(sort_axioms(logical));
+}
+
+bool conversion_drops_axioms(EntailmentOracle& oracle, const std::vector<owl::Axiom>& background,
+                             const std::vector<owl::Axiom>& logical) {
+  return !convert_ontology(build_subset_ontology(background, logical), oracle.conversion()).dropped.empty();
 }
 
 }  // namespace kelmon::explain

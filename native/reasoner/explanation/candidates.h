@@ -13,11 +13,16 @@
 namespace kelmon::explain {
 
 // The sorted candidates, or none when even all logical axioms do not entail
-// the query. `background` is the search's background (non-logical axioms and
-// the query's declarations).
+// the query (NoVerdict when conversion dropped axioms, which might entail it).
+// `background` is the search's background (non-logical axioms and the query's
+// declarations).
 Result<std::optional<std::vector<owl::Axiom>>> justification_candidates(EntailmentOracle& oracle,
                                                                         const std::vector<owl::Axiom>& background,
                                                                         const std::vector<owl::Axiom>& logical,
                                                                         const JustifyQuery& query);
+
+// Conversion drops some of the axioms: a search over the rest may miss justifications.
+bool conversion_drops_axioms(EntailmentOracle& oracle, const std::vector<owl::Axiom>& background,
+                             const std::vector<owl::Axiom>& logical);
 
 }  // namespace kelmon::explain

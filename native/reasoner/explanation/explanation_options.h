@@ -7,7 +7,7 @@
 namespace kelmon::explain {
 
 struct ExplanationOptions {
-  bool sat_oracle = true;   // an inconsistency saturation alone finds is justified by saturation alone
+  bool sat_oracle = true;   // an inconsistency saturation alone finds asks saturation first in its search
   bool trace = false;       // a "[justify-trace]" line per inconsistency test
   bool no_module = false;   // no ⊥-module first: search the whole ontology
   bool debug = false;       // print the module's size

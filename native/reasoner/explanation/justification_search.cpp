@@ -130,6 +130,8 @@ Result<std::vector<Justification>> find_all_justifications(EntailmentOracle& unb
   if (!listed) return std::unexpected(listed.error());
   std::vector<Justification> found;
   if (!*listed) return found;
+  // Justifications through an axiom conversion dropped are never found.
+  if (undecided != nullptr && conversion_drops_axioms(oracle, background, logical)) *undecided = true;
   const std::vector<owl::Axiom>& candidates = **listed;
   const Indices first_equal = first_equal_indices(candidates);
 

@@ -1,7 +1,8 @@
-// The saturation-only oracle mode: while a search runs on an ontology that
-// ABox saturation alone already finds inconsistent, its inconsistency tests
-// are answered by saturation, so the justifications found are minimal with
-// respect to what saturation detects. The mode is one byte per thread.
+// The saturation-first oracle mode: while a search runs on an ontology that
+// ABox saturation alone already finds inconsistent, a clash saturation finds in
+// a candidate settles its inconsistency test, and only a candidate without one
+// is tested in full (saturation misses clashes, so its "no clash" decides
+// nothing). The mode is one byte per thread.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 namespace kelmon::explain {
 
 // How inconsistency tests are answered: by full consistency tests, or by ABox
-// saturation alone. Unchanged is what enable_saturation_oracle returns when it
+// saturation first. Unchanged is what enable_saturation_oracle returns when it
 // changed nothing; it is never a thread's mode.
 enum class OracleMode : std::uint8_t { FullTests = 0, SaturationOnly = 1, Unchanged = 2 };
 

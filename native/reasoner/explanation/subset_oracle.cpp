@@ -72,9 +72,12 @@ bool SubsetOracle::saturation_finds_inconsistency(const owl::AxiomSet& candidate
 }
 
 Result<bool> SubsetOracle::inconsistency_test(const owl::AxiomSet& candidate) {
-  const bool saturation_only = saturation_oracle_mode() == OracleMode::SaturationOnly;
+  // Saturation misses clashes that need a case split or an anonymous element, so
+  // only the clash it finds settles a test; a candidate it finds none in is
+  // tested in full (else a justification could keep an axiom it does not need).
+  const bool saturation_first = saturation_oracle_mode() == OracleMode::SaturationOnly;
   if (!options().trace) {
-    if (saturation_only) return saturation_finds_inconsistency(candidate);
+    if (saturation_first && saturation_finds_inconsistency(candidate)) return true;
     auto consistent = subset_is_consistent(candidate);
     if (!consistent) return consistent;
     return !*consistent;
@@ -83,8 +86,8 @@ Result<bool> SubsetOracle::inconsistency_test(const owl::AxiomSet& candidate) {
   const Instant start = Clock::now();
   bool inconsistent = false;
   const char* engine = "saturation-only";
-  if (saturation_only) {
-    inconsistent = saturation_finds_inconsistency(candidate);
+  if (saturation_first && saturation_finds_inconsistency(candidate)) {
+    inconsistent = true;
   } else {
     auto verdict = subset_consistency_verdict(candidate);
     if (!verdict) return error_of(verdict);

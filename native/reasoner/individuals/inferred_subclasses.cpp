@@ -21,6 +21,8 @@ Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::L
     if (!classified) return std::unexpected(std::move(classified.error()));
     classification.emplace(std::move(*classified));
   }
+  // Every subsumption follows from an inconsistent ontology: no list says so.
+  if (classification->stats_ref().inconsistent != 0) return std::unexpected(Inconsistent{});
   return inferred_subclass_pairs(*classification);
 }
 

@@ -76,6 +76,24 @@ std::vector<PropertyTriple> saturated_triples(const InternalOntology& ir, const 
   return triples;
 }
 
+// An individual no class or property assertion names is an element the model
+// never expands, so it lacks even the loop a reflexive property puts at every
+// element; told to be in ⊤ it is an element like the others.
+void assert_bare_individuals_in_top(InternalOntology& ir) {
+  std::vector<bool> named(ir.vocabulary.individuals.size(), false);
+  for (const Axiom& axiom : ir.axioms) {
+    if (const auto* c = std::get_if<ClassAssertion>(&axiom)) {
+      named[c->individual.v] = true;
+    } else if (const auto* r = std::get_if<ObjectPropertyAssertion>(&axiom)) {
+      named[r->subject.v] = true;
+      named[r->object.v] = true;
+    }
+  }
+  const ConceptId top = ir.concepts.intern(Top{});
+  for (std::uint32_t i = 0; i < named.size(); ++i)
+    if (!named[i]) ir.axioms.push_back(ClassAssertion{top, IndividualId{i}});
+}
+
 }  // namespace
 
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
@@ -118,6 +136,7 @@ Result<PropertyValues> object_property_values(const owl::LoadedOntology& loaded,
                                               const Options& options) {
   const Deadline service = deadline_after(Clock::now(), bounds.global);
   InternalOntology ir = convert_ontology(loaded.axioms, options.core);
+  assert_bare_individuals_in_top(ir);
   const AboxSaturation saturation = saturate_abox(ir, options.kernel, std::nullopt);
   if (saturation.inconsistent) return std::unexpected(Inconsistent{});
   const std::vector<RoleId> declared = declared_object_properties(ir);

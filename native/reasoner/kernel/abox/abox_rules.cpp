@@ -150,6 +150,13 @@ class Compiler {
     rules_.role_equivalents[a.first.id.v].push_back(Role{reversed, a.second.id});
     rules_.role_equivalents[a.second.id.v].push_back(Role{reversed, a.first.id});
   }
+  void add(const EquivalentObjectProperties& a) {
+    // Each member's edges are every other member's, read backwards where one flag differs.
+    for (Role p : a.roles) key(p);
+    for (Role p : a.roles)
+      for (Role q : a.roles)
+        if (p != q) rules_.role_equivalents[p.id.v].push_back(Role{p.inverse ^ q.inverse, q.id});
+  }
   void add(const SymmetricRole& a) {
     key(a.role);
     rules_.role_equivalents[a.role.id.v].push_back(Role::inverse_of(a.role.id));

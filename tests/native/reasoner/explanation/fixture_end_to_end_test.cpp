@@ -120,7 +120,7 @@ TEST_F(Fixture, SubclassOfUndeclaredClassesIsJustified) {
   EXPECT_EQ(unknown.error(), ReasonerError(UnknownClass{iri("Nowhere")}));
 }
 
-TEST_F(Fixture, InconsistencyIsJustifiedBySaturationAloneWhenSaturationSeesIt) {
+TEST_F(Fixture, InconsistencyIsJustifiedBySaturationFirstWhenSaturationSeesIt) {
   std::vector<owl::Axiom> logical = prepared.logical;
   logical.push_back(testing::axiom("ClassAssertion(:Impossible :i)"));
   const JustifyQuery inconsistent{QueryKind::Inconsistent, {}};
@@ -129,7 +129,8 @@ TEST_F(Fixture, InconsistencyIsJustifiedBySaturationAloneWhenSaturationSeesIt) {
   ASSERT_EQ(all->size(), 1u);
   expect_axioms((*all)[0], {"EquivalentClasses(:Impossible ObjectIntersectionOf(:Meat :Vegetable))",
                             "DisjointClasses(:Meat :Vegetable)", "ClassAssertion(:Impossible :i)"});
-  EXPECT_EQ(kernel.count("check_consistency"), 0u);
+  // Candidates saturation finds no clash in are tested in full.
+  EXPECT_GT(kernel.count("check_consistency"), 0u);
   EXPECT_GT(kernel.count("abox_saturation_inconsistent"), 1u);
   EXPECT_EQ(saturation_oracle_mode(), OracleMode::FullTests);
 }

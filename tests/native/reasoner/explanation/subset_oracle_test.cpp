@@ -308,6 +308,22 @@ TEST(OracleTests, SaturationModeAnswersInconsistencyFromAboxSaturationOnly) {
   EXPECT_EQ(kernel.count("check_consistency"), 0u);
 }
 
+TEST(OracleTests, SaturationModeTestsInFullWhatSaturationFindsNoClashIn) {
+  // A clash behind a disjunction: saturation misses it, the full test (here a
+  // stand-in that finds it) does not.
+  TestKernel kernel;
+  kernel.consistency = [](const InternalOntology&) -> Result<ConsistencyAnswer> { return ConsistencyAnswer{false}; };
+  SubsetOracle oracle(kernel, call_options());
+  set_saturation_oracle_mode(OracleMode::SaturationOnly);
+  auto answer = oracle.entails(
+      load_ofn("ClassAssertion(:B :b) DisjointClasses(:B ObjectUnionOf(:B :A))").axioms, JustifyQuery{});
+  set_saturation_oracle_mode(OracleMode::FullTests);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(*answer);
+  EXPECT_EQ(kernel.count("abox_saturation_inconsistent"), 1u);
+  EXPECT_EQ(kernel.count("check_consistency"), 1u);
+}
+
 TEST(OracleTests, TraceLineNumbersEveryInconsistencyTest) {
   TestKernel kernel;
   const auto candidate = load_ofn("ClassAssertion(:A :a) SubClassOf(:A owl:Nothing)").axioms;
@@ -329,7 +345,7 @@ TEST(OracleTests, TraceLineNumbersEveryInconsistencyTest) {
   std::smatch m;
   const std::regex line(
       "\\[justify-trace\\] call#(\\d+) verdict=INCONSISTENT \\d+ms engine=saturation axioms=3\n"
-      "\\[justify-trace\\] call#(\\d+) verdict=consistent \\d+ms engine=saturation-only axioms=2\n");
+      "\\[justify-trace\\] call#(\\d+) verdict=consistent \\d+ms engine=saturation axioms=2\n");
   ASSERT_TRUE(std::regex_match(err, m, line)) << err;
   EXPECT_EQ(std::stoull(m[2]), std::stoull(m[1]) + 1);
 }
