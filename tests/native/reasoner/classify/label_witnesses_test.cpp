@@ -60,13 +60,15 @@ TEST_P(Witnesses, SettleOnlyRowsWhoseSaturationRowIsTheWholeLabel) {
 }
 
 // own_filler: B's label in a model of B alone. context: B's element below A,
-// which also holds D, settles nothing (B ⋢ D). subclass_element: an element
+// which also holds D, settles nothing (B ⋢ D); nor does a label with as
+// many classes as B's row but another one among them. subclass_element: an element
 // of E settles E, not B, whose row lacks E. taken: a row already run keeps
 // its own label.
 INSTANTIATE_TEST_SUITE_P(
     Table, Witnesses,
     ::testing::Values(WitnessCase{"own_filler", {"B", "C"}, {}, {"B"}},
                       WitnessCase{"context", {"B", "C", "D"}, {}, {}},
+                      WitnessCase{"as_many_others", {"B", "D"}, {}, {}},
                       WitnessCase{"subclass_element", {"E", "B", "C"}, {}, {"E"}},
                       WitnessCase{"taken", {"B", "C"}, {"B"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
