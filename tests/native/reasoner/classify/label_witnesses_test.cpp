@@ -81,20 +81,7 @@ TEST(LabelWitnessesPhase, LabelsHoldTheSameClassesWithAndWithout) {
     options.label_witnesses = witnesses;
     testing::ContextFixture x(convert_ofn(kFillers), options);
     label_cache_phase(*x.ctx);
-    std::vector<std::string> out;
-    for (const ClassLabel& l : x.ctx->labels) {
-      std::string line(label_name(l));
-      if (const auto* sat = std::get_if<LabelSat>(&l)) {
-        line += sat->entailed ? " entailed" : " bound";
-        std::vector<std::uint32_t> ids;
-        for (std::uint32_t id : sat->label)
-          if (id < x.ctx->reportable.row_of.size() && x.ctx->reportable.row_of[id]) ids.push_back(id);
-        std::sort(ids.begin(), ids.end());
-        for (std::uint32_t id : ids) line += " " + std::to_string(id);
-      }
-      out.push_back(line);
-    }
-    return out;
+    return testing::label_lines(*x.ctx, true);
   };
   EXPECT_EQ(labels(true), labels(false));
 }
