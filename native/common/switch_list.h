@@ -251,6 +251,8 @@ KELMON_SWITCH(LabelReuse, "KELMON_LABEL_REUSE", OnUnlessZero, 0, Use, Heuristic,
               "A class's label run goes on from the kept model of a subsumer's; 0 builds every one from scratch")
 KELMON_SWITCH(LabelForest, "KELMON_LABEL_FOREST", OnUnlessZero, 0, Use, Heuristic,
               "Label runs that take no choice share one graph per worker, each class a root; 0 runs each alone")
+KELMON_SWITCH(LabelWitnesses, "KELMON_LABEL_WITNESSES", OnUnlessZero, 0, Use, Heuristic,
+              "A shared label graph element holding just a class's saturation subsumers settles it; 0 runs every class")
 KELMON_SWITCH(LabelHeuristic, "KELMON_LABEL_HEURISTIC", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Classification first runs a label (one model) for each class; 0 or empty skips the labels")
 KELMON_SWITCH(LabelCacheTimeoutMs, "KELMON_LABEL_CACHE_TIMEOUT_MS", Number, 0, Use, Tuning,

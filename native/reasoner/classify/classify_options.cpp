@@ -35,6 +35,7 @@ ClassifyOptions read_classify_options() {
   o.matched_definitions = switch_flag(SwitchId::ClassifyMatchedDefinitions);
   o.label_reuse = switch_flag(SwitchId::LabelReuse);
   o.label_forest = switch_flag(SwitchId::LabelForest);
+  o.label_witnesses = switch_flag(SwitchId::LabelWitnesses);
 
   o.trust_sat = switch_flag(SwitchId::HypertableauTrustSat);
   o.trust_sat_min_ms = switch_number(SwitchId::HyperTrustSatMinMs);

@@ -42,6 +42,7 @@ struct ClassifyOptions {
   bool matched_definitions = true;
   bool label_reuse = true;           // a label run goes on from a subsumer's kept model
   bool label_forest = true;          // label runs without choices share a graph (LabelForest)
+  bool label_witnesses = true;       // an element of that graph may settle another class (LabelWitnesses)
 
   // Pair verification.
   bool trust_sat = true;             // a hypertableau model refutes a pair

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "reasoner/classify/label_witnesses.h"
 #include "reasoner/kernel/label_forest.h"
 #include "reasoner/kernel/runtime/parallel_forest.h"
 #include "reasoner/kernel/runtime/parallel_loop.h"
@@ -177,11 +178,13 @@ class ForestPool {
  public:
   explicit ForestPool(const HyperClauseSet* set) : set_(set) {}
 
-  // The row's label from a forest, or none: the row then runs alone.
-  std::optional<LabelSat> label(std::uint32_t c, Deadline deadline, std::uint64_t work) {
+  // The row's label from a forest, or none: the row then runs alone. With
+  // `elements`, the elements of the row's model are handed to it.
+  std::optional<LabelSat> label(std::uint32_t c, Deadline deadline, std::uint64_t work,
+                                const LabelForest::ElementVisitor* elements) {
     if (set_ == nullptr || off_.load(std::memory_order_relaxed)) return std::nullopt;
     std::unique_ptr<LabelForest> forest = take();
-    std::optional<LabelSat> out = forest->label(c, deadline, work);
+    std::optional<LabelSat> out = forest->label(c, deadline, work, elements);
     if (!out && failures_.fetch_add(1, std::memory_order_relaxed) + 1 >= kForestFailures)
       off_.store(true, std::memory_order_relaxed);
     if (forest->node_count() > share()) forest = std::make_unique<LabelForest>(*set_);
@@ -330,6 +333,12 @@ void label_cache_phase(ClassifyContext& ctx) {
   CutGraphs cuts(n, kCutGraphNodes);
   const FirstRound round = first_round(bounds, budget);
   ForestPool forests(forest_set(ctx));
+  std::optional<LabelWitnesses> witnesses;
+  std::optional<LabelForest::ElementVisitor> offer;
+  if (ctx.options.label_witnesses && forest_set(ctx) != nullptr) {
+    witnesses.emplace(ctx.reportable, ctx.saturation, forest_set(ctx)->probe_id);
+    offer.emplace([&](const std::vector<std::uint32_t>& labels) { witnesses->offer(labels); });
+  }
   parallel_forest(starts.parent, [&](std::size_t row) {
     std::shared_ptr<const LabelModel> start;
     if (starts.parent[row]) {
@@ -346,13 +355,18 @@ void label_cache_phase(ClassifyContext& ctx) {
       slots[row] = *prefill[row];
       return;
     }
+    if (witnesses)
+      if (std::optional<LabelSat> found = witnesses->take(row)) {
+        slots[row] = std::move(*found);
+        return;
+      }
     if (expired(total)) {
       slots[row] = LabelNoVerdict{};
       return;
     }
     const Instant t = Clock::now();
     const Deadline deadline = test_deadline(total, round.wall);
-    if (std::optional<LabelSat> shared = forests.label(ctx.reportable.ids[row].v, deadline, round.work)) {
+    if (std::optional<LabelSat> shared = forests.label(ctx.reportable.ids[row].v, deadline, round.work, offer ? &*offer : nullptr)) {
       slots[row] = std::move(*shared);
       if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
       return;
@@ -365,6 +379,9 @@ void label_cache_phase(ClassifyContext& ctx) {
     cuts.put(row, std::move(cut));
     if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
   });
+  if (witnesses && ctx.profile.options().trace)
+    std::fprintf(stderr, "labels: %llu of %zu rows settled by elements of other rows' models\n",
+                 static_cast<unsigned long long>(witnesses->settled()), n);
   labels.reserve(n);
   for (auto& s : slots) labels.push_back(std::move(*s));
   retry_out_of_time(ctx, budget, total, cuts);

@@ -87,7 +87,8 @@ void LabelForest::start() {
   engine_.emplace(std::move(e));
 }
 
-std::optional<LabelSat> LabelForest::label(std::uint32_t c, Deadline deadline, std::uint64_t work) {
+std::optional<LabelSat> LabelForest::label(std::uint32_t c, Deadline deadline, std::uint64_t work,
+                                           const ElementVisitor* elements) {
   if (!engine_) start();
   HyperEngine& e = *engine_;
   std::vector<ClauseAtom> facts{concept_atom(c, 0)};
@@ -117,6 +118,15 @@ std::optional<LabelSat> LabelForest::label(std::uint32_t c, Deadline deadline, s
   sat.entailed = true;
   if (set_.options.matched_definitions && !set_.definition_entries.empty())
     sat.matched_definitions = e.matching_definitions(root, definition_patterns(set_, sat.label));
+  // c's tree is every node from its root on (point 1 above), and with the
+  // earlier trees a model once its blocked nodes are unravelled: each open
+  // node of it is an element of that model.
+  if (elements != nullptr)
+    for (std::uint32_t x = root; x < e.nodes.size(); ++x) {
+      if (e.find(x) != x || e.is_data_value_node(x)) continue;
+      if (x != root && (e.nodes[x].is_tree == 0 || e.is_blocked(x) || e.indirectly_blocked(x))) continue;
+      (*elements)(e.nodes[x].labels);
+    }
   // Blocking held off by this tree would keep every later tree from being blocked.
   if (!e.settle_graph()) engine_.reset();
   return sat;

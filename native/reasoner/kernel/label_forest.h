@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,7 +36,15 @@ class LabelForest {
   // that run cannot give it (it needed a choice, closed, was cut, or its root
   // was merged away); the graph is then dropped and the next class starts a
   // new one. The label is then `entailed`, as a label run's that never branched.
-  std::optional<LabelSat> label(std::uint32_t c, Deadline deadline, std::uint64_t work);
+  //
+  // With `elements`, a run that gives the label first hands it the label of
+  // each node of c's new tree that stands for an element of the model (the
+  // root among them, blocked nodes and those below them left out). Each is the
+  // label of one element of a model of the ontology: a class on it is not
+  // below any class missing from it.
+  using ElementVisitor = std::function<void(const std::vector<std::uint32_t>& labels)>;
+  std::optional<LabelSat> label(std::uint32_t c, Deadline deadline, std::uint64_t work,
+                                const ElementVisitor* elements = nullptr);
 
   std::size_t node_count() const { return engine_ ? engine_->nodes.size() : 0; }
 

@@ -158,16 +158,7 @@ TEST(LabelStarts, ThePhaseGivesTheSameLabelsWithAndWithoutStarts) {
     options.label_reuse = reuse;
     testing::ContextFixture x(convert_ofn(body), options);
     label_cache_phase(*x.ctx);
-    std::vector<std::string> out;
-    for (const ClassLabel& l : x.ctx->labels) {
-      std::string line(label_name(l));
-      if (const auto* sat = std::get_if<LabelSat>(&l)) {
-        line += sat->entailed ? " entailed" : " bound";
-        for (std::uint32_t id : sorted_label(l)) line += " " + std::to_string(id);
-      }
-      out.push_back(line);
-    }
-    return std::make_pair(out, x.ir);
+    return std::make_pair(testing::label_lines(*x.ctx, false), x.ir);
   };
   const auto [with, ir] = labels(true);
   const auto [without, unused] = labels(false);

@@ -185,6 +185,42 @@ TEST(LabelForest, AChainEveryClassReachesIsBuiltOnce) {
   EXPECT_LT(forest.node_count(), first + 9 * 5);
 }
 
+// The elements handed out are the open nodes of the new tree alone: A's
+// root and B's element below it, which the r⁻-edge puts in D; then K's root
+// and its own B element, without D, and no label of A's tree again.
+TEST(LabelForest, HandsOutTheLabelsOfTheNewTreesOpenNodes) {
+  const InternalOntology ir = convert_ofn(
+      "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B :C) "
+      "SubClassOf(ObjectSomeValuesFrom(ObjectInverseOf(:r) :A) :D) "
+      "SubClassOf(:K ObjectSomeValuesFrom(:s :B))");
+  const auto prepared = *prepare_without_deadline(ir, read_kernel_options(), std::nullopt);
+  LabelForest forest(*prepared->hyper_set());
+  std::vector<std::vector<std::uint32_t>> seen;
+  const LabelForest::ElementVisitor visit = [&](const std::vector<std::uint32_t>& labels) {
+    std::vector<std::uint32_t> named;
+    for (const char* name : {"A", "B", "C", "D", "K"})
+      if (std::find(labels.begin(), labels.end(), class_id(ir, name).v) != labels.end())
+        named.push_back(class_id(ir, name).v);
+    seen.push_back(named);
+  };
+  auto ids = [&](std::vector<const char*> names) {
+    std::vector<std::uint32_t> out;
+    for (const char* n : names) out.push_back(class_id(ir, n).v);
+    return out;
+  };
+  ASSERT_TRUE(forest.label(class_id(ir, "A").v, std::nullopt, 0, &visit).has_value());
+  std::sort(seen.begin(), seen.end());
+  std::vector<std::vector<std::uint32_t>> expected{ids({"A"}), ids({"B", "C", "D"})};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(seen, expected);
+  seen.clear();
+  ASSERT_TRUE(forest.label(class_id(ir, "K").v, std::nullopt, 0, &visit).has_value());
+  std::sort(seen.begin(), seen.end());
+  expected = {ids({"K"}), ids({"B", "C"})};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(seen, expected);
+}
+
 // A clause that reaches two edges from its centre (a role chain, transitivity):
 // a node of one tree could be blocked by one of another tree that looks the
 // same, though the clause would match across it differently in the copy it
