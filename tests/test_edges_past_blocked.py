@@ -14,7 +14,7 @@ import os
 import pytest
 
 import kelmon
-from answer_checks import UNBOUNDED, check_row_queries, check_rows, quiet, use_route
+from answer_checks import UNBOUNDED, check_row_queries, check_rows, use_route
 from clockless_calls import with_axioms
 
 DATA = os.path.join(os.path.dirname(__file__), "data")
@@ -62,20 +62,6 @@ for name in ["tt", "left", "inverse_left"]:
         (f"chain_past_blocked_{name}_sub", "E", "Q", False),
     ]
 FIXTURES = sorted({row[0] for row in CASES})
-# The completion tableau carries nothing along a chain other than transitivity
-# past a blocked node: with such a chain a graph with a blocked node leaves the
-# test undecided there (on the default route too, for the questions it sends
-# there), and only a complete answer is checked.
-UNDECIDED_ON_TABLEAU = {
-    f for f in FIXTURES if f.startswith("chain_past_blocked_") and not f.startswith(("chain_past_blocked_tt",
-                                                                                        "chain_past_blocked_inverse_sup"))
-}
-
-
-def may_be_undecided(route, fixture):
-    return fixture in UNDECIDED_ON_TABLEAU
-
-
 def path_of(fixture):
     return os.path.join(DATA, fixture + ".ofn")
 
@@ -86,8 +72,6 @@ def path_of(fixture):
 def test_classification(set_switch, route, fixture, bounds):
     use_route(set_switch, route)
     c = kelmon.classify(path_of(fixture), **bounds)
-    if may_be_undecided(route, fixture) and not c.complete:
-        return
     check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture])
 
 
@@ -95,16 +79,7 @@ def test_classification(set_switch, route, fixture, bounds):
 @pytest.mark.parametrize("fixture, sub, sup, entailed", CASES)
 def test_single_query(set_switch, route, fixture, sub, sup, entailed):
     use_route(set_switch, route)
-    if not may_be_undecided(route, fixture):
-        check_row_queries(path_of(fixture), NS, sub, sup, entailed)
-        return
-    # Undecided (a warning) is allowed there; a complete answer must be right.
-    if sup is None:
-        answer, warned = quiet(kelmon.is_class_satisfiable, path_of(fixture), NS + sub)
-        assert warned or answer is not entailed
-    else:
-        answer, warned = quiet(kelmon.is_subclass_of, path_of(fixture), NS + sub, NS + sup)
-        assert warned or answer is entailed
+    check_row_queries(path_of(fixture), NS, sub, sup, entailed)
 
 
 # Consistency of the assertions runs the hypertableau unless told otherwise as well.
@@ -115,10 +90,6 @@ def test_single_query(set_switch, route, fixture, sub, sup, entailed):
 def test_an_individual_of_b_makes_the_ontology_inconsistent(set_switch, tmp_path, route, fixture):
     use_route(set_switch, route)
     path = with_axioms(path_of(fixture), "ClassAssertion(:B :b)", tmp_path)
-    if may_be_undecided(route, fixture):
-        answer, warned = quiet(kelmon.is_consistent, path)
-        assert warned or answer is False
-        return
     assert kelmon.is_consistent(path) is False
 
 
