@@ -61,7 +61,17 @@ for name in ["tt", "left", "inverse_left"]:
         (f"chain_past_blocked_{name}_sub", "G", "Q", False),
         (f"chain_past_blocked_{name}_sub", "E", "Q", False),
     ]
+# A chain read backwards by a domain: what a blocked node's copy has below
+# it reaches its ancestors, so it needs a blocker with its own label.
+CASES += [
+    ("chain_past_blocked_domain", "B", None, True),
+    ("chain_past_blocked_domain", "A", None, True),
+    ("chain_past_blocked_domain", "G", None, False),
+    ("chain_past_blocked_domain", "P", None, False),
+]
 FIXTURES = sorted({row[0] for row in CASES})
+
+
 def path_of(fixture):
     return os.path.join(DATA, fixture + ".ofn")
 
@@ -86,7 +96,9 @@ def test_single_query(set_switch, route, fixture, sub, sup, entailed):
 @pytest.mark.parametrize(
     "route", [{}, {"KELMON_HYPERTABLEAU": "0", "KELMON_WEDGE_CONSISTENCY": "0"}], ids=["default", "tableau"]
 )
-@pytest.mark.parametrize("fixture", ["transitive_past_blocked"] + [f"chain_past_blocked_{n}" for n in CHAIN_FIXTURES])
+@pytest.mark.parametrize(
+    "fixture", ["transitive_past_blocked"] + [f"chain_past_blocked_{n}" for n in CHAIN_FIXTURES + ["domain"]]
+)
 def test_an_individual_of_b_makes_the_ontology_inconsistent(set_switch, tmp_path, route, fixture):
     use_route(set_switch, route)
     path = with_axioms(path_of(fixture), "ClassAssertion(:B :b)", tmp_path)
