@@ -7,6 +7,12 @@
 namespace kelmon::completion {
 
 std::unique_ptr<ChainAutomata> ChainAutomata::create(const InternalOntology& ontology, const AbsorbedTbox& absorbed) {
+  // Most ontologies declare no chain: they skip building a role hierarchy again.
+  const bool chains = std::any_of(ontology.axioms.begin(), ontology.axioms.end(), [](const Axiom& a) {
+    const auto* s = std::get_if<SubObjectPropertyOf>(&a);
+    return s != nullptr && std::holds_alternative<Chain>(s->sub);
+  });
+  if (!chains) return nullptr;
   std::unique_ptr<ChainAutomata> out(new ChainAutomata(ontology));
   if (!out->automata_.any_chain()) return nullptr;
   for (const RoleRule& record : absorbed.all_records) {
