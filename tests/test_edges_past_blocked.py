@@ -14,7 +14,7 @@ import os
 import pytest
 
 import kelmon
-from answer_checks import UNBOUNDED, check_row_queries, check_rows, use_route
+from answer_checks import UNBOUNDED, check_row_queries, check_rows, quiet, use_route
 from clockless_calls import with_axioms
 
 DATA = os.path.join(os.path.dirname(__file__), "data")
@@ -117,3 +117,12 @@ def test_b_is_unsatisfiable_whether_closure_edges_stay_or_go(set_switch, fixture
     assert c.complete
     assert NS + "B" in c.unsatisfiable
     assert NS + "G" not in c.unsatisfiable
+
+
+# Where the inclusions are not regular no automaton carries the universal, and
+# a graph with a blocked node proves nothing: undecided, never satisfiable.
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])
+def test_non_regular_chains_leave_b_undecided_or_unsatisfiable(set_switch, route):
+    use_route(set_switch, route)
+    answer, warned = quiet(kelmon.is_class_satisfiable, path_of("chain_past_blocked_nonregular"), NS + "B")
+    assert answer is False or warned
