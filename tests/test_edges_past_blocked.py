@@ -61,19 +61,15 @@ for name in ["tt", "left", "inverse_left"]:
         (f"chain_past_blocked_{name}_sub", "G", "Q", False),
         (f"chain_past_blocked_{name}_sub", "E", "Q", False),
     ]
+# A chain read backwards by a domain: what a blocked node's copy has below
+# it reaches its ancestors, so it needs a blocker with its own label.
+CASES += [
+    ("chain_past_blocked_domain", "B", None, True),
+    ("chain_past_blocked_domain", "A", None, True),
+    ("chain_past_blocked_domain", "G", None, False),
+    ("chain_past_blocked_domain", "P", None, False),
+]
 FIXTURES = sorted({row[0] for row in CASES})
-# The completion tableau carries nothing along a chain other than transitivity
-# past a blocked node: with such a chain a graph with a blocked node leaves the
-# test undecided there (on the default route too, for the questions it sends
-# there), and only a complete answer is checked.
-UNDECIDED_ON_TABLEAU = {
-    f for f in FIXTURES if f.startswith("chain_past_blocked_") and not f.startswith(("chain_past_blocked_tt",
-                                                                                        "chain_past_blocked_inverse_sup"))
-}
-
-
-def may_be_undecided(route, fixture):
-    return fixture in UNDECIDED_ON_TABLEAU
 
 
 def path_of(fixture):
@@ -86,8 +82,6 @@ def path_of(fixture):
 def test_classification(set_switch, route, fixture, bounds):
     use_route(set_switch, route)
     c = kelmon.classify(path_of(fixture), **bounds)
-    if may_be_undecided(route, fixture) and not c.complete:
-        return
     check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture])
 
 
@@ -95,30 +89,19 @@ def test_classification(set_switch, route, fixture, bounds):
 @pytest.mark.parametrize("fixture, sub, sup, entailed", CASES)
 def test_single_query(set_switch, route, fixture, sub, sup, entailed):
     use_route(set_switch, route)
-    if not may_be_undecided(route, fixture):
-        check_row_queries(path_of(fixture), NS, sub, sup, entailed)
-        return
-    # Undecided (a warning) is allowed there; a complete answer must be right.
-    if sup is None:
-        answer, warned = quiet(kelmon.is_class_satisfiable, path_of(fixture), NS + sub)
-        assert warned or answer is not entailed
-    else:
-        answer, warned = quiet(kelmon.is_subclass_of, path_of(fixture), NS + sub, NS + sup)
-        assert warned or answer is entailed
+    check_row_queries(path_of(fixture), NS, sub, sup, entailed)
 
 
 # Consistency of the assertions runs the hypertableau unless told otherwise as well.
 @pytest.mark.parametrize(
     "route", [{}, {"KELMON_HYPERTABLEAU": "0", "KELMON_WEDGE_CONSISTENCY": "0"}], ids=["default", "tableau"]
 )
-@pytest.mark.parametrize("fixture", ["transitive_past_blocked"] + [f"chain_past_blocked_{n}" for n in CHAIN_FIXTURES])
+@pytest.mark.parametrize(
+    "fixture", ["transitive_past_blocked"] + [f"chain_past_blocked_{n}" for n in CHAIN_FIXTURES + ["domain"]]
+)
 def test_an_individual_of_b_makes_the_ontology_inconsistent(set_switch, tmp_path, route, fixture):
     use_route(set_switch, route)
     path = with_axioms(path_of(fixture), "ClassAssertion(:B :b)", tmp_path)
-    if may_be_undecided(route, fixture):
-        answer, warned = quiet(kelmon.is_consistent, path)
-        assert warned or answer is False
-        return
     assert kelmon.is_consistent(path) is False
 
 
@@ -134,3 +117,12 @@ def test_b_is_unsatisfiable_whether_closure_edges_stay_or_go(set_switch, fixture
     assert c.complete
     assert NS + "B" in c.unsatisfiable
     assert NS + "G" not in c.unsatisfiable
+
+
+# Where the inclusions are not regular no automaton carries the universal, and
+# a graph with a blocked node proves nothing: undecided, never satisfiable.
+@pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])
+def test_non_regular_chains_leave_b_undecided_or_unsatisfiable(set_switch, route):
+    use_route(set_switch, route)
+    answer, warned = quiet(kelmon.is_class_satisfiable, path_of("chain_past_blocked_nonregular"), NS + "B")
+    assert answer is False or warned

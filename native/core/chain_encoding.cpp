@@ -3,228 +3,18 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
 #include "core/one_edge_clause.h"
-#include "core/role_hierarchy.h"
-#include "core/transitive_encoding.h"
+#include "core/role_automata.h"
 
 namespace kelmon {
 
-namespace {
-
-// a ∘ b ⊑ sup over directed roles; a transitive t is t ∘ t ⊑ t.
-struct Inclusion {
-  Role a;
-  Role b;
-  Role sup;
-};
-
-// A nondeterministic automaton over directed roles; state 0 starts, state 1
-// ends, an absent label is an empty move.
-struct Automaton {
-  struct Move {
-    std::uint32_t from;
-    std::optional<Role> label;
-    std::uint32_t to;
-  };
-  std::uint32_t states = 2;
-  std::vector<Move> moves;
-
-  // A's states after ours, entered from p by an empty move and left to q.
-  void embed(const Automaton& a, std::uint32_t p, std::uint32_t q) {
-    const std::uint32_t base = states;
-    states += a.states;
-    for (const Move& m : a.moves) moves.push_back({m.from + base, m.label, m.to + base});
-    moves.push_back({p, std::nullopt, base});
-    moves.push_back({base + 1, std::nullopt, q});
-  }
-};
-
-// The automaton without empty moves, pruned to the states the start reaches.
-struct Steps {
-  struct Step {
-    std::uint32_t from;
-    Role label;
-    std::uint32_t to;
-  };
-  std::uint32_t states = 0;
-  std::vector<Step> steps;
-  std::vector<bool> final;
-};
-
-// Beyond this many states an automaton is given up (left as chain clauses).
-constexpr std::uint32_t kMaxStates = 4096;
-
-class ChainAutomata {
- public:
-  explicit ChainAutomata(const InternalOntology& ontology) : hierarchy_(build_directed_role_hierarchy(ontology)) {
-    const std::size_t role_count = ontology.vocabulary.roles.size();
-    auto add = [&](Role a, Role b, Role sup, bool chain) {
-      if (a.id.v >= role_count || b.id.v >= role_count || sup.id.v >= role_count) return;
-      inclusions_.push_back({a, b, sup});
-      inclusions_.push_back({inverse_role(b), inverse_role(a), inverse_role(sup)});
-      if (chain) {
-        chain_sups_.push_back(sup);
-        chain_sups_.push_back(inverse_role(sup));
-      }
-    };
-    for (const Axiom& axiom : ontology.axioms) {
-      if (const auto* t = std::get_if<TransitiveRole>(&axiom)) add(t->role, t->role, t->role, false);
-      const auto* s = std::get_if<SubObjectPropertyOf>(&axiom);
-      const Chain* chain = s != nullptr ? std::get_if<Chain>(&s->sub) : nullptr;
-      if (chain == nullptr || chain->roles.size() != 2) continue;
-      // A role below both links is made transitive by the chain: the transitive encoding carries it.
-      add(chain->roles[0], chain->roles[1], s->sup, !(below(s->sup, chain->roles[0]) && below(s->sup, chain->roles[1])));
-    }
-  }
-
-  bool any_chain() const { return !chain_sups_.empty(); }
-
-  // sub ⊑* sup.
-  bool below(Role sub, Role sup) const {
-    if (sub.id.v >= hierarchy_.role_count() || sup.id.v >= hierarchy_.role_count()) return sub == sup;
-    return hierarchy_.is_below(sub, sup);
-  }
-  bool same(Role a, Role b) const { return below(a, b) && below(b, a); }
-
-  // A chain (not a transitivity) implies a role at or below r.
-  bool chain_below(Role r) const {
-    return std::any_of(chain_sups_.begin(), chain_sups_.end(), [&](Role c) { return below(c, r); });
-  }
-
-  // The steps of A_r; nothing when the inclusions are not regular there.
-  const std::optional<Steps>& steps(Role r) {
-    auto [it, fresh] = steps_.try_emplace(directed_key(r));
-    if (!fresh) return it->second;
-    std::vector<std::uint32_t> building;
-    std::optional<Automaton> a = automaton(r, building);
-    if (a) it->second = without_empty_moves(*a);
-    return it->second;
-  }
-
- private:
-  bool complex(Role r) const {
-    return std::any_of(inclusions_.begin(), inclusions_.end(), [&](const Inclusion& i) { return below(i.sup, r); });
-  }
-
-  // A_r: i -r-> f for the edges that match r, each complex role below r (not
-  // as great as r) embedded between i and f, and per inclusion with a super
-  // role as great as r: r ∘ r gives f → i, r ∘ s gives f -s-> f, s ∘ r gives
-  // i -s-> i, s1 ∘ s2 gives i -s1-> m -s2-> f; a complex s is its automaton.
-  std::optional<Automaton> automaton(Role r, std::vector<std::uint32_t>& building) {
-    const std::uint32_t key = directed_key(r);
-    if (std::find(building.begin(), building.end(), key) != building.end()) return std::nullopt;
-    building.push_back(key);
-    Automaton out;
-    bool ok = true;
-    auto piece = [&](Role s, std::uint32_t p, std::uint32_t q) {
-      if (!ok) return;
-      if (!complex(s) || same(s, r)) {
-        out.moves.push_back({p, s, q});
-        return;
-      }
-      std::optional<Automaton> inner = automaton(s, building);
-      if (!inner || out.states + inner->states > kMaxStates) {
-        ok = false;
-        return;
-      }
-      out.embed(*inner, p, q);
-    };
-    out.moves.push_back({0, r, 1});
-    // The greatest complex roles strictly below r: a smaller one's words are a greater one's.
-    std::vector<Role> under;
-    for (const Inclusion& i : inclusions_)
-      if (below(i.sup, r) && !same(i.sup, r)) under.push_back(i.sup);
-    std::sort(under.begin(), under.end());
-    under.erase(std::unique(under.begin(), under.end()), under.end());
-    for (Role s : under) {
-      const bool dominated = std::any_of(under.begin(), under.end(), [&](Role u) {
-        if (u == s || !below(s, u) || same(u, r)) return false;
-        return !below(u, s) || u < s;
-      });
-      if (!dominated) piece(s, 0, 1);
-    }
-    for (const Inclusion& i : inclusions_) {
-      if (!same(i.sup, r)) continue;
-      const bool left = same(i.a, r);
-      const bool right = same(i.b, r);
-      if (left && right) {
-        out.moves.push_back({1, std::nullopt, 0});
-      } else if (left) {
-        piece(i.b, 1, 1);
-      } else if (right) {
-        piece(i.a, 0, 0);
-      } else {
-        const std::uint32_t m = out.states++;
-        piece(i.a, 0, m);
-        piece(i.b, m, 1);
-      }
-    }
-    building.pop_back();
-    if (!ok) return std::nullopt;
-    return out;
-  }
-
-  static Steps without_empty_moves(const Automaton& a) {
-    std::vector<std::vector<std::uint32_t>> empty(a.states);
-    for (const auto& m : a.moves)
-      if (!m.label) empty[m.from].push_back(m.to);
-    // closure[p]: the states p reaches by empty moves, p included.
-    std::vector<std::vector<std::uint32_t>> closure(a.states);
-    for (std::uint32_t p = 0; p < a.states; ++p) {
-      std::vector<bool> seen(a.states, false);
-      std::vector<std::uint32_t> stack{p};
-      seen[p] = true;
-      while (!stack.empty()) {
-        const std::uint32_t q = stack.back();
-        stack.pop_back();
-        closure[p].push_back(q);
-        for (std::uint32_t n : empty[q])
-          if (!seen[n]) seen[n] = true, stack.push_back(n);
-      }
-    }
-    std::vector<std::vector<std::pair<Role, std::uint32_t>>> labelled(a.states);
-    for (const auto& m : a.moves)
-      if (m.label) labelled[m.from].emplace_back(*m.label, m.to);
-    // Renumbered in the order the start reaches them, the start first.
-    std::vector<std::int64_t> number(a.states, -1);
-    std::vector<std::uint32_t> order{0};
-    number[0] = 0;
-    std::set<std::tuple<std::uint32_t, Role, std::uint32_t>> steps;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      const std::uint32_t p = order[k];
-      for (std::uint32_t c : closure[p])
-        for (const auto& [label, to] : labelled[c]) {
-          if (number[to] < 0) {
-            number[to] = static_cast<std::int64_t>(order.size());
-            order.push_back(to);
-          }
-          steps.insert({static_cast<std::uint32_t>(number[p]), label, static_cast<std::uint32_t>(number[to])});
-        }
-    }
-    Steps out;
-    out.states = static_cast<std::uint32_t>(order.size());
-    out.final.assign(out.states, false);
-    for (std::size_t k = 0; k < order.size(); ++k)
-      out.final[k] = std::find(closure[order[k]].begin(), closure[order[k]].end(), 1u) != closure[order[k]].end();
-    for (const auto& [from, label, to] : steps) out.steps.push_back({from, label, to});
-    return out;
-  }
-
-  RoleHierarchy hierarchy_;
-  std::vector<Inclusion> inclusions_;
-  std::vector<Role> chain_sups_;
-  std::map<std::uint32_t, std::optional<Steps>> steps_;
-};
-
-}  // namespace
-
 bool encode_role_chains(Clausifier& cl, const InternalOntology& ontology) {
-  ChainAutomata automata(ontology);
+  const RoleAutomata automata(ontology);
   if (!automata.any_chain()) return false;
+  std::map<std::uint32_t, std::optional<RoleAutomaton>> by_role;
   // One class per state, source side and role, shared by every clause that
   // starts from the same classes; nullopt for the start, which Src stands for.
   std::map<std::vector<std::uint32_t>, std::vector<std::optional<std::uint32_t>>> state_classes;
@@ -233,7 +23,9 @@ bool encode_role_chains(Clausifier& cl, const InternalOntology& ontology) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::optional<OneEdge> e = one_edge(cl.clauses[i]);
     if (!e || !automata.chain_below(e->role)) continue;
-    const std::optional<Steps>& steps = automata.steps(e->role);
+    auto [at, missing] = by_role.try_emplace(directed_key(e->role));
+    if (missing) at->second = automata.automaton(e->role);
+    const std::optional<RoleAutomaton>& steps = at->second;
     if (!steps) {
       // A model may then miss what the clause gives past a blocked node.
       cl.skips.record("role-chain-automaton");
@@ -258,9 +50,9 @@ bool encode_role_chains(Clausifier& cl, const InternalOntology& ontology) {
       // The start needs a class of its own only when a step returns to it
       // and the source side is not every node.
       const bool start_reentered = std::any_of(steps->steps.begin(), steps->steps.end(),
-                                               [](const Steps::Step& s) { return s.to == 0; });
+                                               [](const RoleAutomaton::Step& s) { return s.to == 0; });
       if (start_reentered && !source.empty()) q[0] = cl.fresh_class();
-      for (const Steps::Step& s : steps->steps) {
+      for (const RoleAutomaton::Step& s : steps->steps) {
         if (s.to == 0 && !q[0]) continue;
         const ClauseAtom edge = role_atom(e->s, e->t, cl.canonical_role(s.label));
         const ClauseAtom into = concept_atom(*q[s.to], e->t);

@@ -202,6 +202,8 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology&& ir, const 
   // with its own label, not a larger one.
   r->inverse_roles = r->inverse_roles || std::any_of(r->absorbed.all_records.begin(), r->absorbed.all_records.end(),
                                                      [](const RoleRule& rule) { return rule.guard() && rule.role.inverse; });
+  r->chain_automata = completion::ChainAutomata::create(ir, r->absorbed);
+  r->inverse_roles = r->inverse_roles || (r->chain_automata && r->chain_automata->walks_up());
   ir.concepts.intern(Bottom{});
   r->complement_pairs = collect_complement_pairs(ir.concepts);
   r->abox = collect_abox_facts(ir);

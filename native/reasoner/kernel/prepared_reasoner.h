@@ -26,6 +26,7 @@
 #include "reasoner/kernel/role_tables.h"
 #include "reasoner/kernel/snapshot_capture.h"
 #include "saturation/saturation.h"
+#include "tableau/completion/chain_automata.h"
 
 namespace kelmon::reasoner {
 
@@ -81,6 +82,8 @@ struct PreparedReasoner {
   RoleHierarchy role_hierarchy;
   std::vector<RolePair> inverse_pairs;
   std::vector<RoleChainEntry> role_chains;
+  // Null when no chain other than transitivity is declared.
+  std::unique_ptr<const completion::ChainAutomata> chain_automata;
   std::vector<RoleId> asymmetric_roles;
   std::vector<DisjointRolePair> disjoint_role_pairs;
   // (concept, its negation normal form complement), ascending by concept.

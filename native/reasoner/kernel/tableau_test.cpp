@@ -35,6 +35,7 @@ struct NegativeLabel {
 void copy_role_data(const PreparedReasoner& r, TableauContext& ctx) {
   for (auto [a, b] : r.inverse_pairs) ctx.add_inverse_pair(a, b);
   for (const RoleChainEntry& c : r.role_chains) ctx.role_chains.push_back({c.first, c.second, c.sup});
+  ctx.chain_automata = r.chain_automata.get();
   for (RoleId role : r.asymmetric_roles)
     if (std::find(ctx.asymmetric_roles.begin(), ctx.asymmetric_roles.end(), role) == ctx.asymmetric_roles.end())
       ctx.asymmetric_roles.push_back(role);

@@ -19,6 +19,8 @@
 #include "core/concept_pool.h"
 #include "core/data/dkey_value.h"
 #include "core/role_hierarchy.h"
+#include "tableau/completion/chain_automata.h"
+#include "tableau/completion/chain_states.h"
 #include "tableau/completion/completion_options.h"
 #include "tableau/completion/dep_set.h"
 #include "tableau/completion/graph.h"
@@ -53,6 +55,10 @@ class TableauContext {
 
   std::vector<std::pair<RoleId, RoleId>> inverse_pairs;
   std::vector<RoleChain> role_chains;
+  // Universals over roles a chain lies below walk these automata
+  // (chain_state_rules.cpp); null: none to walk.
+  const ChainAutomata* chain_automata = nullptr;
+  ChainStates chain_states;
   std::vector<RoleId> asymmetric_roles;
   // The first of each pair is named; the second may be an inverse.
   std::vector<std::pair<Role, Role>> disjoint_role_pairs;

@@ -16,6 +16,7 @@ bool apply_unfold_rule(TableauContext& ctx, NodeId x);
 bool apply_nominal_unfold_rule(TableauContext& ctx, NodeId x);
 bool apply_all_rule(TableauContext& ctx, NodeId x);
 bool apply_absorbed_all_rule(TableauContext& ctx, NodeId x);
+bool apply_chain_state_rule(TableauContext& ctx, NodeId x);
 bool apply_role_chain_rule(TableauContext& ctx, NodeId x);
 bool apply_self_rule(TableauContext& ctx, NodeId x);
 bool apply_role_disjointness_rule(TableauContext& ctx, NodeId x);
@@ -47,6 +48,9 @@ void for_each_neighbour(const TableauContext& ctx, NodeId x, Role r, F f) {
     if (ctx.role_matches(1, n.in_edges[i].role, r.inverse, r.id)) f(n.in_edges[i].node, n.in_edge_deps[i]);
   }
 }
+// The role's chain automaton entry, through the test's own table; null
+// without chain automata.
+const ChainAutomata::Entry* chain_entry(TableauContext& ctx, Role r);
 bool loop_role_matches(const TableauContext& ctx, const std::vector<RoleId>& loop_roles, Role r);
 
 // An at-most label that several merges could satisfy: the search chooses among

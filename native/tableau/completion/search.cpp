@@ -40,8 +40,8 @@ std::uint64_t node_limit(const TableauContext& ctx) {
 using NodeRule = bool (*)(TableauContext&, NodeId);
 constexpr NodeRule kCheckedRules[] = {
     apply_global_rule,         apply_and_rule,         apply_unfold_rule,       apply_nominal_unfold_rule,
-    apply_all_rule,            apply_absorbed_all_rule, apply_role_chain_rule,  apply_self_rule,
-    apply_role_disjointness_rule, apply_some_rule,
+    apply_all_rule,            apply_absorbed_all_rule, apply_chain_state_rule, apply_role_chain_rule,
+    apply_self_rule,           apply_role_disjointness_rule, apply_some_rule,
 };
 constexpr NodeRule kFinalRules[] = {apply_min_rule, apply_max_rule, apply_nominal_merge_rule};
 
@@ -525,11 +525,13 @@ SearchOutcome branch(TableauContext& ctx, std::uint64_t depth, NodeId node, cons
 namespace {
 
 // A chain other than transitivity stores edges that reach past a blocked
-// node into the copy of its blocker's subtree it stands for, and nothing in
-// the labels carries along those paths what a universal over a role above
-// the chain gives (transitive roles carry ∀T.C, see role_rules.cpp). A
-// complete graph with a blocked node and such a universal then says nothing.
-bool chain_edges_past_blocked(const TableauContext& ctx) {
+// node into the copy of its blocker's subtree it stands for; a universal over
+// a role above the chain is carried along those paths by its automaton's
+// states (chain_state_rules.cpp). One whose role has no automaton (the
+// inclusions are not regular there, or the test has none) is carried by
+// nothing: a complete graph with a blocked node and such a universal then
+// says nothing.
+bool chain_edges_past_blocked(TableauContext& ctx) {
   std::vector<Role> implied;
   // A chain whose role lies below both its links is transitivity, which ∀⁺ carries.
   for (const RoleChain& c : ctx.role_chains)
@@ -541,16 +543,20 @@ bool chain_edges_past_blocked(const TableauContext& ctx) {
   for (NodeId n = 0; n < ctx.graph.size() && !blocked; ++n) blocked = ctx.directly_blocked(n);
   if (!blocked) return false;
   // Read either way: a universal over r⁻ walks the same edges backwards.
-  const auto reads_chain = [&](Role r) {
-    return std::any_of(implied.begin(), implied.end(),
-                       [&](Role c) { return ctx.role_matches(0, c.id, r.inverse, r.id) || ctx.role_matches(1, c.id, r.inverse, r.id); });
+  const auto uncarried = [&](Role r) {
+    const bool reads = std::any_of(implied.begin(), implied.end(), [&](Role c) {
+      return ctx.role_matches(0, c.id, r.inverse, r.id) || ctx.role_matches(1, c.id, r.inverse, r.id);
+    });
+    if (!reads) return false;
+    const ChainAutomata::Entry* e = chain_entry(ctx, r);
+    return e == nullptr || !e->chained || !e->automaton;
   };
   if (ctx.absorbed != nullptr)
     for (const RoleRule& record : ctx.absorbed->all_records)
-      if (reads_chain(record.role)) return true;
+      if (uncarried(record.role)) return true;
   for (NodeId n = 0; n < ctx.graph.size(); ++n)
     for (const ConceptId label : ctx.node(n).labels)
-      if (const All* a = std::get_if<All>(&ctx.concept_of(label)); a != nullptr && reads_chain(a->role)) return true;
+      if (const All* a = std::get_if<All>(&ctx.concept_of(label)); a != nullptr && uncarried(a->role)) return true;
   return false;
 }
 
