@@ -45,6 +45,11 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
   merged_any_ = true;
   set_parent(f, e);
   ++graph_version;
+  if (!nodes[f].apart.empty()) {
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> apart = nodes[f].apart;
+    auto& survivor = nodes.mut(e).apart;
+    survivor.insert(survivor.end(), apart.begin(), apart.end());
+  }
   if (!mask.empty()) {
     HyperNode& en = nodes.mut(e);
     en.node_deps |= mask;
@@ -137,23 +142,28 @@ bool HyperEngine::has_own_subtree(std::uint32_t f) const {
          std::any_of(n.in_edges.begin(), n.in_edges.end(), child);
 }
 
+void HyperEngine::make_apart(std::span<const std::uint32_t> made) {
+  if (made.size() < 2) return;
+  const std::uint32_t expansion = apart_expansions++;
+  for (std::uint32_t z : made) nodes.mut(z).apart.emplace_back(expansion, z);
+}
+
 bool HyperEngine::is_distinct(std::uint32_t x, std::uint32_t y) const {
   const std::uint32_t e = find(x), f = find(y);
   if (e == f) return false;
-  for (const auto& [p, q] : distinct_pairs) {
-    const std::uint32_t a = find(p), b = find(q);
-    if ((a == e && b == f) || (a == f && b == e)) return true;
-  }
+  for (const auto& [g, p] : nodes[e].apart)
+    for (const auto& [h, q] : nodes[f].apart)
+      if (g == h) return true;
   return false;
 }
 
 LevelMask HyperEngine::distinct_deps(std::uint32_t x, std::uint32_t y) const {
   const std::uint32_t e = find(x), f = find(y);
   LevelMask m;
-  for (const auto& [p, q] : distinct_pairs) {
-    const std::uint32_t a = find(p), b = find(q);
-    if ((a == e && b == f) || (a == f && b == e)) m |= nodes[p].node_deps | nodes[q].node_deps;
-  }
+  if (e == f) return m;
+  for (const auto& [g, p] : nodes[e].apart)
+    for (const auto& [h, q] : nodes[f].apart)
+      if (g == h) m |= nodes[p].node_deps | nodes[q].node_deps;
   return m;
 }
 
