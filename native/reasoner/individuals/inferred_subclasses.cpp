@@ -12,7 +12,8 @@ namespace kelmon::reasoner {
 
 Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::LoadedOntology& loaded,
                                                                      const Options& options,
-                                                                     const ClassifyOptions& classify) {
+                                                                     const ClassifyOptions& classify,
+                                                                     ListNotes* notes) {
   init_global_pool();
   std::optional<Classification> classification;
   {
@@ -21,6 +22,9 @@ Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::L
     if (!classified) return std::unexpected(std::move(classified.error()));
     classification.emplace(std::move(*classified));
   }
+  const ClassifyStats& stats = classification->stats_ref();
+  if (stats.inconsistent != 0) return std::unexpected(Inconsistent{});
+  if (notes != nullptr) *notes = {.dropped = !stats.dropped_axioms.empty(), .bound = stats.timed_out_pairs != 0};
   return inferred_subclass_pairs(*classification);
 }
 
