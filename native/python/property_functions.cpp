@@ -47,22 +47,14 @@ PyObject* impl_data_property_hierarchy(PyObject*, PyObject* const* args, Py_ssiz
 
 PyObject* impl_materialize_inferred_subobjectproperty_axioms_flagged(PyObject*, PyObject* const* args,
                                                                      Py_ssize_t nargs, PyObject* kwnames) {
-  auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options,
-                    reasoner::ListNotes* notes) {
-    return reasoner::inferred_subobjectproperty_pairs(loaded, options, notes);
-  };
-  return run_noted_on_path("materialize_inferred_subobjectproperty_axioms", produce, to_py_pair_list, args, nargs,
-                           kwnames);
+  return run_noted_on_path("materialize_inferred_subobjectproperty_axioms", reasoner::inferred_subobjectproperty_pairs,
+                           to_py_pair_list, args, nargs, kwnames);
 }
 
 PyObject* impl_materialize_inferred_subdataproperty_axioms_flagged(PyObject*, PyObject* const* args,
                                                                    Py_ssize_t nargs, PyObject* kwnames) {
-  auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options,
-                    reasoner::ListNotes* notes) {
-    return reasoner::inferred_subdataproperty_pairs(loaded, options, notes);
-  };
-  return run_noted_on_path("materialize_inferred_subdataproperty_axioms", produce, to_py_pair_list, args, nargs,
-                           kwnames);
+  return run_noted_on_path("materialize_inferred_subdataproperty_axioms", reasoner::inferred_subdataproperty_pairs,
+                           to_py_pair_list, args, nargs, kwnames);
 }
 
 PyObject* impl_disjoint_object_properties(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {

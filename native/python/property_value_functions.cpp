@@ -10,21 +10,18 @@ namespace kelmon::py {
 namespace {
 
 PyObject* data_values(const char* function, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options,
-                    reasoner::ListNotes* notes) {
-    return reasoner::inferred_data_property_assertions(loaded, options, notes);
-  };
-  return run_noted_on_path(function, produce, to_py_data_value_list, args, nargs, kwnames);
+  return run_noted_on_path(function, reasoner::inferred_data_property_assertions, to_py_data_value_list, args, nargs,
+                           kwnames);
 }
 
 }  // namespace
 
 PyObject* impl_materialize_inferred_property_assertions_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs,
                                                                 PyObject* kwnames) {
-  auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options,
-                    reasoner::ListNotes* notes) {
-    return reasoner::inferred_object_property_assertions(loaded, options, notes);
-  };
+  // The overload over the loaded document.
+  Result<std::vector<reasoner::PropertyTriple>> (*produce)(const owl::LoadedOntology&, const reasoner::Options&,
+                                                           reasoner::ListNotes*) =
+      reasoner::inferred_object_property_assertions;
   return run_noted_on_path("materialize_inferred_property_assertions", produce, to_py_triple_list, args, nargs,
                            kwnames);
 }
