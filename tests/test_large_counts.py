@@ -29,7 +29,7 @@ TBOX_ROWS = [
     ("ObjectFunctional", False),
 ]
 # The same counts one hundred times over, past what the engines build node by node.
-HUGE_ROWS = [("ObjectMin", True), ("ObjectTooMany", False)]
+HUGE_ROWS = [("ObjectMin", True), ("ObjectTooMany", False), ("ObjectFunctional", False)]
 
 
 def path_of(name):

@@ -329,11 +329,22 @@ LevelMask HyperEngine::card_clash_deps(std::uint32_t x, const std::vector<std::u
   // node_deps of its ends (merges carry the merged node's deps along), and
   // those of r and of every successor are in the mask.
   // Successors kept apart by an at-least expansion count as distinct
-  // because of it: its deps join the mask.
+  // because of it: its deps join the mask. Read per expansion, not per pair
+  // (thousands of successors): the nodes of every expansion that two of the
+  // successors' classes hold, even where their labels alone keep them apart
+  // (more deps than needed only backjump less far).
   LevelMask m = local_card_mask(r, s);
-  for (std::size_t i = 0; i < s.size(); ++i)
-    for (std::size_t j = i + 1; j < s.size(); ++j)
-      if (is_distinct(s[i], s[j]) && !labels_disjoint(s[i], s[j])) m |= distinct_deps(s[i], s[j]);
+  tsl::robin_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> seen;  // expansion → (first class, classes)
+  for (std::uint32_t t : s) {
+    const std::uint32_t c = find(t);
+    for (const auto& [g, p] : nodes[c].apart) {
+      auto [it, fresh] = seen.try_emplace(g, c, 1);
+      if (!fresh && it->second.first != c) ++it.value().second;
+    }
+  }
+  for (std::uint32_t t : s)
+    for (const auto& [g, p] : nodes[find(t)].apart)
+      if (seen.at(g).second >= 2) m |= nodes[p].node_deps;
   return m;
 }
 
