@@ -19,23 +19,34 @@ PyObject* impl_materialize_inferred_subclass_axioms_flagged(PyObject*, PyObject*
   return run_noted_on_path("materialize_inferred_subclass_axioms", produce, to_py_pair_list, args, nargs, kwnames);
 }
 
+namespace {
+
+// The two lists read off a realization: the producer takes the call's options part by part.
+template <class T, class Build>
+PyObject* realized_list(const char* function,
+                        Result<std::vector<T>> (*producer)(const owl::LoadedOntology&, const reasoner::Options&,
+                                                           const reasoner::ClassifyOptions&,
+                                                           const reasoner::ServiceOptions&, reasoner::ListNotes*),
+                        Build build, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  auto produce = [producer](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options,
+                            reasoner::ListNotes* notes) {
+    return producer(loaded, options, options.classify, options.services, notes);
+  };
+  return run_noted_on_path(function, produce, build, args, nargs, kwnames);
+}
+
+}  // namespace
+
 PyObject* impl_materialize_inferred_class_assertions_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs,
                                                              PyObject* kwnames) {
-  auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options,
-                    reasoner::ListNotes* notes) {
-    return reasoner::materialize_inferred_class_assertions(loaded, options, options.classify, options.services, notes);
-  };
-  return run_noted_on_path("materialize_inferred_class_assertions", produce, to_py_pair_list, args, nargs, kwnames);
+  return realized_list("materialize_inferred_class_assertions", reasoner::materialize_inferred_class_assertions,
+                       to_py_pair_list, args, nargs, kwnames);
 }
 
 PyObject* impl_materialize_existential_successors_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs,
                                                           PyObject* kwnames) {
-  auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options,
-                    reasoner::ListNotes* notes) {
-    return reasoner::materialize_existential_successors(loaded, options, options.classify, options.services, notes);
-  };
-  return run_noted_on_path("materialize_existential_successors", produce, to_py_successor_list, args, nargs,
-                           kwnames);
+  return realized_list("materialize_existential_successors", reasoner::materialize_existential_successors,
+                       to_py_successor_list, args, nargs, kwnames);
 }
 
 }  // namespace kelmon::py
