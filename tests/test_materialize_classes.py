@@ -1,10 +1,13 @@
 """materialize_inferred_subclass_axioms, materialize_inferred_class_assertions and
 materialize_existential_successors over small documents: exact lists in their order."""
 
+import os
+
 import pytest
 
 import kelmon
 import kelmon._native as native
+from answer_checks import quiet
 
 X = "http://x/"
 THING = "http://www.w3.org/2002/07/owl#Thing"
@@ -118,30 +121,48 @@ def test_materialize_existential_successors(write_document, set_switch, route, b
 
 
 INCONSISTENT = "ontology is inconsistent; every assertion is trivially entailed"
-# (document, the functions that raise the inconsistency error)
+# Every materialization (and the data values) refuses an inconsistent document, where
+# every pair would be entailed: an empty or partial list would read as an answer.
+ALL_LISTS = ["materialize_inferred_subclass_axioms", "materialize_inferred_class_assertions",
+             "materialize_existential_successors", "materialize_inferred_property_assertions",
+             "materialize_inferred_data_property_assertions", "materialize_inferred_subobjectproperty_axioms",
+             "materialize_inferred_subdataproperty_axioms", "data_property_values"]
 INCONSISTENT_CASES = [
     ("unsatisfiable-type-with-existential",
-     "SubClassOf(:A owl:Nothing) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) ClassAssertion(:A :a)",
-     ["materialize_inferred_class_assertions", "materialize_existential_successors",
-      "materialize_inferred_subclass_axioms"]),
-    ("disjoint-asserted-types", "DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)",
-     ["materialize_inferred_class_assertions", "materialize_existential_successors",
-      "materialize_inferred_subclass_axioms"]),
-    ("thing-below-nothing", "SubClassOf(owl:Thing owl:Nothing) Declaration(NamedIndividual(:a))",
-     ["materialize_inferred_class_assertions", "materialize_inferred_subclass_axioms"]),
+     "SubClassOf(:A owl:Nothing) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) ClassAssertion(:A :a)"),
+    ("disjoint-asserted-types", "DisjointClasses(:A :B) ClassAssertion(:A :a) ClassAssertion(:B :a)"),
+    ("thing-below-nothing", "SubClassOf(owl:Thing owl:Nothing) Declaration(NamedIndividual(:a))"),
+    # No asserted fact clashes: only the case split over the union does.
+    ("clash-through-a-case-split", "ClassAssertion(ObjectUnionOf(:A :B) :a) DisjointClasses(:A :C)"
+     "DisjointClasses(:B :C) ClassAssertion(:C :a) SubClassOf(:D :E)"),
 ]
 
 
-@pytest.mark.parametrize("body,raising", [c[1:] for c in INCONSISTENT_CASES], ids=[c[0] for c in INCONSISTENT_CASES])
-@pytest.mark.parametrize("function", ["materialize_inferred_class_assertions", "materialize_existential_successors",
-                                      "materialize_inferred_subclass_axioms"])
+@pytest.mark.parametrize("body", [c[1] for c in INCONSISTENT_CASES], ids=[c[0] for c in INCONSISTENT_CASES])
+@pytest.mark.parametrize("function", ALL_LISTS)
 @ROUTES
-def test_a_known_inconsistency_raises(write_document, set_switch, route, function, body, raising):
+def test_a_known_inconsistency_raises(write_document, set_switch, route, function, body):
     set_switch("KELMON_REALIZE_SATURATION", route)
-    path = write_document(body)
-    if function not in raising:
-        getattr(native, function)(path)
-        return
     with pytest.raises(kelmon.KelmonError) as raised:
-        getattr(native, function)(path)
+        getattr(native, function)(write_document(body))
     assert str(raised.value) == INCONSISTENT
+
+
+MATERIALIZE = os.path.join(os.path.dirname(__file__), "data", "materialize")
+
+
+# A dropped axiom may entail more entries: each list says so, as the other services
+# do; the same document without it gives the same lists without a word.
+@pytest.mark.parametrize("function", ALL_LISTS)
+def test_dropped_axioms_are_reported_by_every_list(function):
+    dropped = os.path.join(MATERIALIZE, "dropped.ofn")
+    kept = os.path.join(MATERIALIZE, "kept.ofn")
+    answer, reasons = getattr(native, f"_{function}_flagged")(dropped)
+    assert reasons == ("dropped",)
+    assert answer and answer == getattr(native, function)(dropped)
+    assert getattr(native, f"_{function}_flagged")(kept) == (answer, ())
+    got, warned = quiet(getattr(kelmon, function), dropped)
+    assert got == answer
+    assert warned == [f"kelmon.{function}: conversion dropped axioms (see dropped_axioms) that the answer does not "
+                      "account for"]
+    assert quiet(getattr(kelmon, function), kept) == (answer, [])

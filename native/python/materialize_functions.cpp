@@ -1,57 +1,52 @@
 // The materialization of class facts: entailed subclass pairs, class
-// assertions and existential successors of named individuals.
+// assertions and existential successors of named individuals, each with the
+// reasons its list may miss entries.
 #include "python/builders.h"
-#include "python/errors.h"
 #include "python/implementations.h"
-#include "python/loading.h"
+#include "python/path_call.h"
 #include "reasoner/call_options.h"
 #include "reasoner/individuals/class_assertions.h"
 #include "reasoner/individuals/inferred_subclasses.h"
-#include "reasoner/kernel/options.h"
 
 namespace kelmon::py {
 
+PyObject* impl_materialize_inferred_subclass_axioms_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs,
+                                                            PyObject* kwnames) {
+  auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options,
+                    reasoner::ListNotes* notes) {
+    return reasoner::materialize_inferred_subclass_axioms(loaded, options, options.classify, notes);
+  };
+  return run_noted_on_path("materialize_inferred_subclass_axioms", produce, to_py_pair_list, args, nargs, kwnames);
+}
+
 namespace {
 
-// Reads the call's options, binds `path`, loads the document, produces the
-// list and builds it; the loaded document is dropped before the Python values
-// are made.
-template <class Produce, class Build>
-PyObject* materialize(const char* function, Produce produce, Build build, PyObject* const* args, Py_ssize_t nargs,
-                      PyObject* kwnames) {
-  const reasoner::CallOptions options = reasoner::read_call_options();
-  auto loaded = bind_path_and_load(function, args, nargs, kwnames);
-  if (!loaded) return nullptr;
-  auto items = produce(*loaded, options);
-  loaded.reset();
-  if (!items) return reasoner_error_to_py(std::move(items.error()));
-  return build(std::move(*items));
+// The two lists read off a realization: the producer takes the call's options part by part.
+template <class T, class Build>
+PyObject* realized_list(const char* function,
+                        Result<std::vector<T>> (*producer)(const owl::LoadedOntology&, const reasoner::Options&,
+                                                           const reasoner::ClassifyOptions&,
+                                                           const reasoner::ServiceOptions&, reasoner::ListNotes*),
+                        Build build, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  auto produce = [producer](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options,
+                            reasoner::ListNotes* notes) {
+    return producer(loaded, options, options.classify, options.services, notes);
+  };
+  return run_noted_on_path(function, produce, build, args, nargs, kwnames);
 }
 
 }  // namespace
 
-PyObject* impl_materialize_inferred_subclass_axioms(PyObject*, PyObject* const* args, Py_ssize_t nargs,
-                                                    PyObject* kwnames) {
-  auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options) {
-    return reasoner::materialize_inferred_subclass_axioms(loaded, options, options.classify);
-  };
-  return materialize("materialize_inferred_subclass_axioms", produce, to_py_pair_list, args, nargs, kwnames);
+PyObject* impl_materialize_inferred_class_assertions_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs,
+                                                             PyObject* kwnames) {
+  return realized_list("materialize_inferred_class_assertions", reasoner::materialize_inferred_class_assertions,
+                       to_py_pair_list, args, nargs, kwnames);
 }
 
-PyObject* impl_materialize_inferred_class_assertions(PyObject*, PyObject* const* args, Py_ssize_t nargs,
-                                                     PyObject* kwnames) {
-  auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options) {
-    return reasoner::materialize_inferred_class_assertions(loaded, options, options.classify, options.services);
-  };
-  return materialize("materialize_inferred_class_assertions", produce, to_py_pair_list, args, nargs, kwnames);
-}
-
-PyObject* impl_materialize_existential_successors(PyObject*, PyObject* const* args, Py_ssize_t nargs,
-                                                  PyObject* kwnames) {
-  auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options) {
-    return reasoner::materialize_existential_successors(loaded, options, options.classify, options.services);
-  };
-  return materialize("materialize_existential_successors", produce, to_py_successor_list, args, nargs, kwnames);
+PyObject* impl_materialize_existential_successors_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs,
+                                                          PyObject* kwnames) {
+  return realized_list("materialize_existential_successors", reasoner::materialize_existential_successors,
+                       to_py_successor_list, args, nargs, kwnames);
 }
 
 }  // namespace kelmon::py

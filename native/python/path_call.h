@@ -12,11 +12,13 @@
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
 #include "python/binding.h"
+#include "python/builders.h"
 #include "python/errors.h"
 #include "python/loading.h"
 #include "python/py.h"
 #include "reasoner/call_options.h"
 #include "reasoner/entailed_pairs/pair_services.h"
+#include "reasoner/kernel/list_notes.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::py {
@@ -39,6 +41,23 @@ std::optional<T> run_on_path(const char* function, PathProducer<T> producer, PyO
     return std::nullopt;
   }
   return std::move(*answer);
+}
+
+// Reads the call's options, binds `path`, loads the document, and runs
+// `produce`(document, options, notes), which lists the answer and notes why it
+// may miss entries; the document is dropped before the Python values are made
+// with `build`. Returns (answer, reasons), as to_py_with_reasons makes it.
+template <class Produce, class Build>
+PyObject* run_noted_on_path(const char* function, Produce produce, Build build, PyObject* const* args,
+                            Py_ssize_t nargs, PyObject* kwnames) {
+  const reasoner::CallOptions options = reasoner::read_call_options();
+  auto loaded = bind_path_and_load(function, args, nargs, kwnames);
+  if (!loaded) return nullptr;
+  reasoner::ListNotes notes;
+  auto items = produce(*loaded, options, &notes);
+  loaded.reset();
+  if (!items) return reasoner_error_to_py(std::move(items.error()));
+  return to_py_with_reasons(build(std::move(*items)), IncompleteReasons{.bound = notes.bound, .dropped = notes.dropped});
 }
 
 template <class T>

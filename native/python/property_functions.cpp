@@ -27,27 +27,34 @@ PyObject* hierarchy(std::optional<reasoner::PropertyPairs> pairs) {
   return to_py_hierarchy(std::move(h.groups), std::move(h.pairs));
 }
 
+Result<reasoner::PropertyPairs> object_pairs(const owl::LoadedOntology& loaded, const reasoner::Options& options) {
+  return reasoner::inferred_subobjectproperty_pairs(loaded, options);
+}
+
+Result<reasoner::PropertyPairs> data_pairs(const owl::LoadedOntology& loaded, const reasoner::Options& options) {
+  return reasoner::inferred_subdataproperty_pairs(loaded, options);
+}
+
 }  // namespace
 
 PyObject* impl_object_property_hierarchy(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return hierarchy(produce("object_property_hierarchy", reasoner::inferred_subobjectproperty_pairs, args, nargs,
-                           kwnames));
+  return hierarchy(produce("object_property_hierarchy", object_pairs, args, nargs, kwnames));
 }
 
 PyObject* impl_data_property_hierarchy(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return hierarchy(produce("data_property_hierarchy", reasoner::inferred_subdataproperty_pairs, args, nargs, kwnames));
+  return hierarchy(produce("data_property_hierarchy", data_pairs, args, nargs, kwnames));
 }
 
-PyObject* impl_materialize_inferred_subobjectproperty_axioms(PyObject*, PyObject* const* args, Py_ssize_t nargs,
-                                                             PyObject* kwnames) {
-  return pair_list(produce("materialize_inferred_subobjectproperty_axioms",
-                           reasoner::inferred_subobjectproperty_pairs, args, nargs, kwnames));
+PyObject* impl_materialize_inferred_subobjectproperty_axioms_flagged(PyObject*, PyObject* const* args,
+                                                                     Py_ssize_t nargs, PyObject* kwnames) {
+  return run_noted_on_path("materialize_inferred_subobjectproperty_axioms", reasoner::inferred_subobjectproperty_pairs,
+                           to_py_pair_list, args, nargs, kwnames);
 }
 
-PyObject* impl_materialize_inferred_subdataproperty_axioms(PyObject*, PyObject* const* args, Py_ssize_t nargs,
-                                                           PyObject* kwnames) {
-  return pair_list(produce("materialize_inferred_subdataproperty_axioms", reasoner::inferred_subdataproperty_pairs,
-                           args, nargs, kwnames));
+PyObject* impl_materialize_inferred_subdataproperty_axioms_flagged(PyObject*, PyObject* const* args,
+                                                                   Py_ssize_t nargs, PyObject* kwnames) {
+  return run_noted_on_path("materialize_inferred_subdataproperty_axioms", reasoner::inferred_subdataproperty_pairs,
+                           to_py_pair_list, args, nargs, kwnames);
 }
 
 PyObject* impl_disjoint_object_properties(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {

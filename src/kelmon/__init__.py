@@ -84,6 +84,8 @@ _DROPPED = "conversion dropped axioms (see dropped_axioms) that the answer does 
 _EXPRESSION = ("conversion left out a part of the expression itself (a construct it cannot take there, such as a "
                "number restriction on owl:topObjectProperty or on a property that is not simple)")
 _UNDECIDED = "a bound stopped the test before it decided; the answer is the default"
+_REALIZATION_CUT = ("an instance test ran out of time or hit a search bound, or the classification behind it was cut "
+                    "short; an entry may be missing")
 
 # Native functions with a private twin ``_<name>_flagged`` that returns
 # ``(answer, reasons)``: the name the warning gives, and what each reason says.
@@ -131,6 +133,26 @@ _WHY_FLAGGED = {
         "dropped": "conversion dropped axioms (see dropped_axioms) that could make more individuals instances",
         "expression": _EXPRESSION + ", which could make more individuals instances",
     }),
+    "materialize_inferred_subclass_axioms": ("materialize_inferred_subclass_axioms", {
+        "bound": "a subsumption test could not be decided; a pair may be missing",
+        "dropped": _DROPPED,
+    }),
+    "materialize_inferred_class_assertions": ("materialize_inferred_class_assertions", {
+        "bound": _REALIZATION_CUT,
+        "dropped": _DROPPED,
+    }),
+    "materialize_existential_successors": ("materialize_existential_successors", {
+        "bound": _REALIZATION_CUT,
+        "dropped": _DROPPED,
+    }),
+    "materialize_inferred_property_assertions": ("materialize_inferred_property_assertions", {"dropped": _DROPPED}),
+    "materialize_inferred_data_property_assertions": ("materialize_inferred_data_property_assertions",
+                                                      {"dropped": _DROPPED}),
+    "materialize_inferred_subobjectproperty_axioms": ("materialize_inferred_subobjectproperty_axioms",
+                                                      {"dropped": _DROPPED}),
+    "materialize_inferred_subdataproperty_axioms": ("materialize_inferred_subdataproperty_axioms",
+                                                    {"dropped": _DROPPED}),
+    "data_property_values": ("data_property_values", {"dropped": _DROPPED}),
 }
 
 
@@ -145,6 +167,8 @@ def _warn_per_reason(public, flagged, label, why):
         return answer
 
     wrapper.__module__ = __name__
+    # The native signature, as the functions that return the answer alone show it.
+    wrapper.__text_signature__ = getattr(public, "__text_signature__", None)
     return wrapper
 
 

@@ -10,6 +10,7 @@
 #include "core/convert/dropped.h"
 #include "core/convert/extreme_roles.h"
 #include "core/convert/name_cache.h"
+#include "core/convert/non_simple_counts.h"
 #include "core/convert/role_chains.h"
 #include "core/convert/role_classes.h"
 #include "core/convert/visiting_order.h"
@@ -187,6 +188,7 @@ InternalOntology convert_ontology(const owl::AxiomSet& axioms, const CoreOptions
   onto.concepts.intern(Top{});
   run_data_passes(axioms, onto, data);
   lap(timings ? &timings->data_passes_us : nullptr, clock);
+  report_counts_on_non_simple_roles(onto);
   encode_universal_object_property(onto);
   run_ir_passes(onto);
   lap(timings ? &timings->ir_passes_us : nullptr, clock);

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "core/convert/convert.h"
-#include "reasoner/kernel/abox/abox_saturation.h"
+#include "reasoner/properties/consistency_gate.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
@@ -14,9 +14,12 @@ namespace {
 
 // Converts the document and realizes it; the IR is dropped before returning.
 Result<Realization> realize_document(const owl::LoadedOntology& loaded, const Options& options,
-                                     const ClassifyOptions& classify, const ServiceOptions& services) {
+                                     const ClassifyOptions& classify, const ServiceOptions& services,
+                                     ListNotes* notes) {
   const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-  return realize_internal(ir, options.kernel, classify, services);
+  auto realization = realize_internal(ir, options.kernel, classify, services);
+  if (realization && notes != nullptr) *notes = {.dropped = !ir.dropped.empty(), .bound = realization->any_timed_out};
+  return realization;
 }
 
 }  // namespace
@@ -24,8 +27,9 @@ Result<Realization> realize_document(const owl::LoadedOntology& loaded, const Op
 Result<std::vector<ClassAssertionPair>> materialize_inferred_class_assertions(const owl::LoadedOntology& loaded,
                                                                               const Options& options,
                                                                               const ClassifyOptions& classify,
-                                                                              const ServiceOptions& services) {
-  auto realization = realize_document(loaded, options, classify, services);
+                                                                              const ServiceOptions& services,
+                                                                              ListNotes* notes) {
+  auto realization = realize_document(loaded, options, classify, services, notes);
   if (!realization) return std::unexpected(std::move(realization.error()));
   return most_specific_assertions(*realization);
 }
@@ -33,14 +37,14 @@ Result<std::vector<ClassAssertionPair>> materialize_inferred_class_assertions(co
 Result<std::vector<SuccessorTuple>> materialize_existential_successors(const owl::LoadedOntology& loaded,
                                                                          const Options& options,
                                                                          const ClassifyOptions& classify,
-                                                                         const ServiceOptions& services) {
-  {
-    const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-    if (saturate_abox(ir, options.kernel, std::nullopt).inconsistent) return std::unexpected(Inconsistent{});
-  }
+                                                                         const ServiceOptions& services,
+                                                                         ListNotes* notes) {
+  // The whole consistency test, not the asserted facts alone: a clash through
+  // a case split makes every successor entailed, as the other materializations report.
+  if (auto gate = consistency_gate(loaded, options, notes); !gate) return std::unexpected(std::move(gate.error()));
   const ToldSuccessorMap told = told_successor_map(loaded.axioms);
   if (told.empty()) return std::vector<SuccessorTuple>{};
-  auto realization = realize_document(loaded, options, classify, services);
+  auto realization = realize_document(loaded, options, classify, services, notes);
   if (!realization) return std::unexpected(std::move(realization.error()));
   return successor_tuples(*realization, told);
 }

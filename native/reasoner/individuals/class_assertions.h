@@ -11,6 +11,7 @@
 #include "owl/loaded_ontology.h"
 #include "reasoner/individuals/realization.h"
 #include "reasoner/individuals/told_successors.h"
+#include "reasoner/kernel/list_notes.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
@@ -21,18 +22,21 @@ using ClassAssertionPair = std::pair<std::string, std::string>;
 using SuccessorTuple = std::array<std::string, 4>;
 
 // Realizes the document; the most specific types only, grouped by individual
-// in IndividualId order, classes in ClassId order within a group.
+// in IndividualId order, classes in ClassId order within a group. Notes, when
+// given, learn whether conversion dropped axioms and whether a test was cut.
 Result<std::vector<ClassAssertionPair>> materialize_inferred_class_assertions(const owl::LoadedOntology& loaded,
                                                                               const Options& options,
                                                                               const ClassifyOptions& classify,
-                                                                              const ServiceOptions& services);
+                                                                              const ServiceOptions& services,
+                                                                              ListNotes* notes = nullptr);
 
-// Inconsistent when the asserted facts saturate to a clash, even when the
+// Inconsistent when the consistency test finds the ontology so, even when the
 // document states no existential on a named class; realizes only when it does.
 Result<std::vector<SuccessorTuple>> materialize_existential_successors(const owl::LoadedOntology& loaded,
                                                                          const Options& options,
                                                                          const ClassifyOptions& classify,
-                                                                         const ServiceOptions& services);
+                                                                         const ServiceOptions& services,
+                                                                         ListNotes* notes = nullptr);
 
 std::vector<ClassAssertionPair> most_specific_assertions(const Realization& realization);
 

@@ -12,7 +12,8 @@ namespace kelmon::reasoner {
 
 Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::LoadedOntology& loaded,
                                                                      const Options& options,
-                                                                     const ClassifyOptions& classify) {
+                                                                     const ClassifyOptions& classify,
+                                                                     ListNotes* notes) {
   init_global_pool();
   std::optional<Classification> classification;
   {
@@ -22,7 +23,9 @@ Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::L
     classification.emplace(std::move(*classified));
   }
   // Every subsumption follows from an inconsistent ontology: no list says so.
-  if (classification->stats_ref().inconsistent != 0) return std::unexpected(Inconsistent{});
+  const ClassifyStats& stats = classification->stats_ref();
+  if (stats.inconsistent != 0) return std::unexpected(Inconsistent{});
+  if (notes != nullptr) *notes = {.dropped = !stats.dropped_axioms.empty(), .bound = stats.timed_out_pairs != 0};
   return inferred_subclass_pairs(*classification);
 }
 

@@ -10,6 +10,7 @@
 #include "owl/loaded_ontology.h"
 #include "reasoner/classify/classification.h"
 #include "reasoner/classify/classify_options.h"
+#include "reasoner/kernel/list_notes.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
@@ -18,11 +19,14 @@ namespace kelmon::reasoner {
 using ClassPair = std::pair<std::string, std::string>;
 
 // Classifies without bounds (setting up the worker pool first, as classify
-// does) and lists the pairs of `inferred_subclass_pairs`. No inconsistency
-// check of its own: it reports what the classification gives.
+// does) and lists the pairs of `inferred_subclass_pairs`; Inconsistent when the
+// classification finds the ontology so, as every other materialization is
+// (every pair would be entailed). Notes, when given, learn whether conversion
+// dropped axioms and whether a pair test was cut.
 Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::LoadedOntology& loaded,
                                                                      const Options& options,
-                                                                     const ClassifyOptions& classify);
+                                                                     const ClassifyOptions& classify,
+                                                                     ListNotes* notes = nullptr);
 
 // Every (a, b) with a ⊑ b, a ≠ b, neither owl:Thing nor owl:Nothing, a
 // satisfiable (an unsatisfiable class lies under every class); grouped by a

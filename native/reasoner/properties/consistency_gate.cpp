@@ -21,8 +21,10 @@ Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options)
 
 Result<void> consistency_gate(const OntologyProfile& profile) { return refuse_inconsistent(check_consistency(profile)); }
 
-Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options) {
-  return consistency_gate(convert_ontology(loaded.axioms, options.core), options.kernel);
+Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options, ListNotes* notes) {
+  InternalOntology ir = convert_ontology(loaded.axioms, options.core);
+  if (notes != nullptr) notes->dropped = !ir.dropped.empty();
+  return consistency_gate(std::move(ir), options.kernel);
 }
 
 }  // namespace kelmon::reasoner

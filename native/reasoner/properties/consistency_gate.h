@@ -6,6 +6,7 @@
 #include "core/ir.h"
 #include "owl/loaded_ontology.h"
 #include "reasoner/kernel/kernel_options.h"
+#include "reasoner/kernel/list_notes.h"
 #include "reasoner/kernel/options.h"
 #include "reasoner/kernel/profile/ontology_profile.h"
 
@@ -20,7 +21,7 @@ Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options)
 // The same over the call's profile, which stays the caller's: a call builds one profile.
 Result<void> consistency_gate(const OntologyProfile& profile);
 
-// The same over the converted document.
-Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options);
+// The same over the converted document; notes, when given, learn whether conversion dropped axioms.
+Result<void> consistency_gate(const owl::LoadedOntology& loaded, const Options& options, ListNotes* notes = nullptr);
 
 }  // namespace kelmon::reasoner

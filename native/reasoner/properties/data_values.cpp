@@ -63,8 +63,8 @@ std::string canonical_name(SameIndividualParents& parents, std::string_view name
 }
 
 Result<std::vector<DataValueRecord>> inferred_data_property_assertions(const owl::LoadedOntology& loaded,
-                                                                       const Options& options) {
-  if (auto gate = consistency_gate(loaded, options); !gate) return std::unexpected(std::move(gate.error()));
+                                                                       const Options& options, ListNotes* notes) {
+  if (auto gate = consistency_gate(loaded, options, notes); !gate) return std::unexpected(std::move(gate.error()));
 
   tsl::robin_map<std::string_view, std::vector<std::string_view>> sups;
   SameIndividualParents parents;

@@ -13,6 +13,7 @@
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
 #include "owl/model.h"
+#include "reasoner/kernel/list_notes.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
@@ -21,9 +22,11 @@ namespace kelmon::reasoner {
 using DataValueRecord = std::array<std::string, 5>;
 
 // Refuses an ontology whose asserted facts saturate to a clash (Inconsistent).
-// Sorted by the five fields, without duplicates, no anonymous subject.
+// Sorted by the five fields, without duplicates, no anonymous subject. Notes,
+// when given, learn whether conversion dropped axioms.
 Result<std::vector<DataValueRecord>> inferred_data_property_assertions(const owl::LoadedOntology& loaded,
-                                                                       const Options& options);
+                                                                       const Options& options,
+                                                                       ListNotes* notes = nullptr);
 
 // (lexical, datatype, lang) of a literal as written: plain literals are
 // xsd:string, tagged ones rdf:langString; nothing is normalised.

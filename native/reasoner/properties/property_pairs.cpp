@@ -168,13 +168,15 @@ PropertyPairs told_subdataproperty_closure(const owl::AxiomSet& axioms) {
   return graph.named_pairs(owl::vocab::kOwlTopDataProperty, owl::vocab::kOwlBottomDataProperty);
 }
 
-Result<PropertyPairs> inferred_subobjectproperty_pairs(const owl::LoadedOntology& loaded, const Options& options) {
-  if (auto gate = consistency_gate(loaded, options); !gate) return std::unexpected(std::move(gate.error()));
+Result<PropertyPairs> inferred_subobjectproperty_pairs(const owl::LoadedOntology& loaded, const Options& options,
+                                                       ListNotes* notes) {
+  if (auto gate = consistency_gate(loaded, options, notes); !gate) return std::unexpected(std::move(gate.error()));
   return told_subobjectproperty_closure(loaded.axioms);
 }
 
-Result<PropertyPairs> inferred_subdataproperty_pairs(const owl::LoadedOntology& loaded, const Options& options) {
-  if (auto gate = consistency_gate(loaded, options); !gate) return std::unexpected(std::move(gate.error()));
+Result<PropertyPairs> inferred_subdataproperty_pairs(const owl::LoadedOntology& loaded, const Options& options,
+                                                     ListNotes* notes) {
+  if (auto gate = consistency_gate(loaded, options, notes); !gate) return std::unexpected(std::move(gate.error()));
   return told_subdataproperty_closure(loaded.axioms);
 }
 

@@ -9,6 +9,7 @@
 #include "common/reasoner_error.h"
 #include "owl/axiom_set.h"
 #include "owl/loaded_ontology.h"
+#include "reasoner/kernel/list_notes.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
@@ -19,8 +20,11 @@ using PropertyPairs = std::vector<PropertyPair>;
 
 // Both refuse an ontology whose asserted facts saturate to a clash (Inconsistent),
 // then answer from the told axioms alone.
-Result<PropertyPairs> inferred_subobjectproperty_pairs(const owl::LoadedOntology& loaded, const Options& options);
-Result<PropertyPairs> inferred_subdataproperty_pairs(const owl::LoadedOntology& loaded, const Options& options);
+// Notes, when given, learn whether conversion dropped axioms.
+Result<PropertyPairs> inferred_subobjectproperty_pairs(const owl::LoadedOntology& loaded, const Options& options,
+                                                       ListNotes* notes = nullptr);
+Result<PropertyPairs> inferred_subdataproperty_pairs(const owl::LoadedOntology& loaded, const Options& options,
+                                                     ListNotes* notes = nullptr);
 
 // The closures behind them, without the consistency check. Pairs never name the
 // top or bottom property of their kind, never an inverse, never p with itself.

@@ -98,8 +98,9 @@ void assert_bare_individuals_in_top(InternalOntology& ir) {
 
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
                                                                         const CoreOptions& options,
-                                                                        const KernelOptions& kernel) {
+                                                                        const KernelOptions& kernel, ListNotes* notes) {
   const InternalOntology ir = convert_ontology(axioms, options);
+  if (notes != nullptr) notes->dropped = !ir.dropped.empty();
   const AboxSaturation saturation = saturate_abox(ir, kernel, std::nullopt);
   if (saturation.inconsistent) return std::unexpected(Inconsistent{});
   if (auto gate = consistency_gate(ir, kernel); !gate) return std::unexpected(std::move(gate.error()));
@@ -107,8 +108,8 @@ Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const ow
 }
 
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::LoadedOntology& loaded,
-                                                                        const Options& options) {
-  return inferred_object_property_assertions(loaded.axioms, options.core, options.kernel);
+                                                                        const Options& options, ListNotes* notes) {
+  return inferred_object_property_assertions(loaded.axioms, options.core, options.kernel, notes);
 }
 
 std::vector<RoleId> declared_object_properties(const InternalOntology& ir) {

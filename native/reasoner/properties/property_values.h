@@ -13,6 +13,7 @@
 #include "owl/axiom_set.h"
 #include "owl/loaded_ontology.h"
 #include "reasoner/entailed_pairs/pair_services.h"
+#include "reasoner/kernel/list_notes.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
@@ -31,11 +32,14 @@ struct IdTriple {
 // properties other than the top and bottom property and the internal roles
 // that stand for links of long chains. Sorted, without duplicates; Inconsistent
 // when the saturation finds a clash.
+// Notes, when given, learn whether conversion dropped axioms.
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
                                                                         const CoreOptions& options,
-                                                                        const KernelOptions& kernel);
+                                                                        const KernelOptions& kernel,
+                                                                        ListNotes* notes = nullptr);
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::LoadedOntology& loaded,
-                                                                        const Options& options);
+                                                                        const Options& options,
+                                                                        ListNotes* notes = nullptr);
 
 struct PropertyValues {
   std::vector<PropertyTriple> triples;  // sorted, without duplicates

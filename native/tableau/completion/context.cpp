@@ -290,9 +290,12 @@ void TableauContext::remove_edge(NodeId from, RoleId role, NodeId to, std::size_
 }
 
 void TableauContext::mark_distinct(NodeId a, NodeId b, const DepSet& deps) {
-  if (a == b) return;
+  if (a == b || node(a).is_distinct_from(b)) return;
+  mark_fresh_distinct(a, b, deps);
+}
+
+void TableauContext::mark_fresh_distinct(NodeId a, NodeId b, const DepSet& deps) {
   GraphNode& na = node(a);
-  if (na.is_distinct_from(b)) return;
   na.distinct.push_back(b);
   na.distinct_deps.push_back(deps);
   GraphNode& nb = node(b);

@@ -107,7 +107,14 @@ class TableauContext {
   bool chain_budget_spent() const { return options.max_chain_pairs != 0 && chain_pairs > options.max_chain_pairs; }
   bool work_spent() const { return options.max_work != 0 && work > options.max_work; }
   // Either budget gone: the search ends undecided.
-  bool budget_spent() const { return chain_budget_spent() || work_spent(); }
+  bool budget_spent() const { return chain_budget_spent() || work_spent() || distinct_marks_spent(); }
+  // Pairs of nodes the at-least rule marked distinct over the context's life:
+  // n fresh successors take n² marks, so a count in the thousands would fill
+  // memory before any other bound is read. Past the bound the search ends
+  // undecided.
+  static constexpr std::uint64_t kMaxDistinctMarks = std::uint64_t{1} << 20;
+  std::uint64_t distinct_marks = 0;
+  bool distinct_marks_spent() const { return distinct_marks > kMaxDistinctMarks; }
   void spend_chain_pairs(std::uint64_t pairs) {
     chain_pairs += pairs;
     work += pairs;
@@ -131,6 +138,8 @@ class TableauContext {
   void remove_edge(NodeId from, RoleId role, NodeId to, std::size_t out_position, std::size_t in_position);
   // `deps`: the branch ids the two nodes' distinctness rests on (none when asserted).
   void mark_distinct(NodeId a, NodeId b, const DepSet& deps = DepSet{});
+  // mark_distinct for a pair known unmarked (b is a fresh node): no search of a's marks.
+  void mark_fresh_distinct(NodeId a, NodeId b, const DepSet& deps);
   void mark_edge_ends_dirty(NodeId from, NodeId to);
   // Moves a node's role-chain marks (GraphNode::chain_out / chain_in).
   void set_chain_marks(NodeId node, std::uint32_t out, std::uint32_t in);

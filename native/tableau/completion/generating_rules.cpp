@@ -192,11 +192,19 @@ bool apply_min_rule(TableauContext& ctx, NodeId x) {
       marks.join(witness_deps(ctx, x, e.role, kept[i], e.filler));
       for (std::size_t j = 0; j < i; ++j) marks.join(ctx.node(kept[i]).distinct_deps_with(kept[j]));
     }
+    // Every fresh node is marked apart from the kept witnesses and from each other.
+    const std::uint64_t fresh_count = e.n - kept.size();
+    ctx.distinct_marks += fresh_count * (fresh_count - 1) / 2 + fresh_count * kept.size();
+    if (ctx.distinct_marks_spent()) {
+      // Not made: the node stays dirty, and the bound check ends the search undecided.
+      ctx.mark_dirty(x);
+      return true;
+    }
     std::vector<NodeId> fresh;
     for (std::size_t i = kept.size(); i < e.n; ++i) fresh.push_back(create_successor(ctx, x, e.role, e.filler, e.deps));
     for (std::size_t i = 0; i < fresh.size(); ++i) {
-      for (NodeId w : kept) ctx.mark_distinct(w, fresh[i], marks);
-      for (std::size_t j = 0; j < i; ++j) ctx.mark_distinct(fresh[j], fresh[i], marks);
+      for (NodeId w : kept) ctx.mark_fresh_distinct(w, fresh[i], marks);
+      for (std::size_t j = 0; j < i; ++j) ctx.mark_fresh_distinct(fresh[j], fresh[i], marks);
     }
     changed = true;
   }

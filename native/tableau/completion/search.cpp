@@ -185,6 +185,8 @@ SaturateOutcome saturate_graph(TableauContext& ctx, std::uint64_t max_iterations
     if (ctx.graph.size() == nodes_before && ctx.labels_added == labels_before) ++idle_passes;
   }
   if (auto c = dirty_clash_scan(ctx)) return {SaturateOutcome::Tag::Clash, c->first, std::move(c->second)};
+  // A rule that refused to expand past a budget leaves the graph short of a model.
+  if (ctx.budget_spent()) return {SaturateOutcome::Tag::NodeLimit, 0, {}};
   return {SaturateOutcome::Tag::Complete, 0, {}};
 }
 

@@ -8,7 +8,6 @@ namespace kelmon {
 struct RestoreCheck {
   std::vector<HyperNode> nodes;
   std::vector<std::uint32_t> parent_of;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> distinct_pairs;
   std::optional<PackedPairMap<std::vector<std::uint32_t>>> parent_role_buckets;
   std::vector<WorkItem> queue;
   std::vector<std::uint32_t> blocked_waiting;
@@ -29,21 +28,19 @@ Checkpoint HyperEngine::checkpoint() {
   cp.nodes = nodes.mark();
   cp.parents = parent_of.size();
   cp.parent_changes = parent_changes.size();
-  cp.distinct_pairs = distinct_pairs.size();
   cp.blocked_waiting = blocked_waiting;
   cp.pending_generation = pending_generation;
   cp.values_counted_apart = values_counted_apart;
   if (incremental_fixpoint) cp.queue = queue;
   if (check_restores)
     cp.check = std::make_shared<const RestoreCheck>(RestoreCheck{
-        nodes.all(), parent_of, distinct_pairs, parent_role_buckets, cp.queue, blocked_waiting, pending_generation});
+        nodes.all(), parent_of, parent_role_buckets, cp.queue, blocked_waiting, pending_generation});
   return cp;
 }
 
 void HyperEngine::restore(Checkpoint cp) {
   nodes.rewind(cp.nodes);
-  invariant(cp.parents <= parent_of.size() && cp.parent_changes <= parent_changes.size() &&
-                cp.distinct_pairs <= distinct_pairs.size(),
+  invariant(cp.parents <= parent_of.size() && cp.parent_changes <= parent_changes.size(),
             "hyper: branch point past the trail");
   while (parent_changes.size() > cp.parent_changes) {
     const auto [node, old] = parent_changes.back();
@@ -56,7 +53,6 @@ void HyperEngine::restore(Checkpoint cp) {
     parent_changes.pop_back();
   }
   parent_of.resize(cp.parents);
-  distinct_pairs.resize(cp.distinct_pairs);
   // Buckets only ever gain nodes made since, at their ends.
   if (parent_role_buckets) {
     for (auto it = parent_role_buckets->begin(); it != parent_role_buckets->end();) {
@@ -75,7 +71,7 @@ void HyperEngine::restore(Checkpoint cp) {
   if (nodes.open_marks() == 0) parent_changes.clear();
   if (const RestoreCheck* full = cp.check.get()) {
     const bool same = nodes.all() == full->nodes && parent_of == full->parent_of &&
-                      distinct_pairs == full->distinct_pairs && parent_role_buckets == full->parent_role_buckets &&
+                      parent_role_buckets == full->parent_role_buckets &&
                       blocked_waiting == full->blocked_waiting && pending_generation == full->pending_generation &&
                       (!incremental_fixpoint || queue == full->queue);
     invariant(same, "hyper: a restore brought back a state other than the branch point's");

@@ -565,12 +565,13 @@ HyperOutcome HyperEngine::fixpoint() {
         }
         return HyperOutcome::Stalled;
       }
-      if (adoption_bound_hit) return HyperOutcome::Stalled;
+      if (adoption_bound_hit || count_bound_hit) return HyperOutcome::Stalled;
     }
     if (generate_next()) continue;
     if (blocked_waiting.empty() || !recheck_blocked()) break;
   }
-  if (match_timed_out) return HyperOutcome::Stalled;
+  // A refused expansion leaves the graph short of a model.
+  if (match_timed_out || count_bound_hit) return HyperOutcome::Stalled;
   // An incremental drain is checked against the whole graph only where the
   // search is about to call the graph a model (settle_model): a premise
   // missed in between only delays a derivation, and every clash found

@@ -172,7 +172,6 @@ struct Checkpoint {
   NodeStore::Mark nodes;
   std::size_t parents = 0;
   std::size_t parent_changes = 0;
-  std::size_t distinct_pairs = 0;
   std::vector<WorkItem> queue;
   std::vector<std::uint32_t> blocked_waiting;
   // Successor creations held back for choices still open at the branch point.
@@ -386,6 +385,8 @@ class HyperEngine {
   // Merging, functional restrictions, blocking.
   bool merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask);  // false on a clash
   bool is_distinct(std::uint32_t x, std::uint32_t y) const;
+  // Makes the given nodes (fresh successors of one at-least expansion) pairwise distinct.
+  void make_apart(std::span<const std::uint32_t> made);
   // What keeps two distinct classes apart: the deps of the nodes an at-least
   // expansion made distinct.
   LevelMask distinct_deps(std::uint32_t x, std::uint32_t y) const;
@@ -442,7 +443,9 @@ class HyperEngine {
   std::vector<std::uint32_t> parent_of;
   // (node, earlier representative) for each merge under an open branch point.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> parent_changes;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> distinct_pairs;
+  // Numbers the at-least expansions for HyperNode::apart; never rewound, so a
+  // number is never given twice.
+  std::uint32_t apart_expansions = 0;
   std::shared_ptr<const DisjointPairs> disjoint;
   std::shared_ptr<const ClauseIndexes> index;
   std::uint64_t budget = 0;
@@ -540,6 +543,9 @@ class HyperEngine {
   // naming an individual; past a bound the run stops undecided (see merge).
   std::uint32_t adopted_subtrees = 0;
   bool adoption_bound_hit = false;
+  // An at-least expansion would have grown the graph past the node limit in
+  // one step (≥1000000 r): it is not made, and the run stops undecided.
+  bool count_bound_hit = false;
   // Set by refresh_block_status: no node is blocked while an individual's
   // at-most restriction counts tree nodes, so nothing stops the trees from
   // growing but a bound on their size (see over_size_bounds).

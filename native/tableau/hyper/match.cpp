@@ -504,21 +504,19 @@ ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x
         if (blocked_waiting.empty() || blocked_waiting.back() != r) blocked_waiting.push_back(r);
         return ApplyResult::NothingNew;
       }
+      if (node_limit != 0 && nodes.size() + record.n > node_limit) {
+        count_bound_hit = true;
+        return ApplyResult::NothingNew;
+      }
       nodes.mut(r).at_least.push_back(record);
       std::vector<std::uint32_t> made;
+      made.reserve(record.n);
       for (std::uint32_t i = 0; i < record.n; ++i) {
         const std::uint32_t z = create_successor(r, record.dir, record.role, mask);
         if (record.qualified != 0) add_label(z, record.concept_, mask);
         made.push_back(z);
       }
-      for (std::size_t i = 0; i < made.size(); ++i)
-        for (std::size_t j = i + 1; j < made.size(); ++j) {
-          const std::uint32_t a = find(made[i]), b = find(made[j]);
-          if (a == b) continue;
-          const std::pair<std::uint32_t, std::uint32_t> pair{std::min(a, b), std::max(a, b)};
-          if (std::find(distinct_pairs.begin(), distinct_pairs.end(), pair) == distinct_pairs.end())
-            distinct_pairs.push_back(pair);
-        }
+      make_apart(made);
       return ApplyResult::Changed;
     }
   }

@@ -45,6 +45,11 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
   merged_any_ = true;
   set_parent(f, e);
   ++graph_version;
+  if (!nodes[f].apart.empty()) {
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> apart = nodes[f].apart;
+    auto& survivor = nodes.mut(e).apart;
+    survivor.insert(survivor.end(), apart.begin(), apart.end());
+  }
   if (!mask.empty()) {
     HyperNode& en = nodes.mut(e);
     en.node_deps |= mask;
@@ -137,23 +142,28 @@ bool HyperEngine::has_own_subtree(std::uint32_t f) const {
          std::any_of(n.in_edges.begin(), n.in_edges.end(), child);
 }
 
+void HyperEngine::make_apart(std::span<const std::uint32_t> made) {
+  if (made.size() < 2) return;
+  const std::uint32_t expansion = apart_expansions++;
+  for (std::uint32_t z : made) nodes.mut(z).apart.emplace_back(expansion, z);
+}
+
 bool HyperEngine::is_distinct(std::uint32_t x, std::uint32_t y) const {
   const std::uint32_t e = find(x), f = find(y);
   if (e == f) return false;
-  for (const auto& [p, q] : distinct_pairs) {
-    const std::uint32_t a = find(p), b = find(q);
-    if ((a == e && b == f) || (a == f && b == e)) return true;
-  }
+  for (const auto& [g, p] : nodes[e].apart)
+    for (const auto& [h, q] : nodes[f].apart)
+      if (g == h) return true;
   return false;
 }
 
 LevelMask HyperEngine::distinct_deps(std::uint32_t x, std::uint32_t y) const {
   const std::uint32_t e = find(x), f = find(y);
   LevelMask m;
-  for (const auto& [p, q] : distinct_pairs) {
-    const std::uint32_t a = find(p), b = find(q);
-    if ((a == e && b == f) || (a == f && b == e)) m |= nodes[p].node_deps | nodes[q].node_deps;
-  }
+  if (e == f) return m;
+  for (const auto& [g, p] : nodes[e].apart)
+    for (const auto& [h, q] : nodes[f].apart)
+      if (g == h) m |= nodes[p].node_deps | nodes[q].node_deps;
   return m;
 }
 
@@ -319,11 +329,22 @@ LevelMask HyperEngine::card_clash_deps(std::uint32_t x, const std::vector<std::u
   // node_deps of its ends (merges carry the merged node's deps along), and
   // those of r and of every successor are in the mask.
   // Successors kept apart by an at-least expansion count as distinct
-  // because of it: its deps join the mask.
+  // because of it: its deps join the mask. Read per expansion, not per pair
+  // (thousands of successors): the nodes of every expansion that two of the
+  // successors' classes hold, even where their labels alone keep them apart
+  // (more deps than needed only backjump less far).
   LevelMask m = local_card_mask(r, s);
-  for (std::size_t i = 0; i < s.size(); ++i)
-    for (std::size_t j = i + 1; j < s.size(); ++j)
-      if (is_distinct(s[i], s[j]) && !labels_disjoint(s[i], s[j])) m |= distinct_deps(s[i], s[j]);
+  tsl::robin_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> seen;  // expansion → (first class, classes)
+  for (std::uint32_t t : s) {
+    const std::uint32_t c = find(t);
+    for (const auto& [g, p] : nodes[c].apart) {
+      auto [it, fresh] = seen.try_emplace(g, c, 1);
+      if (!fresh && it->second.first != c) ++it.value().second;
+    }
+  }
+  for (std::uint32_t t : s)
+    for (const auto& [g, p] : nodes[find(t)].apart)
+      if (seen.at(g).second >= 2) m |= nodes[p].node_deps;
   return m;
 }
 

@@ -73,6 +73,10 @@ struct HyperNode {
   EdgeRoleIndex in_index;   // of in_edges
   std::vector<CardRecord> at_most;
   std::vector<CardRecord> at_least;
+  // (expansion, node) for each node of this node's class that an at-least
+  // expansion made: two classes holding one expansion are apart. Kept per
+  // class, not as pairs, so that n successors cost n entries, not n².
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> apart;
   std::vector<LevelMask> shadow_label_deps;
   // (role, leader): under a symmetric transitive role the node is in the
   // clique whose nodes name `leader`, and has an edge to each of them.

@@ -31,6 +31,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   deadline = run_deadline;
   adopted_subtrees = 0;
   adoption_bound_hit = false;
+  count_bound_hit = false;
   held_off_bound_hit = false;
   held_off_node_limit = nodes.size() + std::max(kHeldOffNodeFloor, kHeldOffNodesPerStartNode * nodes.size());
   cut_resumable_ = false;
@@ -91,7 +92,7 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
       cut_resumable_ = !match_timed_out;
       return HyperOutcome::Stalled;
     }
-    if (over_size_bounds() || adoption_bound_hit) return HyperOutcome::Stalled;
+    if (over_size_bounds() || adoption_bound_hit || count_bound_hit) return HyperOutcome::Stalled;
     if (adaptive_budget) {
       const std::uint64_t b =
           stats_.branches > adaptive_branches_mark ? stats_.branches - adaptive_branches_mark : 0;
@@ -155,7 +156,7 @@ bool HyperEngine::over_size_bounds() {
 }
 
 bool HyperEngine::stopped_for_good() const {
-  return adoption_bound_hit || held_off_bound_hit || work_exhausted() || expired(deadline);
+  return adoption_bound_hit || count_bound_hit || held_off_bound_hit || work_exhausted() || expired(deadline);
 }
 
 bool HyperEngine::held_off_trees_too_big() {

@@ -53,7 +53,6 @@ HyperEngine HyperEngine::from_snapshot(std::span<const DlClause> clauses, const 
   e.nodes.clear();
   e.parent_of.clear();
   e.queue.clear();
-  e.distinct_pairs.clear();
   if (e.parent_role_buckets) e.parent_role_buckets->clear();
   e.clash_deps = LevelMask{};
   for (std::size_t i = 0; i < snapshot.nodes.size(); ++i) {

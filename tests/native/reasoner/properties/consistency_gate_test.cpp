@@ -47,9 +47,17 @@ TEST_P(EveryPropertyService, RefusesAnOntologyWhoseFactsClash) {
   }
 }
 
+// The pair producers take notes as well; here without them.
+Result<PropertyPairs> object_pairs(const owl::LoadedOntology& loaded, const Options& options) {
+  return inferred_subobjectproperty_pairs(loaded, options);
+}
+Result<PropertyPairs> data_pairs(const owl::LoadedOntology& loaded, const Options& options) {
+  return inferred_subdataproperty_pairs(loaded, options);
+}
+
 INSTANTIATE_TEST_SUITE_P(Services, EveryPropertyService,
-                         ::testing::Values(&inferred_subobjectproperty_pairs, &inferred_subdataproperty_pairs,
-                                           &disjoint_object_properties, &disjoint_data_properties));
+                         ::testing::Values(&object_pairs, &data_pairs, &disjoint_object_properties,
+                                           &disjoint_data_properties));
 
 TEST(PropertyServices, AnswerFromTheToldAxiomsOnceTheFactsPass) {
   auto loaded = load_axioms("SubObjectPropertyOf(:p :q) SubDataPropertyOf(:d :e) ObjectPropertyAssertion(:p :a :b) "

@@ -1,5 +1,7 @@
 // The engine's graph operations: labels, checkpoints, merges, number
 // restrictions, functional enforcement, nominals and blocking.
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "hyper_fixture.h"
@@ -69,13 +71,15 @@ TEST(Checkpoints, RestoreBringsBackTheWholeGraph) {
   e.enable_double_blocking();
   const std::uint32_t a = e.new_node();
   e.nodes.mut(0).out_edges.push_back({0, 1, a});
-  e.distinct_pairs.push_back({0, a});
+  const std::array<std::uint32_t, 2> apart{0, a};
+  e.make_apart(apart);
   Checkpoint cp = e.checkpoint();
   const auto nodes_before = e.nodes.size();
   const std::uint32_t b = e.new_node();
   e.add_label(a, 7, level(3));
   ASSERT_TRUE(e.merge(a, b, level(2)));
-  e.distinct_pairs.push_back({0, b});
+  const std::array<std::uint32_t, 2> later{0, b};
+  e.make_apart(later);
   (*e.parent_role_buckets)[5].push_back(b);
   e.queue.push_back(WorkItem::node_item(a));
   const auto queue_before_restore = e.queue;
@@ -83,7 +87,8 @@ TEST(Checkpoints, RestoreBringsBackTheWholeGraph) {
   EXPECT_EQ(e.nodes.size(), nodes_before);
   EXPECT_EQ(e.parent_of, (std::vector<std::uint32_t>{0, 1}));
   EXPECT_FALSE(e.nodes[a].has_label(7));
-  EXPECT_EQ(e.distinct_pairs.size(), 1u);
+  EXPECT_EQ(e.nodes[0].apart.size(), 1u);
+  EXPECT_TRUE(e.is_distinct(0, a));
   EXPECT_TRUE(e.parent_role_buckets->empty());
   EXPECT_EQ(e.queue, queue_before_restore);  // not saved without the incremental fixpoint
   EXPECT_EQ(e.stats().checkpoints, 1u);
@@ -144,12 +149,47 @@ TEST(AtLeast, TwoFreshDistinctSuccessorsEvenWithAWitness) {
   e.nodes.mut(w).in_edges.push_back({0, 3, 0});
   EXPECT_EQ(e.apply_head_atom(at_least(2, 3, std::nullopt), 0, {}, level(0)), ApplyResult::Changed);
   ASSERT_EQ(e.nodes.size(), 4u);
-  EXPECT_EQ(e.distinct_pairs, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{2, 3}}));
   EXPECT_TRUE(e.is_distinct(3, 2));
   EXPECT_FALSE(e.is_distinct(1, 2));
+  EXPECT_FALSE(e.is_distinct(1, 3));
   EXPECT_EQ(e.apply_head_atom(at_least(2, 3, std::nullopt), 0, {}, level(0)), ApplyResult::NothingNew);
   EXPECT_FALSE(e.merge(2, 3, LevelMask{}));
   EXPECT_EQ(e.clash_deps, level(0));  // rests on the expansion that made them apart
+}
+
+// Thousands of successors: each holds one entry, not one per partner, and a
+// class merged from outside holds its members' entries.
+TEST(AtLeast, ManySuccessorsStayApartAtOneEntryEach) {
+  HyperEngine e(no_clauses, 0, plain_options());
+  const std::uint32_t outside = e.new_node();
+  ASSERT_EQ(e.apply_head_atom(at_least(3000, 3, std::nullopt), 0, {}, level(1)), ApplyResult::Changed);
+  ASSERT_EQ(e.nodes.size(), 3002u);
+  for (std::uint32_t z = 2; z < 3002; ++z) ASSERT_EQ(e.nodes[z].apart.size(), 1u);
+  EXPECT_TRUE(e.is_distinct(2, 3001));
+  EXPECT_FALSE(e.is_distinct(outside, 2));
+  ASSERT_TRUE(e.merge(outside, 2, level(2)));
+  EXPECT_TRUE(e.is_distinct(outside, 3001));
+  EXPECT_EQ(e.distinct_deps(3001, outside), level(1));
+  EXPECT_FALSE(e.merge(3001, outside, LevelMask{}));
+  // A second expansion's nodes are apart from each other, not from the first's.
+  ASSERT_EQ(e.apply_head_atom(at_least(2, 4, std::nullopt), 0, {}, level(3)), ApplyResult::Changed);
+  EXPECT_TRUE(e.is_distinct(3002, 3003));
+  EXPECT_FALSE(e.is_distinct(3002, 3001));
+}
+
+// One expansion past the node limit is not made, and the run stops undecided
+// rather than call the graph without it a model.
+TEST(AtLeast, AnExpansionPastTheNodeLimitStopsTheRun) {
+  HyperOptions options = plain_options();
+  options.max_nodes = 100;
+  std::vector<DlClause> clauses{{{ca(2, 0)}, {at_least(200, 3, std::nullopt)}}};
+  HyperEngine e(clauses, 2, options);
+  EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Stalled);
+  EXPECT_LT(e.nodes.size(), 100u);
+  options.max_nodes = 1000;
+  HyperEngine roomy(clauses, 2, options);
+  EXPECT_EQ(roomy.run(256, std::nullopt), HyperOutcome::Sat);
+  EXPECT_EQ(roomy.nodes.size(), 201u);
 }
 
 TEST(AtLeast, QualifiedAddsTheFillerAndInverseMakesPredecessors) {
@@ -209,7 +249,7 @@ TEST(CardClashDeps, OverflowUnlessEveryGuardHolds) {
   EXPECT_TRUE(e.card_clash_deps(0, s).overflow);  // precise masks off
   e.precise_card_deps = true;
   EXPECT_EQ(e.card_clash_deps(0, s), level(1));  // different by the expansion at level 1
-  e.distinct_pairs.clear();
+  for (std::uint32_t n : s) e.nodes.mut(n).apart.clear();
   e.nodes.mut(0).card_deps = level(4);
   LevelMask m = e.card_clash_deps(0, s);
   EXPECT_FALSE(m.overflow);

@@ -20,7 +20,6 @@ LevelMask level(std::uint32_t i) { return LevelMask::of_level(i); }
 struct Graph {
   std::vector<HyperNode> nodes;
   std::vector<std::uint32_t> parent_of;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> distinct_pairs;
   std::optional<PackedPairMap<std::vector<std::uint32_t>>> buckets;
   std::vector<std::uint32_t> blocked_waiting;
   std::vector<WorkItem> queue;
@@ -28,7 +27,7 @@ struct Graph {
 };
 
 Graph graph_of(const HyperEngine& e) {
-  return {e.nodes.all(), e.parent_of, e.distinct_pairs, e.parent_role_buckets, e.blocked_waiting, e.queue};
+  return {e.nodes.all(), e.parent_of, e.parent_role_buckets, e.blocked_waiting, e.queue};
 }
 
 HyperNode node_with_label(std::uint32_t id, std::uint32_t label) {
@@ -141,7 +140,8 @@ TEST(Checkpoints, NestedRestoresBringBackEachBranchPointsGraph) {
   Checkpoint inner = e.checkpoint();
   ASSERT_EQ(e.apply_head_atom(at_least_atom(2, 0, Role::named(RoleId{2}), 6), a, {}, level(2)),
             ApplyResult::Changed);
-  ASSERT_FALSE(e.distinct_pairs.empty());
+  const auto last = static_cast<std::uint32_t>(e.nodes.size() - 1);
+  ASSERT_TRUE(e.is_distinct(last, last - 1));
   ASSERT_EQ(e.apply_head_atom(at_most_atom(1, 0, Role::named(RoleId{1}), std::nullopt), 0, {}, level(2)),
             ApplyResult::Changed);
   ASSERT_TRUE(e.merge(0, a, level(2)));
