@@ -273,6 +273,13 @@ HyperRun run_hyper_unguarded(const HyperClauseSet& set, std::uint32_t sub, std::
          held.size() * 2 <= set.nominals.count) {
     std::vector<std::uint32_t> next;
     HyperRun again = run_probe_holding(set, extra, held, budget, deadline, model_root, &next);
+    // Cut by a shallow pass's time or depth: a deeper pass runs it again,
+    // which mostly takes a few branches where the copy of the individuals'
+    // model, granted the deepest pass at once, would go back into all the
+    // model's choices (primer: 20 branches against 3000).
+    if (again.outcome == HyperOutcome::Stalled && copy_bounds && budget < copy_bounds->budget &&
+        (again.stats.cap_cut || expired(deadline)))
+      return again;
     if (again.outcome == HyperOutcome::Stalled) break;
     run = std::move(again);
     if (next.size() <= held.size()) break;
