@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/scoped_switch.h"
 #include "core/convert/convert_support.h"
+#include "owl/load.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -542,6 +544,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyPasses,
                          ::testing::Values(CopyPassCase{"OneChoiceEach", 1, HyperOutcome::Sat},
                                            CopyPassCase{"FourChoicesEach", 4, HyperOutcome::Stalled}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// primer: MyBirthdayGuests ≡ {Bill, John, Mary}, and John has exactly five
+// children, three of them parents. A probe of MyBirthdayGuests ⊓ ¬Orphan
+// reaches some of the individuals, so it runs again holding their parts of the
+// individuals' model. Held to the first pass's depth that run is cut; the pair
+// is then left to the deeper pass, where it finds a model in a few branches,
+// and not handed to the copy of the individuals' model at the deepest bounds,
+// which goes back into the model's merges of John's children (thousands of
+// branches). No clock: the shallow pass shares the test's deadline (none).
+TEST(HeldParts, ARunCutByTheFirstPassLeavesThePairToTheNextPass) {
+  const auto path = std::filesystem::path(KELMON_CORPUS_DIR) / "ontologies" / "primer.owx";
+  auto loaded = owl::load_ontology(path.string());
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  const InternalOntology ir = convert_ontology(loaded->axioms, read_core_options());
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  ASSERT_TRUE(individuals_model_wanted(*set));
+  auto id = [&](const char* local) {
+    auto e = ir.vocabulary.classes.get(std::string("http://example.com/owl/families/") + local);
+    EXPECT_TRUE(e.has_value()) << local;
+    return e ? e->id.v : ~0u;
+  };
+  const std::uint32_t sub = id("MyBirthdayGuests"), sup = id("Orphan");
+  const HyperRun shallow = run_hyper(*set, sub, sup, 8, std::nullopt, nullptr, CopyBounds{512, std::nullopt});
+  EXPECT_EQ(shallow.outcome, HyperOutcome::Stalled);
+  EXPECT_FALSE(shallow.from_copy);
+  const HyperRun deep = run_hyper(*set, sub, sup, 512, std::nullopt, nullptr, CopyBounds{512, std::nullopt});
+  EXPECT_EQ(deep.outcome, HyperOutcome::Sat);
+  EXPECT_FALSE(deep.from_copy);
+  EXPECT_TRUE(deep.values_fit);
+  EXPECT_LT(deep.stats.branches, 100u);
+}
 
 // A label run bounded by work: from the model it adds a handful of items;
 // when the model's own bound ran out there is none, the run starts over with
