@@ -548,12 +548,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyPasses,
 // primer: MyBirthdayGuests ≡ {Bill, John, Mary}, and John has exactly five
 // children, three of them parents. A probe of MyBirthdayGuests ⊓ ¬Orphan
 // reaches some of the individuals, so it runs again holding their parts of the
-// individuals' model. Held to the first pass's depth that run is cut; the pair
-// is then left to the deeper pass, where it finds a model in a few branches,
-// and not handed to the copy of the individuals' model at the deepest bounds,
-// which goes back into the model's merges of John's children (thousands of
-// branches). No clock: the shallow pass shares the test's deadline (none).
-TEST(HeldParts, ARunCutByTheFirstPassLeavesThePairToTheNextPass) {
+// individuals' model. That run gets the deepest pass's bounds, as the copy of
+// the individuals' model would: held to the first pass's depth it was cut, and
+// the copy took over, going back into the model's merges of John's children
+// (thousands of branches, where the deep run finds a model in a few dozen).
+// No clock: the shallow pass shares the test's deadline (none).
+TEST(HeldParts, ARunHoldingPartsTakesTheDeepestPassAtOnce) {
   const auto path = std::filesystem::path(KELMON_CORPUS_DIR) / "ontologies" / "primer.owx";
   auto loaded = owl::load_ontology(path.string());
   ASSERT_TRUE(loaded.has_value()) << loaded.error();
@@ -566,14 +566,13 @@ TEST(HeldParts, ARunCutByTheFirstPassLeavesThePairToTheNextPass) {
     return e ? e->id.v : ~0u;
   };
   const std::uint32_t sub = id("MyBirthdayGuests"), sup = id("Orphan");
-  const HyperRun shallow = run_hyper(*set, sub, sup, 8, std::nullopt, nullptr, CopyBounds{512, std::nullopt});
-  EXPECT_EQ(shallow.outcome, HyperOutcome::Stalled);
-  EXPECT_FALSE(shallow.from_copy);
-  const HyperRun deep = run_hyper(*set, sub, sup, 512, std::nullopt, nullptr, CopyBounds{512, std::nullopt});
-  EXPECT_EQ(deep.outcome, HyperOutcome::Sat);
-  EXPECT_FALSE(deep.from_copy);
-  EXPECT_TRUE(deep.values_fit);
-  EXPECT_LT(deep.stats.branches, 100u);
+  for (const std::uint64_t first : {std::uint64_t{8}, std::uint64_t{512}}) {
+    const HyperRun run = run_hyper(*set, sub, sup, first, std::nullopt, nullptr, CopyBounds{512, std::nullopt});
+    EXPECT_EQ(run.outcome, HyperOutcome::Sat) << first;
+    EXPECT_FALSE(run.from_copy) << first;
+    EXPECT_TRUE(run.values_fit) << first;
+    EXPECT_LT(run.stats.branches, 100u) << first;
+  }
 }
 
 // A label run bounded by work: from the model it adds a handful of items;
