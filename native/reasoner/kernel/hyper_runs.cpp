@@ -269,10 +269,16 @@ HyperRun run_hyper_unguarded(const HyperClauseSet& set, std::uint32_t sub, std::
   // run holds the parts it reaches and no more, however many others there are;
   // one that would hold most individuals from scratch costs more than a run
   // from the model's copy, which settles them all at once.
+  // The parts' choices are the individuals' model's own: like a run from its
+  // copy, a run holding them gets the deepest pass's bounds at once. Held to
+  // a shallow pass's, it was cut and the copy took over, going back into all
+  // the model's choices (primer: 3,000 branches where the deep run takes 20).
+  const std::uint64_t held_budget = copy_bounds ? copy_bounds->budget : budget;
+  const Deadline held_deadline = copy_bounds ? copy_bounds->deadline : deadline;
   while (run.outcome == HyperOutcome::Sat && run.missed_individuals && !held.empty() &&
          held.size() * 2 <= set.nominals.count) {
     std::vector<std::uint32_t> next;
-    HyperRun again = run_probe_holding(set, extra, held, budget, deadline, model_root, &next);
+    HyperRun again = run_probe_holding(set, extra, held, held_budget, held_deadline, model_root, &next);
     if (again.outcome == HyperOutcome::Stalled) break;
     run = std::move(again);
     if (next.size() <= held.size()) break;

@@ -101,9 +101,10 @@ struct HyperRun {
   bool from_copy = false;
 };
 
-// The bounds of a run from the individuals' model's copy, when they are
-// not the caller's: iterative deepening gives the copy its deepest pass at
-// once, since the copy's choices sit on the model's whole depth.
+// The bounds of a run from the individuals' model's copy, and of a run
+// holding parts of that model, when they are not the caller's: iterative
+// deepening gives both its deepest pass at once, since their choices sit on
+// the model's whole depth.
 struct CopyBounds {
   std::uint64_t budget = 0;
   Deadline deadline;

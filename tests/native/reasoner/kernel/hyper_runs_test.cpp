@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/scoped_switch.h"
 #include "core/convert/convert_support.h"
+#include "owl/load.h"
 
 namespace kelmon::reasoner {
 namespace {
@@ -542,6 +544,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyPasses,
                          ::testing::Values(CopyPassCase{"OneChoiceEach", 1, HyperOutcome::Sat},
                                            CopyPassCase{"FourChoicesEach", 4, HyperOutcome::Stalled}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// primer: MyBirthdayGuests ≡ {Bill, John, Mary}, and John has exactly five
+// children, three of them parents. A probe of MyBirthdayGuests ⊓ ¬Orphan
+// reaches some of the individuals, so it runs again holding their parts of the
+// individuals' model. That run gets the deepest pass's bounds, as the copy of
+// the individuals' model would: held to the first pass's depth it was cut, and
+// the copy took over, going back into the model's merges of John's children
+// (thousands of branches, where the deep run finds a model in a few dozen).
+// No clock: the shallow pass shares the test's deadline (none).
+TEST(HeldParts, ARunHoldingPartsTakesTheDeepestPassAtOnce) {
+  const auto path = std::filesystem::path(KELMON_CORPUS_DIR) / "ontologies" / "primer.owx";
+  auto loaded = owl::load_ontology(path.string());
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  const InternalOntology ir = convert_ontology(loaded->axioms, read_core_options());
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  ASSERT_TRUE(individuals_model_wanted(*set));
+  auto id = [&](const char* local) {
+    auto e = ir.vocabulary.classes.get(std::string("http://example.com/owl/families/") + local);
+    EXPECT_TRUE(e.has_value()) << local;
+    return e ? e->id.v : ~0u;
+  };
+  const std::uint32_t sub = id("MyBirthdayGuests"), sup = id("Orphan");
+  for (const std::uint64_t first : {std::uint64_t{8}, std::uint64_t{512}}) {
+    const HyperRun run = run_hyper(*set, sub, sup, first, std::nullopt, nullptr, CopyBounds{512, std::nullopt});
+    EXPECT_EQ(run.outcome, HyperOutcome::Sat) << first;
+    EXPECT_FALSE(run.from_copy) << first;
+    EXPECT_TRUE(run.values_fit) << first;
+    EXPECT_LT(run.stats.branches, 100u) << first;
+  }
+}
 
 // A label run bounded by work: from the model it adds a handful of items;
 // when the model's own bound ran out there is none, the run starts over with
