@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/overload.h"
+#include "core/convert/nested_class_expressions.h"
 
 namespace kelmon::reasoner {
 
@@ -16,26 +17,9 @@ bool expression_names(const owl::ClassExpression& expression, std::string_view i
   while (!stack.empty()) {
     const owl::ClassExpression& e = *stack.back();
     stack.pop_back();
-    bool found = false;
-    std::visit(Overload{
-                   [&](const owl::Class& c) { found = c.iri.str() == iri; },
-                   [&](const owl::ObjectIntersectionOf& c) {
-                     for (const auto& op : c.operands) stack.push_back(&op);
-                   },
-                   [&](const owl::ObjectUnionOf& c) {
-                     for (const auto& op : c.operands) stack.push_back(&op);
-                   },
-                   [&](const owl::ObjectComplementOf& c) { stack.push_back(&c.operand); },
-                   [&](const owl::ObjectSomeValuesFrom& c) { stack.push_back(&c.filler); },
-                   [&](const owl::ObjectAllValuesFrom& c) { stack.push_back(&c.filler); },
-                   [&](const owl::ObjectMinCardinality& c) { stack.push_back(&c.filler); },
-                   [&](const owl::ObjectMaxCardinality& c) { stack.push_back(&c.filler); },
-                   [&](const owl::ObjectExactCardinality& c) { stack.push_back(&c.filler); },
-                   // One-of, has-value, has-self and data restrictions name no class.
-                   [](const auto&) {},
-               },
-               e.data());
-    if (found) return true;
+    if (const auto* c = std::get_if<owl::Class>(&e.data()); c != nullptr && c->iri.str() == iri) return true;
+    // One-of, has-value, has-self and data restrictions name no class.
+    push_nested_class_expressions(e, stack);
   }
   return false;
 }
