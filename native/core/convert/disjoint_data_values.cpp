@@ -123,29 +123,12 @@ void add_forcing(const owl::ClassExpression& root, Names& forcing) {
 }
 
 void add_forcing(const owl::Axiom& axiom, Names& forcing) {
-  auto all = [&](const std::vector<owl::ClassExpression>& xs) {
-    for (const auto& x : xs) add_forcing(x, forcing);
-  };
-  std::visit(
-      Overload{
-          [&](const owl::SubClassOf& x) { add_forcing(x.sub, forcing), add_forcing(x.sup, forcing); },
-          [&](const owl::EquivalentClasses& x) { all(x.members); },
-          [&](const owl::DisjointClasses& x) { all(x.members); },
-          [&](const owl::DisjointUnion& x) { all(x.members); },
-          [&](const owl::ObjectPropertyDomain& x) { add_forcing(x.domain, forcing); },
-          [&](const owl::ObjectPropertyRange& x) { add_forcing(x.range, forcing); },
-          [&](const owl::DataPropertyDomain& x) { add_forcing(x.domain, forcing); },
-          [&](const owl::HasKey& x) { add_forcing(x.class_expression, forcing); },
-          [&](const owl::ClassAssertion& x) { add_forcing(x.class_expression, forcing); },
-          [&](const owl::DataPropertyRange& x) {
-            if (!infinite_datatype(x.range)) forcing.insert(x.property.iri.str());
-          },
-          [&](const owl::DataPropertyAssertion& x) {
-            if (!compared_literal(x.value)) forcing.insert(x.property.iri.str());
-          },
-          [](const auto&) {},
-      },
-      axiom);
+  for_each_axiom_class_expression(axiom, [&](const owl::ClassExpression& x) { add_forcing(x, forcing); });
+  if (const auto* x = std::get_if<owl::DataPropertyRange>(&axiom)) {
+    if (!infinite_datatype(x->range)) forcing.insert(x->property.iri.str());
+  } else if (const auto* x = std::get_if<owl::DataPropertyAssertion>(&axiom)) {
+    if (!compared_literal(x->value)) forcing.insert(x->property.iri.str());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The class expressions nested in an object constructor, for walks over an
-// expression with an explicit stack (input depth is unbounded).
+// expression with an explicit stack (input depth is unbounded), and the ones
+// an axiom holds at its top.
 #pragma once
 
 #include <vector>
@@ -25,6 +26,29 @@ inline void push_nested_class_expressions(const owl::ClassExpression& e,
                  [](const auto&) {},
              },
              e.data());
+}
+
+// Calls `fn` on each class expression an axiom holds at its top: the members
+// of the class axioms, the domains and object ranges, a key's class and an
+// assertion's type. Other axioms hold none.
+template <class Fn>
+void for_each_axiom_class_expression(const owl::Axiom& axiom, Fn&& fn) {
+  auto all = [&](const std::vector<owl::ClassExpression>& xs) {
+    for (const auto& x : xs) fn(x);
+  };
+  std::visit(Overload{
+                 [&](const owl::SubClassOf& x) { fn(x.sub), fn(x.sup); },
+                 [&](const owl::EquivalentClasses& x) { all(x.members); },
+                 [&](const owl::DisjointClasses& x) { all(x.members); },
+                 [&](const owl::DisjointUnion& x) { all(x.members); },
+                 [&](const owl::ObjectPropertyDomain& x) { fn(x.domain); },
+                 [&](const owl::ObjectPropertyRange& x) { fn(x.range); },
+                 [&](const owl::DataPropertyDomain& x) { fn(x.domain); },
+                 [&](const owl::HasKey& x) { fn(x.class_expression); },
+                 [&](const owl::ClassAssertion& x) { fn(x.class_expression); },
+                 [](const auto&) {},
+             },
+             axiom);
 }
 
 }  // namespace kelmon

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/overload.h"
+#include "core/convert/nested_class_expressions.h"
 #include "core/data/datatype_iri.h"
 #include "core/data/integer_intervals.h"
 
@@ -229,21 +230,10 @@ bool is_ill_typed_literal(const owl::Literal& literal) {
 
 bool axiom_has_ill_typed_literal(const owl::Axiom& axiom) {
   std::vector<const owl::Literal*> literals;
-  auto each = [&](const auto& members) {
-    for (const auto& m : members) collect(m, literals);
-  };
+  for_each_axiom_class_expression(axiom, [&](const owl::ClassExpression& x) { collect(x, literals); });
   std::visit(Overload{
-                 [&](const owl::SubClassOf& x) { collect(x.sub, literals); collect(x.sup, literals); },
-                 [&](const owl::EquivalentClasses& x) { each(x.members); },
-                 [&](const owl::DisjointClasses& x) { each(x.members); },
-                 [&](const owl::DisjointUnion& x) { each(x.members); },
-                 [&](const owl::ObjectPropertyDomain& x) { collect(x.domain, literals); },
-                 [&](const owl::ObjectPropertyRange& x) { collect(x.range, literals); },
-                 [&](const owl::DataPropertyDomain& x) { collect(x.domain, literals); },
                  [&](const owl::DataPropertyRange& x) { collect(x.range, literals); },
                  [&](const owl::DatatypeDefinition& x) { collect(x.range, literals); },
-                 [&](const owl::HasKey& x) { collect(x.class_expression, literals); },
-                 [&](const owl::ClassAssertion& x) { collect(x.class_expression, literals); },
                  [&](const owl::DataPropertyAssertion& x) { literals.push_back(&x.value); },
                  [&](const owl::NegativeDataPropertyAssertion& x) { literals.push_back(&x.value); },
                  [](const auto&) {},
