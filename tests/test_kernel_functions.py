@@ -11,6 +11,7 @@ import pytest
 
 import kelmon
 import kelmon._native as native
+from clockless_calls import answer_without_clock, with_axioms
 from kernel_cases import CASES, document, run_case, write_documents
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -176,3 +177,19 @@ def test_subsumption_over_facts_and_nominals_matches_the_reference_on_wine():
     assert len(negative) == 8
     for a, b in positive + negative:
         assert native._is_subclass_of_flagged(path, a, b) == ((a, b) in entailed, ()), (a, b)
+
+
+DEEP_TBOX = os.path.join(HERE, "data", "deep_tbox_models.ofn")
+
+
+@pytest.mark.parametrize("extra, consistent", [("", True), ("SubClassOf(:B owl:Nothing)", False)],
+                         ids=["consistent", "thing-empty"])
+def test_a_class_label_settles_the_consistency_of_a_tbox(tmp_path, extra, consistent):
+    # Every model of these classes needs a deep tree: the tableau alone runs out of its work
+    # budget (it searched for a minute without one), while a hypertableau label of a class
+    # finds a model at once. Without facts or nominals that model is one of the ontology.
+    # Making B empty empties owl:Thing (every element is B), and no label may hide that.
+    path = with_axioms(DEEP_TBOX, extra, tmp_path)
+    answer, warned = answer_without_clock("kelmon.is_consistent(path)", path, None,
+                                          {"KELMON_MAX_TABLEAU_WORK": "20000"})
+    assert (answer, warned) == (consistent, [])

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <variant>
 
 #include "reasoner/kernel/abox/abox_check.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
+#include "reasoner/kernel/class_label.h"
 #include "reasoner/kernel/extension_pruning.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"
@@ -14,6 +16,7 @@
 #include "reasoner/kernel/profile/ontology_scans.h"
 #include "reasoner/kernel/tableau_test.h"
 #include "reasoner/kernel/kb_order.h"
+#include "reasoner/kernel/label_trust.h"
 
 namespace kelmon::reasoner {
 
@@ -58,6 +61,26 @@ Result<KernelAnswer> bounded_fall_through(const PreparedReasoner& prepared, bool
   return KernelAnswer{true, false, false, false};
 }
 
+// Without facts or nominals, a model of one class is a model of the ontology,
+// so a trusted label run settles consistency as classification's labels do;
+// the tableau alone may search long where every model needs a deep tree.
+// Tries a few classes that saturation does not find empty.
+bool some_class_has_a_model(const PreparedReasoner& prepared, Deadline deadline) {
+  constexpr int kTries = 8;
+  if (prepared.hyper_set() == nullptr || !prepared.saturation) return false;
+  const sat::ElResult& saturation = *prepared.saturation;
+  int tried = 0;
+  for (std::uint32_t c = 0; c < prepared.vocabulary.classes.size() && tried < kTries; ++c) {
+    if (saturation.unsat.test(c)) continue;
+    ++tried;
+    const ClassId cls{c};
+    if (std::holds_alternative<LabelSat>(compute_class_label(prepared, cls, deadline)) &&
+        hyper_label_trusted(prepared, saturation, cls))
+      return true;
+  }
+  return false;
+}
+
 
 }  // namespace
 
@@ -91,6 +114,8 @@ Result<KernelAnswer> check_with_profile(const OntologyProfile& profile, Internal
     if (trace) std::fputs("consistency: one-element model — consistent\n", stderr);
     return KernelAnswer{true, false, false, true};
   }
+  // Read before the ontology moves into the prepared reasoner.
+  const bool classes_alone = !profile.has_assertions() && !profile.tbox_mentions_nominal();
   auto prepared = owned != nullptr ? prepare_without_deadline(std::move(*owned), profile, std::nullopt)
                                    : prepare_without_deadline(InternalOntology(profile.ontology()), profile, std::nullopt);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
@@ -106,6 +131,10 @@ Result<KernelAnswer> check_with_profile(const OntologyProfile& profile, Internal
 
   const std::optional<KbClauseSet>& kb_clauses = p.kb_clauses;
   if (!kb_clauses) {
+    if (classes_alone && some_class_has_a_model(p, deadline)) {
+      if (trace) std::fputs("consistency: a class label's model — consistent\n", stderr);
+      return KernelAnswer{true, false, false, true};
+    }
     TestAnswer test = facts_model_test(p, request);
     if (!test) return std::unexpected(std::move(test.error()));
     return KernelAnswer{test->value_or(true), false, false, test->has_value()};
