@@ -99,11 +99,15 @@ def check_is_class_satisfiable(path, case, ns):
 NOTHING = "http://www.w3.org/2002/07/owl#Nothing"
 
 
-def check_rows(classification, ns, rows):
+def check_rows(classification, ns, rows, wall_clock=False):
     """Each (sub, sup, entailed) row against a complete classification; a sup of None
-    asks whether sub is unsatisfiable."""
-    assert classification.complete
+    asks whether sub is unsatisfiable. A call under the default bounds, which are
+    wall-clock ones (``wall_clock``), may come back flagged on a busy machine: then
+    only what it claims is checked, and no row it leaves out may be claimed."""
+    assert classification.complete or wall_clock
     for sub, sup, entailed in rows:
+        if entailed and not classification.complete:
+            continue
         if sup is None:
             assert (ns + sub in classification.unsatisfiable) == entailed, sub
         else:

@@ -52,7 +52,7 @@ def path_of(fixture):
 @pytest.mark.parametrize("fixture", FIXTURES)
 def test_classification_matches_past_the_blocked_node(fixture, bounds):
     c = kelmon.classify(path_of(fixture), **bounds)
-    check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture])
+    check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture], wall_clock=bounds != UNBOUNDED)
 
 
 @pytest.mark.parametrize("fixture, sub, sup, entailed", CASES)

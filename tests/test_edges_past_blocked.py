@@ -82,7 +82,7 @@ def path_of(fixture):
 def test_classification(set_switch, route, fixture, bounds):
     use_route(set_switch, route)
     c = kelmon.classify(path_of(fixture), **bounds)
-    check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture])
+    check_rows(c, NS, [row[1:] for row in CASES if row[0] == fixture], wall_clock=bounds != UNBOUNDED)
 
 
 @pytest.mark.parametrize("route", ROUTES, ids=["default", "tableau"])

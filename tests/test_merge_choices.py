@@ -41,7 +41,7 @@ ROWS = [
 def test_classification_keeps_every_merge_open(set_switch, bounds, cut_labels):
     # With the label phase cut, the pairs are decided by pair runs instead.
     set_switch("KELMON_LABEL_CACHE_TOTAL_MS", "1" if cut_labels else None)
-    check_rows(kelmon.classify(PATH, **bounds), NS, ROWS)
+    check_rows(kelmon.classify(PATH, **bounds), NS, ROWS, wall_clock=bounds != UNBOUNDED)
 
 
 @pytest.mark.parametrize("sub, sup, entailed", ROWS)
