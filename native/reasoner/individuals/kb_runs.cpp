@@ -24,18 +24,18 @@ std::vector<DlClause> keep_out_clauses(const KbClauseSet& kb_clauses, const std:
 
 class PairSettler {
  public:
-  PairSettler(const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call)
-      : kb_clauses_(kb_clauses), open_(std::move(open)), state_(open_.size(), State::Open), call_(call) {
+  PairSettler(const KbClauseSet& reversed, const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call)
+      : reversed_(reversed), kb_clauses_(kb_clauses), open_(std::move(open)), state_(open_.size(), State::Open), call_(call) {
     std::sort(open_.begin(), open_.end());
   }
 
   SettledPairs run() {
-    HyperEngine first = build_kb_engine(kb_clauses_);
-    bound_kb_run_by_work(first, kb_clauses_);
+    HyperEngine first = build_kb_engine(reversed_);
+    bound_kb_run_by_work(first, reversed_);
     // The whole settling gets what one run may use: work, not time, so that
     // the pairs left open are the same whatever the machine's load.
     work_left_ = first.work_limit;
-    if (first.run(kBudget, call_) == HyperOutcome::Sat && model_trusted(kb_clauses_, first)) refute_missing(first);
+    if (first.run(kBudget, call_) == HyperOutcome::Sat && model_trusted(reversed_, first)) refute_missing(first);
     spend(first);
     // A group run that takes much more work than finding a model is likely to thrash.
     group_work_ = std::max(4 * first.work_spent(), kGroupWorkFloor);
@@ -80,6 +80,11 @@ class PairSettler {
     }
   }
 
+  // The disjunctions in order: the keep-out clauses already push the model
+  // away from the pseudo model's choices, and with the order reversed a run
+  // that must find a model takes the other side of every choice at once
+  // (every count up to its largest, every merge that follows), which on a
+  // family ABox runs past the caps where the run in order finds one.
   void settle_group(std::vector<std::uint32_t> group, std::vector<std::vector<std::uint32_t>>& groups) {
     std::vector<OpenPair> pairs;
     for (std::uint32_t k : group) pairs.push_back(open_[k]);
@@ -109,6 +114,7 @@ class PairSettler {
     groups.emplace_back(group.begin(), group.begin() + half);
   }
 
+  const KbClauseSet& reversed_;
   const KbClauseSet& kb_clauses_;
   std::vector<OpenPair> open_;
   std::vector<State> state_;
@@ -148,7 +154,7 @@ std::vector<std::vector<std::uint32_t>> deterministic_labels(const KbClauseSet& 
 SettledPairs settle_open_pairs(const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call) {
   if (open.empty()) return {};
   const KbClauseSet reversed = reversed_disjunctions(kb_clauses);
-  return PairSettler(reversed, std::move(open), call).run();
+  return PairSettler(reversed, kb_clauses, std::move(open), call).run();
 }
 
 std::uint64_t kb_test_work(std::uint64_t model_work) {
