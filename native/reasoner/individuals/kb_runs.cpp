@@ -80,11 +80,12 @@ class PairSettler {
     }
   }
 
-  // The disjunctions in order: the keep-out clauses already push the model
-  // away from the pseudo model's choices, and with the order reversed a run
-  // that must find a model takes the other side of every choice at once
-  // (every count up to its largest, every merge that follows), which on a
-  // family ABox runs past the caps where the run in order finds one.
+  // The disjunctions in order, as the model that left the pairs open was
+  // found: the keep-out clauses already move a run off that model's choices
+  // where they must. Reversed, a run that has to find a model takes the far
+  // side of every choice at once (on family: three more children for every
+  // person, and the merges they force), and stalls where the run in order
+  // finds one at about the pseudo model's cost.
   void settle_group(std::vector<std::uint32_t> group, std::vector<std::vector<std::uint32_t>>& groups) {
     std::vector<OpenPair> pairs;
     for (std::uint32_t k : group) pairs.push_back(open_[k]);
