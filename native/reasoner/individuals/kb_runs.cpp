@@ -59,7 +59,10 @@ class PairSettler {
   // About what a model of a small ABox takes: below it a group has no room to close.
   static constexpr std::uint64_t kGroupWorkFloor = 100'000;
   // Runs that neither close nor find a model search to their depth cap, far
-  // longer than either; once a few have, the rest are left to the tests.
+  // longer than either; once a few single pairs have, the rest are left to
+  // the tests. A stalled group is split: its halves would count the same
+  // stuck pair again (on family the group of two that held it, then the
+  // pair), and end the settling with most pairs open.
   static constexpr std::uint32_t kStallLimit = 2;
 
   void spend(const HyperEngine& engine) { work_left_ -= std::min(work_left_, engine.work_spent()); }
@@ -96,7 +99,7 @@ class PairSettler {
     engine.work_limit = std::min(work_left_, single ? work_left_ : group_work_);
     const HyperOutcome outcome = engine.run(kBudget, call_);
     spend(engine);
-    if (outcome == HyperOutcome::Stalled) ++stalls_;
+    if (outcome == HyperOutcome::Stalled && single) ++stalls_;
     if (outcome == HyperOutcome::Sat) {
       // A model whose data values do not fit its keys is no model: it refutes nothing.
       if (model_trusted(kb_clauses_, engine)) refute_missing(engine);
