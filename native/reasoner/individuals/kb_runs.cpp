@@ -24,18 +24,18 @@ std::vector<DlClause> keep_out_clauses(const KbClauseSet& kb_clauses, const std:
 
 class PairSettler {
  public:
-  PairSettler(const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call)
-      : kb_clauses_(kb_clauses), open_(std::move(open)), state_(open_.size(), State::Open), call_(call) {
+  PairSettler(const KbClauseSet& reversed, const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call)
+      : reversed_(reversed), kb_clauses_(kb_clauses), open_(std::move(open)), state_(open_.size(), State::Open), call_(call) {
     std::sort(open_.begin(), open_.end());
   }
 
   SettledPairs run() {
-    HyperEngine first = build_kb_engine(kb_clauses_);
-    bound_kb_run_by_work(first, kb_clauses_);
+    HyperEngine first = build_kb_engine(reversed_);
+    bound_kb_run_by_work(first, reversed_);
     // The whole settling gets what one run may use: work, not time, so that
     // the pairs left open are the same whatever the machine's load.
     work_left_ = first.work_limit;
-    if (first.run(kBudget, call_) == HyperOutcome::Sat && model_trusted(kb_clauses_, first)) refute_missing(first);
+    if (first.run(kBudget, call_) == HyperOutcome::Sat && model_trusted(reversed_, first)) refute_missing(first);
     spend(first);
     // A group run that takes much more work than finding a model is likely to thrash.
     group_work_ = std::max(4 * first.work_spent(), kGroupWorkFloor);
@@ -59,7 +59,10 @@ class PairSettler {
   // About what a model of a small ABox takes: below it a group has no room to close.
   static constexpr std::uint64_t kGroupWorkFloor = 100'000;
   // Runs that neither close nor find a model search to their depth cap, far
-  // longer than either; once a few have, the rest are left to the tests.
+  // longer than either; once a few single pairs have, the rest are left to
+  // the tests. A stalled group is split: its halves would count the same
+  // stuck pair again (on family the group of two that held it, then the
+  // pair), and end the settling with most pairs open.
   static constexpr std::uint32_t kStallLimit = 2;
 
   void spend(const HyperEngine& engine) { work_left_ -= std::min(work_left_, engine.work_spent()); }
@@ -80,6 +83,12 @@ class PairSettler {
     }
   }
 
+  // The disjunctions in order, as the model that left the pairs open was
+  // found: the keep-out clauses already move a run off that model's choices
+  // where they must. Reversed, a run that has to find a model takes the far
+  // side of every choice at once (on family: three more children for every
+  // person, and the merges they force), and stalls where the run in order
+  // finds one at about the pseudo model's cost.
   void settle_group(std::vector<std::uint32_t> group, std::vector<std::vector<std::uint32_t>>& groups) {
     std::vector<OpenPair> pairs;
     for (std::uint32_t k : group) pairs.push_back(open_[k]);
@@ -90,7 +99,7 @@ class PairSettler {
     engine.work_limit = std::min(work_left_, single ? work_left_ : group_work_);
     const HyperOutcome outcome = engine.run(kBudget, call_);
     spend(engine);
-    if (outcome == HyperOutcome::Stalled) ++stalls_;
+    if (outcome == HyperOutcome::Stalled && single) ++stalls_;
     if (outcome == HyperOutcome::Sat) {
       // A model whose data values do not fit its keys is no model: it refutes nothing.
       if (model_trusted(kb_clauses_, engine)) refute_missing(engine);
@@ -109,6 +118,7 @@ class PairSettler {
     groups.emplace_back(group.begin(), group.begin() + half);
   }
 
+  const KbClauseSet& reversed_;
   const KbClauseSet& kb_clauses_;
   std::vector<OpenPair> open_;
   std::vector<State> state_;
@@ -148,7 +158,7 @@ std::vector<std::vector<std::uint32_t>> deterministic_labels(const KbClauseSet& 
 SettledPairs settle_open_pairs(const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call) {
   if (open.empty()) return {};
   const KbClauseSet reversed = reversed_disjunctions(kb_clauses);
-  return PairSettler(reversed, std::move(open), call).run();
+  return PairSettler(reversed, kb_clauses, std::move(open), call).run();
 }
 
 std::uint64_t kb_test_work(std::uint64_t model_work) {

@@ -50,6 +50,11 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
     auto& survivor = nodes.mut(e).apart;
     survivor.insert(survivor.end(), apart.begin(), apart.end());
   }
+  // The survivor stands on what made the absorbed node too: f's edges move
+  // over, and their deps sit in f's node_deps. Most callers' masks hold them
+  // already; a merge with an empty mask (an equality between seeded or
+  // snapshot nodes) would lose them.
+  if (!nodes[f].node_deps.empty()) nodes.mut(e).node_deps |= nodes[f].node_deps;
   if (!mask.empty()) {
     HyperNode& en = nodes.mut(e);
     en.node_deps |= mask;
@@ -109,8 +114,7 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
     if (!has_record(nodes[e].at_most, r)) nodes.mut(e).at_most.push_back(r);
     if (r.n == 1) functional.push_back(r);
   }
-  for (const CardRecord& r : functional)
-    if (!enforce_functional(e, r)) return false;
+  // Before the functional merges: they rest on the records f brought.
   if (!at_most.empty()) {
     HyperNode& en = nodes.mut(e);
     en.merged_card = true;
@@ -121,6 +125,8 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
       en.shadow_lost_deps |= add;
     }
   }
+  for (const CardRecord& r : functional)
+    if (!enforce_functional(e, r)) return false;
   if (nodes[f].imprecise) {
     HyperNode& en = nodes.mut(e);
     en.imprecise = true;
@@ -324,10 +330,15 @@ bool HyperEngine::is_blocked(std::uint32_t x) {
 LevelMask HyperEngine::card_clash_deps(std::uint32_t x, const std::vector<std::uint32_t>& s) const {
   if (!precise_card_deps) return LevelMask::overflow_mask();
   const std::uint32_t r = find(x);
-  if (nodes[r].merged_card) return LevelMask::overflow_mask();
   // A successor need not be r's own child: every edge's deps sit in the
   // node_deps of its ends (merges carry the merged node's deps along), and
-  // those of r and of every successor are in the mask.
+  // those of r and of every successor are in the mask. A restriction r took
+  // over from a node merged into it rests on that node's card_deps, which
+  // the merge added to r's, and on the merge, which is in r's node_deps: so
+  // a class that absorbed at-most restrictions (merged_card) is no less
+  // exact. With the overflow mask instead, a functional merge at such a
+  // class (a person's second parent, an age) would make every fact that
+  // follows rest on every level, and no clash after it would backjump.
   // Successors kept apart by an at-least expansion count as distinct
   // because of it: its deps join the mask. Read per expansion, not per pair
   // (thousands of successors): the nodes of every expansion that two of the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <tuple>
 #include <string>
@@ -347,6 +348,50 @@ TEST(InstanceRetrieval, UnknownClassComesBeforeUnknownIndividual) {
   ASSERT_FALSE(list);
   EXPECT_EQ(list.error(), ReasonerError(UnknownClass{"http://x/Nope"}));
 }
+
+// family: every person is Female or Male and has exactly one father and one
+// mother, the sexes and ages choose among defined classes, and the parents
+// merge with the asserted ones. Refining the pseudo model settles every pair
+// it leaves open but one: father has a third child only as one of the named
+// family members, and the merges that try each of them run into the bound on
+// adopted subtrees; the per-pair test decides it. Keep-out runs that took the
+// disjunctions reversed had to find their models on the far side of every
+// choice and stalled, leaving ~20 pairs (personX:Adult among them) to the
+// per-pair tests. From the RDF document (another clause order) the group of
+// two that holds father's pair stalls before the pair does: counted as a
+// stall of its own, it ended the settling with 14 more pairs open.
+class FamilyPseudoModel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FamilyPseudoModel, RefiningLeavesOnePairToTest) {
+  const auto path = std::filesystem::path(KELMON_CORPUS_DIR) / "ontologies" / GetParam();
+  auto loaded = owl::load_ontology(path.string());
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  const InternalOntology ir = convert_ontology(loaded->axioms, read_core_options());
+  const KernelOptions kernel = read_kernel_options();
+  auto prepared = prepare_without_deadline(ir, kernel, std::nullopt);
+  ASSERT_TRUE(prepared);
+  auto model = build_pseudo_model(**prepared, std::nullopt, read_service_options());
+  ASSERT_TRUE(model && model->has_value());
+  const std::string ns = "http://www.example.org/family#";
+  std::vector<ClassId> classes;
+  for (std::uint32_t c = 0; c < ir.vocabulary.classes.size(); ++c)
+    if (ir.vocabulary.classes.name(ClassId{c}).starts_with(ns)) classes.push_back(ClassId{c});
+  const sat::ElResult saturation = sat::el_saturate_with_options(ir, kernel.saturation);
+  const std::vector<std::vector<ClassId>> told = individuals::told_type_table(ir);
+  refine_pseudo_model(ir, **prepared, saturation, told, classes, std::nullopt, **model);
+  std::vector<std::string> open;
+  for (std::uint32_t i = 0; i < (*model)->labels.size(); ++i)
+    for (const ClassId c : classes) {
+      const PseudoLabel& label = (*model)->labels[i];
+      if (label.possible.contains(c.v) && !label.certain.contains(c.v) && !individuals::told_entails(told[i], saturation, c))
+        open.push_back(std::string(ir.vocabulary.individuals.name(IndividualId{i}).substr(ns.size())) + ":" +
+                       std::string(ir.vocabulary.classes.name(c).substr(ns.size())));
+    }
+  EXPECT_EQ(open, std::vector<std::string>{"father:PersonWithExactlyTwoChildren"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, FamilyPseudoModel, ::testing::Values("family.omn", "family.rdf"),
+                         [](const auto& info) { return std::string(info.param).ends_with(".rdf") ? "rdf" : "omn"; });
 
 }  // namespace
 }  // namespace kelmon::reasoner

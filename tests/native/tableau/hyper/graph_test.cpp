@@ -262,8 +262,37 @@ TEST(CardClashDeps, OverflowUnlessEveryGuardHolds) {
   EXPECT_FALSE(with_stranger.overflow);
   EXPECT_TRUE(with_stranger.has_level(6));
   EXPECT_TRUE(with_stranger.has_level(4));
+  // Restrictions taken over from a merged node are as exact as its own:
+  // what they rest on is in card_deps and node_deps.
   e.nodes.mut(0).merged_card = true;
-  EXPECT_TRUE(e.card_clash_deps(0, s).overflow);
+  EXPECT_EQ(e.card_clash_deps(0, s), m);
+}
+
+// x takes over y's functional restriction: the merge of their two
+// successors rests on the restriction's deps, y's edge and the merge.
+TEST(CardClashDeps, AbsorbedRestrictionKeepsItsDeps) {
+  HyperEngine e(no_clauses, 0, plain_options());
+  e.precise_card_deps = true;
+  const std::uint32_t x = e.new_node(), y = e.new_node(), t = e.new_node(), v = e.new_node();
+  e.nodes.mut(x).out_edges.push_back({0, 4, t});
+  e.nodes.mut(t).in_edges.push_back({0, 4, x});
+  e.nodes.mut(y).out_edges.push_back({0, 4, v});
+  e.nodes.mut(v).in_edges.push_back({0, 4, y});
+  e.nodes.mut(y).node_deps = level(7);  // what made y's edge to v
+  e.nodes.mut(y).at_most.push_back({0, 4, 0, 0, 1});
+  e.nodes.mut(y).card_deps = level(5);
+  e.queue.clear();
+  // An empty mask, as for an asserted equality: y's deps still go over.
+  ASSERT_TRUE(e.merge(x, y, LevelMask{}));
+  EXPECT_TRUE(e.nodes[x].merged_card);
+  EXPECT_EQ(e.find(v), e.find(t));
+  const LevelMask merged = e.nodes[e.find(t)].node_deps;
+  EXPECT_FALSE(merged.overflow);
+  EXPECT_TRUE(merged.has_level(5));
+  EXPECT_TRUE(merged.has_level(7));
+  const LevelMask clash = e.card_clash_deps(x, {t});
+  EXPECT_FALSE(clash.overflow);
+  EXPECT_TRUE(clash.has_level(5) && clash.has_level(7));
 }
 
 TEST(Nominals, SecondCarrierMergesAndStaysPrecise) {
