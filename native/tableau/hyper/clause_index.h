@@ -161,7 +161,8 @@ struct ClauseIndexes {
   TriggerLists role_triggers_off_centre_unwalked;
   TriggerLists role_triggers_centre_reverse;
   // Planned bodies' atoms from another variable into the centre: fired at
-  // both ends of the edge, matched through it.
+  // the edge's far end, matched through it (role_triggers fire them at the
+  // near end).
   TriggerLists role_triggers_at_ends;
   TriggerLists role_triggers_centre_plain;
   // Facts further from the centre than the lists above look: a class at a

@@ -483,8 +483,9 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
         for (std::uint32_t s : sources.list)
           if (!fire_both(base_off, delta_off, r, s, between)) return HyperOutcome::Unsat;
       }
-      if (!fire_both(index->role_triggers_at_ends, delta_index.role_triggers_at_ends, r, t, between) ||
-          (t != u && !fire_both(index->role_triggers_at_ends, delta_index.role_triggers_at_ends, r, u, between)))
+      // At t the role triggers above matched these bodies through the edge
+      // already; u is the centre of the edge read the other way round.
+      if (t != u && !fire_both(index->role_triggers_at_ends, delta_index.role_triggers_at_ends, r, u, between))
         return HyperOutcome::Unsat;
       if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u, back))
         return HyperOutcome::Unsat;
