@@ -553,6 +553,9 @@ HyperOutcome HyperEngine::fixpoint() {
         return HyperOutcome::Stalled;
       }
       if (node_limit != 0 && nodes.size() > node_limit) return HyperOutcome::Stalled;
+      // Per item: one item can join two cliques, and the copies kept for the
+      // open branch points grow with every hub node the item changes.
+      if (over_entry_limit()) return HyperOutcome::Stalled;
       // Checked per item, not only between fixpoints: with blocking held off
       // one drain builds the trees out to thousands of nodes before a clash
       // ends it, and an at-most merge search pays that in every partition.
