@@ -88,6 +88,8 @@ KELMON_SWITCH(TableauCliques, "KELMON_TABLEAU_CLIQUES", OnUnlessZero, 0, Use, He
 // --- hypertableau engine
 KELMON_SWITCH(HyperMaxNodes, "KELMON_HYPER_MAX_NODES", NumberTrimmed, 1000000, Process, User,
               "Node limit of one hypertableau run (0: none); a run that reaches it stalls")
+KELMON_SWITCH(HyperMaxEntries, "KELMON_HYPER_MAX_ENTRIES", NumberTrimmed, 4194304, Process, User,
+              "Edges and labels one hypertableau run may hold, with its copies for backtracking (0: none); past it: stalls")
 KELMON_SWITCH(SnapshotCapture, "KELMON_SNAPSHOT_CAPTURE", ForYes, 0, Use, Heuristic,
               "1, on, yes or true caches a model that pair tests are first run on")
 KELMON_SWITCH(ReseedVerify, "KELMON_RESEED_VERIFY", OnUnlessZeroOrEmpty, 0, Use, Heuristic,

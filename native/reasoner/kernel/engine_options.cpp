@@ -7,6 +7,7 @@ namespace kelmon::reasoner {
 HyperOptions hyper_options_from_switches() {
   HyperOptions o;
   o.max_nodes = switch_number(SwitchId::HyperMaxNodes);
+  o.max_entries = switch_number(SwitchId::HyperMaxEntries);
   o.reseed_verify = switch_flag(SwitchId::ReseedVerify);
   o.fixpoint_deadline = switch_flag(SwitchId::FixpointDeadline);
   o.match_deadline = switch_flag(SwitchId::HyperMatchDeadline);

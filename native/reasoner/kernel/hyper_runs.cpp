@@ -408,8 +408,9 @@ HyperOutcome run_kb_engine(HyperEngine& engine, const KbClauseSet& set, Deadline
   // thrash stops there instead of at the deadline.
   if (outcome != HyperOutcome::Stalled || !stats.cap_cut || expired(deadline)) return outcome;
   // Trees grown with blocking held off stopped it as well: a deeper run grows
-  // them again, in every branch it tries, until the same bound stops it.
-  if (engine.held_off_bound_stopped()) return outcome;
+  // them again, in every branch it tries, until the same bound stops it. So
+  // with the entries held.
+  if (engine.held_off_bound_stopped() || engine.entry_bound_stopped()) return outcome;
   engine = build_kb_engine(set);
   if (!extra.empty()) engine.set_extra_clauses(extra);
   engine.work_limit = caller_limit;

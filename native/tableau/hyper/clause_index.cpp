@@ -256,22 +256,45 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
         deep_concept_triggers.add(bc.cls, far_trigger(id, bc.var));
     }
   }
+  // A class each of whose places off the centre is one planned role atom
+  // out is fired at the centres that atom reaches back from the node that got
+  // it, not at every neighbour of that node.
+  auto walked = [&](std::uint32_t cls) {
+    if (plan == nullptr) return false;
+    for (const ClauseAtom& atom : clause.body)
+      if (atom.atom_kind() == ClauseAtomKind::ConceptAtom && atom.a == cls && atom.b != 0 &&
+          (atom.b > 0xFFu || var_depth(*plan, atom.b) != 1))
+        return false;
+    return true;
+  };
   for (const ClauseAtom& atom : clause.body) {
     if (atom.atom_kind() == ClauseAtomKind::ConceptAtom) {
-      (atom.b == 0 ? centre_concept_triggers : other_concept_triggers).add(atom.a, id);
-      if (atom.b != 0 && !centred) other_concept_triggers_uncentred.add(atom.a, id);
+      if (atom.b == 0) {
+        centre_concept_triggers.add(atom.a, id);
+      } else if (walked(atom.a)) {
+        near_concept_triggers.add(atom.a, far_trigger(id, atom.b));
+        if (!centred) near_concept_triggers_uncentred.add(atom.a, far_trigger(id, atom.b));
+      } else {
+        other_concept_triggers.add(atom.a, id);
+        if (!centred) other_concept_triggers_uncentred.add(atom.a, id);
+      }
       continue;
     }
     if (atom.atom_kind() != ClauseAtomKind::RoleAtom) continue;
     const RoleId role = atom.role.id;
     const bool reversed = hierarchy != nullptr && hierarchy->has_reversed_sub_role(role);
-    TriggerLists& shape = atom.a != 0                                   ? role_triggers_off_centre
+    // An atom from a variable into the centre: an edge standing for it has
+    // the centre at one of its two ends, so the edge fires the clause there
+    // and at no other neighbour of its nodes.
+    const bool at_ends = plan != nullptr && atom.a != 0 && atom.a <= 0xFFu && atom.b == 0;
+    TriggerLists& shape = at_ends                                       ? role_triggers_at_ends
+                          : atom.a != 0                                 ? role_triggers_off_centre
                           : (!atom.role.is_named() || reversed) ? role_triggers_centre_reverse
                                                                         : role_triggers_centre_plain;
-    const bool deep = plan != nullptr && atom.a != 0 && atom.a <= 0xFFu;
+    const bool deep = plan != nullptr && atom.a != 0 && atom.a <= 0xFFu && !at_ends;
     role_triggers.add(role.v, id);
     shape.add(role.v, id);
-    if (atom.a != 0 && !deep) role_triggers_off_centre_unwalked.add(role.v, id);
+    if (atom.a != 0 && !deep && !at_ends) role_triggers_off_centre_unwalked.add(role.v, id);
     if (deep) deep_role_triggers.add(role.v, far_trigger(id, atom.a));
     if (hierarchy == nullptr) continue;
     for (RoleId sub : hierarchy->reverse_sub_roles(role)) {
@@ -282,7 +305,7 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
       if (sub == role) continue;
       role_triggers.add(sub.v, id);
       shape.add(sub.v, id);
-      if (atom.a != 0 && !deep) role_triggers_off_centre_unwalked.add(sub.v, id);
+      if (atom.a != 0 && !deep && !at_ends) role_triggers_off_centre_unwalked.add(sub.v, id);
       if (deep) deep_role_triggers.add(sub.v, far_trigger(id, atom.a));
     }
   }

@@ -114,10 +114,13 @@ struct ClauseIndexes {
         centre_concept_triggers(dense),
         other_concept_triggers(dense),
         other_concept_triggers_uncentred(dense),
+        near_concept_triggers(dense),
+        near_concept_triggers_uncentred(dense),
         role_triggers(dense),
         role_triggers_off_centre(dense),
         role_triggers_off_centre_unwalked(dense),
         role_triggers_centre_reverse(dense),
+        role_triggers_at_ends(dense),
         role_triggers_centre_plain(dense),
         deep_concept_triggers(dense),
         deep_role_triggers(dense),
@@ -141,6 +144,14 @@ struct ClauseIndexes {
   // centre: a whole-graph pass matches the others whole from the centre's own
   // labels, so only these need a neighbour's label to fire them.
   TriggerLists other_concept_triggers_uncentred;
+  // Classes one planned role atom from the centre, as far_trigger(clause,
+  // variable) entries, kept out of the two lists above: the engine walks
+  // that atom back from the node that got the class, so an individual with
+  // hundreds of edges fires the clause at the few centres the atom's role
+  // reaches, not at every neighbour. The second list leaves out the
+  // clauses with a class at the centre, as the uncentred list does.
+  TriggerLists near_concept_triggers;
+  TriggerLists near_concept_triggers_uncentred;
   TriggerLists role_triggers;
   TriggerLists role_triggers_off_centre;
   // The part of role_triggers_off_centre that deep_role_triggers lacks: where
@@ -149,6 +160,10 @@ struct ClauseIndexes {
   // member.
   TriggerLists role_triggers_off_centre_unwalked;
   TriggerLists role_triggers_centre_reverse;
+  // Planned bodies' atoms from another variable into the centre: fired at
+  // the edge's far end, matched through it (role_triggers fire them at the
+  // near end).
+  TriggerLists role_triggers_at_ends;
   TriggerLists role_triggers_centre_plain;
   // Facts further from the centre than the lists above look: a class at a
   // variable two or more role atoms out, and an edge matching a role atom

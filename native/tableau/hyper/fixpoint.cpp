@@ -432,8 +432,13 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
           whole_pass ? index->other_concept_triggers_uncentred : index->other_concept_triggers;
       const TriggerLists& delta_other =
           whole_pass ? delta_index.other_concept_triggers_uncentred : delta_index.other_concept_triggers;
+      const FactPin pin = FactPin::label(t, inverse_func_merge ? find(o) : o);
+      const TriggerLists& base_near =
+          whole_pass ? index->near_concept_triggers_uncentred : index->near_concept_triggers;
+      const TriggerLists& delta_near =
+          whole_pass ? delta_index.near_concept_triggers_uncentred : delta_index.near_concept_triggers;
+      if (!fire_far(base_near, t, o, o, pin) || !fire_far(delta_near, t, o, o, pin)) return HyperOutcome::Unsat;
       if (base_other.any(t) || delta_other.any(t)) {
-        const FactPin pin = FactPin::label(t, inverse_func_merge ? find(o) : o);
         // A body walks its role atoms either way along an edge, so the class
         // may complete a match centred at either end of any edge of o: at a
         // child as well as at the parent. The whole-graph pass reaches the
@@ -478,6 +483,10 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
         for (std::uint32_t s : sources.list)
           if (!fire_both(base_off, delta_off, r, s, between)) return HyperOutcome::Unsat;
       }
+      // At t the role triggers above matched these bodies through the edge
+      // already; u is the centre of the edge read the other way round.
+      if (t != u && !fire_both(index->role_triggers_at_ends, delta_index.role_triggers_at_ends, r, u, between))
+        return HyperOutcome::Unsat;
       if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u, back))
         return HyperOutcome::Unsat;
       if (walk_back &&
@@ -544,6 +553,9 @@ HyperOutcome HyperEngine::fixpoint() {
         return HyperOutcome::Stalled;
       }
       if (node_limit != 0 && nodes.size() > node_limit) return HyperOutcome::Stalled;
+      // Per item: one item can join two cliques, and the copies kept for the
+      // open branch points grow with every hub node the item changes.
+      if (over_entry_limit()) return HyperOutcome::Stalled;
       // Checked per item, not only between fixpoints: with blocking held off
       // one drain builds the trees out to thousands of nodes before a clash
       // ends it, and an at-most merge search pays that in every partition.

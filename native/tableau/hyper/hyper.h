@@ -459,10 +459,14 @@ class HyperEngine {
   bool work_exhausted() const { return work_limit != 0 && work_done > work_limit; }
   // The last run stopped because trees grown with blocking held off passed their bound.
   bool held_off_bound_stopped() const { return held_off_bound_hit; }
+  // The last run stopped because its graph and copies passed entry_limit.
+  bool entry_bound_stopped() const { return entry_bound_hit; }
   // The most nodes a run may hold (options.max_nodes; 0 is no limit),
   // set at each run; past it, or past the process's memory budget, the run
   // stops undecided.
   std::uint64_t node_limit = 0;
+  // The same for the graph's entries (options.max_entries, NodeStore::held_entries).
+  std::uint64_t entry_limit = 0;
   std::shared_ptr<const sat::LookaheadEngine> lookahead;
   NominalRange nominal_range;
   std::uint32_t level = 0;
@@ -553,6 +557,7 @@ class HyperEngine {
   // The most nodes a run may hold while blocking is held off.
   std::uint64_t held_off_node_limit = 0;
   bool held_off_bound_hit = false;
+  bool entry_bound_hit = false;  // see over_entry_limit
   bool defer_generation = false;
   // Set by solve around its drain: the one place generation_waits applies.
   bool holding_generation_ = false;
@@ -880,8 +885,15 @@ class HyperEngine {
   bool skipped_by_set(const DlClause& clause) const;
   bool lazily_left_out(std::uint64_t clause_id) const;
   bool lazily_left_out_at(std::uint64_t clause_id, std::uint32_t node) const;
-  // The run holds more nodes than node_limit, or the process is over its memory budget.
+  // The run holds more nodes than node_limit or more entries than
+  // entry_limit, or the process is over its memory budget.
   bool over_size_bounds();
+  // Latched for the rest of the run, as held_off_trees_too_big: a restore
+  // gives the copies back, and each sibling would grow them again.
+  bool over_entry_limit() {
+    if (!entry_bound_hit && entry_limit != 0 && nodes.held_entries() > entry_limit) entry_bound_hit = true;
+    return entry_bound_hit;
+  }
   // Blocking is held off and the run holds, or has held, more than
   // held_off_node_limit nodes.
   bool held_off_trees_too_big();

@@ -10,6 +10,9 @@ namespace kelmon {
 struct HyperOptions {
   // The most nodes a run may hold; 0 is no limit.
   std::uint64_t max_nodes = 1'000'000;
+  // The most entries (edges both ways and labels, of the graph and of the
+  // copies kept for going back) a run may hold; 0 is no limit.
+  std::uint64_t max_entries = std::uint64_t{1} << 22;
   // The engine's starting values of its fields of the same names.
   bool reseed_verify = true;
   bool fixpoint_deadline = true;

@@ -66,9 +66,17 @@ void HyperEngine::match_compiled(std::uint32_t x, const CompiledBody& body, std:
   const BodyRoleAtom& a = body.role_atoms[body.binding_order[step]];
   const auto p = node_of(a.x, x, binding);
   if (!p) return;
+  // The classes at the variable being bound are tested as it is bound: most
+  // candidates lack them, and a test per candidate is cheaper than the role
+  // lookups and deeper steps it spares.
+  auto holds_classes = [&](std::uint32_t node) {
+    for (std::size_t i = 0; i < body.other_concepts.size(); ++i)
+      if (body.other_concepts[i].var == a.y && !nodes[node].has_label(body.other_concepts[i].cls)) return false;
+    return true;
+  };
   if ((a.y == pin_var && pin_var != 0) || (a.y == pin_var2 && pin_var2 != 0)) {
     const std::uint32_t fixed = a.y == pin_var && pin_var != 0 ? pin_node : pin_node2;
-    if (!count_match_step() || !role_atom_holds(a.dir, a.role, *p, fixed)) return;
+    if (!count_match_step() || !holds_classes(fixed) || !role_atom_holds(a.dir, a.role, *p, fixed)) return;
     binding.emplace_back(a.y, fixed);
     match_compiled(x, body, step + 1, binding, out, pin_var, pin_node, pin_var2, pin_node2);
     binding.pop_back();
@@ -80,6 +88,7 @@ void HyperEngine::match_compiled(std::uint32_t x, const CompiledBody& body, std:
   append_role_neighbours(*this, *p, a.dir, a.role, match_candidates_[step]);
   for (std::size_t i = 0; i < match_candidates_[step].size(); ++i) {
     if (!count_match_step()) return;
+    if (!holds_classes(match_candidates_[step][i])) continue;
     binding.emplace_back(a.y, match_candidates_[step][i]);
     match_compiled(x, body, step + 1, binding, out, pin_var, pin_node, pin_var2, pin_node2);
     binding.pop_back();
@@ -217,8 +226,10 @@ void HyperEngine::match_clause_into(std::uint64_t clause_id, std::uint32_t centr
       if (!nodes[centre].has_label(body.centre_concepts[i])) return;
     // A new edge between two individuals of a clique completes few matches
     // of a body of several role atoms; matching the whole body again at the
-    // centre walks every pair of its edges.
-    if (pin.kind == FactPin::Kind::Edge && body.role_atoms.size() >= 2) {
+    // centre walks every pair of its edges. An edge fired away from the
+    // centre's own list (its near end given) likewise completes only the
+    // matches through it, one atom or several.
+    if (pin.kind == FactPin::Kind::Edge && (body.role_atoms.size() >= 2 || pin.near)) {
       match_through_edge(centre, body, pin, out);
       return;
     }

@@ -93,6 +93,9 @@ struct HyperNode {
   const LevelMask* label_mask(std::uint32_t concept_) const;
   LevelMask* label_mask(std::uint32_t concept_);
   const Refutation* refutation(std::uint32_t concept_) const;
+  // What the node holds that grows with the graph: its edges, both ways, and
+  // its labels. The memory a graph takes is about proportional to the sum.
+  std::uint64_t entries() const { return out_edges.size() + in_edges.size() + labels.size(); }
   friend bool operator==(const HyperNode&, const HyperNode&) = default;
 };
 

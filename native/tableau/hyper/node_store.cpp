@@ -8,6 +8,9 @@ namespace kelmon {
 
 void NodeStore::push_back(HyperNode node) {
   nodes_.push_back(std::move(node));
+  weight_.push_back(nodes_.back().entries());
+  live_entries_ += weight_.back();
+  unweighed_flag_.push_back(0);
   // Made after every open mark: rewinding drops it, nothing to save.
   stamp_.push_back(0);
   version_.push_back(++next_version_);
@@ -36,6 +39,10 @@ void NodeStore::clear() {
   invariant(frames_.empty(), "hyper: nodes cleared under an open branch point");
   tracked_lost_ = true;
   nodes_.clear();
+  weight_.clear();
+  unweighed_flag_.clear();
+  unweighed_.clear();
+  live_entries_ = saved_entries_ = 0;
   stamp_.clear();
   version_.clear();
   touched_.resize(0);
@@ -44,7 +51,23 @@ void NodeStore::clear() {
 
 void NodeStore::save(std::size_t i) {
   log_.push_back({static_cast<std::uint32_t>(i), stamp_[i], version_[i], nodes_[i]});
+  saved_entries_ += log_.back().node.entries();
   stamp_[i] = frames_.back().stamp;
+}
+
+void NodeStore::weigh() {
+  for (std::uint32_t i : unweighed_) {
+    unweighed_flag_[i] = 0;
+    const std::uint64_t now = nodes_[i].entries();
+    live_entries_ = live_entries_ - weight_[i] + now;
+    weight_[i] = now;
+  }
+  unweighed_.clear();
+}
+
+std::uint64_t NodeStore::held_entries() {
+  weigh();
+  return live_entries_ + saved_entries_;
 }
 
 NodeStore::Mark NodeStore::mark() {
@@ -59,6 +82,10 @@ void NodeStore::rewind(const Mark& m) {
   invariant(m.count <= nodes_.size() && m.log_size <= log_.size(), "hyper: branch point past the trail");
   // Back before tracking began: nodes changed then differ now, unrecorded.
   if (m.depth < tracked_depth_) tracked_lost_ = true;
+  weigh();
+  for (std::size_t i = m.count; i < nodes_.size(); ++i) live_entries_ -= weight_[i];
+  weight_.resize(m.count);
+  unweighed_flag_.resize(m.count);
   nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(m.count), nodes_.end());
   stamp_.resize(m.count);
   version_.resize(m.count);
@@ -67,7 +94,10 @@ void NodeStore::rewind(const Mark& m) {
   // Newest first, so a node saved under several marks ends at its oldest copy.
   while (log_.size() > m.log_size) {
     Saved& s = log_.back();
+    saved_entries_ -= s.node.entries();
     if (s.index < m.count) {
+      live_entries_ = live_entries_ - weight_[s.index] + s.node.entries();
+      weight_[s.index] = s.node.entries();
       nodes_[s.index] = std::move(s.node);
       stamp_[s.index] = s.stamp;
       version_[s.index] = s.version;
@@ -86,7 +116,10 @@ void NodeStore::close_marks_from(std::size_t depth) {
   tracked_depth_ = std::min(tracked_depth_, depth);
   // Copies kept for the closed marks stay for the marks below: a node left
   // unsaved under an outer mark did not change between the two marks.
-  if (frames_.empty()) log_.clear();
+  if (frames_.empty()) {
+    log_.clear();
+    saved_entries_ = 0;
+  }
 }
 
 }  // namespace kelmon

@@ -35,6 +35,10 @@ class NodeStore {
   HyperNode& mut(std::size_t i) {
     if (!frames_.empty() && i < frames_.back().count && stamp_[i] != frames_.back().stamp) save(i);
     if (tracking_ && !changed_flag_[i]) note_change(i);
+    if (!unweighed_flag_[i]) {
+      unweighed_flag_[i] = 1;
+      unweighed_.push_back(static_cast<std::uint32_t>(i));
+    }
     touched_.insert(i);
     block_touched_.insert(i);
     version_[i] = ++next_version_;
@@ -70,6 +74,11 @@ class NodeStore {
   // those marks: a run that found a model never goes back.
   void close_marks_from(std::size_t depth);
   std::size_t open_marks() const { return frames_.size(); }
+  // The entries (HyperNode::entries) of the nodes and of the copies kept for
+  // the open marks. A copy holds a node whole, so a node with thousands of
+  // edges changed under each of many marks costs thousands each time: the
+  // copies can outgrow the graph many times over.
+  std::uint64_t held_entries();
 
  private:
   struct Frame {
@@ -84,6 +93,8 @@ class NodeStore {
   };
   void save(std::size_t i);
   void note_change(std::size_t i);
+  // Brings live_entries_ up to date with the nodes changed since it was.
+  void weigh();
 
   std::vector<HyperNode> nodes_;
   // Per node, the stamp of the mark under which it was last saved: saved
@@ -101,6 +112,12 @@ class NodeStore {
   std::vector<bool> changed_flag_;  // by node id, as far as ids went
   IdSet touched_;
   IdSet block_touched_;
+  // By node: its entries when last weighed; the nodes changed since.
+  std::vector<std::uint64_t> weight_;
+  std::vector<std::uint8_t> unweighed_flag_;
+  std::vector<std::uint32_t> unweighed_;
+  std::uint64_t live_entries_ = 0;   // the weights' sum
+  std::uint64_t saved_entries_ = 0;  // of the copies in log_
 };
 
 }  // namespace kelmon

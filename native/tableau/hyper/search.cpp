@@ -28,11 +28,13 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   stats_ = HyperStats{};
   budget = depth_budget;
   node_limit = options.max_nodes;
+  entry_limit = options.max_entries;
   deadline = run_deadline;
   adopted_subtrees = 0;
   adoption_bound_hit = false;
   count_bound_hit = false;
   held_off_bound_hit = false;
+  entry_bound_hit = false;
   held_off_node_limit = nodes.size() + std::max(kHeldOffNodeFloor, kHeldOffNodesPerStartNode * nodes.size());
   cut_resumable_ = false;
   holding_generation_ = false;
@@ -146,6 +148,7 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
 
 bool HyperEngine::over_size_bounds() {
   if (node_limit != 0 && nodes.size() > node_limit) return true;
+  if (over_entry_limit()) return true;
   // With blocking held off the trees below the individuals are built out in
   // full, which never ends on a cyclic TBox (nominals that count their
   // predecessors beside a restriction every element meets). The run stops
@@ -156,7 +159,8 @@ bool HyperEngine::over_size_bounds() {
 }
 
 bool HyperEngine::stopped_for_good() const {
-  return adoption_bound_hit || count_bound_hit || held_off_bound_hit || work_exhausted() || expired(deadline);
+  return adoption_bound_hit || count_bound_hit || held_off_bound_hit || entry_bound_hit || work_exhausted() ||
+         expired(deadline);
 }
 
 bool HyperEngine::held_off_trees_too_big() {

@@ -72,14 +72,16 @@ TEST(CompileBody, EdgesIntoABoundVariableAreTurnedRound) {
 }
 
 // The propagation clauses of a transitive role reach their centre over an
-// incoming edge: planned, they leave no body to a whole-graph pass.
+// incoming edge: planned, they leave no body to a whole-graph pass, and the
+// edge fires them at its two ends, not by a walk back from its far end.
 TEST(ClauseIndexes, PropagationBodiesArePlanned) {
   const std::vector<DlClause> clauses{{{ca(1, 1), ra(1, 0, 7)}, {ca(2, 0)}},
                                       {{ca(2, 1), ra(1, 0, 7)}, {ca(2, 0)}},
                                       {{ca(2, 1), ra(1, 0, 7), ca(3, 0)}, {ca(4, 0)}}};
   auto [idx, pairs] = ClauseIndexes::build(4, clauses, nullptr, plain_options());
   EXPECT_FALSE(idx.unplanned_role_body);
-  EXPECT_TRUE(idx.deep_role_triggers.any(7));
+  EXPECT_TRUE(idx.role_triggers_at_ends.any(7));
+  EXPECT_FALSE(idx.deep_role_triggers.any(7));
 }
 
 // Matched through the turned-round plan: A → ∃T.B, B → ∃T.D, and P carried
@@ -167,6 +169,7 @@ TEST(ClauseIndexes, HornClausesAreFiledByTriggerShape) {
       {{}, {ca(5, 0), ca(6, 0)}},                  // 5: disjunctive, empty body
       {{ca(9, 0), ca(1, 0)}, {ca(5, 0), ca(6, 0)}},  // 6: disjunctive with centre concept 9
       {{ra(0, 1, 9), ca(10, 1)}, {ca(4, 0)}},      // 7: a class only off the centre
+      {{ra(0, 1, 12), ra(1, 2, 12), ca(11, 2), ca(11, 1)}, {ca(4, 0)}},  // 8: 11 also two atoms out
   };
   for (bool dense : {true, false}) {
     ClauseIndexes idx(dense, plain_options());
@@ -178,11 +181,18 @@ TEST(ClauseIndexes, HornClausesAreFiledByTriggerShape) {
     using Ids = std::vector<std::uint64_t>;
     auto ids = [](std::span<const std::uint64_t> s) { return Ids(s.begin(), s.end()); };
     EXPECT_EQ(ids(idx.centre_concept_triggers.get(1)), (Ids{0, 1})) << dense;
-    EXPECT_EQ(ids(idx.other_concept_triggers.get(3)), (Ids{1}));
-    EXPECT_EQ(ids(idx.other_concept_triggers.get(10)), (Ids{7}));
+    // A class one atom out is walked back from its node; one also further out is fired at every neighbour.
+    EXPECT_TRUE(idx.other_concept_triggers.get(3).empty());
+    EXPECT_TRUE(idx.other_concept_triggers.get(10).empty());
+    EXPECT_EQ(ids(idx.near_concept_triggers.get(3)), (Ids{far_trigger(1, 1)}));
+    EXPECT_EQ(ids(idx.near_concept_triggers.get(10)), (Ids{far_trigger(7, 1)}));
+    EXPECT_EQ(ids(idx.other_concept_triggers.get(11)), (Ids{8}));
+    EXPECT_TRUE(idx.near_concept_triggers.get(11).empty());
     // A whole-graph pass fires clause 1 from its centre's label 1, clause 7 only from 10.
-    EXPECT_TRUE(idx.other_concept_triggers_uncentred.get(3).empty());
-    EXPECT_EQ(ids(idx.other_concept_triggers_uncentred.get(10)), (Ids{7}));
+    EXPECT_TRUE(idx.near_concept_triggers_uncentred.get(3).empty());
+    EXPECT_EQ(ids(idx.near_concept_triggers_uncentred.get(10)), (Ids{far_trigger(7, 1)}));
+    EXPECT_TRUE(idx.other_concept_triggers_uncentred.get(10).empty());
+    EXPECT_EQ(ids(idx.other_concept_triggers_uncentred.get(11)), (Ids{8}));
     EXPECT_EQ(ids(idx.role_triggers.get(7)), (Ids{1, 2, 3}));
     EXPECT_EQ(ids(idx.role_triggers_centre_plain.get(7)), (Ids{1, 3}));
     EXPECT_EQ(ids(idx.role_triggers_centre_reverse.get(7)), (Ids{2}));
@@ -201,30 +211,34 @@ TEST(ClauseIndexes, HornClausesAreFiledByTriggerShape) {
 }
 
 // An off-centre role atom of a planned body is reached by walking the plan
-// back from the edge; only the atoms of bodies without a plan are fired at
-// every node with an edge into the new edge's source.
+// back from the edge, or, when it runs into the centre, at the edge's two
+// ends; only the atoms of bodies without a plan are fired at every node with
+// an edge into the new edge's source.
 TEST(ClauseIndexes, OffCentreAtomsWithoutAPlanAloneAreFiredAtEverySource) {
   struct Row {
     const char* name;
     DlClause clause;
     std::uint32_t role;
     bool deep;
+    bool at_ends = false;
   };
   const std::vector<Row> rows{
       {"ChainSecondLink", {{ra(0, 1, 7), ra(1, 2, 8)}, {ca(4, 2)}}, 8, true},
       {"InverseSecondLink", {{ra(0, 1, 7), ra(1, 2, 8, true)}, {ca(4, 0)}}, 8, true},
       {"CheckAtom", {{ra(0, 1, 7), ra(0, 2, 7), ra(1, 2, 8)}, {ca(4, 0)}}, 8, true},
       {"ThreeLinks", {{ra(0, 1, 7), ra(1, 2, 7), ra(2, 3, 8)}, {ca(4, 0)}}, 8, true},
-      {"IntoCentre", {{ca(1, 1), ra(1, 0, 8)}, {ca(4, 0)}}, 8, true},
+      {"IntoCentre", {{ca(1, 1), ra(1, 0, 8)}, {ca(4, 0)}}, 8, false, true},
       {"Disconnected", {{ca(1, 0), ra(1, 2, 8)}, {ca(4, 0)}}, 8, false},
   };
   using Ids = std::vector<std::uint64_t>;
   auto ids = [](std::span<const std::uint64_t> s) { return Ids(s.begin(), s.end()); };
   for (const Row& row : rows) {
     auto [idx, pairs] = ClauseIndexes::build(3, std::vector<DlClause>{row.clause}, nullptr, plain_options());
-    EXPECT_EQ(ids(idx.role_triggers_off_centre.get(row.role)), (Ids{3})) << row.name;
+    EXPECT_EQ(ids(idx.role_triggers_off_centre.get(row.role)), row.at_ends ? Ids{} : Ids{3}) << row.name;
+    EXPECT_EQ(ids(idx.role_triggers_at_ends.get(row.role)), row.at_ends ? Ids{3} : Ids{}) << row.name;
     EXPECT_EQ(idx.deep_role_triggers.any(row.role), row.deep) << row.name;
-    EXPECT_EQ(ids(idx.role_triggers_off_centre_unwalked.get(row.role)), row.deep ? Ids{} : Ids{3}) << row.name;
+    EXPECT_EQ(ids(idx.role_triggers_off_centre_unwalked.get(row.role)), row.deep || row.at_ends ? Ids{} : Ids{3})
+        << row.name;
   }
 }
 

@@ -83,6 +83,44 @@ TEST(NodeStore, MarksClosedWithoutRewindStillRewindWithTheirOuterMark) {
   EXPECT_EQ(s.all(), at_outer);
 }
 
+// The held entries are the graph's edges and labels plus those of the copies
+// kept for the open marks, at every step: a node changed under two marks is
+// held three times, and rewinding or closing the marks gives the copies back.
+TEST(NodeStore, HeldEntriesCountTheGraphAndTheCopiesForItsMarks) {
+  NodeStore s;
+  auto graph_entries = [&] {
+    std::uint64_t n = 0;
+    for (const HyperNode& x : s.all()) n += x.entries();
+    return n;
+  };
+  for (std::uint32_t i = 0; i < 2; ++i) s.push_back(node_with_label(i, i));
+  EXPECT_EQ(s.held_entries(), 2u);
+  for (std::uint32_t k = 0; k < 5; ++k) s.mut(0).out_edges.push_back({0, k, 1});
+  EXPECT_EQ(s.held_entries(), 7u);  // no mark open: nothing copied
+  const NodeStore::Mark outer = s.mark();
+  s.mut(0).insert_label(10, level(1));  // node 0 (6 entries) copied
+  EXPECT_EQ(s.held_entries(), graph_entries() + 6);
+  s.mut(0).insert_label(11, level(1));  // already copied under this mark
+  EXPECT_EQ(s.held_entries(), graph_entries() + 6);
+  const NodeStore::Mark inner = s.mark();
+  s.mut(0).in_edges.push_back({0, 1, 1});  // copied again, at 8 entries
+  s.mut(1).out_edges.push_back({0, 1, 0});  // node 1 (1 entry) copied
+  s.push_back(node_with_label(2, 2));
+  s.mut(2).insert_label(3, level(2));  // made under the mark: no copy
+  EXPECT_EQ(graph_entries(), 13u);
+  EXPECT_EQ(s.held_entries(), 13u + 6 + 8 + 1);
+  s.rewind(inner);
+  EXPECT_EQ(graph_entries(), 9u);
+  EXPECT_EQ(s.held_entries(), 9u + 6);
+  s.mark();
+  s.mut(1).insert_label(12, level(3));
+  s.close_marks_from(1);  // the copies stay for the outer mark
+  EXPECT_EQ(s.held_entries(), graph_entries() + 6 + 1);
+  s.close_marks_from(0);
+  EXPECT_EQ(s.held_entries(), graph_entries());
+  EXPECT_THROW(s.rewind(outer), InvariantFailure);
+}
+
 // The changed nodes cover every node that differs from the tracked state
 // while no rewind goes back past it; one that does undoes changes made
 // before tracking began, which no list of changes since can name.
