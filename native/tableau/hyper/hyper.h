@@ -666,6 +666,8 @@ class HyperEngine {
   bool names_individual(std::uint32_t node) const;
   // Carries a nominal of the nominal range.
   bool holds_nominal(std::uint32_t node) const;
+  // The class is one of the nominals that name individuals.
+  bool is_nominal_class(std::uint32_t c) const;
   bool can_block(std::uint32_t node) const;
   // Some live tree node has `node` as its parent.
   bool has_own_subtree(std::uint32_t node) const;
