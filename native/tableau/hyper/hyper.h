@@ -753,6 +753,7 @@ class HyperEngine {
   IdSet meets_dirty_;
   std::vector<std::uint32_t> meets_counting_changed_;  // scratch: counting bit changed
   std::vector<std::uint32_t> meets_rep_changed_;  // scratch: nodes whose representative changed, and their old parent_of
+  std::uint64_t meets_walked_ = 0;  // edges walked by update_meets not yet counted as work
   bool class_meets_counting_individual(std::uint32_t representative);
   // Keeps meets_ from the touched nodes (after update_block_keys' lists).
   void update_meets();
