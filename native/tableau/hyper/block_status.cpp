@@ -431,10 +431,8 @@ void HyperEngine::update_meets() {
   // merges into one class walk its edges again each time: they count
   // against the run's work as handling items does, one item per
   // kEdgesPerWorkItem edges, so that such a run stops at its bound too.
-  if (work_limit != 0) {
-    work_done += meets_walked_ / kEdgesPerWorkItem;
-    meets_walked_ %= kEdgesPerWorkItem;
-  }
+  if (work_limit != 0) work_done += meets_walked_ / kEdgesPerWorkItem;
+  meets_walked_ %= kEdgesPerWorkItem;
 }
 
 }  // namespace kelmon
