@@ -15,6 +15,8 @@ namespace kelmon {
 namespace {
 
 constexpr std::uint32_t kNoNode = ~std::uint32_t{0};
+// Edges the held-off condition's upkeep walks for one item of work.
+constexpr std::uint64_t kEdgesPerWorkItem = 64;
 
 void erase_value(std::vector<std::uint32_t>& list, std::uint32_t x) {
   const auto it = std::find(list.begin(), list.end(), x);
@@ -369,6 +371,8 @@ bool HyperEngine::class_meets_counting_individual(std::uint32_t s) {
   const std::uint32_t parent = find(nodes[s].parent);
   bool meets = false;
   for_each_of_class(s, [&](std::uint32_t m) {
+    if (meets) return;
+    meets_walked_ += nodes[m].out_edges.size() + nodes[m].in_edges.size();
     for (const std::vector<HyperEdge>* edges : {&nodes[m].out_edges, &nodes[m].in_edges})
       for (const HyperEdge& e : *edges) {
         if (e.node >= nodes.size()) continue;
@@ -388,6 +392,7 @@ void HyperEngine::update_meets() {
     // changed. Edges are kept at both ends; one copied at a merge goes from
     // the survivor, and the class it was copied from has the reverse edge.
     auto far_ends = [&](std::uint32_t m) {
+      meets_walked_ += nodes[m].out_edges.size() + nodes[m].in_edges.size();
       for (const std::vector<HyperEdge>* edges : {&nodes[m].out_edges, &nodes[m].in_edges})
         for (const HyperEdge& e : *edges)
           if (e.node < nodes.size()) meets_dirty_.insert(find(e.node));
@@ -422,6 +427,12 @@ void HyperEngine::update_meets() {
     meets_[x] = now;
   }
   meets_dirty_.clear();
+  // The walks above cost the edges of every class they read, and many
+  // merges into one class walk its edges again each time: they count
+  // against the run's work as handling items does, one item per
+  // kEdgesPerWorkItem edges, so that such a run stops at its bound too.
+  if (work_limit != 0) work_done += meets_walked_ / kEdgesPerWorkItem;
+  meets_walked_ %= kEdgesPerWorkItem;
 }
 
 }  // namespace kelmon

@@ -285,9 +285,22 @@ bool HyperEngine::generate_next() {
     return oldest_level < 2 ? level(g.node) != oldest_level || waits(g.node) : g.node != oldest;
   };
   const auto mine = std::partition(pending_generation.begin(), pending_generation.end(), later);
-  const std::vector<PendingGeneration> batch(std::make_move_iterator(mine),
-                                             std::make_move_iterator(pending_generation.end()));
+  std::vector<PendingGeneration> batch(std::make_move_iterator(mine), std::make_move_iterator(pending_generation.end()));
   pending_generation.erase(mine, pending_generation.end());
+  // Successors that stand for an individual go first, the rest wait for the
+  // drain after them: it may merge the node that asked into an older one
+  // whose neighbours answer its other requests. Made together, each fresh
+  // node that an inverse-functional role merges into an older one (C ⊑ ∃s.{o})
+  // makes its other successors before the merge, and they make fresh nodes of
+  // their own, without end.
+  const auto named = std::stable_partition(batch.begin(), batch.end(), [&](const PendingGeneration& g) {
+    return g.atom.atom_kind() == ClauseAtomKind::ExistsAtom && is_nominal_class(g.atom.a);
+  });
+  if (named != batch.begin() && named != batch.end()) {
+    pending_generation.insert(pending_generation.end(), std::make_move_iterator(named),
+                              std::make_move_iterator(batch.end()));
+    batch.erase(named, batch.end());
+  }
   if (inverse_roles) refresh_block_status();
   block_status_frozen = inverse_roles;
   // A node merged away since it asked: its representative holds its class and edges.

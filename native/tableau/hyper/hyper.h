@@ -671,6 +671,8 @@ class HyperEngine {
   bool names_individual(std::uint32_t node) const;
   // Carries a nominal of the nominal range.
   bool holds_nominal(std::uint32_t node) const;
+  // The class is one of the nominals that name individuals.
+  bool is_nominal_class(std::uint32_t c) const;
   bool can_block(std::uint32_t node) const;
   // Some live tree node has `node` as its parent.
   bool has_own_subtree(std::uint32_t node) const;
@@ -756,6 +758,7 @@ class HyperEngine {
   IdSet meets_dirty_;
   std::vector<std::uint32_t> meets_counting_changed_;  // scratch: counting bit changed
   std::vector<std::uint32_t> meets_rep_changed_;  // scratch: nodes whose representative changed, and their old parent_of
+  std::uint64_t meets_walked_ = 0;  // edges walked by update_meets not yet counted as work
   bool class_meets_counting_individual(std::uint32_t representative);
   // Keeps meets_ from the touched nodes (after update_block_keys' lists).
   void update_meets();

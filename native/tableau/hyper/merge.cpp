@@ -258,6 +258,11 @@ std::vector<CardRecord> HyperEngine::edge_functional_restrictions(std::uint32_t 
 
 bool HyperEngine::names_individual(std::uint32_t x) const { return nodes[x].is_tree == 0 || holds_nominal(x); }
 
+bool HyperEngine::is_nominal_class(std::uint32_t c) const {
+  return nominal_range.enabled && c >= nominal_range.first &&
+         std::uint64_t{c} < std::uint64_t{nominal_range.first} + nominal_range.count;
+}
+
 bool HyperEngine::holds_nominal(std::uint32_t x) const {
   if (!nominal_range.enabled) return false;
   const HyperNode& n = nodes[x];

@@ -620,6 +620,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndividualsModelBound,
                                            ModelBoundCase{"RunsOut", 10, false, HyperOutcome::Stalled}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// tests/data/nominal_successor_merge.ofn: every C3 is the one s-predecessor
+// of o, so a node made for C3 merges into the first as soon as it meets o.
+// It must meet o before it makes its C4 successor: made together, each such
+// successor makes a fresh C3 node in turn, and the individuals' model grows
+// without end until its bound cuts it. Bounded by work, not by a clock.
+TEST(IndividualsModel, ANodeMeetsItsIndividualBeforeItMakesOtherSuccessors) {
+  const auto path = std::filesystem::path(KELMON_TEST_DATA_DIR) / "nominal_successor_merge.ofn";
+  auto loaded = owl::load_ontology(path.string());
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  const InternalOntology ir = convert_ontology(loaded->axioms, read_core_options());
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  ASSERT_TRUE(individuals_model_wanted(*set));
+  set->individuals_model_work_limit = 2'000;
+  ASSERT_NE(individuals_model(*set, std::nullopt), nullptr);
+  EXPECT_FALSE(set->individuals_model_work_out);
+  auto id = [&](const char* local) {
+    auto e = ir.vocabulary.classes.get(std::string("http://ex.org/n#") + local);
+    EXPECT_TRUE(e.has_value()) << local;
+    return e ? e->id.v : ~0u;
+  };
+  EXPECT_EQ(run_hyper_iterative(*set, id("C2"), id("C4"), std::nullopt), HyperVerdict::Closed);
+  EXPECT_EQ(run_hyper_iterative(*set, id("C4"), id("C2"), std::nullopt), HyperVerdict::Closed);
+  EXPECT_EQ(run_hyper_iterative(*set, id("C3"), id("C2"), std::nullopt), HyperVerdict::Model);
+}
+
 // K names a and b, every element is an A or a B, and each of `n` E's has 30
 // successors: the individuals' model makes more choices than a copy could go
 // back into, and a run with every individual from scratch needs more than 256
