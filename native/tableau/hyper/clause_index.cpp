@@ -221,6 +221,13 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
     empty_body.push_back(id);
     return;
   }
+  if (clause.body.size() == 1 && clause.head.size() == 1) {
+    const ClauseAtom& r = clause.body[0];
+    const ClauseAtom& s = clause.head[0];
+    if (r.atom_kind() == ClauseAtomKind::RoleAtom && s.atom_kind() == ClauseAtomKind::AtMostAtom && s.a == 1 &&
+        s.flag == 0 && s.b == 0 && (r.a == 0) != (r.b == 0))
+      edge_functional.push_back({r.a == 0 ? r.role.inverse : 1 - r.role.inverse, r.role.id.v, s.role.inverse, s.role.id.v});
+  }
   if (const std::optional<RoleId> t = transitive_role_of(clause)) {
     transitive_roles.add(t->v, t->v);
     if (hierarchy != nullptr) {

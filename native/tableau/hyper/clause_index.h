@@ -181,6 +181,12 @@ struct ClauseIndexes {
   bool reverse_only_sub_role = false;
   // Role triggers were expanded over sub-roles (a hierarchy was given).
   bool sub_roles_expanded = false;
+  // Clauses r(x,y) → ≤1 s(x) (a functional role's): an edge of x over r
+  // (read from x, as an out-edge) gives x the record over s.
+  struct EdgeFunctional {
+    std::uint32_t edge_dir, edge_role, dir, role;
+  };
+  std::vector<EdgeFunctional> edge_functional;
   std::vector<DisjunctiveRecord> disjunctive;
   // Positions in `disjunctive`: by the concept the centre must hold, and
   // those that need none. A node then meets only the records its labels fire.

@@ -236,18 +236,43 @@ bool HyperEngine::enforce_functional(std::uint32_t x, const CardRecord& record) 
 std::vector<CardRecord> HyperEngine::edge_functional_restrictions(std::uint32_t x, std::uint32_t dir,
                                                                   std::uint32_t role) const {
   std::vector<CardRecord> out;
-  for (const CardRecord& r : nodes[find(x)].at_most) {
-    if (r.n != 1) continue;
-    bool falls_under = false;
-    if (!role_hierarchy) {
-      falls_under = r.role == role && r.dir == dir;
-    } else {
-      falls_under = r.dir == dir ? role_hierarchy->is_sub_role(RoleId{role}, RoleId{r.role})
-                                 : role_hierarchy->is_reverse_sub_role(RoleId{role}, RoleId{r.role});
-    }
-    if (falls_under) out.push_back(r);
-  }
+  for (const CardRecord& r : nodes[find(x)].at_most)
+    if (r.n == 1 && falls_under(dir, role, r.dir, r.role)) out.push_back(r);
   return out;
+}
+
+bool HyperEngine::falls_under(std::uint32_t dir, std::uint32_t role, std::uint32_t rec_dir, std::uint32_t rec_role) const {
+  if (!role_hierarchy) return rec_role == role && rec_dir == dir;
+  return rec_dir == dir ? role_hierarchy->is_sub_role(RoleId{role}, RoleId{rec_role})
+                        : role_hierarchy->is_reverse_sub_role(RoleId{role}, RoleId{rec_role});
+}
+
+std::optional<std::uint32_t> HyperEngine::functional_neighbour(std::uint32_t x, std::uint32_t dir,
+                                                             std::uint32_t role) const {
+  if (!functional_fill || !inverse_func_merge) return std::nullopt;
+  const std::uint32_t r = find(x);
+  std::vector<CardRecord> records = edge_functional_restrictions(r, dir, role);
+  // The records the new edge itself gives r once it is handled (a successor
+  // made in the same batch as another is handled after both are made).
+  const HyperEdge edge{dir, role, 0};
+  for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)})
+    for (const ClauseIndexes::EdgeFunctional& f : idx->edge_functional)
+      if (edge_matches(f.edge_dir, f.edge_role, edge, false) && falls_under(dir, role, f.dir, f.role))
+        records.push_back({f.dir, f.role, 0, 0, 1});
+  for (const CardRecord& rec : records) {
+    if (rec.qualified != 0) continue;
+    std::optional<std::uint32_t> found;
+    hyper_internal::for_each_role_neighbour(*this, r, rec.dir, rec.role, [&](std::uint32_t raw) {
+      found = find(raw);
+      return false;
+    });
+    if (!found || is_data_value_node(*found)) continue;
+    // The deps the merge would carry: with a choice among them the merge's
+    // own bookkeeping is kept.
+    if (!card_clash_deps(r, {*found}).empty()) return std::nullopt;
+    return found;
+  }
+  return std::nullopt;
 }
 
 bool HyperEngine::names_individual(std::uint32_t x) const { return nodes[x].is_tree == 0 || holds_nominal(x); }
