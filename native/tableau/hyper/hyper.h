@@ -405,6 +405,9 @@ class HyperEngine {
   // successor over (dir, role) into, when that merge would rest on no choice;
   // none otherwise (functional_fill off, or no such restriction or neighbour).
   std::optional<std::uint32_t> functional_neighbour(std::uint32_t node, std::uint32_t dir, std::uint32_t role) const;
+  // The edge keys (ClauseIndexes::edge_key) of an edge over (dir, role) and
+  // of the edges clauses r(x,y) → s(x,y) give it, read from the same end.
+  std::vector<std::uint64_t> implied_edges(std::uint32_t dir, std::uint32_t role) const;
   // Whether an edge over (dir, role) is one over (rec_dir, rec_role), read from the same end.
   bool falls_under(std::uint32_t dir, std::uint32_t role, std::uint32_t rec_dir, std::uint32_t rec_role) const;
   bool is_blocked(std::uint32_t node);

@@ -15,7 +15,7 @@ using hyper_testing::ea;
 using hyper_testing::ra;
 
 constexpr std::uint32_t kA = 0, kB = 1, kC = 2, kD = 3, kE = 4;
-constexpr std::uint32_t kR = 0;
+constexpr std::uint32_t kR = 0, kS = 1, kT = 2;
 
 ClauseAtom at_most_one(std::uint32_t var, bool inverse) {
   return at_most_atom(1, var, inverse ? Role::inverse_of(RoleId{kR}) : Role::named(RoleId{kR}), std::nullopt);
@@ -42,6 +42,25 @@ std::vector<FillCase> fill_cases() {
   auto by_edge_clash = by_edge;
   by_edge_clash.push_back({{ca(kE, 0)}, {}});
   out.push_back({"edge_record_clash", by_edge_clash, HyperOutcome::Unsat, 1});
+  // The successors' edges are over S and T⁻, sub-roles of R only through
+  // role clauses S(x,y) → R(x,y) and T(x,y) → R(y,x): the R-edges, and with
+  // them the record, come once the new edges are handled.
+  const std::vector<DlClause> by_role_clause{{{ca(kA, 0)}, {ea(kB, 0, kS)}},
+                                             {{ca(kA, 0)}, {ea(kC, 0, kT, true)}},
+                                             {{ra(0, 1, kS)}, {ra(0, 1, kR)}},
+                                             {{ra(0, 1, kT)}, {ra(1, 0, kR)}},
+                                             {{ra(0, 1, kR)}, {at_most_one(0, false)}},
+                                             {{ca(kB, 0), ca(kC, 0)}, {ca(kD, 0)}},
+                                             {{ra(0, 1, kS), ca(kD, 1)}, {ca(kE, 0)}}};
+  out.push_back({"role_clauses", by_role_clause, HyperOutcome::Sat, 1});
+  auto by_role_clause_clash = by_role_clause;
+  by_role_clause_clash.push_back({{ca(kE, 0)}, {}});
+  out.push_back({"role_clauses_clash", by_role_clause_clash, HyperOutcome::Unsat, 1});
+  // The same over S and T, and T(x,y) → R(x,y) missing: no merge, two successors.
+  auto apart = by_role_clause;
+  apart[1] = {{ca(kA, 0)}, {ea(kC, 0, kT)}};
+  apart.erase(apart.begin() + 3);
+  out.push_back({"role_clauses_apart", apart, HyperOutcome::Sat, 0});
   // The record on the node itself (A → ≤1 R), the second existential only
   // after the first successor sent D back.
   const std::vector<DlClause> by_label{{{ca(kA, 0)}, {ea(kB, 0, kR)}},
