@@ -10,16 +10,13 @@
 namespace kelmon {
 namespace {
 
+using hyper_testing::at_most_one;
 using hyper_testing::ca;
 using hyper_testing::ea;
 using hyper_testing::ra;
 
 constexpr std::uint32_t kA = 0, kB = 1, kC = 2, kD = 3, kE = 4;
 constexpr std::uint32_t kR = 0, kS = 1, kT = 2;
-
-ClauseAtom at_most_one(std::uint32_t var, bool inverse) {
-  return at_most_atom(1, var, inverse ? Role::inverse_of(RoleId{kR}) : Role::named(RoleId{kR}), std::nullopt);
-}
 
 struct FillCase {
   const char* name;
@@ -35,7 +32,7 @@ std::vector<FillCase> fill_cases() {
   // either edge gives the root its record.
   const std::vector<DlClause> by_edge{{{ca(kA, 0)}, {ea(kB, 0, kR)}},
                                       {{ca(kA, 0)}, {ea(kC, 0, kR)}},
-                                      {{ra(0, 1, kR)}, {at_most_one(0, false)}},
+                                      {{ra(0, 1, kR)}, {at_most_one(0, kR, false)}},
                                       {{ca(kB, 0), ca(kC, 0)}, {ca(kD, 0)}},
                                       {{ra(0, 1, kR), ca(kD, 1)}, {ca(kE, 0)}}};
   out.push_back({"edge_record", by_edge, HyperOutcome::Sat, 1});
@@ -49,7 +46,7 @@ std::vector<FillCase> fill_cases() {
                                              {{ca(kA, 0)}, {ea(kC, 0, kT, true)}},
                                              {{ra(0, 1, kS)}, {ra(0, 1, kR)}},
                                              {{ra(0, 1, kT)}, {ra(1, 0, kR)}},
-                                             {{ra(0, 1, kR)}, {at_most_one(0, false)}},
+                                             {{ra(0, 1, kR)}, {at_most_one(0, kR, false)}},
                                              {{ca(kB, 0), ca(kC, 0)}, {ca(kD, 0)}},
                                              {{ra(0, 1, kS), ca(kD, 1)}, {ca(kE, 0)}}};
   out.push_back({"role_clauses", by_role_clause, HyperOutcome::Sat, 1});
@@ -64,7 +61,7 @@ std::vector<FillCase> fill_cases() {
   // The record on the node itself (A → ≤1 R), the second existential only
   // after the first successor sent D back.
   const std::vector<DlClause> by_label{{{ca(kA, 0)}, {ea(kB, 0, kR)}},
-                                       {{ca(kA, 0)}, {at_most_one(0, false)}},
+                                       {{ca(kA, 0)}, {at_most_one(0, kR, false)}},
                                        {{ra(0, 1, kR), ca(kB, 1)}, {ca(kD, 0)}},
                                        {{ca(kD, 0)}, {ea(kC, 0, kR)}},
                                        {{ca(kB, 0), ca(kC, 0)}, {ca(kD, 0)}},
@@ -74,7 +71,7 @@ std::vector<FillCase> fill_cases() {
   // R inverse-functional: the child's R⁻-neighbour is its parent, which
   // takes C; C ⊓ A is then what E rests on at the root.
   const std::vector<DlClause> to_parent{{{ca(kA, 0)}, {ea(kB, 0, kR)}},
-                                        {{ca(kB, 0)}, {at_most_one(0, true)}},
+                                        {{ca(kB, 0)}, {at_most_one(0, kR, true)}},
                                         {{ca(kB, 0)}, {ea(kC, 0, kR, true)}},
                                         {{ca(kA, 0), ca(kC, 0)}, {ca(kE, 0)}}};
   out.push_back({"parent", to_parent, HyperOutcome::Sat, 1});
@@ -136,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FunctionalFill, ::testing::ValuesIn(fill_cases()
 TEST(FunctionalFill, NeighbourTakesClassAndEdge) {
   const std::vector<DlClause> clauses{{{ca(kA, 0)}, {ea(kB, 0, kR)}},
                                       {{ca(kA, 0)}, {ea(kC, 0, kR)}},
-                                      {{ra(0, 1, kR)}, {at_most_one(0, false)}}};
+                                      {{ra(0, 1, kR)}, {at_most_one(0, kR, false)}}};
   HyperEngine e(clauses, kA, plain_options());
   e.functional_fill = true;
   e.precise_card_deps = true;
