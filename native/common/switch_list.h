@@ -102,6 +102,8 @@ KELMON_SWITCH(InverseFuncMerge, "KELMON_INVERSE_FUNC_MERGE", OnUnlessZero, 0, Us
               "Work on a hypertableau node merged away goes to its representative; 0 keeps it at the node")
 KELMON_SWITCH(HeadPresentSkip, "KELMON_HEAD_PRESENT_SKIP", OnUnlessZero, 0, Use, Heuristic,
               "A clause whose one head class the node already holds is not matched; 0 matches it")
+KELMON_SWITCH(FunctionalFill, "KELMON_FUNCTIONAL_FILL", OnUnlessZero, 0, Use, Heuristic,
+              "An existential over a functional role fills the one neighbour there; 0 makes a node to merge")
 KELMON_SWITCH(HyperSeedClosure, "KELMON_HYPER_SEED_CLOSURE", OnUnlessZero, 0, Use, Heuristic,
               "Individuals' edges are closed under transitive roles before a hypertableau run; 0 edge by edge")
 KELMON_SWITCH(HyperCliques, "KELMON_HYPER_CLIQUES", OnUnlessZero, 0, Use, Heuristic,

@@ -13,6 +13,7 @@ HyperOptions hyper_options_from_switches() {
   o.match_deadline = switch_flag(SwitchId::HyperMatchDeadline);
   o.inverse_func_merge = switch_flag(SwitchId::InverseFuncMerge);
   o.head_present_skip = switch_flag(SwitchId::HeadPresentSkip);
+  o.functional_fill = switch_flag(SwitchId::FunctionalFill);
   o.seed_closure = switch_flag(SwitchId::HyperSeedClosure);
   o.clique_joining = switch_flag(SwitchId::HyperCliques);
   o.incremental_fixpoint = switch_flag(SwitchId::HyperIncrementalFixpoint);

@@ -221,6 +221,20 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
     empty_body.push_back(id);
     return;
   }
+  if (clause.body.size() == 1 && clause.head.size() == 1) {
+    const ClauseAtom& r = clause.body[0];
+    const ClauseAtom& s = clause.head[0];
+    if (r.atom_kind() == ClauseAtomKind::RoleAtom && s.atom_kind() == ClauseAtomKind::AtMostAtom && s.a == 1 &&
+        s.flag == 0 && s.b == 0 && (r.a == 0) != (r.b == 0))
+      edge_functional.push_back({r.a == 0 ? r.role.inverse : 1 - r.role.inverse, r.role.id.v, s.role.inverse, s.role.id.v});
+    // Both read from each end: from var r.a the body is an edge over r.inverse.
+    if (r.atom_kind() == ClauseAtomKind::RoleAtom && s.atom_kind() == ClauseAtomKind::RoleAtom && r.a != r.b &&
+        ((s.a == r.a && s.b == r.b) || (s.a == r.b && s.b == r.a))) {
+      const std::uint32_t head_dir = s.a == r.a ? s.role.inverse : 1 - s.role.inverse;
+      edge_implies.add(edge_key(r.role.inverse, r.role.id.v), edge_key(head_dir, s.role.id.v));
+      edge_implies.add(edge_key(1 - r.role.inverse, r.role.id.v), edge_key(1 - head_dir, s.role.id.v));
+    }
+  }
   if (const std::optional<RoleId> t = transitive_role_of(clause)) {
     transitive_roles.add(t->v, t->v);
     if (hierarchy != nullptr) {

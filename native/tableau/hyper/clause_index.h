@@ -124,7 +124,8 @@ struct ClauseIndexes {
         role_triggers_centre_plain(dense),
         deep_concept_triggers(dense),
         deep_role_triggers(dense),
-        transitive_roles(dense) {}
+        transitive_roles(dense),
+        edge_implies(dense) {}
 
   // Clauses are added in id order, so entry i of `compiled` is clause first_id + i.
   void add_clause(std::uint64_t id, const DlClause& clause, const RoleHierarchy* hierarchy);
@@ -196,6 +197,16 @@ struct ClauseIndexes {
   bool reverse_only_sub_role = false;
   // Role triggers were expanded over sub-roles (a hierarchy was given).
   bool sub_roles_expanded = false;
+  // Clauses r(x,y) → ≤1 s(x) (a functional role's): an edge of x over r
+  // (read from x, as an out-edge) gives x the record over s.
+  struct EdgeFunctional {
+    std::uint32_t edge_dir, edge_role, dir, role;
+  };
+  std::vector<EdgeFunctional> edge_functional;
+  // Clauses r(x,y) → s(x,y) (or s(y,x)): keyed by edge_key of an edge read
+  // from x, the edge_keys of the edges it gives, read from x too.
+  TriggerLists edge_implies;
+  static std::uint64_t edge_key(std::uint32_t dir, std::uint32_t role) { return (std::uint64_t{role} << 1) | dir; }
   std::vector<DisjunctiveRecord> disjunctive;
   // Positions in `disjunctive`: by the concept the centre must hold, and
   // those that need none. A node then meets only the records its labels fire.

@@ -50,6 +50,7 @@ void HyperEngine::init_common(std::span<const DlClause> base, const HyperOptions
   match_deadline = options.match_deadline;
   inverse_func_merge = options.inverse_func_merge;
   head_present_skip = options.head_present_skip;
+  functional_fill = options.functional_fill;
   seed_closure = options.seed_closure;
   clique_joining = options.clique_joining;
   incremental_fixpoint = options.incremental_fixpoint;

@@ -401,6 +401,15 @@ class HyperEngine {
   bool enforce_functional(std::uint32_t node, const CardRecord& record);  // false on a clash
   std::vector<CardRecord> edge_functional_restrictions(std::uint32_t node, std::uint32_t dir,
                                                        std::uint32_t role) const;
+  // The neighbour that an at-most-one restriction of node would merge a new
+  // successor over (dir, role) into, when that merge would rest on no choice;
+  // none otherwise (functional_fill off, or no such restriction or neighbour).
+  std::optional<std::uint32_t> functional_neighbour(std::uint32_t node, std::uint32_t dir, std::uint32_t role) const;
+  // The edge keys (ClauseIndexes::edge_key) of an edge over (dir, role) and
+  // of the edges clauses r(x,y) → s(x,y) give it, read from the same end.
+  std::vector<std::uint64_t> implied_edges(std::uint32_t dir, std::uint32_t role) const;
+  // Whether an edge over (dir, role) is one over (rec_dir, rec_role), read from the same end.
+  bool falls_under(std::uint32_t dir, std::uint32_t role, std::uint32_t rec_dir, std::uint32_t rec_role) const;
   bool is_blocked(std::uint32_t node);
   // With inverse roles: blocked only through a blocked ancestor. Such nodes
   // stand for nothing in the model; a directly blocked node still must
@@ -485,6 +494,10 @@ class HyperEngine {
   bool match_deadline = false;
   bool inverse_func_merge = false;
   bool head_present_skip = false;
+  // An existential at a node whose functional restriction already has a
+  // neighbour adds its class to that neighbour (functional_neighbour)
+  // instead of making a successor that the restriction merges into it.
+  bool functional_fill = false;
   // Individuals' nodes added from assertions get their edges closed under
   // the transitive roles before the next run (close_seed_edges).
   bool seed_closure = true;

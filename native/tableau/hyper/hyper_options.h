@@ -19,6 +19,7 @@ struct HyperOptions {
   bool match_deadline = true;
   bool inverse_func_merge = true;
   bool head_present_skip = true;
+  bool functional_fill = true;
   bool seed_closure = true;
   bool clique_joining = true;
   bool incremental_fixpoint = true;

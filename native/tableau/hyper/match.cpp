@@ -481,6 +481,22 @@ ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x
         if (blocked_waiting.empty() || blocked_waiting.back() != *y) blocked_waiting.push_back(*y);
         return ApplyResult::NothingNew;
       }
+      // A successor over a functional role that already has a neighbour would
+      // be merged into it, after its labels were all handled once there: the
+      // neighbour takes the edge and the class at once instead.
+      if (mask.empty())
+        if (const std::optional<std::uint32_t> w = functional_neighbour(*y, dir, role)) {
+          const std::uint32_t from = find(*y);
+          const HyperEdge out{dir, role, *w};
+          if (nodes[from].out_index.position_of(nodes[from].out_edges, out) < 0) {
+            nodes.mut(from).out_edges.push_back(out);
+            nodes.mut(*w).in_edges.push_back({dir, role, from});
+            ++graph_version;
+            queue.push_back(WorkItem::edge(dir, role, from, *w));
+          }
+          add_label(*w, atom.a, mask);
+          return ApplyResult::Changed;
+        }
       const std::uint32_t z = create_successor(*y, dir, role, mask);
       add_label(z, atom.a, mask);
       return ApplyResult::Changed;

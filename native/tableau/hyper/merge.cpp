@@ -242,17 +242,63 @@ bool HyperEngine::enforce_functional(std::uint32_t x, const CardRecord& record) 
 std::vector<CardRecord> HyperEngine::edge_functional_restrictions(std::uint32_t x, std::uint32_t dir,
                                                                   std::uint32_t role) const {
   std::vector<CardRecord> out;
-  for (const CardRecord& r : nodes[find(x)].at_most) {
-    if (r.n != 1) continue;
-    bool falls_under = false;
-    if (!role_hierarchy) {
-      falls_under = r.role == role && r.dir == dir;
-    } else {
-      falls_under = r.dir == dir ? role_hierarchy->is_sub_role(RoleId{role}, RoleId{r.role})
-                                 : role_hierarchy->is_reverse_sub_role(RoleId{role}, RoleId{r.role});
-    }
-    if (falls_under) out.push_back(r);
+  for (const CardRecord& r : nodes[find(x)].at_most)
+    if (r.n == 1 && falls_under(dir, role, r.dir, r.role)) out.push_back(r);
+  return out;
+}
+
+bool HyperEngine::falls_under(std::uint32_t dir, std::uint32_t role, std::uint32_t rec_dir, std::uint32_t rec_role) const {
+  if (!role_hierarchy) return rec_role == role && rec_dir == dir;
+  return rec_dir == dir ? role_hierarchy->is_sub_role(RoleId{role}, RoleId{rec_role})
+                        : role_hierarchy->is_reverse_sub_role(RoleId{role}, RoleId{rec_role});
+}
+
+std::optional<std::uint32_t> HyperEngine::functional_neighbour(std::uint32_t x, std::uint32_t dir,
+                                                             std::uint32_t role) const {
+  if (!functional_fill || !inverse_func_merge) return std::nullopt;
+  const std::uint32_t r = find(x);
+  // Whether an edge read from r over (d, ro), with the edges role clauses
+  // give it, is one over (rec_dir, rec_role).
+  auto under = [&](std::uint32_t d, std::uint32_t ro, std::uint32_t rec_dir, std::uint32_t rec_role) {
+    for (std::uint64_t k : implied_edges(d, ro))
+      if (falls_under(static_cast<std::uint32_t>(k & 1), static_cast<std::uint32_t>(k >> 1), rec_dir, rec_role))
+        return true;
+    return false;
+  };
+  std::vector<CardRecord> records;
+  for (const CardRecord& rec : nodes[r].at_most)
+    if (rec.n == 1 && rec.qualified == 0 && under(dir, role, rec.dir, rec.role)) records.push_back(rec);
+  // The records the new edge itself gives r once it is handled (a successor
+  // made in the same batch as another is handled after both are made).
+  for (std::uint64_t k : implied_edges(dir, role)) {
+    const HyperEdge edge{static_cast<std::uint32_t>(k & 1), static_cast<std::uint32_t>(k >> 1), 0};
+    for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)})
+      for (const ClauseIndexes::EdgeFunctional& f : idx->edge_functional)
+        if (edge_matches(f.edge_dir, f.edge_role, edge, false) && under(dir, role, f.dir, f.role))
+          records.push_back({f.dir, f.role, 0, 0, 1});
   }
+  for (const CardRecord& rec : records) {
+    // A neighbour over an edge that is, or will be, one over the record's role.
+    std::optional<std::uint32_t> found;
+    for (const HyperEdge& e : nodes[r].out_edges)
+      if (!found && under(e.dir, e.role, rec.dir, rec.role)) found = find(e.node);
+    for (const HyperEdge& e : nodes[r].in_edges)
+      if (!found && under(1 - e.dir, e.role, rec.dir, rec.role)) found = find(e.node);
+    if (!found || is_data_value_node(*found)) continue;
+    // The deps the merge would carry: with a choice among them the merge's
+    // own bookkeeping is kept.
+    if (!card_clash_deps(r, {*found}).empty()) return std::nullopt;
+    return found;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::uint64_t> HyperEngine::implied_edges(std::uint32_t dir, std::uint32_t role) const {
+  std::vector<std::uint64_t> out{ClauseIndexes::edge_key(dir, role)};
+  for (std::size_t i = 0; i < out.size(); ++i)
+    for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)})
+      for (std::uint64_t k : idx->edge_implies.get(out[i]))
+        if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
   return out;
 }
 

@@ -30,6 +30,7 @@ bool fixpoint_deadline() { return hyper_options_from_switches().fixpoint_deadlin
 bool match_deadline() { return hyper_options_from_switches().match_deadline; }
 bool inverse_func_merge() { return hyper_options_from_switches().inverse_func_merge; }
 bool head_present_skip() { return hyper_options_from_switches().head_present_skip; }
+bool functional_fill() { return hyper_options_from_switches().functional_fill; }
 bool seed_closure() { return hyper_options_from_switches().seed_closure; }
 bool clique_joining() { return hyper_options_from_switches().clique_joining; }
 bool reseed_probe() { return hyper_options_from_switches().reseed_probe; }
@@ -69,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UseCase{"inverse_func_merge_zero", SwitchId::InverseFuncMerge, "0", inverse_func_merge, false},
                       UseCase{"head_present_skip_one", SwitchId::HeadPresentSkip, "1", head_present_skip, true},
                       UseCase{"head_present_skip_zero", SwitchId::HeadPresentSkip, "0", head_present_skip, false},
+                      UseCase{"functional_fill_unset", SwitchId::FunctionalFill, nullptr, functional_fill, true},
+                      UseCase{"functional_fill_zero", SwitchId::FunctionalFill, "0", functional_fill, false},
                       UseCase{"seed_closure_zero", SwitchId::HyperSeedClosure, "0", seed_closure, false},
                       UseCase{"seed_closure_empty", SwitchId::HyperSeedClosure, "", seed_closure, true},
                       UseCase{"clique_joining_zero", SwitchId::HyperCliques, "0", clique_joining, false},
@@ -129,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineOptionsDefaults, UnsetUseSwitchesGiveThem) {
   std::vector<std::unique_ptr<ScopedSwitch>> unset;
   for (SwitchId id : {SwitchId::ReseedVerify, SwitchId::FixpointDeadline, SwitchId::HyperMatchDeadline,
-                      SwitchId::InverseFuncMerge, SwitchId::HeadPresentSkip, SwitchId::HyperSeedClosure,
+                      SwitchId::InverseFuncMerge, SwitchId::HeadPresentSkip, SwitchId::FunctionalFill,
+                      SwitchId::HyperSeedClosure,
                       SwitchId::HyperCliques, SwitchId::ReseedProbe, SwitchId::AtMostExhaustProbe,
                       SwitchId::HyperIncrementalFixpoint, SwitchId::SemanticBranching, SwitchId::HyperDoubleBlock,
                       SwitchId::PreciseCardDeps, SwitchId::MrvOrdering, SwitchId::AdaptiveBudget,
@@ -142,6 +146,7 @@ TEST(EngineOptionsDefaults, UnsetUseSwitchesGiveThem) {
   EXPECT_EQ(h.match_deadline, hd.match_deadline);
   EXPECT_EQ(h.inverse_func_merge, hd.inverse_func_merge);
   EXPECT_EQ(h.head_present_skip, hd.head_present_skip);
+  EXPECT_EQ(h.functional_fill, hd.functional_fill);
   EXPECT_EQ(h.seed_closure, hd.seed_closure);
   EXPECT_EQ(h.clique_joining, hd.clique_joining);
   EXPECT_EQ(h.reseed_probe, hd.reseed_probe);

@@ -14,16 +14,13 @@
 namespace kelmon {
 namespace {
 
+using hyper_testing::at_most_one;
 using hyper_testing::ca;
 using hyper_testing::ea;
 using hyper_testing::ra;
 
 constexpr std::uint32_t kA = 0, kB = 1, kC = 2, kD = 3, kE = 4;
 constexpr std::uint32_t kR = 0, kS = 1;
-
-ClauseAtom at_most_one(std::uint32_t var, std::uint32_t role, bool inverse) {
-  return at_most_atom(1, var, inverse ? Role::inverse_of(RoleId{role}) : Role::named(RoleId{role}), std::nullopt);
-}
 
 // A binary tree of B-nodes: a node gains C once its R-child exists (∃R.B ⊑
 // C), D once its S-child has C (∃S.C ⊑ D), and its S-parent gains E through

@@ -445,6 +445,7 @@ constexpr OptionCase kConstructionFields[] = {
     {"match_deadline", &HyperOptions::match_deadline, &HyperEngine::match_deadline, true},
     {"inverse_func_merge", &HyperOptions::inverse_func_merge, &HyperEngine::inverse_func_merge, true},
     {"head_present_skip", &HyperOptions::head_present_skip, &HyperEngine::head_present_skip, true},
+    {"functional_fill", &HyperOptions::functional_fill, &HyperEngine::functional_fill, true},
     {"incremental_fixpoint", &HyperOptions::incremental_fixpoint, &HyperEngine::incremental_fixpoint, true},
     {"semantic_branching", &HyperOptions::semantic_branching, &HyperEngine::semantic_branching, false},
     {"precise_card_deps", &HyperOptions::precise_card_deps, &HyperEngine::precise_card_deps, true},

@@ -57,6 +57,9 @@ inline ClauseAtom ra(std::uint32_t x, std::uint32_t y, std::uint32_t role, bool 
 inline ClauseAtom ea(std::uint32_t filler, std::uint32_t var, std::uint32_t role, bool inverse = false) {
   return exists_atom(filler, var, inverse ? Role::inverse_of(RoleId{role}) : Role::named(RoleId{role}));
 }
+inline ClauseAtom at_most_one(std::uint32_t var, std::uint32_t role, bool inverse) {
+  return at_most_atom(1, var, inverse ? Role::inverse_of(RoleId{role}) : Role::named(RoleId{role}), std::nullopt);
+}
 
 // Whether a node of the engine's graph holds the class.
 inline bool labelled(const HyperEngine& e, std::uint32_t node, std::uint32_t cls) {
