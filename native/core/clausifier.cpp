@@ -279,6 +279,13 @@ void Clausifier::step_union(std::vector<HeadTask>& tasks) {
       tasks[at].atoms.push_back(concept_atom(x, v));
     } else if (const Some* s = std::get_if<Some>(&c)) {
       const Role role = canonical_role(s->role);
+      // ∃r.⊤ is ≥1 r: any r-neighbour the node has already satisfies it. A
+      // fresh class for ⊤ is one no neighbour carries, so the disjunct would
+      // look open, and the search would try the other disjuncts first.
+      if (card_disjuncts && std::holds_alternative<Top>(pool.get(s->filler))) {
+        tasks[at].atoms.push_back(at_least_atom(1, v, role, std::nullopt));
+        continue;
+      }
       if (named([&](std::optional<std::uint32_t> x) { return exists_atom(*x, v, role); }, s->filler)) return;
     } else if (std::optional<NumberDisjunct> number = number_disjunct(c)) {
       const Role role = canonical_role(number->role);
