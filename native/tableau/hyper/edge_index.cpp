@@ -39,6 +39,22 @@ const std::vector<EdgeRoleIndex::Group>& EdgeRoleIndex::catch_up(std::span<const
   return groups_;
 }
 
+void EdgeRoleIndex::truncate(std::span<const HyperEdge> edges, std::size_t length) {
+  invariant(seen_ <= edges.size(), "hyper: an edge index saw more than its list holds");
+  // Newest first: each cut position is the last of its group.
+  for (; seen_ > length; --seen_) {
+    const auto p = static_cast<std::uint32_t>(seen_ - 1);
+    const HyperEdge& e = edges[p];
+    auto it = std::lower_bound(groups_.begin(), groups_.end(), e, before);
+    invariant(it != groups_.end() && !it->positions.empty() && it->positions.back() == p,
+              "hyper: an edge index out of step with its list");
+    it->positions.pop_back();
+    if (const auto at = it->first_by_node.find(e.node); at != it->first_by_node.end() && at->second == p)
+      it->first_by_node.erase(at);
+    if (it->positions.empty()) groups_.erase(it);
+  }
+}
+
 const EdgeRoleIndex::Group* EdgeRoleIndex::search_group(const std::vector<Group>& all, std::uint32_t dir,
                                                          std::uint32_t role) {
   const auto it = std::lower_bound(all.begin(), all.end(), HyperEdge{dir, role, 0}, before);

@@ -23,7 +23,7 @@ struct HyperEdge {
 // A cache of the edge list it is asked about: positions in that list by
 // (dir, role), each group in the order the edges were added, the groups
 // ordered by (dir, role). Edge lists only
-// grow between copies of a node, so the cache catches up with what was
+// grow, or are cut back by truncate, so the cache catches up with what was
 // appended since it last looked (a list shorter than it saw makes it start
 // over). Two caches always compare equal: they are no part of the node's
 // state.
@@ -55,6 +55,9 @@ class EdgeRoleIndex {
   }
   // The position of `edge` in `edges`, or -1.
   std::int64_t position_of(std::span<const HyperEdge> edges, const HyperEdge& edge) const;
+  // Forgets the positions from `length` on, before `edges` is cut to that
+  // length: the cost is what is cut, not the list.
+  void truncate(std::span<const HyperEdge> edges, std::size_t length);
   // The first position in `group` (one of this index's) of an edge to `node`, or -1.
   static std::int64_t position_in(std::span<const HyperEdge> edges, const Group& group, std::uint32_t node);
 

@@ -50,9 +50,38 @@ void NodeStore::clear() {
 }
 
 void NodeStore::save(std::size_t i) {
-  log_.push_back({static_cast<std::uint32_t>(i), stamp_[i], version_[i], nodes_[i]});
+  HyperNode& n = nodes_[i];
+  // Everything but the edges and their indexes is copied: those are set
+  // aside while the copy is made.
+  std::vector<HyperEdge> out, in;
+  EdgeRoleIndex out_index, in_index;
+  out.swap(n.out_edges);
+  in.swap(n.in_edges);
+  std::swap(out_index, n.out_index);
+  std::swap(in_index, n.in_index);
+  log_.push_back({static_cast<std::uint32_t>(i), stamp_[i], version_[i], static_cast<std::uint32_t>(out.size()),
+                  static_cast<std::uint32_t>(in.size()), n});
+  n.out_edges.swap(out);
+  n.in_edges.swap(in);
+  std::swap(n.out_index, out_index);
+  std::swap(n.in_index, in_index);
   saved_entries_ += log_.back().node.entries();
   stamp_[i] = frames_.back().stamp;
+}
+
+void NodeStore::put_back(Saved& s) {
+  HyperNode& live = nodes_[s.index];
+  invariant(live.out_edges.size() >= s.out_edges && live.in_edges.size() >= s.in_edges,
+            "hyper: an edge list shrank under a branch point");
+  live.out_index.truncate(live.out_edges, s.out_edges);
+  live.in_index.truncate(live.in_edges, s.in_edges);
+  live.out_edges.resize(s.out_edges);
+  live.in_edges.resize(s.in_edges);
+  s.node.out_edges.swap(live.out_edges);
+  s.node.in_edges.swap(live.in_edges);
+  std::swap(s.node.out_index, live.out_index);
+  std::swap(s.node.in_index, live.in_index);
+  live = std::move(s.node);
 }
 
 void NodeStore::weigh() {
@@ -96,9 +125,10 @@ void NodeStore::rewind(const Mark& m) {
     Saved& s = log_.back();
     saved_entries_ -= s.node.entries();
     if (s.index < m.count) {
-      live_entries_ = live_entries_ - weight_[s.index] + s.node.entries();
-      weight_[s.index] = s.node.entries();
-      nodes_[s.index] = std::move(s.node);
+      put_back(s);
+      const std::uint64_t now = nodes_[s.index].entries();
+      live_entries_ = live_entries_ - weight_[s.index] + now;
+      weight_[s.index] = now;
       stamp_[s.index] = s.stamp;
       version_[s.index] = s.version;
       touched_.insert(s.index);

@@ -3,6 +3,11 @@
 // nodes there were, each older node is copied once before its first change
 // after the mark, and rewinding puts those copies back and drops the nodes
 // made since. Reading is free; every change goes through `mut`.
+//
+// A node's edge lists only grow while it lives (callers append and never
+// erase or rewrite an edge), so a copy leaves them out and keeps their
+// lengths: rewinding cuts the lists back. A node in a clique of thousands
+// would otherwise be copied whole at every branch point.
 #pragma once
 
 #include <cstddef>
@@ -75,9 +80,9 @@ class NodeStore {
   void close_marks_from(std::size_t depth);
   std::size_t open_marks() const { return frames_.size(); }
   // The entries (HyperNode::entries) of the nodes and of the copies kept for
-  // the open marks. A copy holds a node whole, so a node with thousands of
-  // edges changed under each of many marks costs thousands each time: the
-  // copies can outgrow the graph many times over.
+  // the open marks. A copy holds a node's labels but not its edges, so a
+  // node with many labels changed under each of many marks still costs them
+  // each time.
   std::uint64_t held_entries();
 
  private:
@@ -89,9 +94,13 @@ class NodeStore {
     std::uint32_t index = 0;
     std::uint64_t stamp = 0;  // the node's stamp before this save
     std::uint64_t version = 0;
+    std::uint32_t out_edges = 0;  // the lengths of the lists left out of `node`
+    std::uint32_t in_edges = 0;
     HyperNode node;
   };
   void save(std::size_t i);
+  // Node s.index back to the copy: its edge lists cut to the lengths kept.
+  void put_back(Saved& s);
   void note_change(std::size_t i);
   // Brings live_entries_ up to date with the nodes changed since it was.
   void weigh();

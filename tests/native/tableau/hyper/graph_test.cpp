@@ -192,37 +192,48 @@ TEST(AtLeast, AnExpansionPastTheNodeLimitStopsTheRun) {
   EXPECT_EQ(roomy.nodes.size(), 201u);
 }
 
-// An individual with 40 neighbours and a chain of 8 choices at it: each
-// branch point keeps a copy of the individual, edges and all, so the copies
-// outgrow the graph. Past its entry budget the run stops undecided, whether
-// the answer it would have reached is a model or a clash.
+// An individual with 40 neighbours or 40 labels and a chain of 8 choices at
+// it. Each branch point keeps a copy of the individual's labels, not of its
+// edges: with 40 labels the copies outgrow the graph, and past the entry
+// budget the run stops undecided, whether the answer it would have reached
+// is a model or a clash; with 40 neighbours the copies stay small and the
+// run decides within the same budget.
 TEST(EntryLimit, ARunPastItsEntriesStopsUndecided) {
-  constexpr std::uint32_t kLeaves = 40, kLevels = 8, kFirstNominal = 1000, kA = 10, kB = 30;
-  for (const bool closes : {false, true}) {
-    std::vector<DlClause> clauses{{{ca(kFirstNominal, 0)}, {ca(kA, 0), ca(kB, 0)}}};
-    for (std::uint32_t i = 0; i + 1 < kLevels; ++i)
-      clauses.push_back({{ca(kA + i, 0)}, {ca(kA + i + 1, 0), ca(kB + i + 1, 0)}});
-    if (closes) {
-      for (std::uint32_t i = 0; i < kLevels; ++i) clauses.push_back({{ca(kB + i, 0)}, {}});
-      clauses.push_back({{ca(kA + kLevels - 1, 0)}, {}});
-    }
-    AboxSeed seed;
-    seed.individual_count = 1 + kLeaves;
-    seed.first_nominal = kFirstNominal;
-    for (std::uint32_t i = 1; i <= kLeaves; ++i) seed.role_assertions.push_back({0, 2, 0, i});
-    const HyperOutcome decided = closes ? HyperOutcome::Unsat : HyperOutcome::Sat;
-    struct Row {
-      std::uint64_t max_entries;
-      HyperOutcome expected;
-    };
-    for (const Row& r : {Row{0, decided}, Row{2000, decided}, Row{250, HyperOutcome::Stalled}}) {
-      HyperOptions options = plain_options();
-      options.max_entries = r.max_entries;
-      HyperEngine e = HyperEngine::new_with_abox(clauses, seed, options);
-      EXPECT_EQ(e.run(256, std::nullopt), r.expected) << closes << " " << r.max_entries;
-      // The graph alone stays under the small budget: the copies passed it.
-      if (!closes && r.max_entries == 0) {
-        EXPECT_LT(e.nodes.held_entries(), 250u);
+  constexpr std::uint32_t kWide = 40, kLevels = 8, kFirstNominal = 1000, kA = 10, kB = 30, kExtra = 100;
+  for (const bool by_labels : {false, true}) {
+    for (const bool closes : {false, true}) {
+      std::vector<DlClause> clauses{{{ca(kFirstNominal, 0)}, {ca(kA, 0), ca(kB, 0)}}};
+      for (std::uint32_t i = 0; i + 1 < kLevels; ++i)
+        clauses.push_back({{ca(kA + i, 0)}, {ca(kA + i + 1, 0), ca(kB + i + 1, 0)}});
+      if (closes) {
+        for (std::uint32_t i = 0; i < kLevels; ++i) clauses.push_back({{ca(kB + i, 0)}, {}});
+        clauses.push_back({{ca(kA + kLevels - 1, 0)}, {}});
+      }
+      AboxSeed seed;
+      seed.first_nominal = kFirstNominal;
+      seed.individual_count = by_labels ? 1 : 1 + kWide;
+      for (std::uint32_t i = 1; i <= kWide; ++i) {
+        if (by_labels) {
+          clauses.push_back({{ca(kFirstNominal, 0)}, {ca(kExtra + i, 0)}});
+        } else {
+          seed.role_assertions.push_back({0, 2, 0, i});
+        }
+      }
+      const HyperOutcome decided = closes ? HyperOutcome::Unsat : HyperOutcome::Sat;
+      const HyperOutcome tight = by_labels ? HyperOutcome::Stalled : decided;
+      struct Row {
+        std::uint64_t max_entries;
+        HyperOutcome expected;
+      };
+      for (const Row& r : {Row{0, decided}, Row{2000, decided}, Row{250, tight}}) {
+        HyperOptions options = plain_options();
+        options.max_entries = r.max_entries;
+        HyperEngine e = HyperEngine::new_with_abox(clauses, seed, options);
+        EXPECT_EQ(e.run(256, std::nullopt), r.expected) << by_labels << " " << closes << " " << r.max_entries;
+        // The graph alone stays under the small budget: the copies passed it.
+        if (!closes && r.max_entries == 0) {
+          EXPECT_LT(e.nodes.held_entries(), 250u);
+        }
       }
     }
   }

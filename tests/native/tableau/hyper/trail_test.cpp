@@ -65,6 +65,63 @@ TEST(NodeStore, NestedMarksRewindToTheirOwnStates) {
   EXPECT_THROW(s.rewind(outer), InvariantFailure);
 }
 
+// A node's index answers as one built afresh over its edge list.
+void expect_fresh_index(const std::vector<HyperEdge>& edges, const EdgeRoleIndex& index) {
+  const EdgeRoleIndex fresh;
+  const auto& want = fresh.groups(edges);
+  const auto& got = index.groups(edges);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t g = 0; g < want.size(); ++g) {
+    EXPECT_EQ(got[g].dir, want[g].dir);
+    EXPECT_EQ(got[g].role, want[g].role);
+    EXPECT_EQ(got[g].positions, want[g].positions);
+    for (std::uint32_t far = 0; far < 80; ++far)
+      EXPECT_EQ(EdgeRoleIndex::position_in(edges, got[g], far), EdgeRoleIndex::position_in(edges, want[g], far))
+          << "role " << want[g].role << " node " << far;
+  }
+}
+
+// Copies leave the edge lists out and rewinds cut them back: the node, its
+// edges and the indexes over them come back as they were at each mark, the
+// indexes also after edges past what they had seen are cut (the hub's group
+// is long enough to be looked up by far end) and other edges appended.
+TEST(NodeStore, RewindCutsEdgeListsAndTheirIndexesBack) {
+  NodeStore s;
+  for (std::uint32_t i = 0; i < 80; ++i) s.push_back(node_with_label(i, i));
+  for (std::uint32_t k = 1; k < 10; ++k) s.mut(0).out_edges.push_back({0, 1, k});
+  s[0].out_index.groups(s[0].out_edges);
+  const std::vector<HyperNode> at_outer = s.all();
+  const NodeStore::Mark outer = s.mark();
+  for (std::uint32_t k = 10; k < 40; ++k) {
+    s.mut(0).out_edges.push_back({0, 1, k});
+    s.mut(k).in_edges.push_back({0, 1, 0});
+  }
+  s.mut(0).out_edges.push_back({1, 2, 5});  // a second group, made under the mark
+  s.mut(0).insert_label(50, level(1));
+  s.mut(5).at_most.push_back({0, 1, 0, 0, 1});
+  s[0].out_index.groups(s[0].out_edges);
+  const std::vector<HyperNode> at_inner = s.all();
+  const NodeStore::Mark inner = s.mark();
+  for (std::uint32_t k = 40; k < 60; ++k) s.mut(0).out_edges.push_back({0, 1, k});
+  s.mut(0).out_edges.push_back({0, 1, 3});  // a far end seen before: not its first position
+  s.mut(0).insert_label(51, level(2));
+  s.mut(12).in_edges.push_back({0, 3, 0});
+  s[0].out_index.groups(s[0].out_edges);
+  s.push_back(node_with_label(80, 80));
+  s.mut(0).out_edges.push_back({0, 1, 80});  // not yet seen by the index
+  s.rewind(inner);
+  EXPECT_EQ(s.all(), at_inner);
+  for (std::uint32_t k = 50; k < 75; ++k) s.mut(0).out_edges.push_back({0, 4, k});  // past what it saw
+  expect_fresh_index(s[0].out_edges, s[0].out_index);
+  EXPECT_EQ(s[0].out_index.position_of(s[0].out_edges, {0, 1, 45}), -1);
+  EXPECT_EQ(s[0].out_index.position_of(s[0].out_edges, {0, 1, 3}), 2);
+  s.rewind(outer);
+  EXPECT_EQ(s.all(), at_outer);
+  expect_fresh_index(s[0].out_edges, s[0].out_index);
+  expect_fresh_index(s[12].in_edges, s[12].in_index);
+  EXPECT_EQ(s[0].out_index.position_of(s[0].out_edges, {1, 2, 5}), -1);
+}
+
 TEST(NodeStore, MarksClosedWithoutRewindStillRewindWithTheirOuterMark) {
   NodeStore s;
   for (std::uint32_t i = 0; i < 2; ++i) s.push_back(node_with_label(i, i));
@@ -98,24 +155,24 @@ TEST(NodeStore, HeldEntriesCountTheGraphAndTheCopiesForItsMarks) {
   for (std::uint32_t k = 0; k < 5; ++k) s.mut(0).out_edges.push_back({0, k, 1});
   EXPECT_EQ(s.held_entries(), 7u);  // no mark open: nothing copied
   const NodeStore::Mark outer = s.mark();
-  s.mut(0).insert_label(10, level(1));  // node 0 (6 entries) copied
-  EXPECT_EQ(s.held_entries(), graph_entries() + 6);
+  s.mut(0).insert_label(10, level(1));  // node 0 copied: its 1 label, not its 5 edges
+  EXPECT_EQ(s.held_entries(), graph_entries() + 1);
   s.mut(0).insert_label(11, level(1));  // already copied under this mark
-  EXPECT_EQ(s.held_entries(), graph_entries() + 6);
+  EXPECT_EQ(s.held_entries(), graph_entries() + 1);
   const NodeStore::Mark inner = s.mark();
-  s.mut(0).in_edges.push_back({0, 1, 1});  // copied again, at 8 entries
-  s.mut(1).out_edges.push_back({0, 1, 0});  // node 1 (1 entry) copied
+  s.mut(0).in_edges.push_back({0, 1, 1});  // copied again, at 3 labels
+  s.mut(1).out_edges.push_back({0, 1, 0});  // node 1 (1 label) copied
   s.push_back(node_with_label(2, 2));
   s.mut(2).insert_label(3, level(2));  // made under the mark: no copy
   EXPECT_EQ(graph_entries(), 13u);
-  EXPECT_EQ(s.held_entries(), 13u + 6 + 8 + 1);
+  EXPECT_EQ(s.held_entries(), 13u + 1 + 3 + 1);
   s.rewind(inner);
   EXPECT_EQ(graph_entries(), 9u);
-  EXPECT_EQ(s.held_entries(), 9u + 6);
+  EXPECT_EQ(s.held_entries(), 9u + 1);
   s.mark();
   s.mut(1).insert_label(12, level(3));
   s.close_marks_from(1);  // the copies stay for the outer mark
-  EXPECT_EQ(s.held_entries(), graph_entries() + 6 + 1);
+  EXPECT_EQ(s.held_entries(), graph_entries() + 1 + 1);
   s.close_marks_from(0);
   EXPECT_EQ(s.held_entries(), graph_entries());
   EXPECT_THROW(s.rewind(outer), InvariantFailure);
