@@ -272,6 +272,19 @@ def test_a_class_test_cut_short_is_counted_not_taken_for_satisfiable():
     assert out.stdout.decode().split() == ["False", "True"]
 
 
+def test_top_test_left_open_by_the_tbox_is_asked_beside_the_facts():
+    # C lies above every class but ⊤ ⊑ C does not hold. The TBox names b and c,
+    # and its complement test without the facts does not end within 5,000 nodes;
+    # with one fresh individual in ¬C beside the facts the model is found.
+    path = os.path.join(os.path.dirname(__file__), "data", "top_test_nominals_inverse_functional.ofn")
+    with open(path, "rb") as f:
+        data = f.read()
+    complete, timed_out, lines = classify_pinned(data, KELMON_MAX_NODES="5000")
+    g = "http://ex.org/g#"
+    assert (complete, timed_out) == (True, 0)
+    assert lines == {f"{g}A\t{g}B", f"{g}A\t{g}C", f"{g}B\t{g}C"}
+
+
 # With the wedge on, its pre-check finds the clash while the classification runs beside it.
 @pytest.mark.parametrize("wedge", ["0", "1"], ids=["probe", "wedge"])
 @pytest.mark.parametrize("data", [O6, O6B], ids=["O6", "O6B"])

@@ -209,13 +209,21 @@ tsl::robin_set<std::uint64_t> top_rows_of(ClassifyContext& ctx, const SubsumerSt
   for (std::uint64_t c : candidates) {
     const ClassId cls = reportable.ids[c];
     bool names_individual = true;
-    TableauAnswer answer = tableau_top_subsumer_test(ctx.reasoner(), cls, false, deadline, &names_individual);
+    // Where nominals reach the TBox, its test alone may search long for what
+    // the facts settle at once: it gets one pair's bound, and what it leaves
+    // open goes to the test with the facts.
+    const Deadline tbox_deadline =
+        nominals ? earlier(deadline_after(Clock::now(), ctx.bounds.per_pair), deadline) : deadline;
+    TableauAnswer answer = tableau_top_subsumer_test(ctx.reasoner(), cls, false, tbox_deadline, &names_individual);
     // A model of ¬c that holds no nominal shares no element with a model of
     // the facts, and the two side by side are a model of both: searching the
     // facts again with ¬c would only find it once more.
     const bool beside_facts = facts_consistent && !names_individual;
-    if (nominals && answer && answer->has_value() && **answer && !beside_facts)
-      answer = tableau_top_subsumer_test(ctx.reasoner(), cls, true, deadline);
+    // With the facts, the complement is asked as one fresh individual in ¬c
+    // beside them: a test that carries every fact through its own search may
+    // not end where a model of the facts extends at once.
+    if (nominals && answer && (!answer->has_value() || (**answer && !beside_facts)))
+      answer = witnessed_top_subsumer_test(ctx.profile, reportable.iris[c], deadline);
     if (!answer || !answer->has_value()) {
       ctx.mark_undecided(c, c);
     } else if (!**answer) {

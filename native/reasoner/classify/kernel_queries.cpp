@@ -1,7 +1,9 @@
 #include "reasoner/classify/kernel_queries.h"
 
 
+#include "owl/vocabulary.h"
 #include "reasoner/kernel/hyper_runs.h"
+#include "reasoner/kernel/subsumption.h"
 #include "reasoner/kernel/tableau_test.h"
 
 namespace kelmon::reasoner {
@@ -36,6 +38,14 @@ TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassI
   request.deep_stack = true;
   request.model_names_individual = names_individual;
   return run_tableau_test_body(prepared, with_facts ? test_facts(prepared) : kNone, request);
+}
+
+TableauAnswer witnessed_top_subsumer_test(const OntologyProfile& profile, std::string_view iri, Deadline deadline) {
+  Result<KernelAnswer> entailed = entails_subclass(InternalOntology(profile.ontology()), owl::vocab::kOwlThing, iri,
+                                                   profile.options(), deadline);
+  if (!entailed) return std::unexpected(std::move(entailed.error()));
+  if (!entailed->decided) return std::optional<bool>();
+  return std::optional<bool>(!entailed->answer);
 }
 
 TableauAnswer tableau_pair_verify_test(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/deadline.h"
@@ -13,6 +14,7 @@
 #include "core/ir.h"
 #include "reasoner/kernel/hyper_runs.h"
 #include "reasoner/kernel/prepared_reasoner.h"
+#include "reasoner/kernel/profile/ontology_profile.h"
 
 namespace kelmon::reasoner {
 
@@ -27,6 +29,10 @@ TableauAnswer tableau_class_test(const PreparedReasoner& prepared, ClassId c, De
 // holds a nominal.
 TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassId c, bool with_facts,
                                         Deadline deadline, bool* names_individual = nullptr);
+// ¬c with the asserted facts, asked as the single subsumption query asks
+// ⊤ ⊑ c: the ontology plus one fresh individual in ¬c, whose consistency
+// engines start from one model of the facts. `iri`: c's IRI.
+TableauAnswer witnessed_top_subsumer_test(const OntologyProfile& profile, std::string_view iri, Deadline deadline);
 // sub ⊓ ¬sup, as pair verification asks it.
 TableauAnswer tableau_pair_verify_test(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline);
 // a ⊓ ¬b, as the disjointness classification asks it.
