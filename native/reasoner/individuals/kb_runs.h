@@ -46,11 +46,12 @@ struct SettledPairs {
 // order): each pair whose class its individual's label lacks is refuted. Then
 // runs keep a group of pairs apart at once ({a}(x) ∧ C(x) → ⊥ per pair), with
 // the disjunctions in order again, as the model that made the pairs open was
-// found: a model refutes every open pair it leaves out; a run that closes proves a
-// single pair and splits a group in two, as does a group run that outlasts a
-// few model runs. After a few single pairs have stalled the rest stay open. All runs together are bounded by the work of one
-// bounded run (bound_kb_run_by_work), so the same pairs are left open
-// however loaded the machine is; the call's own bound `call` also ends them.
+// found: a model refutes every open pair it leaves out; a run that closes
+// proves a single pair and splits a group in two, as does a group run that
+// outlasts a few model runs. After a few single pairs have stalled the rest
+// stay open. All runs together are bounded by the work of one bounded run
+// (bound_kb_run_by_work), so the same pairs are left open however loaded the
+// machine is; the call's own bound `call` also ends them.
 SettledPairs settle_open_pairs(const KbClauseSet& kb_clauses, std::vector<OpenPair> open, Deadline call);
 
 // The usual cap of nested choices of a KB run.

@@ -86,10 +86,8 @@ void HyperEngine::update_inverse_roles() {
   // a named individual is left out as before: the individual is one node,
   // not copied below a blocked one.
   auto is_nominal = [this](const DlClause& c, std::uint32_t var) {
-    if (!nominal_range.enabled) return false;
     return std::any_of(c.body.begin(), c.body.end(), [&](const ClauseAtom& a) {
-      return a.atom_kind() == ClauseAtomKind::ConceptAtom && a.b == var && a.a >= nominal_range.first &&
-             a.a - nominal_range.first < nominal_range.count;
+      return a.atom_kind() == ClauseAtomKind::ConceptAtom && a.b == var && is_nominal_class(a.a);
     });
   };
   auto passes_facts_up = [&](std::span<const DlClause> list) {
