@@ -132,6 +132,7 @@ Result<InstanceList> instances_of_internal(const InternalOntology& ir, std::stri
       if (!iri.starts_with(kAnonIndividualPrefix)) out.instances.emplace_back(iri);
       continue;
     }
+    if (kb) kb->stalls = label != nullptr ? &label->stalled : nullptr;
     const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms, call);
     auto answer = individuals::test_instance_told(told[i], setup->saturation, *setup->prepared, *cls, IndividualId{i},
                                                   deadline, label != nullptr ? &label->possible : nullptr,

@@ -116,8 +116,10 @@ Result<InstanceAnswer> test_instance_told(const std::vector<ClassId>& told, cons
   // Past the call's bound no engine is built: building one over a large ABox alone takes time.
   if (expired(deadline)) return InstanceAnswer{false, true};
   // The hypertableau over the asserted individuals settles most tests at once
-  // that the tableau's search cannot finish in time.
-  if (prepared.kb_clauses) {
+  // that the tableau's search cannot finish in time; one the settling saw
+  // stall would only stall again.
+  const bool run_stalls = kb != nullptr && kb->stalls != nullptr && kb->stalls->contains(cls.v);
+  if (prepared.kb_clauses && !run_stalls) {
     const std::uint64_t work = kb != nullptr ? kb->work : 0;
     const KbDepth depth = kb != nullptr ? kb->depth : KbDepth::Capped;
     if (auto decided = kb_instance_test(*prepared.kb_clauses, individual.v, cls.v, deadline, depth, work))

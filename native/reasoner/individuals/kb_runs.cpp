@@ -52,6 +52,7 @@ class PairSettler {
       if (state_[k] == State::Entailed) out.entailed.push_back(open_[k]);
       if (state_[k] == State::Open || state_[k] == State::Stuck) out.open.push_back(open_[k]);
     }
+    out.stalled = std::move(stalled_);
     return out;
   }
 
@@ -99,7 +100,10 @@ class PairSettler {
     engine.work_limit = std::min(work_left_, single ? work_left_ : group_work_);
     const HyperOutcome outcome = engine.run(kBudget, call_);
     spend(engine);
-    if (outcome == HyperOutcome::Stalled && single) ++stalls_;
+    if (outcome == HyperOutcome::Stalled && single) {
+      ++stalls_;
+      if (!engine.work_exhausted() && !expired(call_)) stalled_.push_back(open_[group[0]]);
+    }
     if (outcome == HyperOutcome::Sat) {
       // A model whose data values do not fit its keys is no model: it refutes nothing.
       if (model_trusted(kb_clauses_, engine)) refute_missing(engine);
@@ -125,6 +129,7 @@ class PairSettler {
   std::uint64_t work_left_ = 0;
   std::uint64_t group_work_ = 0;
   std::uint32_t stalls_ = 0;
+  std::vector<OpenPair> stalled_;  // see SettledPairs::stalled
   // The bound of the whole call: past it the pairs still open stay open.
   Deadline call_;
 };

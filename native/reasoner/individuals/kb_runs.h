@@ -39,6 +39,10 @@ struct OpenPair {
 struct SettledPairs {
   std::vector<OpenPair> entailed;
   std::vector<OpenPair> open;  // left undecided by a stalled run or the deadline
+  // Those of `open` whose own run stalled within the usual cap of nested
+  // choices on a bound of the engine's (neither its work nor the deadline):
+  // kb_instance_test runs the same clauses under that cap, so it stalls too.
+  std::vector<OpenPair> stalled;
 };
 
 // Settles open pairs over an exact KB clause set. First one model with

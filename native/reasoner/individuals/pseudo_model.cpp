@@ -70,6 +70,9 @@ void refine_pseudo_model(const InternalOntology& ir, const PreparedReasoner& pre
     model[p.individual].certain.insert(p.cls);
   }
   for (const OpenPair& p : settled.open) model[p.individual].possible.insert(p.cls);
+  // A test's run past the cap (a model that went past it) is not the settler's run.
+  if (pseudo_model.depth == KbDepth::Capped)
+    for (const OpenPair& p : settled.stalled) model[p.individual].stalled.insert(p.cls);
 }
 
 }  // namespace kelmon::reasoner

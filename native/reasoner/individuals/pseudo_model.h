@@ -19,6 +19,10 @@ namespace kelmon::reasoner {
 struct PseudoLabel {
   CandidateSet possible;  // the whole label
   CandidateSet certain;   // the part derived without a choice
+  // Classes of `possible` whose run keeping the individual out stalled in
+  // refine_pseudo_model where a test's run would stall the same way: the test
+  // goes to the tableau at once.
+  CandidateSet stalled;
 };
 
 struct PseudoModel {

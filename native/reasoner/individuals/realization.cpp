@@ -113,7 +113,8 @@ Result<TaskResult> realize_individual_task(const TableauShared& s, std::uint32_t
   std::optional<individuals::KbWorkBound> kb;
   if (s.pseudo_model) {
     if (i < s.pseudo_model->labels.size()) label = &s.pseudo_model->labels[i];
-    kb = individuals::KbWorkBound{kb_test_work(s.pseudo_model->work), s.timeout_ms, s.call, s.pseudo_model->depth};
+    kb = individuals::KbWorkBound{kb_test_work(s.pseudo_model->work), s.timeout_ms, s.call, s.pseudo_model->depth,
+                                  label != nullptr ? &label->stalled : nullptr};
   }
   const CandidateSet* candidate_set = label != nullptr ? &label->possible : nullptr;
   static const std::vector<ClassId> kNone;

@@ -27,6 +27,9 @@ struct KbWorkBound {
   std::optional<std::uint64_t> timeout_ms;
   Deadline call;
   KbDepth depth = KbDepth::Capped;  // as deep as the model's run went
+  // The individual's classes whose KB run is known to stall under these
+  // bounds (PseudoLabel::stalled): the tableau decides them without it.
+  const CandidateSet* stalls = nullptr;
 };
 
 // test_instance with the individual's told types given; `kb` as above, or

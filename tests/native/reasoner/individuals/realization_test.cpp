@@ -388,6 +388,18 @@ TEST_P(FamilyPseudoModel, RefiningLeavesOnePairToTest) {
                        std::string(ir.vocabulary.classes.name(c).substr(ns.size())));
     }
   EXPECT_EQ(open, std::vector<std::string>{"father:PersonWithExactlyTwoChildren"});
+  // Its keep-out run stalled on the adopted-subtree bound, which a test's run
+  // of the same clauses meets again: the test skips it.
+  std::vector<std::string> stalled;
+  for (std::uint32_t i = 0; i < (*model)->labels.size(); ++i)
+    for (const std::uint32_t c : (*model)->labels[i].stalled) {
+      stalled.push_back(std::string(ir.vocabulary.individuals.name(IndividualId{i}).substr(ns.size())) + ":" +
+                        std::string(ir.vocabulary.classes.name(ClassId{c}).substr(ns.size())));
+      EXPECT_EQ(kb_instance_test(*(*prepared)->kb_clauses, i, c, std::nullopt, (*model)->depth,
+                                 kb_test_work((*model)->work)),
+                std::nullopt);
+    }
+  EXPECT_EQ(stalled, open);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FamilyPseudoModel, ::testing::Values("family.omn", "family.rdf"),
