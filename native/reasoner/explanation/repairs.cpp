@@ -9,6 +9,7 @@
 #include "owl/structural.h"
 #include "reasoner/explanation/axiom_order.h"
 #include "reasoner/explanation/hitting_sets.h"
+#include "reasoner/explanation/search_budget.h"
 #include "reasoner/explanation/subset_ontology.h"
 
 namespace kelmon::explain {
@@ -35,9 +36,11 @@ bool repair_order(const std::vector<owl::Axiom>& a, const std::vector<owl::Axiom
   return false;
 }
 
-Result<RepairResult> find_repairs(EntailmentOracle& oracle, const PreparedOntology& prepared,
+Result<RepairResult> find_repairs(EntailmentOracle& unbudgeted, const PreparedOntology& prepared,
                                   const JustifyQuery& query, std::uint64_t max, bool tolerate_undecided) {
   RepairResult result;
+  // One bound for the justifications and the confirmations together.
+  BudgetedOracle oracle = search_budget(unbudgeted);
   auto justifications = prepared.find_all_justifications(oracle, query, kRepairJustificationCap,
                                                          tolerate_undecided ? &result.undecided : nullptr);
   if (!justifications) return std::unexpected(justifications.error());

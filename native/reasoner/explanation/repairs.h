@@ -25,9 +25,10 @@ struct RepairResult {
   bool undecided = false;
 };
 
-// With `tolerate_undecided`, tests the oracle cannot decide are passed over
-// and flagged in the result instead of failing the search, unless no repair
-// was found.
+// The whole call, justifications and confirmations, is one search under the
+// oracle's search bound. With `tolerate_undecided`, tests the oracle cannot
+// decide are passed over and flagged in the result instead of failing the
+// search, unless no repair was found.
 Result<RepairResult> find_repairs(EntailmentOracle& oracle, const PreparedOntology& prepared,
                                   const JustifyQuery& query, std::uint64_t max, bool tolerate_undecided = false);
 

@@ -99,6 +99,27 @@ TEST(RepairTests, ConfirmationErrorEndsTheSearch) {
   ASSERT_FALSE(result.has_value());
 }
 
+TEST(RepairTests, EveryTestEndsWithTheSearchConfirmationsToo) {
+  // Justifications {a, b} and {b, c}; the confirmations come after the tree.
+  const std::string a = "ClassAssertion(:A :i)", b = "ClassAssertion(:B :i)", c = "ClassAssertion(:C :i)";
+  ExplanationOptions options;
+  options.search_ms = 3'600'000;
+  SetOracle oracle{{axioms({a, b}), axioms({b, c})}, options};
+  const Instant before = Clock::now();
+  auto result = find_repairs(oracle, prepared(axioms({a, b, c})), kInconsistent, 10);
+  const Instant after = Clock::now();
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->repairs.size(), 2u);
+  ASSERT_EQ(oracle.ends.size(), oracle.calls);
+  // One search from the call's start: every test, the last two confirmations
+  // among them, ends an hour after a moment inside the call.
+  for (std::size_t i = 0; i < oracle.ends.size(); ++i) {
+    ASSERT_TRUE(oracle.ends[i].has_value()) << i;
+    EXPECT_GE(*oracle.ends[i], before + std::chrono::hours(1)) << i;
+    EXPECT_LE(*oracle.ends[i], after + std::chrono::hours(1)) << i;
+  }
+}
+
 TEST(RepairTests, UndeclaredQueryClassesGetRepairs) {
   const auto logical = axioms({"SubClassOf(:A :B)", "SubClassOf(:B :C)"});
   SetOracle oracle{{logical}};
