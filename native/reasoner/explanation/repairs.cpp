@@ -39,9 +39,14 @@ bool repair_order(const std::vector<owl::Axiom>& a, const std::vector<owl::Axiom
 Result<RepairResult> find_repairs(EntailmentOracle& unbudgeted, const PreparedOntology& prepared,
                                   const JustifyQuery& query, std::uint64_t max, bool tolerate_undecided) {
   RepairResult result;
-  // One bound for the justifications and the confirmations together.
+  // One bound for the justifications and the confirmations together. The
+  // justifications end at three quarters of its time, so that a search cut
+  // short still has time to confirm the hitting sets of those it found.
+  const Instant start = Clock::now();
   BudgetedOracle oracle = search_budget(unbudgeted);
-  auto justifications = prepared.find_all_justifications(oracle, query, kRepairJustificationCap,
+  const Timeout whole = timeout_from_ms(unbudgeted.options().search_ms);
+  BudgetedOracle justifying(oracle, 0, whole ? deadline_after(start, *whole / 4 * 3) : Deadline{});
+  auto justifications = prepared.find_all_justifications(justifying, query, kRepairJustificationCap,
                                                          tolerate_undecided ? &result.undecided : nullptr);
   if (!justifications) return std::unexpected(justifications.error());
   if (justifications->empty()) return result;

@@ -111,12 +111,14 @@ TEST(RepairTests, EveryTestEndsWithTheSearchConfirmationsToo) {
   ASSERT_TRUE(result.has_value());
   ASSERT_EQ(result->repairs.size(), 2u);
   ASSERT_EQ(oracle.ends.size(), oracle.calls);
-  // One search from the call's start: every test, the last two confirmations
-  // among them, ends an hour after a moment inside the call.
+  // One search from the call's start: the justifications' tests end 45
+  // minutes after a moment inside the call, the last two, the confirmations,
+  // an hour after it.
   for (std::size_t i = 0; i < oracle.ends.size(); ++i) {
+    const auto bound = i + 2 < oracle.ends.size() ? std::chrono::minutes(45) : std::chrono::minutes(60);
     ASSERT_TRUE(oracle.ends[i].has_value()) << i;
-    EXPECT_GE(*oracle.ends[i], before + std::chrono::hours(1)) << i;
-    EXPECT_LE(*oracle.ends[i], after + std::chrono::hours(1)) << i;
+    EXPECT_GE(*oracle.ends[i], before + bound) << i;
+    EXPECT_LE(*oracle.ends[i], after + bound) << i;
   }
 }
 
