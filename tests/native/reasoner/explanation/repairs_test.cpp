@@ -122,6 +122,20 @@ TEST(RepairTests, EveryTestEndsWithTheSearchConfirmationsToo) {
   }
 }
 
+TEST(RepairTests, TheCallBudgetCountsTheConfirmations) {
+  const std::string a = "ClassAssertion(:A :i)", b = "ClassAssertion(:B :i)", c = "ClassAssertion(:C :i)";
+  SetOracle counting{{axioms({a, b}), axioms({b, c})}};
+  ASSERT_TRUE(find_repairs(counting, prepared(axioms({a, b, c})), kInconsistent, 10).has_value());
+  // One test fewer than the whole call takes: the last confirmation, {a, c}.
+  ExplanationOptions options;
+  options.search_calls = counting.calls - 1;
+  SetOracle oracle{{axioms({a, b}), axioms({b, c})}, options};
+  auto result = find_repairs(oracle, prepared(axioms({a, b, c})), kInconsistent, 10, true);
+  ASSERT_TRUE(result.has_value());
+  expect_repairs(result->repairs, {{b}});
+  EXPECT_TRUE(result->undecided);
+}
+
 TEST(RepairTests, UndeclaredQueryClassesGetRepairs) {
   const auto logical = axioms({"SubClassOf(:A :B)", "SubClassOf(:B :C)"});
   SetOracle oracle{{logical}};
