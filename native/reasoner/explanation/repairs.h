@@ -26,9 +26,10 @@ struct RepairResult {
 };
 
 // The whole call, justifications and confirmations, is one search under the
-// oracle's search bound; the justifications get three quarters of its time. With `tolerate_undecided`, tests the oracle cannot
-// decide are passed over and flagged in the result instead of failing the
-// search, unless no repair was found.
+// oracle's search bound; the justifications get three quarters of its time.
+// With `tolerate_undecided`, tests the oracle cannot decide are passed over
+// and flagged in the result instead of failing the search, unless no repair
+// was found.
 Result<RepairResult> find_repairs(EntailmentOracle& oracle, const PreparedOntology& prepared,
                                   const JustifyQuery& query, std::uint64_t max, bool tolerate_undecided = false);
 
