@@ -102,10 +102,11 @@ class BuiltKernel final : public KernelTests {
 
  private:
   // Each entailment test gets its own bound, oracle_ms from its start (0:
-  // none): a test that cannot decide in it answers NoVerdict, which ends the
-  // search with an error instead of leaving it running for ever.
+  // none), ended earlier by the search's end: a test that cannot decide in it
+  // answers NoVerdict, which ends the search with an error instead of leaving
+  // it running for ever.
   Deadline oracle_deadline() const {
-    return deadline_after(Clock::now(), timeout_from_ms(options_.explanation.oracle_ms));
+    return earlier(deadline_after(Clock::now(), timeout_from_ms(options_.explanation.oracle_ms)), tests_end);
   }
   // Runs over all the individuals, as realization's tests start with: a model
   // of the candidate, then one run with this individual kept out of the
@@ -144,10 +145,11 @@ class BuiltKernel final : public KernelTests {
     if (answer && answer->has_value()) return {true, !**answer};
     return {true, std::nullopt};
   }
-  // The bound of one instance test, from now (none when instance tests are unbounded).
+  // The bound of one instance test, from now (none when instance tests are
+  // unbounded), ended earlier by the search's end.
   Deadline instance_test_deadline() const {
     const std::optional<std::uint64_t> ms = reasoner::realize_pair_timeout_ms(options_.services);
-    return ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{};
+    return earlier(ms ? deadline_after(Clock::now(), timeout_from_ms(*ms)) : Deadline{}, tests_end);
   }
   // The individual is an instance of C exactly when asserting ¬C of it leaves
   // no model.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/deadline.h"
 #include "common/reasoner_error.h"
 #include "core/ir.h"
 #include "owl/axiom_set.h"
@@ -28,6 +29,9 @@ using reasoner::PropertyTriple;
 class KernelTests {
  public:
   virtual ~KernelTests() = default;
+  // Every test also ends by this (none: by its own bound only); the oracle
+  // sets it while it runs a test for a search bounded in time.
+  Deadline tests_end;
   // Each test consumes the ontology one conversion produced. An unknown class
   // or individual IRI fails with UnknownClass or UnknownIndividual.
   virtual Result<bool> entails_subclass(InternalOntology ir, std::string_view sub, std::string_view sup) = 0;

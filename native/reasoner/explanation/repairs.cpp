@@ -9,6 +9,7 @@
 #include "owl/structural.h"
 #include "reasoner/explanation/axiom_order.h"
 #include "reasoner/explanation/hitting_sets.h"
+#include "reasoner/explanation/search_budget.h"
 #include "reasoner/explanation/subset_ontology.h"
 
 namespace kelmon::explain {
@@ -35,10 +36,17 @@ bool repair_order(const std::vector<owl::Axiom>& a, const std::vector<owl::Axiom
   return false;
 }
 
-Result<RepairResult> find_repairs(EntailmentOracle& oracle, const PreparedOntology& prepared,
+Result<RepairResult> find_repairs(EntailmentOracle& unbudgeted, const PreparedOntology& prepared,
                                   const JustifyQuery& query, std::uint64_t max, bool tolerate_undecided) {
   RepairResult result;
-  auto justifications = prepared.find_all_justifications(oracle, query, kRepairJustificationCap,
+  // One bound for the justifications and the confirmations together. The
+  // justifications end at three quarters of its time, so that a search cut
+  // short still has time to confirm the hitting sets of those it found.
+  const Instant start = Clock::now();
+  BudgetedOracle oracle = search_budget(unbudgeted);
+  const Timeout whole = timeout_from_ms(unbudgeted.options().search_ms);
+  BudgetedOracle justifying(oracle, 0, whole ? deadline_after(start, *whole / 4 * 3) : Deadline{});
+  auto justifications = prepared.find_all_justifications(justifying, query, kRepairJustificationCap,
                                                          tolerate_undecided ? &result.undecided : nullptr);
   if (!justifications) return std::unexpected(justifications.error());
   if (justifications->empty()) return result;

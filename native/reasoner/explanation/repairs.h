@@ -25,6 +25,8 @@ struct RepairResult {
   bool undecided = false;
 };
 
+// The whole call, justifications and confirmations, is one search under the
+// oracle's search bound; the justifications get three quarters of its time.
 // With `tolerate_undecided`, tests the oracle cannot decide are passed over
 // and flagged in the result instead of failing the search, unless no repair
 // was found.

@@ -2,13 +2,13 @@
 
 namespace kelmon::explain {
 
-Result<bool> BudgetedOracle::entails(const owl::AxiomSet& candidate, const JustifyQuery& query) {
+Result<bool> BudgetedOracle::entails_by(const owl::AxiomSet& candidate, const JustifyQuery& query, Deadline end) {
   if (limited_ && calls_left_ == 0) spent_ = true;
   // No deadline means none was asked for; an interrupt still ends the test itself.
   if (deadline_ && expired(deadline_)) spent_ = true;
   if (spent_) return std::unexpected(ReasonerError(NoVerdict{}));
   if (limited_) --calls_left_;
-  return inner_.entails(candidate, query);
+  return inner_.entails_by(candidate, query, earlier(end, deadline_));
 }
 
 BudgetedOracle search_budget(EntailmentOracle& inner) {

@@ -1,8 +1,9 @@
 // The bound of one whole justification search: a number of entailment tests
-// and a time from the search's start. Each test is still bounded on its own;
-// this keeps a search over many hard subsets from running on for hours. Once
-// spent, every further test answers NoVerdict at once, which the search
-// records as undecided and drains its tree on.
+// and a time from the search's start. Each test is still bounded on its own
+// and also ends with the search's time; this keeps a search over many hard
+// subsets from running on for hours. Once spent, every further test answers
+// NoVerdict at once, which the search records as undecided and drains its
+// tree on.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class BudgetedOracle final : public EntailmentOracle {
   BudgetedOracle(EntailmentOracle& inner, std::uint64_t calls, Deadline deadline)
       : EntailmentOracle(inner.options(), inner.conversion()), inner_(inner), calls_left_(calls), limited_(calls != 0), deadline_(deadline) {}
 
-  Result<bool> entails(const owl::AxiomSet& candidate, const JustifyQuery& query) override;
+  Result<bool> entails_by(const owl::AxiomSet& candidate, const JustifyQuery& query, Deadline end) override;
   bool saturation_finds_inconsistency(const owl::AxiomSet& candidate) override {
     return inner_.saturation_finds_inconsistency(candidate);
   }

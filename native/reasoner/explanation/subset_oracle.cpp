@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "common/deadline.h"
 #include "core/convert/convert.h"
@@ -143,7 +144,13 @@ Result<bool> SubsetOracle::entails_for_every_data_probe(const owl::AxiomSet& can
   return true;
 }
 
-Result<bool> SubsetOracle::entails(const owl::AxiomSet& candidate, const JustifyQuery& query) {
+Result<bool> SubsetOracle::entails_by(const owl::AxiomSet& candidate, const JustifyQuery& query, Deadline end) {
+  // The kernel's tests end by `end` for this test only.
+  struct EndFor {
+    KernelTests& kernel;
+    Deadline before;
+    ~EndFor() { kernel.tests_end = before; }
+  } const restore{kernel_, std::exchange(kernel_.tests_end, end)};
   if (!options().trace || query.kind == QueryKind::Inconsistent) return entails_untraced(candidate, query);
   const std::uint64_t call = next_justify_trace_call();
   const Instant start = Clock::now();

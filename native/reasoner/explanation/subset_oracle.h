@@ -25,7 +25,7 @@ class SubsetOracle final : public EntailmentOracle {
   SubsetOracle(KernelTests& kernel, const reasoner::CallOptions& options)
       : EntailmentOracle(options.explanation, options.core), kernel_(kernel) {}
 
-  Result<bool> entails(const owl::AxiomSet& candidate, const JustifyQuery& query) override;
+  Result<bool> entails_by(const owl::AxiomSet& candidate, const JustifyQuery& query, Deadline end) override;
   // Conversion plus ABox saturation without a deadline.
   bool saturation_finds_inconsistency(const owl::AxiomSet& candidate) override;
 

@@ -53,15 +53,16 @@ inline bool holds_all(const owl::AxiomSet& set, const std::vector<owl::Axiom>& w
 }
 
 // Entails exactly when the candidate holds every axiom of one of the sets
-// (monotone, like real entailment); counts its calls and the oracle mode
-// seen by each call.
+// (monotone, like real entailment); counts its calls and records the oracle
+// mode and the end each call was given.
 class SetOracle : public EntailmentOracle {
  public:
   explicit SetOracle(std::vector<std::vector<owl::Axiom>> justifications, const ExplanationOptions& options = {})
       : EntailmentOracle(options), sets_(std::move(justifications)) {}
 
-  Result<bool> entails(const owl::AxiomSet& candidate, const JustifyQuery& query) override {
+  Result<bool> entails_by(const owl::AxiomSet& candidate, const JustifyQuery& query, Deadline end) override {
     ++calls;
+    ends.push_back(end);
     modes.push_back(saturation_oracle_mode());
     sizes.push_back(candidate.size());
     if (fail_at && calls == fail_at) return std::unexpected(ReasonerError(NoVerdict{}));
@@ -84,6 +85,7 @@ class SetOracle : public EntailmentOracle {
   bool saturation_inconsistent = false;
   std::vector<OracleMode> modes;
   std::vector<std::size_t> sizes;
+  std::vector<Deadline> ends;  // the end each call was given
   // An error the candidate provokes, checked before the entailment.
   std::function<std::optional<ReasonerError>(const owl::AxiomSet&, const JustifyQuery&)> check;
 

@@ -99,6 +99,43 @@ TEST(RepairTests, ConfirmationErrorEndsTheSearch) {
   ASSERT_FALSE(result.has_value());
 }
 
+TEST(RepairTests, EveryTestEndsWithTheSearchConfirmationsToo) {
+  // Justifications {a, b} and {b, c}; the confirmations come after the tree.
+  const std::string a = "ClassAssertion(:A :i)", b = "ClassAssertion(:B :i)", c = "ClassAssertion(:C :i)";
+  ExplanationOptions options;
+  options.search_ms = 3'600'000;
+  SetOracle oracle{{axioms({a, b}), axioms({b, c})}, options};
+  const Instant before = Clock::now();
+  auto result = find_repairs(oracle, prepared(axioms({a, b, c})), kInconsistent, 10);
+  const Instant after = Clock::now();
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->repairs.size(), 2u);
+  ASSERT_EQ(oracle.ends.size(), oracle.calls);
+  // One search from the call's start: the justifications' tests end 45
+  // minutes after a moment inside the call, the last two, the confirmations,
+  // an hour after it.
+  for (std::size_t i = 0; i < oracle.ends.size(); ++i) {
+    const auto bound = i + 2 < oracle.ends.size() ? std::chrono::minutes(45) : std::chrono::minutes(60);
+    ASSERT_TRUE(oracle.ends[i].has_value()) << i;
+    EXPECT_GE(*oracle.ends[i], before + bound) << i;
+    EXPECT_LE(*oracle.ends[i], after + bound) << i;
+  }
+}
+
+TEST(RepairTests, TheCallBudgetCountsTheConfirmations) {
+  const std::string a = "ClassAssertion(:A :i)", b = "ClassAssertion(:B :i)", c = "ClassAssertion(:C :i)";
+  SetOracle counting{{axioms({a, b}), axioms({b, c})}};
+  ASSERT_TRUE(find_repairs(counting, prepared(axioms({a, b, c})), kInconsistent, 10).has_value());
+  // One test fewer than the whole call takes: the last confirmation, {a, c}.
+  ExplanationOptions options;
+  options.search_calls = counting.calls - 1;
+  SetOracle oracle{{axioms({a, b}), axioms({b, c})}, options};
+  auto result = find_repairs(oracle, prepared(axioms({a, b, c})), kInconsistent, 10, true);
+  ASSERT_TRUE(result.has_value());
+  expect_repairs(result->repairs, {{b}});
+  EXPECT_TRUE(result->undecided);
+}
+
 TEST(RepairTests, UndeclaredQueryClassesGetRepairs) {
   const auto logical = axioms({"SubClassOf(:A :B)", "SubClassOf(:B :C)"});
   SetOracle oracle{{logical}};

@@ -204,6 +204,33 @@ TEST(OracleTests, KernelErrorsPassThrough) {
   }
 }
 
+TEST(OracleTests, TheKernelTestsEndWithTheEndTheOracleWasGiven) {
+  TestKernel kernel;
+  SubsetOracle oracle(kernel, call_options());
+  const Deadline end = Clock::now() + std::chrono::hours(1);
+  const auto candidate = load_ofn("SubClassOf(:A :B) ClassAssertion(:A :a)").axioms;
+  ASSERT_TRUE(oracle.entails_by(candidate, JustifyQuery{}, end).has_value());
+  ASSERT_TRUE(oracle.entails(candidate, query(QueryKind::Subclass, {"A", "B"})).has_value());
+  ASSERT_EQ(kernel.calls.size(), 2u);
+  EXPECT_EQ(kernel.calls[0].end, end);
+  // Only for that test: the next one has no end but its own.
+  EXPECT_EQ(kernel.calls[1].end, Deadline{});
+  EXPECT_EQ(kernel.tests_end, Deadline{});
+}
+
+TEST(OracleTests, BuiltKernelConsistencyTestPastItsEndCannotDecide) {
+  const auto built = built_kernel(call_options());
+  SubsetOracle oracle(*built, call_options());
+  // Inconsistent only by a case split, which saturation does not make.
+  const auto candidate = load_ofn(
+      "SubClassOf(:X ObjectUnionOf(:A :B)) SubClassOf(:A :C) SubClassOf(:B :C) ClassAssertion(:X :a) "
+      "ClassAssertion(ObjectComplementOf(:C) :a)").axioms;
+  EXPECT_EQ(oracle.entails(candidate, JustifyQuery{}), Result<bool>(true));
+  auto cut = oracle.entails_by(candidate, JustifyQuery{}, Clock::now() - std::chrono::seconds(1));
+  ASSERT_FALSE(cut.has_value());
+  EXPECT_TRUE(std::holds_alternative<NoVerdict>(cut.error()));
+}
+
 // Every kind through the built kernel, on one candidate: a ⊑ B by a chain,
 // p(a, b) told, q(a, c) only through the role hierarchy and an inverse, and a
 // data value that holds only through the data-property hierarchy.

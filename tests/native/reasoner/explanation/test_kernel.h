@@ -22,6 +22,7 @@ class TestKernel : public KernelTests {
     std::string test;
     std::vector<std::string> args;
     InternalOntology ir;
+    Deadline end;  // tests_end when it was called
   };
 
   Result<bool> entails_subclass(InternalOntology ir, std::string_view sub, std::string_view sup) override {
@@ -93,7 +94,7 @@ class TestKernel : public KernelTests {
 
  private:
   void record(std::string test, std::vector<std::string> args, const InternalOntology& ir) {
-    calls.push_back(Call{std::move(test), std::move(args), ir});
+    calls.push_back(Call{std::move(test), std::move(args), ir, tests_end});
   }
 
   static bool saturation_inconsistent(const InternalOntology& ir) {
