@@ -556,10 +556,18 @@ class HyperEngine {
   bool verifying = false;
   bool at_most_probe = false;
   bool shadow_probe = false;
-  // Merges this run that carried a tree node's own subtree over to a node
-  // naming an individual; past a bound the run stops undecided (see merge).
+  // Merges this pass that carried a tree node's own subtree over to a node
+  // naming an individual; past a bound the pass stops undecided (see merge).
   std::uint32_t adopted_subtrees = 0;
   bool adoption_bound_hit = false;
+  // Clause ids of the disjunctions chosen on the branch being searched,
+  // outermost first; a disjunct forced by its siblings' clashes is no choice.
+  std::vector<std::uint64_t> choice_path_;
+  // choice_path_ when a bound on one branch's growth (adoptions, blind
+  // backtracking) first stopped the current pass; empty while none has.
+  std::vector<std::uint64_t> stuck_path_;
+  // By clause id: the disjunct a branch on it tries first (see search_passes).
+  std::vector<std::uint8_t> first_disjunct_;
   // An at-least expansion would have grown the graph past the node limit in
   // one step (≥1000000 r): it is not made, and the run stops undecided.
   bool count_bound_hit = false;
@@ -990,6 +998,15 @@ class HyperEngine {
   // what made the restriction and the successors' count.
   HyperOutcome merges_exhausted(MergeChoice& m);
   HyperOutcome guarded_solve(std::uint64_t depth_left);
+  // guarded_solve, searched again from the start with other disjuncts first
+  // while a bound on one branch's growth stopped the pass (see restarts.cpp).
+  HyperOutcome search_passes(std::uint64_t depth_budget);
+  // A bound on one branch's growth stopped the pass: the branch is undecided.
+  void note_branch_bound();
+  // The stops no other pass can get past: the run's deadline, work, size and memory bounds.
+  bool stopped_for_the_run() const;
+  // The disjunct indexes of `clause` in the order a branch tries them.
+  std::vector<std::size_t> disjunct_order(std::uint64_t clause_id, std::size_t count) const;
   bool run_decided() const { return stats_.branches == 0 && stats_.forced_disjuncts == 0 && !inherited_choices; }
 };
 

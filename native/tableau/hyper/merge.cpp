@@ -77,9 +77,13 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
   // node naming an individual, they come back with every such merge: the
   // individual's restrictions grow the same subtree again, a node of it merges
   // back into the individual, and so on while blocking never catches up. Past
-  // a bound the run stops undecided, and the completion tableau, which drops
+  // a bound the branch stops undecided: another pass tries other disjuncts
+  // first, and when none finds a model, the completion tableau, which drops
   // such subtrees, decides instead.
-  if (carries_subtree && names_individual(e) && ++adopted_subtrees > kAdoptedSubtreeBound) adoption_bound_hit = true;
+  if (carries_subtree && names_individual(e) && ++adopted_subtrees > kAdoptedSubtreeBound && !adoption_bound_hit) {
+    adoption_bound_hit = true;
+    note_branch_bound();
+  }
   const std::vector<HyperEdge> outs = nodes[f].out_edges;
   for (const HyperEdge& edge : outs) {
     // An edge the survivor already has (to the same class) was handled at

@@ -45,7 +45,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   resume_queue = false;
   const std::size_t open = nodes.open_marks();
   run_budget_ = depth_budget;
-  HyperOutcome outcome = guarded_solve(depth_budget);
+  HyperOutcome outcome = search_passes(depth_budget);
   // Choices are closed on the way out, so only a run that made none can go on.
   if (outcome != HyperOutcome::Stalled || !kept_.empty() || stats_.branches != 0 || stats_.disjunct_branches != 0 ||
       stats_.merge_branches != 0)
@@ -108,6 +108,7 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
         const std::uint64_t depth_cap = std::min<std::uint64_t>({budget, kExactLevels + 1, 0xFFFFFFFFu});
         if (stats_.max_depth >= depth_cap && saturating_mul(r, 100) >= saturating_mul(b, 98)) {
           stats_.stalled = true;
+          note_branch_bound();
           return HyperOutcome::Stalled;
         }
         adaptive_branches_mark = stats_.branches;
@@ -542,8 +543,7 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
   LevelMask b = d;
   b.add_level(i);
   LevelMask acc;
-  std::vector<std::size_t> disjuncts;
-  for (std::size_t p = 0; p < c.head.size(); ++p) disjuncts.push_back(p);
+  std::vector<std::size_t> disjuncts = disjunct_order(cand.clause, c.head.size());
 
   if (lookahead) {
     const std::uint32_t r = find(cand.node);
@@ -660,12 +660,23 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
   }
 
   bool stalled = false;
+  // This disjunction stays on the branch's choices until it returns or its
+  // last disjunct is forced.
+  choice_path_.push_back(cand.clause);
+  const std::size_t on_path = choice_path_.size();
+  struct LeavePath {
+    std::vector<std::uint64_t>& path;
+    std::size_t size;
+    void now() { path.resize(std::min(path.size(), size - 1)); }
+    ~LeavePath() { now(); }
+  } leave{choice_path_, on_path};
   for (std::size_t q = 0; q < disjuncts.size(); ++q) {
     const std::size_t p = disjuncts[q];
     if (q + 1 == disjuncts.size() && q != 0 && !stalled && !acc.overflow) {
       // Every other disjunct failed: this one follows from what made them
       // fail, not from a choice, so it opens no branch point and carries
       // their causes instead of this level.
+      leave.now();
       LevelMask m = acc;
       m.remove_level(i);
       m |= d;

@@ -1,0 +1,80 @@
+#include <algorithm>
+
+#include "common/memory_budget.h"
+#include "tableau/hyper/hyper.h"
+
+namespace kelmon {
+
+namespace {
+
+// Passes a run makes beyond its first while a bound on one branch's growth
+// stops them. Each pass is bounded as the first, so a run does at most this
+// many times more work than one pass.
+constexpr int kExtraPasses = 3;
+
+}  // namespace
+
+void HyperEngine::note_branch_bound() {
+  if (stuck_path_.empty()) stuck_path_ = choice_path_;
+}
+
+bool HyperEngine::stopped_for_the_run() const {
+  return count_bound_hit || held_off_bound_hit || entry_bound_hit || work_exhausted() || expired(deadline) ||
+         match_timed_out || (node_limit != 0 && nodes.size() > node_limit) || memory_budget_exceeded();
+}
+
+std::vector<std::size_t> HyperEngine::disjunct_order(std::uint64_t clause_id, std::size_t count) const {
+  const std::size_t first =
+      clause_id < first_disjunct_.size() && count != 0 ? first_disjunct_[clause_id] % count : 0;
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) order.push_back((first + k) % count);
+  return order;
+}
+
+HyperOutcome HyperEngine::search_passes(std::uint64_t depth_budget) {
+  // A bound on a branch's growth (subtrees merged into an individual, blind
+  // backtracking past the levels a clash can name) says nothing of the other
+  // disjuncts, and a clash that names no level cannot say which choice to go
+  // back to. Such a branch mostly grows by one choice made the same way at
+  // node after node: going back to the latest choice only meets it again at
+  // the next new node. So the pass ends, undecided, and another searches
+  // from the start with the disjunctions chosen again and again on the
+  // stopped branch trying their next disjunct first. Each pass is a whole
+  // search: its Unsat needs every one of its branches closed, and any model
+  // it finds is a model.
+  stuck_path_.clear();
+  choice_path_.clear();
+  const std::size_t open = nodes.open_marks();
+  HyperOutcome outcome = guarded_solve(depth_budget);
+  for (int pass = 0; pass < kExtraPasses; ++pass) {
+    if (outcome != HyperOutcome::Stalled || stuck_path_.empty() || stopped_for_the_run()) break;
+    // Every branch point was restored on the way out: the graph holds only
+    // what no choice made, as at the first pass's start.
+    if (nodes.open_marks() != open || !kept_.empty()) break;
+    // Only a disjunction chosen at more than one point of the branch is
+    // turned: one chosen once is no regress, and a search whose choices are
+    // all different ones stops once, as before.
+    std::vector<std::uint64_t> path = std::move(stuck_path_);
+    std::sort(path.begin(), path.end());
+    std::vector<std::uint64_t> turned;
+    for (std::size_t k = 1; k < path.size(); ++k)
+      if (path[k] == path[k - 1] && (turned.empty() || turned.back() != path[k])) turned.push_back(path[k]);
+    if (turned.empty()) break;
+    for (std::uint64_t id : turned) {
+      if (id >= first_disjunct_.size()) first_disjunct_.resize(id + 1, 0);
+      ++first_disjunct_[id];
+    }
+    stuck_path_.clear();
+    choice_path_.clear();
+    adopted_subtrees = 0;
+    adoption_bound_hit = false;
+    stats_.stalled = false;
+    adaptive_branches_mark = stats_.branches;
+    adaptive_restores_mark = stats_.restores;
+    outcome = guarded_solve(depth_budget);
+  }
+  return outcome;
+}
+
+}  // namespace kelmon
