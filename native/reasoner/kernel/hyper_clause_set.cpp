@@ -389,6 +389,10 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
   // sits at this id, so runs that share the index need no delta for it.
   indexes->add_clause(set->clauses.size(), {{concept_atom(set->probe_id, 0)}, {concept_atom(set->probe_id, 0)}},
                       in_index);
+  // Only its body stands for the run's clause: the head is the run's own, so
+  // firings read it from the clause, never from the index's guard.
+  indexes->head_at_centre.back() = ClauseIndexes::kNoClass;
+  indexes->disjunctive_head.back() = 0;
   set->indexes = std::move(indexes);
   set->disjoint_pairs = std::make_shared<const DisjointPairs>(collect_disjoint_pairs(set->clauses));
   set->lookahead = lookahead_for(copy, options);

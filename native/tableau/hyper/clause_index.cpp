@@ -198,6 +198,13 @@ void TriggerLists::add(std::uint64_t key, std::uint64_t id) {
 void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const RoleHierarchy* hierarchy) {
   if (compiled.empty()) first_id = id;
   compiled.push_back(compile_body(clause.body, options));
+  for (const ClauseAtom& atom : clause.body)
+    if (atom.atom_kind() == ClauseAtomKind::ConceptAtom && atom.b == 0) guard_concepts.push_back(atom.a);
+  guard_start.push_back(static_cast<std::uint32_t>(guard_concepts.size()));
+  const bool centre_head = clause.head.size() == 1 && clause.head[0].atom_kind() == ClauseAtomKind::ConceptAtom &&
+                           clause.head[0].b == 0;
+  head_at_centre.push_back(centre_head ? clause.head[0].a : kNoClass);
+  disjunctive_head.push_back(clause.head.size() >= 2 ? 1 : 0);
   if (clause.head.size() >= 2) {
     DisjunctiveRecord record{id, 0, 0};
     for (const ClauseAtom& atom : clause.body) {

@@ -139,6 +139,16 @@ struct ClauseIndexes {
   HyperOptions options;
   std::vector<BodyCompilation> compiled;
   std::uint64_t first_id = 0;  // the id of entry 0 of `compiled`
+  // By entry of `compiled`, what a firing reads first, kept side by side so
+  // that the many firings that end there touch neither the clause nor its
+  // plan: the classes the body holds at the centre (guard_concepts from
+  // guard_start[i] to guard_start[i + 1]), and the class a one-atom head puts
+  // at the centre (kNoClass: none). Disjunctive clauses are never fired.
+  static constexpr std::uint32_t kNoClass = ~std::uint32_t{0};
+  std::vector<std::uint32_t> guard_start{0};
+  std::vector<std::uint32_t> guard_concepts;
+  std::vector<std::uint32_t> head_at_centre;
+  std::vector<std::uint8_t> disjunctive_head;
   TriggerLists centre_concept_triggers;
   TriggerLists other_concept_triggers;
   // The part of other_concept_triggers whose clauses hold no class at the

@@ -118,6 +118,7 @@ void HyperEngine::set_extra_clauses(std::span<const DlClause> extra) {
   delta_disjoint = std::move(pairs);
   update_inverse_roles();
   ++clean_epoch_;
+  ++extra_version_;
 }
 
 void HyperEngine::enable_double_blocking() {

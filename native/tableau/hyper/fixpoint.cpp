@@ -105,9 +105,33 @@ HyperEngine::LentSources::LentSources(HyperEngine& e, std::uint32_t node, bool w
 
 HyperEngine::LentSources::~LentSources() { engine.sources_scratch_ = std::move(list); }
 
+bool HyperEngine::fires_in_vain(std::uint64_t id, std::uint32_t node) {
+  const bool base = id < clauses.size();
+  const ClauseIndexes& idx = base ? *index : delta_index;
+  const std::size_t at = base ? id : id - clauses.size();
+  // fire_clause would return at once, counting nothing.
+  if (idx.disjunctive_head[at] != 0) return true;
+  const HyperNode& n = nodes[inverse_func_merge ? find(node) : node];
+  // As fire_clause counts the firings it ends early.
+  const std::uint32_t head = idx.head_at_centre[at];
+  if (head_present_skip && head != ClauseIndexes::kNoClass && n.has_label(head)) {
+    ++stats_.clause_fires;
+    ++stats_.head_present_skips;
+    return true;
+  }
+  for (std::uint32_t i = idx.guard_start[at]; i < idx.guard_start[at + 1]; ++i)
+    if (!n.has_label(idx.guard_concepts[i])) {
+      ++stats_.clause_fires;
+      return true;
+    }
+  return false;
+}
+
 ApplyResult HyperEngine::fire_list(std::span<const std::uint64_t> ids, std::uint32_t node, FactPin pin) {
   ApplyResult result = ApplyResult::NothingNew;
   for (std::uint64_t id : ids) {
+    // Most firings end on the centre's labels: read from the index alone.
+    if (fires_in_vain(id, node)) continue;
     const ApplyResult r = fire_clause(id, node, pin);
     if (r == ApplyResult::Clash) return r;
     if (r == ApplyResult::Changed) result = r;

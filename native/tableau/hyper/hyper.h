@@ -538,6 +538,26 @@ class HyperEngine {
   bool skip_clean_nodes = true;
 
  private:
+  // What functional_neighbour asks of roles alone, for every new successor:
+  // kept once worked out, for as long as the clause lists and the role
+  // hierarchy it was read from stay (edge_role_memo starts afresh otherwise).
+  struct EdgeRoleMemo {
+    const ClauseIndexes* index = nullptr;
+    const RoleHierarchy* hierarchy = nullptr;
+    std::uint64_t extra_version = 0;
+    PackedPairMap<std::vector<std::uint64_t>> implied;  // by edge key: implied_edges
+    PackedPairMap<std::uint8_t> under;                  // by (edge key, record's key)
+    PackedPairMap<std::vector<std::uint64_t>> given;    // by edge key: the records edge clauses give
+  };
+  const EdgeRoleMemo& edge_role_memo() const;
+  const std::vector<std::uint64_t>& implied_edges_of(std::uint64_t key) const;
+  // Whether an edge over `key`, with the edges it implies, is one over the role of `rec_key`.
+  bool edge_under(std::uint64_t key, std::uint64_t rec_key) const;
+  // The keys of the at-most-one records that clauses r(x,y) → ≤1 s(x) give
+  // the near end of an edge over `key`, whose role the edge falls under.
+  const std::vector<std::uint64_t>& edge_given_records(std::uint64_t key) const;
+  mutable EdgeRoleMemo edge_role_memo_;
+  std::uint64_t extra_version_ = 0;  // bumped by set_extra_clauses
   bool cut_resumable_ = false;  // see cut_resumable()
   HyperEngine() = default;
   // State that only the engine itself reads or writes.
@@ -643,6 +663,10 @@ class HyperEngine {
   std::vector<std::uint32_t> source_marks_;  // by node: the stamp of the in_sources call that took it
   std::uint32_t source_stamp_ = 0;
   ApplyResult fire_list(std::span<const std::uint64_t> ids, std::uint32_t node, FactPin pin = {});
+  // Whether firing the clause at node would end before matching (a
+  // disjunction, the head there already, a class of the centre missing), as
+  // the index's guards tell; such a firing is counted as fire_clause counts it.
+  bool fires_in_vain(std::uint64_t id, std::uint32_t node);
   // The variable `pin` binds in `body`; 0 when every binding can be new.
   std::uint32_t pinned_var(const CompiledBody& body, const FactPin& pin) const;
   // `pin_var` (0: none) may only be bound to `pin_node`, and `pin_var2`

@@ -257,53 +257,110 @@ bool HyperEngine::falls_under(std::uint32_t dir, std::uint32_t role, std::uint32
                         : role_hierarchy->is_reverse_sub_role(RoleId{role}, RoleId{rec_role});
 }
 
-std::optional<std::uint32_t> HyperEngine::functional_neighbour(std::uint32_t x, std::uint32_t dir,
-                                                             std::uint32_t role) const {
-  if (!functional_fill || !inverse_func_merge) return std::nullopt;
-  const std::uint32_t r = find(x);
-  // Whether an edge read from r over (d, ro), with the edges role clauses
-  // give it, is one over (rec_dir, rec_role).
-  auto under = [&](std::uint32_t d, std::uint32_t ro, std::uint32_t rec_dir, std::uint32_t rec_role) {
-    for (std::uint64_t k : implied_edges(d, ro))
-      if (falls_under(static_cast<std::uint32_t>(k & 1), static_cast<std::uint32_t>(k >> 1), rec_dir, rec_role))
-        return true;
-    return false;
-  };
-  std::vector<CardRecord> records;
-  for (const CardRecord& rec : nodes[r].at_most)
-    if (rec.n == 1 && rec.qualified == 0 && under(dir, role, rec.dir, rec.role)) records.push_back(rec);
-  // The records the new edge itself gives r once it is handled (a successor
-  // made in the same batch as another is handled after both are made).
-  for (std::uint64_t k : implied_edges(dir, role)) {
-    const HyperEdge edge{static_cast<std::uint32_t>(k & 1), static_cast<std::uint32_t>(k >> 1), 0};
-    for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)})
-      for (const ClauseIndexes::EdgeFunctional& f : idx->edge_functional)
-        if (edge_matches(f.edge_dir, f.edge_role, edge, false) && under(dir, role, f.dir, f.role))
-          records.push_back({f.dir, f.role, 0, 0, 1});
+const HyperEngine::EdgeRoleMemo& HyperEngine::edge_role_memo() const {
+  EdgeRoleMemo& m = edge_role_memo_;
+  if (m.index != index.get() || m.hierarchy != role_hierarchy.get() || m.extra_version != extra_version_) {
+    m = EdgeRoleMemo{};
+    m.index = index.get();
+    m.hierarchy = role_hierarchy.get();
+    m.extra_version = extra_version_;
   }
-  for (const CardRecord& rec : records) {
-    // A neighbour over an edge that is, or will be, one over the record's role.
-    std::optional<std::uint32_t> found;
-    for (const HyperEdge& e : nodes[r].out_edges)
-      if (!found && under(e.dir, e.role, rec.dir, rec.role)) found = find(e.node);
-    for (const HyperEdge& e : nodes[r].in_edges)
-      if (!found && under(1 - e.dir, e.role, rec.dir, rec.role)) found = find(e.node);
-    if (!found || is_data_value_node(*found)) continue;
-    // The deps the merge would carry: with a choice among them the merge's
-    // own bookkeeping is kept.
-    if (!card_clash_deps(r, {*found}).empty()) return std::nullopt;
-    return found;
-  }
-  return std::nullopt;
+  return m;
 }
 
-std::vector<std::uint64_t> HyperEngine::implied_edges(std::uint32_t dir, std::uint32_t role) const {
-  std::vector<std::uint64_t> out{ClauseIndexes::edge_key(dir, role)};
+const std::vector<std::uint64_t>& HyperEngine::implied_edges_of(std::uint64_t key) const {
+  edge_role_memo();
+  auto [it, fresh] = edge_role_memo_.implied.try_emplace(key);
+  if (!fresh) return it->second;
+  std::vector<std::uint64_t> out{key};
   for (std::size_t i = 0; i < out.size(); ++i)
     for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)})
       for (std::uint64_t k : idx->edge_implies.get(out[i]))
         if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
-  return out;
+  // The table may have moved while the closure was read: looked up again.
+  auto& slot = edge_role_memo_.implied[key];
+  slot = std::move(out);
+  return slot;
+}
+
+bool HyperEngine::edge_under(std::uint64_t key, std::uint64_t rec_key) const {
+  edge_role_memo();
+  invariant(key >> 32 == 0 && rec_key >> 32 == 0, "hyper: edge keys fit u32");
+  const std::uint64_t both = pack_pair(static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(rec_key));
+  if (const auto it = edge_role_memo_.under.find(both); it != edge_role_memo_.under.end()) return it->second != 0;
+  bool found = false;
+  for (std::uint64_t k : implied_edges_of(key))
+    if (!found && falls_under(static_cast<std::uint32_t>(k & 1), static_cast<std::uint32_t>(k >> 1),
+                              static_cast<std::uint32_t>(rec_key & 1), static_cast<std::uint32_t>(rec_key >> 1)))
+      found = true;
+  edge_role_memo_.under[both] = found ? 1 : 0;
+  return found;
+}
+
+const std::vector<std::uint64_t>& HyperEngine::edge_given_records(std::uint64_t key) const {
+  edge_role_memo();
+  if (const auto it = edge_role_memo_.given.find(key); it != edge_role_memo_.given.end()) return it->second;
+  std::vector<std::uint64_t> out;
+  const std::vector<std::uint64_t> implied = implied_edges_of(key);
+  for (std::uint64_t k : implied) {
+    const HyperEdge edge{static_cast<std::uint32_t>(k & 1), static_cast<std::uint32_t>(k >> 1), 0};
+    for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)})
+      for (const ClauseIndexes::EdgeFunctional& f : idx->edge_functional) {
+        const std::uint64_t rec = ClauseIndexes::edge_key(f.dir, f.role);
+        if (edge_matches(f.edge_dir, f.edge_role, edge, false) && edge_under(key, rec)) out.push_back(rec);
+      }
+  }
+  auto& slot = edge_role_memo_.given[key];
+  slot = std::move(out);
+  return slot;
+}
+
+std::optional<std::uint32_t> HyperEngine::functional_neighbour(std::uint32_t x, std::uint32_t dir,
+                                                             std::uint32_t role) const {
+  if (!functional_fill || !inverse_func_merge) return std::nullopt;
+  const std::uint32_t r = find(x);
+  const std::uint64_t key = ClauseIndexes::edge_key(dir, role);
+  // Whether an edge read from r over (d, ro), with the edges role clauses
+  // give it, is one over the record's role; what only the clauses and the
+  // role hierarchy decide is worked out once per engine (edge_role_memo).
+  auto under = [&](std::uint32_t d, std::uint32_t ro, std::uint64_t rec) {
+    return edge_under(ClauseIndexes::edge_key(d, ro), rec);
+  };
+  auto neighbour_for = [&](std::uint64_t rec) -> std::optional<std::uint32_t> {
+    // A neighbour over an edge that is, or will be, one over the record's role.
+    for (const HyperEdge& e : nodes[r].out_edges)
+      if (under(e.dir, e.role, rec)) return find(e.node);
+    for (const HyperEdge& e : nodes[r].in_edges)
+      if (under(1 - e.dir, e.role, rec)) return find(e.node);
+    return std::nullopt;
+  };
+  // The first record with a neighbour decides, as the records come: those on
+  // r first, then those the new edge itself gives r once it is handled (a
+  // successor made in the same batch as another is handled after both are made).
+  std::optional<std::uint32_t> found;
+  for (const CardRecord& rec : nodes[r].at_most) {
+    if (rec.n != 1 || rec.qualified != 0) continue;
+    const std::uint64_t rk = ClauseIndexes::edge_key(rec.dir, rec.role);
+    if (!edge_under(key, rk)) continue;
+    found = neighbour_for(rk);
+    if (found && !is_data_value_node(*found)) break;
+    found.reset();
+  }
+  if (!found)
+    for (std::uint64_t rk : edge_given_records(key)) {
+      found = neighbour_for(rk);
+      if (found && !is_data_value_node(*found)) break;
+      found.reset();
+    }
+  if (!found) return std::nullopt;
+  // The deps the merge would carry: with a choice among them the merge's
+  // own bookkeeping is kept.
+  if (!card_clash_deps(r, {*found}).empty()) return std::nullopt;
+  return found;
+}
+
+std::vector<std::uint64_t> HyperEngine::implied_edges(std::uint32_t dir, std::uint32_t role) const {
+  return implied_edges_of(ClauseIndexes::edge_key(dir, role));
 }
 
 bool HyperEngine::names_individual(std::uint32_t x) const { return nodes[x].is_tree == 0 || holds_nominal(x); }

@@ -144,5 +144,30 @@ TEST(FunctionalFill, NeighbourTakesClassAndEdge) {
   EXPECT_EQ(e.successors(0, 0, kR, 0, 0), std::vector<std::uint32_t>{1});
 }
 
+// What the fill reads of roles alone is kept by the engine: extra clauses
+// given after it was read (S(x,y) → R(x,y) here) must count, or the
+// S-successor is made and then merged into the R-neighbour.
+TEST(FunctionalFill, ExtraRoleClausesGivenAfterTheRolesWereRead) {
+  const std::vector<DlClause> clauses{{{ca(kA, 0)}, {ea(kB, 0, kR)}},
+                                      {{ca(kA, 0)}, {ea(kC, 0, kS)}},
+                                      {{ra(0, 1, kR)}, {at_most_one(0, kR, false)}},
+                                      {{ra(0, 1, kR), ca(kC, 1)}, {ca(kD, 0)}}};
+  for (const bool read_first : {false, true}) {
+    HyperEngine e(clauses, kA, plain_options());
+    e.functional_fill = true;
+    e.precise_card_deps = true;
+    // Without the role clause an S-edge is no R-edge: nothing to fill.
+    if (read_first) {
+      EXPECT_EQ(e.functional_neighbour(0, 0, kS), std::nullopt);
+    }
+    const std::vector<DlClause> extra{{{ra(0, 1, kS)}, {ra(0, 1, kR)}}};
+    e.set_extra_clauses(extra);
+    ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat) << read_first;
+    EXPECT_TRUE(hyper_testing::labelled(e, e.find(0), kD)) << read_first;
+    EXPECT_EQ(merged_away(e), 0u) << read_first;
+    EXPECT_EQ(e.nodes.size(), 2u) << read_first;
+  }
+}
+
 }  // namespace
 }  // namespace kelmon

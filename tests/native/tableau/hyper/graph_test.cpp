@@ -432,6 +432,36 @@ TEST(Blocking, PassesDoNotGrowWithTheIndividuals) {
   EXPECT_EQ(many, few);
 }
 
+// A firing that ends on the centre's labels is told by the index's guards
+// before the clause is read: the extra clauses' index keeps its own, by their
+// place in it. The same clauses, split between the two lists at each point,
+// give the root the same labels and count the same firings as all in one.
+TEST(Firing, GuardsOfExtraClausesAreTheirOwn) {
+  constexpr std::uint32_t kR = 0;
+  const std::vector<DlClause> all{{{ca(5, 0)}, {ca(6, 0)}},
+                                  {{ca(0, 0), ca(7, 0)}, {ca(6, 0)}},
+                                  {{ca(0, 0)}, {ca(1, 0)}},
+                                  {{ca(1, 0)}, {ca(1, 0)}},
+                                  {{ca(0, 0), ca(1, 0)}, {ea(2, 0, kR)}},
+                                  {{ca(2, 0)}, {ca(3, 0), ca(5, 0)}},
+                                  {{ca(5, 0)}, {}},
+                                  {{ra(1, 0, kR), ca(3, 0)}, {ca(4, 1)}},
+                                  {{ca(4, 0), ca(1, 0)}, {ca(8, 0)}}};
+  HyperEngine whole(all, 0, plain_options());
+  ASSERT_EQ(whole.run(256, std::nullopt), HyperOutcome::Sat);
+  const std::vector<std::uint32_t> expected{0, 1, 4, 8};
+  ASSERT_EQ(whole.nodes[0].labels, expected);
+  for (std::size_t split = 0; split <= all.size(); ++split) {
+    const std::vector<DlClause> base(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(split));
+    const std::vector<DlClause> extra(all.begin() + static_cast<std::ptrdiff_t>(split), all.end());
+    HyperEngine e(base, 0, plain_options());
+    e.set_extra_clauses(extra);
+    ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat) << split;
+    EXPECT_EQ(e.nodes[0].labels, expected) << split;
+    EXPECT_EQ(e.stats().clause_fires, whole.stats().clause_fires) << split;
+  }
+}
+
 TEST(Limits, UnboundedGrowthStallsAtTheItemLimit) {
   // Pairwise blocking without a bucket map never blocks.
   std::vector<DlClause> clauses{{{ca(0, 0)}, {ea(0, 0, 1)}}};
