@@ -22,8 +22,25 @@ bool open_disjunction(const TableauContext& ctx, NodeId x) {
   return std::any_of(globals.begin(), globals.end(), [&](ConceptId d) { return !n.has_label(d) && open(d); });
 }
 
+// A node carrying a nominal whose node is another one: the nominal merge
+// rule (run after these rules in the same pass) moves it into that node.
+// Successors grown first would be reparented to the survivor and, carrying
+// the same nominal, grow their own before they merge in turn: without end
+// under ⊤ ⊑ ∃r.{o}.
+bool awaits_nominal_merge(const TableauContext& ctx, NodeId x) {
+  const GraphNode& n = ctx.node(x);
+  for (ConceptId label : n.labels) {
+    const Nominal* o = std::get_if<Nominal>(&ctx.concept_of(label));
+    if (!o) continue;
+    const auto it = ctx.graph.nominal_nodes.find(o->individual.v);
+    if (it != ctx.graph.nominal_nodes.end() && ctx.representative(it->second) != ctx.representative(x)) return true;
+  }
+  return false;
+}
+
 bool held_back(const TableauContext& ctx, NodeId x) {
   if (ctx.is_blocked(x)) return true;
+  if (awaits_nominal_merge(ctx, x)) return true;
   // Successors wait until x's choices are made: a successor grown first is
   // grown under labels its parent may still gain, and equal-label blocking
   // only holds once they have settled.

@@ -386,6 +386,27 @@ TEST_F(Rules, a_tree_node_of_a_nominal_merges_into_the_individuals_node) {
   EXPECT_EQ(ctx->node(x).edges, (std::vector<Edge>{{RoleId{0}, m}}));
 }
 
+TEST_F(Rules, a_node_awaiting_its_nominals_merge_grows_no_successor) {
+  make_context();
+  const ConceptId o = pool.intern(Nominal{IndividualId{0}});
+  const ConceptId some_o = pool.intern(Some{o, r});
+  const ConceptId two = pool.mk_min(2, s, atom(1));
+  const NodeId m = root(), x = root();
+  ctx->add_label(m, o, DepSet{});
+  ctx->set_nominal_node(0, m);
+  const NodeId t = child(x, r);
+  for (ConceptId c : {o, some_o, two}) ctx->add_label(t, c, DepSet{});
+  // Grown first, t's successor would carry {o} into m and grow its own in turn.
+  EXPECT_FALSE(apply_some_rule(*ctx, t));
+  EXPECT_FALSE(apply_min_rule(*ctx, t));
+  EXPECT_EQ(ctx->graph.size(), 3u);
+  EXPECT_TRUE(apply_nominal_merge_rule(*ctx, t));
+  EXPECT_EQ(ctx->node(t).merged_into, m);
+  // In m, the node of o itself, the rules grow as ever.
+  EXPECT_TRUE(apply_some_rule(*ctx, m));
+  EXPECT_TRUE(apply_min_rule(*ctx, m));
+}
+
 TEST_F(Rules, distinct_individuals_meeting_in_one_node_give_bottom) {
   make_context();
   const ConceptId o = pool.intern(Nominal{IndividualId{0}}), p = pool.intern(Nominal{IndividualId{1}});
