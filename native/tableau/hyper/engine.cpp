@@ -50,6 +50,7 @@ void HyperEngine::init_common(std::span<const DlClause> base, const HyperOptions
   match_deadline = options.match_deadline;
   inverse_func_merge = options.inverse_func_merge;
   head_present_skip = options.head_present_skip;
+  role_guards = options.role_guards;
   functional_fill = options.functional_fill;
   seed_closure = options.seed_closure;
   clique_joining = options.clique_joining;
@@ -290,6 +291,11 @@ const DlClause& HyperEngine::clause(std::uint64_t id) const {
   if (id < clauses.size()) return clauses[id];
   invariant(id - clauses.size() < extra_clauses.size(), "hyper: clause id past both lists");
   return extra_clauses[id - clauses.size()];
+}
+
+const TriggerGuard& HyperEngine::guard(std::uint64_t id) const {
+  if (id < clauses.size()) return index->guards[id];
+  return delta_index.guards[id - clauses.size()];
 }
 
 const BodyCompilation& HyperEngine::compilation(std::uint64_t id) const {
