@@ -294,8 +294,11 @@ const DlClause& HyperEngine::clause(std::uint64_t id) const {
 }
 
 const TriggerGuard& HyperEngine::guard(std::uint64_t id) const {
-  if (id < clauses.size()) return index->guards[id];
-  return delta_index.guards[id - clauses.size()];
+  // No guard where the lists hold an id past the clauses (none for the role triggers): the clause fires.
+  static const TriggerGuard kNone{};
+  if (id < clauses.size()) return id < index->guards.size() ? index->guards[id] : kNone;
+  const std::uint64_t k = id - clauses.size();
+  return k < delta_index.guards.size() ? delta_index.guards[k] : kNone;
 }
 
 const BodyCompilation& HyperEngine::compilation(std::uint64_t id) const {
