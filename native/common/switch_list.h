@@ -102,12 +102,16 @@ KELMON_SWITCH(InverseFuncMerge, "KELMON_INVERSE_FUNC_MERGE", OnUnlessZero, 0, Us
               "Work on a hypertableau node merged away goes to its representative; 0 keeps it at the node")
 KELMON_SWITCH(HeadPresentSkip, "KELMON_HEAD_PRESENT_SKIP", OnUnlessZero, 0, Use, Heuristic,
               "A clause whose one head class the node already holds is not matched; 0 matches it")
+KELMON_SWITCH(RoleTriggerGuards, "KELMON_ROLE_TRIGGER_GUARDS", OnUnlessZero, 0, Use, Heuristic,
+              "An edge fires only the clauses whose class is at the node the edge fixes; 0 matches every one")
 KELMON_SWITCH(FunctionalFill, "KELMON_FUNCTIONAL_FILL", OnUnlessZero, 0, Use, Heuristic,
               "An existential over a functional role fills the one neighbour there; 0 makes a node to merge")
 KELMON_SWITCH(HyperSeedClosure, "KELMON_HYPER_SEED_CLOSURE", OnUnlessZero, 0, Use, Heuristic,
               "Individuals' edges are closed under transitive roles before a hypertableau run; 0 edge by edge")
 KELMON_SWITCH(HyperCliques, "KELMON_HYPER_CLIQUES", OnUnlessZero, 0, Use, Heuristic,
               "The hypertableau closes a symmetric transitive role by joining its cliques; 0 closes it edge by edge")
+KELMON_SWITCH(DistinctNominals, "KELMON_DISTINCT_NOMINALS", OnUnlessZero, 0, Use, Heuristic,
+              "Individuals told different are kept apart by one check per node; 0 by a clause for each pair")
 KELMON_SWITCH(ReseedProbe, "KELMON_RESEED_PROBE", WhenSet, 0, Use, Diagnostic,
               "Set: reports to stderr each fixpoint the reseed check had to repair")
 KELMON_SWITCH(AtMostExhaustProbe, "KELMON_AT_MOST_EXHAUST_PROBE", WhenSetNotZero, 0, Use, Diagnostic,

@@ -894,6 +894,20 @@ PackedPairSet likely_apart_in_model(const HyperClauseSet& set, Deadline deadline
   for (std::uint32_t i = 0; i < count; ++i)
     for (std::uint32_t j = i + 1; j < count; ++j)
       if (!labels[i].empty() && kinds[i] == kinds[j]) out.insert(pack_unordered_pair(i, j));
+  // Nominals of individuals told different: the set's table, not clauses.
+  if (set.distinct_nominals) {
+    std::vector<std::vector<std::uint32_t>> named(count);  // each label's nominals, by position
+    for (std::uint32_t i = 0; i < count; ++i)
+      for (std::uint32_t c : labels[i])
+        if (c >= set.nominals.first && c < nominal_end) named[i].push_back(c - set.nominals.first);
+    for (std::uint32_t i = 0; i < count; ++i)
+      for (std::uint32_t j = i + 1; j < count; ++j)
+        if (std::any_of(named[i].begin(), named[i].end(), [&](std::uint32_t a) {
+              return std::any_of(named[j].begin(), named[j].end(),
+                                 [&](std::uint32_t b) { return set.distinct_nominals->apart(a, b); });
+            }))
+          out.insert(pack_unordered_pair(i, j));
+  }
   std::vector<std::uint32_t> forbidden;
   for (std::uint32_t i = 0; i < count; ++i) {
     forbidden.clear();

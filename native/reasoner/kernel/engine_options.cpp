@@ -13,9 +13,11 @@ HyperOptions hyper_options_from_switches() {
   o.match_deadline = switch_flag(SwitchId::HyperMatchDeadline);
   o.inverse_func_merge = switch_flag(SwitchId::InverseFuncMerge);
   o.head_present_skip = switch_flag(SwitchId::HeadPresentSkip);
+  o.role_guards = switch_flag(SwitchId::RoleTriggerGuards);
   o.functional_fill = switch_flag(SwitchId::FunctionalFill);
   o.seed_closure = switch_flag(SwitchId::HyperSeedClosure);
   o.clique_joining = switch_flag(SwitchId::HyperCliques);
+  o.distinct_nominals = switch_flag(SwitchId::DistinctNominals);
   o.incremental_fixpoint = switch_flag(SwitchId::HyperIncrementalFixpoint);
   o.semantic_branching = switch_flag(SwitchId::SemanticBranching);
   o.precise_card_deps = switch_flag(SwitchId::PreciseCardDeps);

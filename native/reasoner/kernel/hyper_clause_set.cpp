@@ -277,6 +277,26 @@ void add_different_individual_clauses(const std::vector<Axiom>& axioms, std::uin
   }
 }
 
+std::shared_ptr<const DistinctNominals> add_distinct_individuals(const std::vector<Axiom>& axioms,
+                                                                 std::uint32_t class_count,
+                                                                 std::uint32_t individual_count,
+                                                                 const HyperOptions& options,
+                                                                 std::vector<DlClause>& clauses) {
+  if (!options.distinct_nominals) {
+    add_different_individual_clauses(axioms, class_count, clauses);
+    return nullptr;
+  }
+  std::vector<std::vector<std::uint32_t>> groups;
+  for (const Axiom& axiom : axioms)
+    if (const auto* d = std::get_if<DifferentIndividuals>(&axiom)) {
+      std::vector<std::uint32_t>& group = groups.emplace_back();
+      for (IndividualId a : d->individuals) group.push_back(a.v);
+    }
+  auto table = std::make_shared<const DistinctNominals>(DistinctNominals::of(groups, individual_count));
+  if (table->empty()) return nullptr;
+  return table;
+}
+
 namespace {
 
 AboxSeed abox_seed_of(const InternalOntology& ir, const InverseRoleMap& inverses, std::uint32_t class_count,
@@ -342,7 +362,8 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
   set->probe_id = reserve_probe_id(set->clauses, k, copy.vocabulary.individuals.size());
   set->nominals = {true, k32, capped_u32(copy.vocabulary.individuals.size())};
   FreshIds fresh{set->probe_id + 1, {}};
-  add_different_individual_clauses(copy.axioms, k32, set->clauses);
+  set->distinct_nominals =
+      add_distinct_individuals(copy.axioms, k32, set->nominals.count, options.hyper, set->clauses);
 
   std::vector<std::pair<std::uint32_t, std::uint32_t>> value_pairs;
   if (options.sat_seed) {
@@ -507,7 +528,8 @@ KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions&
   set.closure_clauses = std::move(clausified.closure_clauses);
   set.class_count = capped_u32(copy.vocabulary.classes.size());
   set.individual_count = capped_u32(copy.vocabulary.individuals.size());
-  add_different_individual_clauses(copy.axioms, set.class_count, set.clauses);
+  set.distinct_nominals =
+      add_distinct_individuals(copy.axioms, set.class_count, set.individual_count, options.hyper, set.clauses);
   append_role_clauses(copy, set.clauses);
   set.role_hierarchy = std::make_shared<const RoleHierarchy>(build_role_hierarchy(copy));
   set.data_roles = std::make_shared<const std::vector<bool>>(copy.data_roles);

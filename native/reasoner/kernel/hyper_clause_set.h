@@ -87,6 +87,9 @@ struct HyperClauseSet {
   std::uint32_t probe_id = 0;
   // The nominal {a} of each individual a: one element, so engines merge the nodes that hold it.
   NominalRange nominals;
+  // The individuals told different, by position in `nominals`, when they are
+  // not among the clauses (add_distinct_individuals).
+  std::shared_ptr<const DistinctNominals> distinct_nominals;
   // Some class names an individual; the assertions are then among the clauses.
   bool has_nominals = false;
   // The asserted edges and equalities between individuals, for runs that
@@ -132,6 +135,8 @@ struct KbClauseSet {
   // a model's edges read as role relations are closed under them.
   std::vector<DlClause> closure_clauses;
   AboxSeed abox;
+  // As HyperClauseSet's, by individual.
+  std::shared_ptr<const DistinctNominals> distinct_nominals;
   std::shared_ptr<const RoleHierarchy> role_hierarchy;
   // By role id: the roles of data properties, whose successors are data values.
   std::shared_ptr<const std::vector<bool>> data_roles;
@@ -195,5 +200,14 @@ tsl::robin_map<std::uint32_t, std::vector<ClauseAtom>> clause_atoms_from_concept
 // {a}(x) ∧ {b}(x) → ⊥ for every pair of different individuals of each DifferentIndividuals list.
 void add_different_individual_clauses(const std::vector<Axiom>& axioms, std::uint32_t class_count,
                                       std::vector<DlClause>& clauses);
+
+// The DifferentIndividuals lists as one table the engines check (with
+// options.distinct_nominals), else as add_different_individual_clauses;
+// null when no list keeps two individuals apart.
+std::shared_ptr<const DistinctNominals> add_distinct_individuals(const std::vector<Axiom>& axioms,
+                                                                 std::uint32_t class_count,
+                                                                 std::uint32_t individual_count,
+                                                                 const HyperOptions& options,
+                                                                 std::vector<DlClause>& clauses);
 
 }  // namespace kelmon::reasoner

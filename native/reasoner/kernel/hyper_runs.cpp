@@ -5,6 +5,8 @@
 #include <mutex>
 #include <new>
 
+#include "common/invariant.h"
+
 
 namespace kelmon::reasoner {
 
@@ -46,6 +48,9 @@ std::vector<DlClause> probe_seed_clauses(const HyperClauseSet& set, std::uint32_
 
 void configure_engine(HyperEngine& engine, const EngineInputs& in) {
   engine.nominal_range = in.nominals;
+  invariant(!in.distinct_nominals || (in.nominals.enabled && in.distinct_nominals->count() == in.nominals.count),
+            "distinct nominals: a table of the engine's nominal range");
+  engine.distinct_nominals = in.distinct_nominals;
   // Which clauses pass facts up from a successor depends on which classes are nominals.
   engine.update_inverse_roles();
   engine.data_roles = in.data_roles;
@@ -54,7 +59,8 @@ void configure_engine(HyperEngine& engine, const EngineInputs& in) {
 }
 
 void configure_probe_engine(const HyperClauseSet& set, HyperEngine& engine, bool individuals) {
-  configure_engine(engine, {set.nominals, set.data_roles, set.lookahead, individuals ? &set.individuals : nullptr});
+  configure_engine(engine, {set.nominals, set.data_roles, set.lookahead, individuals ? &set.individuals : nullptr,
+                            set.distinct_nominals});
   if (set.tautology_pairs) engine.skip_disjunctions = *set.tautology_pairs;
   if (set.seed_subsumers) engine.implied_subsumers = *set.seed_subsumers;
 }
@@ -383,7 +389,8 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
 HyperEngine build_kb_engine(const KbClauseSet& set) {
   HyperEngine engine = HyperEngine::new_with_abox(set.clauses, set.abox, set.hyper);
   engine = HyperEngine::with_role_hierarchy(std::move(engine), set.role_hierarchy);
-  configure_engine(engine, {{true, set.class_count, set.individual_count}, set.data_roles, set.lookahead, nullptr});
+  configure_engine(engine, {{true, set.class_count, set.individual_count}, set.data_roles, set.lookahead, nullptr,
+                            set.distinct_nominals});
   return engine;
 }
 

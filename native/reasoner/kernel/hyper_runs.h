@@ -38,6 +38,7 @@ struct EngineInputs {
   std::shared_ptr<const std::vector<bool>> data_roles;
   std::shared_ptr<const sat::LookaheadEngine> lookahead;
   const AboxSeed* individuals = nullptr;  // when set: a node for each individual first
+  std::shared_ptr<const DistinctNominals> distinct_nominals;
 };
 
 // The inputs: the one place an engine is set up from a clause set.

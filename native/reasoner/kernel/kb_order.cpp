@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -53,6 +54,8 @@ void order_individuals_for_search(const Vocabulary& vocabulary, KbClauseSet& kb_
     rename(a);
     rename(b);
   }
+  if (kb_clauses.distinct_nominals)
+    kb_clauses.distinct_nominals = std::make_shared<const DistinctNominals>(kb_clauses.distinct_nominals->renamed(renamed));
 }
 
 }  // namespace kelmon::reasoner

@@ -141,6 +141,19 @@ BodyCompilation compile_body(std::span<const ClauseAtom> atoms, const HyperOptio
   return {std::move(body), std::nullopt};
 }
 
+TriggerGuard trigger_guard(const DlClause& clause, const CompiledBody* plan) {
+  // Every matcher looks at the centre's classes before anything else.
+  for (const ClauseAtom& atom : clause.body)
+    if (atom.atom_kind() == ClauseAtomKind::ConceptAtom && atom.b == 0)
+      return {TriggerGuard::Kind::Centre, atom.a, 0, 0};
+  if (plan == nullptr || plan->role_atoms.size() != 1 || plan->role_atoms[0].x != 0 || plan->role_atoms[0].y == 0)
+    return {};
+  const BodyRoleAtom& a = plan->role_atoms[0];
+  for (std::size_t i = 0; i < plan->other_concepts.size(); ++i)
+    if (plan->other_concepts[i].var == a.y) return {TriggerGuard::Kind::Far, plan->other_concepts[i].cls, a.dir, a.role};
+  return {};
+}
+
 std::uint64_t DisjointPairs::key(std::uint32_t a, std::uint32_t b) {
   return pack_unordered_pair(a, b);
 }
@@ -205,6 +218,7 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
                            clause.head[0].b == 0;
   head_at_centre.push_back(centre_head ? clause.head[0].a : kNoClass);
   disjunctive_head.push_back(clause.head.size() >= 2 ? 1 : 0);
+  guards.push_back(trigger_guard(clause, compiled.back().body ? &*compiled.back().body : nullptr));
   if (clause.head.size() >= 2) {
     DisjunctiveRecord record{id, 0, 0};
     for (const ClauseAtom& atom : clause.body) {

@@ -48,6 +48,18 @@ struct BodyRefusal {
   friend bool operator==(const BodyRefusal&, const BodyRefusal&) = default;
 };
 
+// A class a clause's body needs at a node that firing it for an edge fixes,
+// tested before the clause is matched: at the centre (Centre), or at the
+// other variable of a body of one role atom (Far), which the edge binds when
+// it stands for that atom, read from the centre over (dir, role).
+struct TriggerGuard {
+  enum class Kind : std::uint8_t { None, Centre, Far };
+  Kind kind = Kind::None;
+  std::uint32_t cls = 0;
+  std::uint32_t dir = 0;
+  std::uint32_t role = 0;
+};
+
 // Either a plan, or why not: a refusal, or neither for a body holding atoms
 // that are not concept or role atoms.
 struct BodyCompilation {
@@ -56,6 +68,8 @@ struct BodyCompilation {
 };
 
 BodyCompilation compile_body(std::span<const ClauseAtom> atoms, const HyperOptions& options);
+// The guard of a clause whose body was planned as `plan` (null: no plan).
+TriggerGuard trigger_guard(const DlClause& clause, const CompiledBody* plan);
 // The cap on bound variables, the centre included: 16 with wide_body_vars, else 8.
 std::uint32_t body_var_cap(const HyperOptions& options);
 
@@ -138,6 +152,8 @@ struct ClauseIndexes {
 
   HyperOptions options;
   std::vector<BodyCompilation> compiled;
+  // By entry of `compiled`: the clause's guard for the role triggers.
+  std::vector<TriggerGuard> guards;
   std::uint64_t first_id = 0;  // the id of entry 0 of `compiled`
   // By entry of `compiled`, what a firing reads first, kept side by side so
   // that the many firings that end there touch neither the clause nor its

@@ -50,6 +50,7 @@ void HyperEngine::init_common(std::span<const DlClause> base, const HyperOptions
   match_deadline = options.match_deadline;
   inverse_func_merge = options.inverse_func_merge;
   head_present_skip = options.head_present_skip;
+  role_guards = options.role_guards;
   functional_fill = options.functional_fill;
   seed_closure = options.seed_closure;
   clique_joining = options.clique_joining;
@@ -291,6 +292,14 @@ const DlClause& HyperEngine::clause(std::uint64_t id) const {
   if (id < clauses.size()) return clauses[id];
   invariant(id - clauses.size() < extra_clauses.size(), "hyper: clause id past both lists");
   return extra_clauses[id - clauses.size()];
+}
+
+const TriggerGuard& HyperEngine::guard(std::uint64_t id) const {
+  // No guard where the lists hold an id past the clauses (none for the role triggers): the clause fires.
+  static const TriggerGuard kNone{};
+  if (id < clauses.size()) return id < index->guards.size() ? index->guards[id] : kNone;
+  const std::uint64_t k = id - clauses.size();
+  return k < delta_index.guards.size() ? delta_index.guards[k] : kNone;
 }
 
 const BodyCompilation& HyperEngine::compilation(std::uint64_t id) const {

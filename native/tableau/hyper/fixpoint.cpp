@@ -139,6 +139,43 @@ ApplyResult HyperEngine::fire_list(std::span<const std::uint64_t> ids, std::uint
   return result;
 }
 
+std::optional<std::uint32_t> HyperEngine::pinned_far_node(std::uint32_t centre, std::uint32_t dir, std::uint32_t role,
+                                                          const FactPin& pin) const {
+  if (pin.kind != FactPin::Kind::Edge) return std::nullopt;
+  // From the centre's own list the edge binds the atom's far end when it
+  // matches the atom read forwards (pinned_var); otherwise every neighbour
+  // over the atom is tried.
+  if (!pin.near) {
+    if (!edge_matches(dir, role, HyperEdge{pin.dir, pin.role, pin.node}, false)) return std::nullopt;
+    return pin.node;
+  }
+  // Matched through the edge (match_through_edge): the atom leaves the
+  // centre at one end of the edge and its far variable is the other end.
+  if (*pin.near == pin.node) return std::nullopt;
+  if (centre == pin.node) return *pin.near;
+  if (centre == *pin.near) return pin.node;
+  return std::nullopt;
+}
+
+ApplyResult HyperEngine::fire_guarded(std::span<const std::uint64_t> ids, std::uint32_t node, const FactPin& pin) {
+  ApplyResult result = ApplyResult::NothingNew;
+  // The centre fire_clause matches at.
+  const std::uint32_t centre = inverse_func_merge ? find(node) : node;
+  for (std::uint64_t id : ids) {
+    const TriggerGuard& g = guard(id);
+    if (g.kind == TriggerGuard::Kind::Centre && !nodes[centre].has_label(g.cls)) continue;
+    if (g.kind == TriggerGuard::Kind::Far) {
+      const std::optional<std::uint32_t> far = pinned_far_node(centre, g.dir, g.role, pin);
+      if (far && !nodes[*far].has_label(g.cls)) continue;
+    }
+    if (fires_in_vain(id, node)) continue;
+    const ApplyResult r = fire_clause(id, node, pin);
+    if (r == ApplyResult::Clash) return r;
+    if (r == ApplyResult::Changed) result = r;
+  }
+  return result;
+}
+
 bool HyperEngine::fire_far(const TriggerLists& lists, std::uint64_t key, std::uint32_t a, std::uint32_t b,
                            FactPin pin) {
   const std::span<const std::uint64_t> entries = lists.get(key);
@@ -392,6 +429,9 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
           return HyperOutcome::Unsat;
         }
       }
+      // Checked before the merge below: the labels a merge brings are
+      // queued, and each is checked when it is handled.
+      if (distinct_nominal_clash(inverse_func_merge ? find(o) : o, t)) return HyperOutcome::Unsat;
       const std::uint64_t nominal_end = std::uint64_t{nominal_range.first} + nominal_range.count;
       if (nominal_range.enabled && t >= nominal_range.first && t < std::min<std::uint64_t>(nominal_end, 0xFFFFFFFFu)) {
         const std::uint32_t u = find(o);
@@ -492,6 +532,15 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       return HyperOutcome::Sat;
     }
     case WorkItem::Kind::Edge: {
+      auto fire_edge_lists = [&](const TriggerLists& base, const TriggerLists& delta, std::uint64_t key, std::uint32_t node,
+                           const FactPin& pin) {
+        if (!role_guards) {
+          if (fire_list(base.get(key), node, pin) == ApplyResult::Clash) return false;
+          return fire_list(delta.get(key), node, pin) != ApplyResult::Clash;
+        }
+        if (fire_guarded(base.get(key), node, pin) == ApplyResult::Clash) return false;
+        return fire_guarded(delta.get(key), node, pin) != ApplyResult::Clash;
+      };
       const std::uint32_t h = item.a, r = item.b, t = item.c, u = item.d;
       if (index->transitive_roles.any(r) || delta_index.transitive_roles.any(r)) close_transitive(h, r, t, u);
       // A loop is also an in-edge of its node, walked the other way: no pin.
@@ -501,7 +550,7 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       // binding was made by an edge of its own. Unpinned, a role that joins a
       // family into a clique made each new edge rematch all of u's edges.
       const FactPin back = t == u ? FactPin{} : FactPin::edge(1 - h, r, inverse_func_merge ? find(t) : t);
-      if (!fire_both(index->role_triggers, delta_index.role_triggers, r, t, pin)) return HyperOutcome::Unsat;
+      if (!fire_edge_lists(index->role_triggers, delta_index.role_triggers, r, t, pin)) return HyperOutcome::Unsat;
       // Away from the centre, the edge still fixes the two variables of the
       // atom it stands for: a body fired there matches through it alone.
       const FactPin between =
@@ -518,19 +567,19 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
       if (base_off.any(r) || delta_off.any(r)) {
         const LentSources sources(*this, t, false);
         for (std::uint32_t s : sources.list)
-          if (!fire_both(base_off, delta_off, r, s, between)) return HyperOutcome::Unsat;
+          if (!fire_edge_lists(base_off, delta_off, r, s, between)) return HyperOutcome::Unsat;
       }
       // At t the role triggers above matched these bodies through the edge
       // already; u is the centre of the edge read the other way round.
-      if (t != u && !fire_both(index->role_triggers_at_ends, delta_index.role_triggers_at_ends, r, u, between))
+      if (t != u && !fire_edge_lists(index->role_triggers_at_ends, delta_index.role_triggers_at_ends, r, u, between))
         return HyperOutcome::Unsat;
-      if (!fire_both(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u, back))
+      if (!fire_edge_lists(index->role_triggers_centre_reverse, delta_index.role_triggers_centre_reverse, r, u, back))
         return HyperOutcome::Unsat;
       if (walk_back &&
           (!fire_far(index->deep_role_triggers, r, t, u, between) ||
            !fire_far(delta_index.deep_role_triggers, r, t, u, between)))
         return HyperOutcome::Unsat;
-      if (h == 1 && !fire_both(index->role_triggers_centre_plain, delta_index.role_triggers_centre_plain, r, u, back))
+      if (h == 1 && !fire_edge_lists(index->role_triggers_centre_plain, delta_index.role_triggers_centre_plain, r, u, back))
         return HyperOutcome::Unsat;
       if (inverse_func_merge) {
         for (const CardRecord& rec : edge_functional_restrictions(t, h, r))

@@ -23,6 +23,7 @@
 #include "core/role_hierarchy.h"
 #include "saturation/saturation.h"
 #include "tableau/hyper/clause_index.h"
+#include "tableau/hyper/distinct_nominals.h"
 #include "tableau/hyper/hyper_options.h"
 #include "tableau/hyper/level_mask.h"
 #include "tableau/hyper/node.h"
@@ -391,6 +392,12 @@ class HyperEngine {
   // expansion made distinct.
   LevelMask distinct_deps(std::uint32_t x, std::uint32_t y) const;
   bool labels_disjoint(std::uint32_t x, std::uint32_t y) const;
+  // The classes never share a node: a clause A(x) ∧ B(x) → ⊥ or two nominals
+  // of different individuals.
+  bool classes_disjoint(std::uint32_t a, std::uint32_t b) const;
+  // With the nominal `t` at `node`: another nominal there names an individual
+  // different from t's; sets clash_deps (the node and both labels) when so.
+  bool distinct_nominal_clash(std::uint32_t node, std::uint32_t t);
   std::vector<std::uint32_t> successors(std::uint32_t node, std::uint32_t dir, std::uint32_t role,
                                         std::uint32_t qualified, std::uint32_t concept_) const;
   // Whether successors(x, dir, role, qualified, concept_) would hold more
@@ -478,6 +485,9 @@ class HyperEngine {
   std::uint64_t entry_limit = 0;
   std::shared_ptr<const sat::LookaheadEngine> lookahead;
   NominalRange nominal_range;
+  // Nominals of the range that name different individuals (by position in
+  // it): a node that holds two of them clashes. Set with the range.
+  std::shared_ptr<const DistinctNominals> distinct_nominals;
   std::uint32_t level = 0;
   // The level of the run's first branch point; the ones below belong to the
   // run that built the graph this one started from.
@@ -494,6 +504,9 @@ class HyperEngine {
   bool match_deadline = false;
   bool inverse_func_merge = false;
   bool head_present_skip = false;
+  // An edge's role triggers pass over the clauses whose guard class is
+  // missing (fire_guarded); off, every clause of the lists is matched.
+  bool role_guards = true;
   // An existential at a node whose functional restriction already has a
   // neighbour adds its class to that neighbour (functional_neighbour)
   // instead of making a successor that the restriction merges into it.
@@ -667,6 +680,16 @@ class HyperEngine {
   // disjunction, the head there already, a class of the centre missing), as
   // the index's guards tell; such a firing is counted as fire_clause counts it.
   bool fires_in_vain(std::uint64_t id, std::uint32_t node);
+  // fire_list for the role triggers of an edge: a clause whose guard class is
+  // missing where the firing fixes it is passed over, since no match of it
+  // can hold (TriggerGuard).
+  ApplyResult fire_guarded(std::span<const std::uint64_t> ids, std::uint32_t node, const FactPin& pin);
+  const TriggerGuard& guard(std::uint64_t clause_id) const;
+  // The node a body of one role atom, read from `centre` over (dir, role),
+  // must bind its other variable to when fired for `pin`; none when the
+  // match is not so fixed.
+  std::optional<std::uint32_t> pinned_far_node(std::uint32_t centre, std::uint32_t dir, std::uint32_t role,
+                                               const FactPin& pin) const;
   // The variable `pin` binds in `body`; 0 when every binding can be new.
   std::uint32_t pinned_var(const CompiledBody& body, const FactPin& pin) const;
   // `pin_var` (0: none) may only be bound to `pin_node`, and `pin_var2`

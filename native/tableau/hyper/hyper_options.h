@@ -19,6 +19,7 @@ struct HyperOptions {
   bool match_deadline = true;
   bool inverse_func_merge = true;
   bool head_present_skip = true;
+  bool role_guards = true;
   bool functional_fill = true;
   bool seed_closure = true;
   bool clique_joining = true;
@@ -29,6 +30,9 @@ struct HyperOptions {
   bool adaptive_budget = true;
   // Blocking compares a node's parent too.
   bool double_blocking = true;
+  // Clause sets built under these options hand the engines DifferentIndividuals
+  // as one table (HyperEngine::distinct_nominals), not a clause for each pair.
+  bool distinct_nominals = true;
   // Probe runs keep a shadow record of branch dependencies; only the caller
   // that runs probes reads it.
   bool shadow_dep_probe = false;

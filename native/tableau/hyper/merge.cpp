@@ -177,17 +177,42 @@ LevelMask HyperEngine::distinct_deps(std::uint32_t x, std::uint32_t y) const {
   return m;
 }
 
+bool HyperEngine::classes_disjoint(std::uint32_t a, std::uint32_t b) const {
+  if (a == b) return false;
+  if (disjoint->contains(a, b)) return true;
+  const std::pair<std::uint32_t, std::uint32_t> p{std::min(a, b), std::max(a, b)};
+  if (std::find(delta_disjoint.begin(), delta_disjoint.end(), p) != delta_disjoint.end()) return true;
+  return distinct_nominals && is_nominal_class(a) && is_nominal_class(b) &&
+         distinct_nominals->apart(a - nominal_range.first, b - nominal_range.first);
+}
+
 bool HyperEngine::labels_disjoint(std::uint32_t x, std::uint32_t y) const {
-  if (disjoint->empty() && delta_disjoint.empty()) return false;
+  if (disjoint->empty() && delta_disjoint.empty() && (!distinct_nominals || distinct_nominals->empty())) return false;
   const auto& la = nodes[find(x)].labels;
   const auto& lb = nodes[find(y)].labels;
   for (std::uint32_t a : la)
-    for (std::uint32_t b : lb) {
-      if (a == b) continue;
-      if (disjoint->contains(a, b)) return true;
-      const std::pair<std::uint32_t, std::uint32_t> p{std::min(a, b), std::max(a, b)};
-      if (std::find(delta_disjoint.begin(), delta_disjoint.end(), p) != delta_disjoint.end()) return true;
-    }
+    for (std::uint32_t b : lb)
+      if (classes_disjoint(a, b)) return true;
+  return false;
+}
+
+bool HyperEngine::distinct_nominal_clash(std::uint32_t node, std::uint32_t t) {
+  if (!distinct_nominals || distinct_nominals->empty() || !is_nominal_class(t)) return false;
+  const HyperNode& n = nodes[node];
+  const LevelMask* own = n.label_mask(t);
+  if (own == nullptr) return false;
+  // The node's nominals are one run of its sorted labels.
+  const std::uint64_t end = std::uint64_t{nominal_range.first} + nominal_range.count;
+  for (auto it = std::lower_bound(n.labels.begin(), n.labels.end(), nominal_range.first);
+       it != n.labels.end() && *it < end; ++it) {
+    if (*it == t || !distinct_nominals->apart(t - nominal_range.first, *it - nominal_range.first)) continue;
+    // As the clause {a}(x) ∧ {b}(x) → ⊥ would: the node and both labels.
+    const LevelMask d = n.node_deps | *own | n.label_deps[static_cast<std::size_t>(it - n.labels.begin())];
+    const std::uint32_t y = find(node);
+    clash_deps = nodes[y].imprecise ? LevelMask::overflow_mask() : d;
+    if (shadow_probe) record_clash(clash_deps, d | nodes[y].shadow_lost_deps, y);
+    return true;
+  }
   return false;
 }
 

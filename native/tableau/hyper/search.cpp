@@ -620,9 +620,7 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
       for (std::size_t k = 0; k < yn.labels.size(); ++k) {
         const std::uint32_t l = yn.labels[k];
         if (l == atom.a) continue;
-        const std::pair<std::uint32_t, std::uint32_t> pair{std::min(l, atom.a), std::max(l, atom.a)};
-        if (disjoint->contains(l, atom.a) ||
-            std::find(delta_disjoint.begin(), delta_disjoint.end(), pair) != delta_disjoint.end()) {
+        if (classes_disjoint(l, atom.a)) {
           clashing = true;
           gathered |= yn.label_deps[k];
         }
