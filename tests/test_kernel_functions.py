@@ -193,3 +193,22 @@ def test_a_class_label_settles_the_consistency_of_a_tbox(tmp_path, extra, consis
     answer, warned = answer_without_clock("kelmon.is_consistent(path)", path, None,
                                           {"KELMON_MAX_TABLEAU_WORK": "20000"})
     assert (answer, warned) == (consistent, [])
+
+
+INVERSE_CARDINALITIES = os.path.join(HERE, "data", "inverse_cardinality_search.ofn")
+
+
+@pytest.mark.parametrize("extra, env, consistent, undecided", [
+    ("", {"KELMON_CONSISTENCY_FALLBACK_MS": "0"}, True, True),
+    ("", {"KELMON_MAX_TABLEAU_WORK": "20000"}, True, True),
+    ("SubClassOf(owl:Thing :E)", {"KELMON_MAX_TABLEAU_WORK": "20000"}, False, False),
+], ids=["no-time", "work-budget", "thing-in-E"])
+def test_a_tbox_without_a_trusted_label_bounds_its_tableau(tmp_path, extra, env, consistent, undecided):
+    # No class label of these qualified cardinalities over inverse roles is trusted, and the
+    # tableau's choices search far longer than a call waits: its run gets the fall-through's
+    # bound and an answer it cuts short is flagged. With owl:Thing inside E every element
+    # needs three inverse p-fillers though p is inverse functional: that one is decided.
+    path = with_axioms(INVERSE_CARDINALITIES, extra, tmp_path)
+    answer, warned = answer_without_clock("kelmon.is_consistent(path)", path, None, env)
+    assert answer is consistent
+    assert [("is_consistent" in w) for w in warned] == ([True] if undecided else [])

@@ -48,7 +48,7 @@ TestAnswer facts_model_test(const PreparedReasoner& prepared, Deadline deadline)
   return run_tableau_test_body(prepared, prepared.abox, request);
 }
 
-// The road of a stalled KB run: a tableau test bounded by the fall-through budget.
+// The road where no KB run decides: a tableau test bounded by the fall-through budget.
 Result<KernelAnswer> bounded_fall_through(const PreparedReasoner& prepared, bool trace, Deadline request) {
   const std::uint64_t ms = prepared.options.consistency_fallback_ms;
   TestAnswer test = facts_model_test(prepared, earlier(in_ms(ms), request));
@@ -135,9 +135,10 @@ Result<KernelAnswer> check_with_profile(const OntologyProfile& profile, Internal
       if (trace) std::fputs("consistency: a class label's model — consistent\n", stderr);
       return KernelAnswer{true, false, false, true};
     }
-    TestAnswer test = facts_model_test(p, request);
-    if (!test) return std::unexpected(std::move(test.error()));
-    return KernelAnswer{test->value_or(true), false, false, test->has_value()};
+    // No KB run to settle it: the tableau gets the same bound as after one,
+    // since its cardinality and inverse choices can search far longer than a call waits.
+    if (trace) std::fputs("consistency: no KB run — bounded tableau fall-through\n", stderr);
+    return bounded_fall_through(p, trace, request);
   }
 
   HyperEngine engine = build_kb_engine(*kb_clauses);
