@@ -99,7 +99,7 @@ TEST(DiagnosisTests, InconsistencyFromTheAboxCheckOrTheConsistencyTest) {
   auto early = diagnose(load_ofn("ClassAssertion(:A :a)").axioms, call_options().core, clashing);
   ASSERT_TRUE(early.has_value());
   EXPECT_FALSE(early->consistent);
-  EXPECT_EQ(clashing.count("classify_unsat_unbounded"), 0u);
+  EXPECT_EQ(clashing.count("classify_unsat"), 0u);
 
   // Every class unsatisfiable: the consistency test decides.
   TestKernel kernel;
