@@ -89,7 +89,8 @@ class BuiltKernel final : public KernelTests {
     return complement_makes_inconsistent(std::move(ir), class_iri, individual_iri, oracle_deadline());
   }
   Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& candidate) override {
-    return reasoner::inferred_object_property_assertions(candidate, options_.core, options_.kernel);
+    return reasoner::inferred_object_property_assertions(candidate, options_.core, options_.kernel, nullptr,
+                                                         oracle_deadline());
   }
   bool abox_saturation_inconsistent(const InternalOntology& ir) override {
     // A saturation the search's end abandons finds nothing, which proves nothing.
