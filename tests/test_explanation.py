@@ -385,6 +385,23 @@ def on_document(head, lines, check):
         os.unlink(f.name)
 
 
+def assert_real_justification(path, justification, decide):
+    """The axioms entail the query and none of them can be left out."""
+    probe, holds = decide
+    head, declarations, line_of = ofn_lines_by_rendering(path)
+
+    def entailed(lines):
+        try:
+            return on_document(head, declarations + lines + probe, holds)
+        except kelmon.UnknownClassError:
+            return False  # the subset no longer mentions the class at all
+
+    lines = [line_of[r] for r in justification]
+    assert entailed(lines), justification
+    for i in range(len(lines)):
+        assert not entailed(lines[:i] + lines[i + 1:]), (justification, i)
+
+
 def unsat(c):
     return [], lambda p: not kelmon.is_class_satisfiable(p, c)
 
@@ -432,23 +449,11 @@ MINIMAL = [
                          ids=[f"{os.path.basename(m[0])} {' '.join(q.split('#')[-1].split('/')[-1] for q in m[1])}"
                               for m in MINIMAL])
 def test_every_justification_entails_and_no_proper_subset_does(path, query, decide):
-    probe, holds = decide
-    head, declarations, line_of = ofn_lines_by_rendering(path)
-
-    def entailed(lines):
-        try:
-            return on_document(head, declarations + lines + probe, holds)
-        except kelmon.UnknownClassError:
-            return False  # the subset no longer mentions the class at all
-
     found = native.justify_all(path, query)
     assert found and all(found)
     assert native.justify(path, query) in found
     for j in found:
-        lines = [line_of[r] for r in j]
-        assert entailed(lines), j
-        for i in range(len(lines)):
-            assert not entailed(lines[:i] + lines[i + 1:]), (j, i)
+        assert_real_justification(path, j, decide)
 
 
 def test_pizza_unsatisfiable_classes_have_their_textbook_justifications():
@@ -635,3 +640,59 @@ def test_a_search_whose_budget_is_spent_before_any_justification_raises(set_swit
     set_switch("KELMON_JUSTIFY_SEARCH_CALLS", "1")
     with pytest.raises(kelmon.KelmonError, match="could not decide"):
         kelmon.justify_all(INSTANCE_PATHS, INSTANCE_PATHS_QUERY)
+
+
+# --- Every search runs under one budget of entailment tests.
+
+# a : Goal holds exactly when a : ¬Goal makes the document inconsistent.
+INSTANCE_PATHS_DECIDE = inconsistent_with("ClassAssertion(ObjectComplementOf(:Goal) :a)")
+
+
+def outcome_and_tests(capfd, call):
+    """call()'s answer (or its KelmonError text) and the entailment tests it ran, one trace line each."""
+    capfd.readouterr()
+    try:
+        outcome = call()
+    except kelmon.KelmonError as e:
+        outcome = str(e)
+    return outcome, capfd.readouterr().err.count("[justify-trace] call#")
+
+
+@pytest.mark.parametrize("path, query, decide", [
+    (INSTANCE_PATHS, INSTANCE_PATHS_QUERY, INSTANCE_PATHS_DECIDE),
+    (EXPLAIN_UNSAT, ["subclass", X + "AlsoImpossible", X + "Meat"], subclass(X + "AlsoImpossible", X + "Meat")),
+    (ABOX_CLASH, ["inconsistent"], inconsistent_with()),
+], ids=["instance", "subclass", "inconsistent"])
+@pytest.mark.parametrize("asker", ["justify", "prepared.justify"])
+@pytest.mark.parametrize("spare", [-1, 0], ids=["one-test-short", "enough"])
+def test_a_justify_makes_no_more_tests_than_its_budget(set_switch, capfd, path, query, decide, asker, spare):
+    ask = {"justify": lambda: kelmon.justify(path, query),
+           "prepared.justify": lambda: native.prepare(path).justify(query)}[asker]
+    set_switch("KELMON_JUSTIFY_TRACE", "1")
+    whole, needed = outcome_and_tests(capfd, ask)
+    assert_real_justification(path, whole, decide)
+    set_switch("KELMON_JUSTIFY_SEARCH_CALLS", str(needed + spare))
+    outcome, made = outcome_and_tests(capfd, ask)
+    assert made <= needed + spare
+    if spare < 0:
+        # A minimisation cut short has no minimal justification to show.
+        assert outcome == "justify: the reasoner could not decide every entailment this needs"
+    else:
+        assert outcome == whole
+
+
+def test_a_justify_all_cut_by_its_budget_returns_only_real_justifications(set_switch):
+    set_switch("KELMON_JUSTIFY_SEARCH_CALLS", "40")
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        found = kelmon.justify_all(INSTANCE_PATHS, INSTANCE_PATHS_QUERY)
+    assert [str(w.message) for w in caught] == [
+        "kelmon.justify_all: a test the search needed could not be decided; a justification may be missing"]
+    assert 0 < len(found) < len(INSTANCE_PATHS_JUSTIFICATIONS)
+    for j in found:
+        assert_real_justification(INSTANCE_PATHS, j, INSTANCE_PATHS_DECIDE)
+
+
+def test_diagnose_says_with_its_reasons_whether_its_classification_was_cut():
+    path = os.path.join(DATA, "diagnose_edges.ofn")
+    assert native._diagnose_flagged(path) == (native.diagnose(path), ())

@@ -140,7 +140,11 @@ def test_manchester_and_dropped_axiom_docs_are_exact():
                     "instance query raises UnknownClassError, and such an individual in an instance\n"
                     "query UnknownIndividualError; in the other forms a name the ontology does not use\n"
                     "makes the entailment false (no error).\n"
-                    "A malformed query raises ValueError listing these forms."),
+                    "A malformed query raises ValueError listing these forms.\n"
+                    "The search is bounded: 60 s in all (KELMON_JUSTIFY_SEARCH_MS), 10 s for each\n"
+                    "entailment test (KELMON_JUSTIFY_ORACLE_MS) and, when KELMON_JUSTIFY_SEARCH_CALLS\n"
+                    "is set, that many tests; 0 lifts a bound. A search they cut before it settles a\n"
+                    'minimal justification raises KelmonError ("could not decide").'),
         ("prepare_bytes", "`kelmon.prepare_bytes(data, *, format)` — same, from in-memory bytes.\n"
                           "`format` is required and keyword-only (as on `classify_bytes`): one of\n"
                           '`"ofn"`, `"owx"`, `"rdf-xml"`, `"omn"`.'),

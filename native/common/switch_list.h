@@ -314,6 +314,6 @@ KELMON_SWITCH(JustifyDebug, "KELMON_JUSTIFY_DEBUG", WhenSet, 0, Use, Diagnostic,
 KELMON_SWITCH(JustifyOracleMs, "KELMON_JUSTIFY_ORACLE_MS", Number, 10000, Use, User,
               "Time bound in ms of each entailment test of an explanation (0: none)")
 KELMON_SWITCH(JustifySearchMs, "KELMON_JUSTIFY_SEARCH_MS", Number, 60000, Use, User,
-              "Time bound in ms of a justify_all or repair search (0: none); a search cut short is flagged")
+              "Time bound in ms of one justify, justify_all, repair or diagnose call (0: none); a cut answer is flagged")
 KELMON_SWITCH(JustifySearchCalls, "KELMON_JUSTIFY_SEARCH_CALLS", Number, 0, Use, User,
-              "Entailment tests a justify_all or repair search may make (0: no limit); a search cut short is flagged")
+              "Entailment tests a justify, justify_all or repair search may make (0: no limit); a cut search is flagged")

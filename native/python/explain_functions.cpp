@@ -1,6 +1,7 @@
 // justify, justify_all, repair, diagnose, prepare and prepare_bytes.
 #include <array>
 
+#include "common/deadline.h"
 #include "python/binding.h"
 #include "python/builders.h"
 #include "python/errors.h"
@@ -88,14 +89,18 @@ PyObject* impl_repair_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs
   return to_py_with_reasons(to_py_axiom_lists(found->repairs), {.bound = found->undecided, .dropped = false});
 }
 
-PyObject* impl_diagnose(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* impl_diagnose_flagged(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   const reasoner::CallOptions options = reasoner::read_call_options();
   auto loaded = bind_path_and_load("diagnose", args, nargs, kwnames);
   if (!loaded) return nullptr;
-  auto partition = explain::diagnose(loaded->axioms, options.core, *explain::built_kernel(options));
+  // The call's one bound, the explanation searches' (search_ms).
+  const Deadline end = deadline_after(Clock::now(), timeout_from_ms(options.explanation.search_ms));
+  auto partition = explain::diagnose(loaded->axioms, options.core, *explain::built_kernel(options), end);
   loaded.reset();
   if (!partition) return explain_error_to_py("diagnose", std::move(partition.error()));
-  return to_py_diagnosis(partition->consistent, std::move(partition->roots), std::move(partition->derived));
+  return to_py_with_reasons(
+      to_py_diagnosis(partition->consistent, std::move(partition->roots), std::move(partition->derived)),
+      {.bound = partition->undecided, .dropped = false});
 }
 
 PyObject* impl_prepare(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {

@@ -144,16 +144,27 @@ KELMON_FUNCTION(Main, justify, "(path, query)",
                 "instance query raises UnknownClassError, and such an individual in an instance\n"
                 "query UnknownIndividualError; in the other forms a name the ontology does not use\n"
                 "makes the entailment false (no error).\n"
-                "A malformed query raises ValueError listing these forms.")
+                "A malformed query raises ValueError listing these forms.\n"
+                "The search is bounded: 60 s in all (KELMON_JUSTIFY_SEARCH_MS), 10 s for each\n"
+                "entailment test (KELMON_JUSTIFY_ORACLE_MS) and, when KELMON_JUSTIFY_SEARCH_CALLS\n"
+                "is set, that many tests; 0 lifts a bound. A search they cut before it settles a\n"
+                "minimal justification raises KelmonError (\"could not decide\").")
 KELMON_FUNCTION(Main, justify_all, "(path, query, max=10)",
                 "All minimal justifications of an entailment (at most `max`), each a list of\n"
-                "Manchester axiom strings. `query` takes the same forms as in `justify`.")
+                "Manchester axiom strings. `query` takes the same forms as in `justify`.\n"
+                "Bounded as `justify` is; a search cut short returns the justifications it\n"
+                "found, each minimal, with an IncompleteQueryWarning (KelmonError if none).")
 KELMON_FUNCTION(Main, diagnose, "(path)",
                 "Root/derived unsatisfiability partition:\n"
-                "`(consistent, roots, [(derived_iri, [root_iri, ...]), ...])`.")
+                "`(consistent, roots, [(derived_iri, [root_iri, ...]), ...])`.\n"
+                "Its classification is bounded by KELMON_JUSTIFY_SEARCH_MS (60 s; 0: none); one\n"
+                "cut short lists the classes it proved unsatisfiable, with an\n"
+                "IncompleteQueryWarning (a class may be missing, a root may depend on one).")
 KELMON_FUNCTION(Main, repair, "(path, query, max=10)",
                 "Minimal repairs of an entailment (at most `max`): each is a list of Manchester\n"
-                "axioms whose removal stops it. `query` takes the same forms as in `justify`.")
+                "axioms whose removal stops it. `query` takes the same forms as in `justify`.\n"
+                "Bounded as `justify` is, justifications and confirmations together; a search\n"
+                "cut short returns the repairs it confirmed, with an IncompleteQueryWarning.")
 KELMON_FUNCTION(Main, render_manchester, "(path)",
                 "Every logical axiom of the ontology at `path`, rendered as Manchester\n"
                 "syntax strings (declarations, imports, and ontology annotations are\n"

@@ -117,6 +117,10 @@ _WHY_FLAGGED = {
     "repair": ("repair", {
         "bound": "a test the search needed could not be decided; a repair may be missing or not minimal",
     }),
+    "diagnose": ("diagnose", {
+        "bound": "the classification ran out of its bound (KELMON_JUSTIFY_SEARCH_MS) before every class was "
+        "decided; an unsatisfiable class may be missing, and a root may be derived from a missing one",
+    }),
     "class_expression_satisfiable": ("class_expression_satisfiable", {
         "bound": _UNDECIDED,
         "dropped": "conversion dropped axioms (see dropped_axioms) that could make the expression unsatisfiable",

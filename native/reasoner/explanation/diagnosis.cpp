@@ -104,12 +104,16 @@ UnsatPartition partition_unsatisfiable(const ClassSet& unsatisfiable, const Depe
   return partition;
 }
 
-Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, const CoreOptions& conversion, KernelTests& kernel) {
+Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, const CoreOptions& conversion, KernelTests& kernel,
+                                Deadline end) {
+  const TestsEndScope scope(kernel, end);
   InternalOntology ir = convert_ontology(loaded, conversion);
   if (kernel.abox_saturation_clash(ir)) return inconsistent_partition();
-  auto classified = kernel.classify_unsat_unbounded(std::move(ir));
+  auto classified = kernel.classify_unsat(std::move(ir));
   if (!classified) return std::unexpected(classified.error());
   if (classified->stats_ref().inconsistent != 0) return inconsistent_partition();
+  // A cut classification lists only the classes it proved unsatisfiable.
+  const bool undecided = !classified->complete();
   ClassSet unsatisfiable;
   for (std::string_view c : classified->unsatisfiable()) unsatisfiable.insert(std::string(c));
   const std::size_t classes = classified->classes().size();
@@ -119,9 +123,15 @@ Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, const CoreOptions& 
     if (!consistency) return std::unexpected(consistency.error());
     if (!consistency->consistent) return inconsistent_partition();
   }
-  if (unsatisfiable.empty()) return UnsatPartition{};
+  if (unsatisfiable.empty()) {
+    UnsatPartition none;
+    none.undecided = undecided;
+    return none;
+  }
   const SplitAxioms split = split_logical_axioms(loaded);
-  return partition_unsatisfiable(unsatisfiable, told_dependency_graph(split.logical, unsatisfiable));
+  UnsatPartition partition = partition_unsatisfiable(unsatisfiable, told_dependency_graph(split.logical, unsatisfiable));
+  partition.undecided = undecided;
+  return partition;
 }
 
 }  // namespace kelmon::explain

@@ -25,6 +25,10 @@ struct UnsatPartition {
   bool consistent = true;
   std::vector<std::string> roots;                                         // ascending
   std::vector<std::pair<std::string, std::vector<std::string>>> derived;  // ascending, roots ascending
+  // The classification was cut by its end: an unsatisfiable class may be
+  // missing, and a root may be derived from a missing one. Those listed are
+  // unsatisfiable.
+  bool undecided = false;
 };
 
 // Adds every named class reached through intersection operands and the
@@ -46,7 +50,10 @@ bool is_root_unsatisfiable(const ReachMap& reach, const std::string& c);
 UnsatPartition partition_unsatisfiable(const ClassSet& unsatisfiable, const DependencyGraph& graph);
 
 // The whole diagnosis of a loaded ontology: an inconsistent ontology gives
-// consistent = false and no classes.
-Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, const CoreOptions& conversion, KernelTests& kernel);
+// consistent = false and no classes. Its classification and consistency test
+// end by `end` (none: they run to their end); a consistency test it cuts
+// fails with NoVerdict.
+Result<UnsatPartition> diagnose(const owl::AxiomSet& loaded, const CoreOptions& conversion, KernelTests& kernel,
+                                Deadline end = {});
 
 }  // namespace kelmon::explain

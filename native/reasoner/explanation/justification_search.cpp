@@ -98,10 +98,14 @@ Result<Justification> minimise_justification(EntailmentOracle& oracle, const std
   return axioms_at(candidates, *found);
 }
 
-Result<std::optional<Justification>> find_justification(EntailmentOracle& oracle,
+Result<std::optional<Justification>> find_justification(EntailmentOracle& unbudgeted,
                                                         const std::vector<owl::Axiom>& non_logical,
                                                         const std::vector<owl::Axiom>& logical,
                                                         const JustifyQuery& query) {
+  // One search, one bound: a minimisation over many hard subsets would
+  // otherwise run for as long as its tests add up to. Its tests past the
+  // bound cannot decide, and a cut minimisation has nothing minimal to show.
+  BudgetedOracle oracle = search_budget(unbudgeted);
   const std::vector<owl::Axiom> background = search_background(non_logical, logical, query, oracle.conversion());
   OracleModeRestore restore(enable_saturation_oracle(oracle, background, logical, query));
   auto candidates = justification_candidates(oracle, background, logical, query);

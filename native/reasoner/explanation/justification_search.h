@@ -17,7 +17,8 @@ namespace kelmon::explain {
 using Justification = std::vector<owl::Axiom>;  // in ascending axiom order
 
 // None when the query is not entailed; an empty justification when the
-// non-logical axioms alone entail it.
+// non-logical axioms alone entail it. The search runs under the oracle's
+// search bound (search_calls, search_ms); one it cuts fails with NoVerdict.
 Result<std::optional<Justification>> find_justification(EntailmentOracle& oracle,
                                                         const std::vector<owl::Axiom>& non_logical,
                                                         const std::vector<owl::Axiom>& logical,

@@ -11,6 +11,7 @@
 #include "reasoner/individuals/kb_runs.h"
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/consistency.h"
+#include "reasoner/kernel/prepared_reasoner.h"
 #include "reasoner/kernel/runtime/worker_pool.h"
 #include "reasoner/kernel/subsumption.h"
 #include "reasoner/kernel/tableau_test.h"
@@ -74,7 +75,8 @@ class BuiltKernel final : public KernelTests {
       const reasoner::OntologyProfile profile(ir, options_.kernel);
       const KeptOut kept = kept_out_run(profile, class_iri, individual_iri);
       if (kept.decided) return *kept.decided;
-      auto answer = reasoner::is_instance_of_internal(profile, options_.services, class_iri, individual_iri);
+      auto answer =
+          reasoner::is_instance_of_internal(profile, options_.services, class_iri, individual_iri, oracle_deadline());
       // An inconsistent candidate entails every assertion.
       if (!answer && std::holds_alternative<Inconsistent>(answer.error())) return true;
       if (!answer) return std::unexpected(answer.error());
@@ -87,17 +89,19 @@ class BuiltKernel final : public KernelTests {
     return complement_makes_inconsistent(std::move(ir), class_iri, individual_iri, oracle_deadline());
   }
   Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& candidate) override {
-    return reasoner::inferred_object_property_assertions(candidate, options_.core, options_.kernel);
+    return reasoner::inferred_object_property_assertions(candidate, options_.core, options_.kernel, nullptr,
+                                                         oracle_deadline());
   }
   bool abox_saturation_inconsistent(const InternalOntology& ir) override {
-    return reasoner::saturate_abox(ir, options_.kernel, std::nullopt).inconsistent;
+    // A saturation the search's end abandons finds nothing, which proves nothing.
+    return reasoner::saturate_abox(ir, options_.kernel, tests_end).inconsistent;
   }
   bool abox_saturation_clash(const InternalOntology& ir) override {
     return reasoner::abox_saturation_clash(reasoner::OntologyProfile(ir, options_.kernel), std::nullopt);
   }
-  Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) override {
+  Result<reasoner::Classification> classify_unsat(InternalOntology ir) override {
     reasoner::init_global_pool();
-    return reasoner::classify_internal(ir, options_.classify, options_.kernel, std::nullopt, std::nullopt, true);
+    return reasoner::classify_internal(ir, options_.classify, options_.kernel, std::nullopt, tests_end, true);
   }
 
  private:
@@ -124,11 +128,13 @@ class BuiltKernel final : public KernelTests {
     auto cls = ir.vocabulary.classes.get(class_iri);
     auto individual = ir.vocabulary.individuals.get(individual_iri);
     if (!cls || !individual) return {};
-    auto prepared = reasoner::prepare_without_deadline(InternalOntology(ir), profile, std::nullopt);
-    if (!prepared || !(*prepared)->kb_clauses) return {};
+    // The preparation is bounded as the test is: one it cuts leaves the question to the tests below.
+    auto prepared = reasoner::from_internal_with_deadline(InternalOntology(ir), profile, oracle_deadline(),
+                                                          std::nullopt, reasoner::HyperBuild::OnFirstUse);
+    if (!prepared || prepared->aborted() || !prepared->reasoner->kb_clauses) return {};
     // Bounded as one instance test is: a run that cannot finish leaves the question to the tests below.
     const Deadline deadline = instance_test_deadline();
-    const reasoner::PreparedReasoner& reasoner = **prepared;
+    const reasoner::PreparedReasoner& reasoner = *prepared->reasoner;
     if (auto decided =
             reasoner::kb_instance_test_from_model(*reasoner.kb_clauses, individual->id.v, cls->id.v, deadline))
       return {true, decided};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/deadline.h"
@@ -47,9 +48,23 @@ class KernelTests {
   // The ABox pre-check gate without a timeout: off by its switch or without
   // assertions gives false.
   virtual bool abox_saturation_clash(const InternalOntology& ir) = 0;
-  // Classification without per-pair timeout or global deadline that settles only
-  // the unsatisfiable classes and consistency (subsumers: saturation's only).
-  virtual Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) = 0;
+  // Classification without per-pair timeout that settles only the
+  // unsatisfiable classes and consistency (subsumers: saturation's only),
+  // ended by tests_end alone (none: it runs to its end, however long).
+  virtual Result<reasoner::Classification> classify_unsat(InternalOntology ir) = 0;
+};
+
+// Sets the kernel's tests_end for one scope and puts the previous end back.
+class TestsEndScope {
+ public:
+  TestsEndScope(KernelTests& kernel, Deadline end) : kernel_(kernel), before_(std::exchange(kernel.tests_end, end)) {}
+  TestsEndScope(const TestsEndScope&) = delete;
+  TestsEndScope& operator=(const TestsEndScope&) = delete;
+  ~TestsEndScope() { kernel_.tests_end = before_; }
+
+ private:
+  KernelTests& kernel_;
+  Deadline before_;
 };
 
 // The kernel as it stands in this build, under one call's options. A test

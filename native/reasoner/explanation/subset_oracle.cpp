@@ -146,11 +146,7 @@ Result<bool> SubsetOracle::entails_for_every_data_probe(const owl::AxiomSet& can
 
 Result<bool> SubsetOracle::entails_by(const owl::AxiomSet& candidate, const JustifyQuery& query, Deadline end) {
   // The kernel's tests end by `end` for this test only.
-  struct EndFor {
-    KernelTests& kernel;
-    Deadline before;
-    ~EndFor() { kernel.tests_end = before; }
-  } const restore{kernel_, std::exchange(kernel_.tests_end, end)};
+  const TestsEndScope scope(kernel_, end);
   if (!options().trace || query.kind == QueryKind::Inconsistent) return entails_untraced(candidate, query);
   const std::uint64_t call = next_justify_trace_call();
   const Instant start = Clock::now();

@@ -41,18 +41,21 @@ struct TableauSetup {
 
 // An instance test refutes {a} ⊓ ¬C, which an inconsistent ontology always
 // does: without this check every individual would be an instance of every
-// class, where the saturation route raises.
-Result<TableauSetup> tableau_setup(const OntologyProfile& profile, const ServiceOptions& options) {
+// class, where the saturation route raises. The check and the preparation
+// also end by `end`; a preparation it cuts leaves `prepared` empty.
+Result<TableauSetup> tableau_setup(const OntologyProfile& profile, const ServiceOptions& options,
+                                   Deadline end = {}) {
   const InternalOntology& ir = profile.ontology();
   TableauSetup setup{sat::el_saturate_with_options(ir, profile.options().saturation), nullptr, std::nullopt};
   setup.timeout_ms = realize_pair_timeout_ms(options);
-  auto consistent = check_consistency(profile, individuals::instance_test_deadline(setup.timeout_ms));
+  auto consistent = check_consistency(profile, individuals::instance_test_deadline(setup.timeout_ms, end));
   if (!consistent) return std::unexpected(std::move(consistent.error()));
   if (consistent->decided && !consistent->answer) return std::unexpected(ReasonerError(Inconsistent{}));
   setup.consistency_undecided = !consistent->decided;
-  auto prepared = prepare_without_deadline(InternalOntology(ir), profile, std::nullopt);
+  auto prepared =
+      from_internal_with_deadline(InternalOntology(ir), profile, end, std::nullopt, HyperBuild::OnFirstUse);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
-  setup.prepared = std::move(*prepared);
+  setup.prepared = std::move(prepared->reasoner);
   return setup;
 }
 
@@ -152,7 +155,8 @@ Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const
 }
 
 Result<InstanceAnswer> is_instance_of_internal(const OntologyProfile& profile, const ServiceOptions& options,
-                                               std::string_view class_iri, std::string_view individual_iri) {
+                                               std::string_view class_iri, std::string_view individual_iri,
+                                               Deadline end) {
   const InternalOntology& ir = profile.ontology();
   const KernelOptions& kernel = profile.options();
   if (is_bound_class(class_iri)) {
@@ -171,9 +175,10 @@ Result<InstanceAnswer> is_instance_of_internal(const OntologyProfile& profile, c
     if (individuals::saturation_inconsistent(abox)) return std::unexpected(ReasonerError(Inconsistent{}));
     return InstanceAnswer{saturation_has(abox, individual->id, *cls), false};
   }
-  auto setup = tableau_setup(profile, options);
+  auto setup = tableau_setup(profile, options, end);
   if (!setup) return std::unexpected(std::move(setup.error()));
-  const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms);
+  if (!setup->prepared) return InstanceAnswer{false, true};
+  const Deadline deadline = individuals::instance_test_deadline(setup->timeout_ms, end);
   auto answer = test_instance(ir, setup->saturation, *setup->prepared, *cls, individual->id, deadline, nullptr);
   if (answer && setup->consistency_undecided) answer->timed_out = true;
   return answer;

@@ -30,7 +30,10 @@ Result<InstanceAnswer> is_instance_of_internal(const InternalOntology& ir, const
                                                std::string_view class_iri,
                                                std::string_view individual_iri);
 // The same over the caller's profile of the IR, for a caller that asks it too.
+// Every test and the preparation also end by `end` (none: by their own bounds
+// only); an answer cut by it is timed out.
 Result<InstanceAnswer> is_instance_of_internal(const OntologyProfile& profile, const ServiceOptions& options,
-                                               std::string_view class_iri, std::string_view individual_iri);
+                                               std::string_view class_iri, std::string_view individual_iri,
+                                               Deadline end = {});
 
 }  // namespace kelmon::reasoner

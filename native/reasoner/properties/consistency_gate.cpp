@@ -15,8 +15,8 @@ Result<void> refuse_inconsistent(Result<KernelAnswer> answer) {
 
 }  // namespace
 
-Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options) {
-  return refuse_inconsistent(check_consistency(std::move(ir), options));
+Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options, Deadline deadline) {
+  return refuse_inconsistent(check_consistency(std::move(ir), options, deadline));
 }
 
 Result<void> consistency_gate(const OntologyProfile& profile) { return refuse_inconsistent(check_consistency(profile)); }

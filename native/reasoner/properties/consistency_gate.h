@@ -2,6 +2,7 @@
 // ontology the consistency test finds inconsistent is refused.
 #pragma once
 
+#include "common/deadline.h"
 #include "common/reasoner_error.h"
 #include "core/ir.h"
 #include "owl/loaded_ontology.h"
@@ -12,11 +13,11 @@
 
 namespace kelmon::reasoner {
 
-// Runs the consistency test (bounded as is_consistent is); Inconsistent when it
-// decides so. Asserted facts alone miss clashes that the class axioms bring
-// about, after which told or saturated answers are no answers. An undecided
-// test lets the call answer.
-Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options);
+// Runs the consistency test (bounded as is_consistent is, and by `deadline`);
+// Inconsistent when it decides so. Asserted facts alone miss clashes that the
+// class axioms bring about, after which told or saturated answers are no
+// answers. An undecided test lets the call answer.
+Result<void> consistency_gate(InternalOntology ir, const KernelOptions& options, Deadline deadline = std::nullopt);
 
 // The same over the call's profile, which stays the caller's: a call builds one profile.
 Result<void> consistency_gate(const OntologyProfile& profile);

@@ -98,12 +98,13 @@ void assert_bare_individuals_in_top(InternalOntology& ir) {
 
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
                                                                         const CoreOptions& options,
-                                                                        const KernelOptions& kernel, ListNotes* notes) {
+                                                                        const KernelOptions& kernel, ListNotes* notes,
+                                                                        Deadline deadline) {
   const InternalOntology ir = convert_ontology(axioms, options);
   if (notes != nullptr) notes->dropped = !ir.dropped.empty();
-  const AboxSaturation saturation = saturate_abox(ir, kernel, std::nullopt);
+  const AboxSaturation saturation = saturate_abox(ir, kernel, deadline);
   if (saturation.inconsistent) return std::unexpected(Inconsistent{});
-  if (auto gate = consistency_gate(ir, kernel); !gate) return std::unexpected(std::move(gate.error()));
+  if (auto gate = consistency_gate(ir, kernel, deadline); !gate) return std::unexpected(std::move(gate.error()));
   return saturated_triples(ir, saturation);
 }
 

@@ -32,11 +32,14 @@ struct IdTriple {
 // properties other than the top and bottom property and the internal roles
 // that stand for links of long chains. Sorted, without duplicates; Inconsistent
 // when the saturation finds a clash.
-// Notes, when given, learn whether conversion dropped axioms.
+// Notes, when given, learn whether conversion dropped axioms. The saturation
+// and the consistency check also end by `deadline`; a saturation it abandons
+// lists no triple.
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::AxiomSet& axioms,
                                                                         const CoreOptions& options,
                                                                         const KernelOptions& kernel,
-                                                                        ListNotes* notes = nullptr);
+                                                                        ListNotes* notes = nullptr,
+                                                                        Deadline deadline = std::nullopt);
 Result<std::vector<PropertyTriple>> inferred_object_property_assertions(const owl::LoadedOntology& loaded,
                                                                         const Options& options,
                                                                         ListNotes* notes = nullptr);

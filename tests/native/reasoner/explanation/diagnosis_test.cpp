@@ -99,7 +99,7 @@ TEST(DiagnosisTests, InconsistencyFromTheAboxCheckOrTheConsistencyTest) {
   auto early = diagnose(load_ofn("ClassAssertion(:A :a)").axioms, call_options().core, clashing);
   ASSERT_TRUE(early.has_value());
   EXPECT_FALSE(early->consistent);
-  EXPECT_EQ(clashing.count("classify_unsat_unbounded"), 0u);
+  EXPECT_EQ(clashing.count("classify_unsat"), 0u);
 
   // Every class unsatisfiable: the consistency test decides.
   TestKernel kernel;
@@ -119,6 +119,42 @@ TEST(DiagnosisTests, BuiltKernelDiagnosesFromItsClassification) {
   ASSERT_EQ(result->derived.size(), 1u);
   EXPECT_EQ(result->derived[0].first, iri("B"));
   EXPECT_EQ(result->derived[0].second, std::vector<std::string>{iri("A")});
+}
+
+TEST(DiagnosisTests, TheClassificationAndTheConsistencyTestEndWithTheCall) {
+  TestKernel kernel;
+  kernel.consistency = [](const InternalOntology&) -> Result<ConsistencyAnswer> { return ConsistencyAnswer{true}; };
+  const Deadline end = Clock::now() + std::chrono::hours(1);
+  auto result = diagnose(load_ofn("SubClassOf(:A owl:Nothing)").axioms, call_options().core, kernel, end);
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(kernel.count("classify_unsat"), 1u);
+  ASSERT_EQ(kernel.count("check_consistency"), 1u);
+  for (const auto& call : kernel.calls) {
+    if (call.test == "classify_unsat" || call.test == "check_consistency") {
+      EXPECT_EQ(call.end, end) << call.test;
+    }
+  }
+  EXPECT_EQ(kernel.tests_end, Deadline{});
+  EXPECT_FALSE(result->undecided);
+}
+
+// X is unsatisfiable only by a case split, which saturation does not make; A
+// without any split. A classification past its end lists what it proved and
+// says it was cut.
+TEST(DiagnosisTests, BuiltKernelPastItsEndListsOnlyWhatItProvedAndSaysItWasCut) {
+  const auto loaded = load_ofn(
+      "SubClassOf(:X ObjectUnionOf(:P :Q)) SubClassOf(:P :C) SubClassOf(:Q :C) SubClassOf(:X ObjectComplementOf(:C)) "
+      "SubClassOf(:A owl:Nothing) SubClassOf(:S :C)").axioms;
+  const auto kernel = built_kernel(call_options());
+  auto whole = diagnose(loaded, call_options().core, *kernel);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(whole->roots, (std::vector<std::string>{iri("A"), iri("X")}));
+  EXPECT_FALSE(whole->undecided);
+  auto cut = diagnose(loaded, call_options().core, *kernel, Clock::now() - std::chrono::seconds(1));
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_TRUE(cut->undecided);
+  for (const std::string& root : cut->roots) EXPECT_TRUE(root == iri("A") || root == iri("X")) << root;
+  EXPECT_TRUE(cut->derived.empty());
 }
 
 }  // namespace

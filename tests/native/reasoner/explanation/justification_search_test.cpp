@@ -235,5 +235,32 @@ TEST(JustificationSearchTests, UndeclaredQueryClassesAreDeclaredForEveryCandidat
   EXPECT_EQ(never.sizes.front(), 3u);  // A declared, owl:Thing not
 }
 
+// A justification among eight candidates takes QuickXplain several tests; one
+// test short of them the search stops there and cannot answer.
+TEST(JustificationSearchTests, OneJustificationRunsUnderTheCallBudget) {
+  const auto logical = axioms({"SubClassOf(:A :B)", "SubClassOf(:B :C)", "SubClassOf(:C :Z)", "SubClassOf(:X1 :Y)",
+                               "SubClassOf(:X2 :Y)", "SubClassOf(:X3 :Y)", "SubClassOf(:X4 :Y)", "SubClassOf(:X5 :Y)"});
+  const auto chain = axioms({"SubClassOf(:A :B)", "SubClassOf(:B :C)", "SubClassOf(:C :Z)"});
+  SetOracle counting{{chain}};
+  auto whole = find_justification(counting, {}, logical, kAZ);
+  ASSERT_TRUE(whole.has_value() && whole->has_value());
+  expect_axioms(**whole, {"SubClassOf(:A :B)", "SubClassOf(:B :C)", "SubClassOf(:C :Z)"});
+  ASSERT_GT(counting.calls, 2u);
+  for (const std::uint64_t spare : {0, 1}) {
+    ExplanationOptions options;
+    options.search_calls = counting.calls - 1 + spare;
+    SetOracle oracle{{chain}, options};
+    auto found = find_justification(oracle, {}, logical, kAZ);
+    EXPECT_LE(oracle.calls, options.search_calls) << spare;
+    if (spare == 0) {
+      ASSERT_FALSE(found.has_value());
+      EXPECT_TRUE(std::holds_alternative<NoVerdict>(found.error()));
+    } else {
+      ASSERT_TRUE(found.has_value() && found->has_value());
+      EXPECT_EQ(found->value().size(), 3u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelmon::explain

@@ -231,6 +231,21 @@ TEST(OracleTests, BuiltKernelConsistencyTestPastItsEndCannotDecide) {
   EXPECT_TRUE(std::holds_alternative<NoVerdict>(cut.error()));
 }
 
+// The instance route has several tests after the first (a run that keeps the
+// individual out of the class, the instance service, the complement check);
+// each of them ends with the search too. a : C holds only by a case split.
+TEST(OracleTests, BuiltKernelInstanceTestPastItsEndCannotDecide) {
+  const auto built = built_kernel(call_options());
+  SubsetOracle oracle(*built, call_options());
+  const auto candidate = load_ofn(
+      "SubClassOf(:X ObjectUnionOf(:A :B)) SubClassOf(:A :C) SubClassOf(:B :C) ClassAssertion(:X :a)").axioms;
+  const JustifyQuery instance = query(QueryKind::Instance, {"a", "C"});
+  EXPECT_EQ(oracle.entails(candidate, instance), Result<bool>(true));
+  auto cut = oracle.entails_by(candidate, instance, Clock::now() - std::chrono::seconds(1));
+  ASSERT_FALSE(cut.has_value());
+  EXPECT_TRUE(std::holds_alternative<NoVerdict>(cut.error()));
+}
+
 // Every kind through the built kernel, on one candidate: a ⊑ B by a chain,
 // p(a, b) told, q(a, c) only through the role hierarchy and an inverse, and a
 // data value that holds only through the data-property hierarchy.

@@ -76,8 +76,8 @@ class TestKernel : public KernelTests {
     return clash;
   }
 
-  Result<reasoner::Classification> classify_unsat_unbounded(InternalOntology ir) override {
-    record("classify_unsat_unbounded", {}, ir);
+  Result<reasoner::Classification> classify_unsat(InternalOntology ir) override {
+    record("classify_unsat", {}, ir);
     return reasoner::classify_saturation_only(ir, reasoner::read_classify_options(), reasoner::read_kernel_options());
   }
 
