@@ -450,11 +450,14 @@ struct ChooseChoice {
   ConceptId complement;
 };
 
-// The first open neighbour of an at-most label, or the first filler without a known complement.
-std::optional<ChooseChoice> find_choose_known(const TableauContext& ctx, std::optional<ConceptId>& unknown) {
+// The first open neighbour of an at-most label of a node below `below`, or the
+// first filler without a known complement.
+std::optional<ChooseChoice> find_choose_known(const TableauContext& ctx, std::optional<ConceptId>& unknown,
+                                              std::size_t below) {
   // Only a node with an at-most label has a choice to make.
   const IdSet& holders = ctx.graph.at_most_nodes;
-  for (std::size_t next = holders.next(0); next < ctx.graph.size(); next = holders.next(next + 1)) {
+  const std::size_t end = std::min(below, ctx.graph.size());
+  for (std::size_t next = holders.next(0); next < end; next = holders.next(next + 1)) {
     const auto x = static_cast<NodeId>(next);
     const GraphNode& n = ctx.node(x);
     if (n.merged_into) continue;
@@ -486,10 +489,10 @@ std::optional<ChooseChoice> find_choose_known(const TableauContext& ctx, std::op
 // asserted one came after the pool was read): its neighbours must still be
 // split on it, so the complement is made here and the scan starts over (the
 // pool may move as it grows).
-std::optional<ChooseChoice> find_choose(TableauContext& ctx) {
+std::optional<ChooseChoice> find_choose(TableauContext& ctx, std::size_t below) {
   while (true) {
     std::optional<ConceptId> unknown;
-    std::optional<ChooseChoice> found = find_choose_known(ctx, unknown);
+    std::optional<ChooseChoice> found = find_choose_known(ctx, unknown, below);
     if (!unknown) return found;
     ctx.set_complement(*unknown, ctx.pool->nnf_not(*unknown));
   }
@@ -604,17 +607,21 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     // Merges first: a merge choice settles which nodes are one before their
     // disjunctions are decided apart.
     if (auto m = find_merge_choice(ctx)) return branch_merge(ctx, depth, *m);
-    if (auto d = find_disjunction(ctx)) {
+    // The choices a node's at-most labels ask of its neighbours come before
+    // the disjunctions of later nodes: made last, a choice about an early
+    // node that clashes throws away every choice made after that node's own.
+    const auto d = find_disjunction(ctx);
+    if (auto c = find_choose(ctx, d ? d->first : SIZE_MAX)) {
+      trace(ctx, "# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node, ctx.graph.size());
+      return branch(ctx, depth, c->node, {c->filler, c->complement}, DepSet{});
+    }
+    if (d) {
       const auto [node, label] = *d;
       const std::vector<ConceptId> operands = std::get<Or>(ctx.concept_of(label)).members;
       trace(ctx, "# trace search depth=%llu disj node=%u options=%zu graph_nodes=%zu\n", ull(depth), node,
             operands.size(), ctx.graph.size());
       const DepSet deps = ctx.node(node).label_deps[*ctx.node(node).label_position(label)];
       return branch(ctx, depth, node, operands, deps);
-    }
-    if (auto c = find_choose(ctx)) {
-      trace(ctx, "# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node, ctx.graph.size());
-      return branch(ctx, depth, c->node, {c->filler, c->complement}, DepSet{});
     }
     if (verify) break;
     verify = true;
