@@ -130,6 +130,10 @@ FIXTURE_CASES = [
     # No grapes told different; a functional origin keeps chardonnay apart from chenin
     # and sauvignon, and gamay may be any grape.
     ("grapes_kept_apart.ofn", "chardonnay,chenin chardonnay,sauvignon north,south"),
+    # No inequality, negation or at-most restriction is written, yet merging closes: a
+    # count of two over nominals, or of three over a domain that nominals close.
+    ("counted_nominals.ofn", "left,right"),
+    ("closed_domain.ofn", "a,b a,c b,c"),
 ]
 
 
@@ -140,25 +144,6 @@ def test_different_individuals_from_copies_of_one_model(name, expected):
     # Decided without the tableau, and the same pairs when only the tableau decides.
     assert answer_in_subprocess("different_individuals", path, NO_TABLEAU) == (pairs(expected), False)
     assert answer_in_subprocess("different_individuals", path, NO_SHORTCUTS) == (pairs(expected), False)
-
-
-# (fixture under tests/data/pair_shortcuts, different individuals) where no inequality,
-# negation or at-most restriction is written, yet merging individuals closes: a count of
-# two or more over nominals, or over a domain that nominals close.
-COUNTED_NOMINAL_CASES = [
-    ("counted_nominals.ofn", "left,right"),
-    ("closed_domain.ofn", "a,b a,c b,c"),
-]
-
-
-@pytest.mark.parametrize("name, expected", COUNTED_NOMINAL_CASES, ids=[c[0] for c in COUNTED_NOMINAL_CASES])
-def test_different_individuals_counted_over_nominals(name, expected):
-    path = os.path.join(os.path.dirname(__file__), "data", "pair_shortcuts", name)
-    assert short(native.different_individuals(path, **UNBOUNDED)) == (pairs(expected), False)
-    assert answer_in_subprocess("different_individuals", path, NO_SHORTCUTS) == (pairs(expected), False)
-    # Without the tableau a pair may stay open, but then the answer says so.
-    answer, flag = answer_in_subprocess("different_individuals", path, NO_TABLEAU)
-    assert set(answer) <= set(pairs(expected)) and (flag or answer == pairs(expected))
 
 
 # (fixture, disjoint classes). Chardonnay's one grape is chardonnay, which the facts keep
