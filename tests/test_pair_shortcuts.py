@@ -130,6 +130,10 @@ FIXTURE_CASES = [
     # No grapes told different; a functional origin keeps chardonnay apart from chenin
     # and sauvignon, and gamay may be any grape.
     ("grapes_kept_apart.ofn", "chardonnay,chenin chardonnay,sauvignon north,south"),
+    # No inequality, negation or at-most restriction is written, yet merging closes: a
+    # count of two over nominals, or of three over a domain that nominals close.
+    ("counted_nominals.ofn", "left,right"),
+    ("closed_domain.ofn", "a,b a,c b,c"),
 ]
 
 

@@ -588,6 +588,10 @@ bool merges_cannot_clash(const InternalOntology& ir) {
       return false;
   }
   std::vector<bool> seen(ir.concepts.size());
+  // Without nominals a model with endless copies of every element meets each
+  // at-least restriction; with them, the merged individuals may be the only
+  // elements a count has to choose from (≥2 p.{a, b} once a and b are one).
+  bool nominals = false, counts_two = false;
   while (!stack.empty()) {
     const ConceptId id = stack.back();
     stack.pop_back();
@@ -604,14 +608,16 @@ bool merges_cannot_clash(const InternalOntology& ir) {
             stack.push_back(x.filler);
             return data_values;
           } else if constexpr (std::is_same_v<T, Some> || std::is_same_v<T, Min>) {
+            if constexpr (std::is_same_v<T, Min>) counts_two = counts_two || x.n >= 2;
             stack.push_back(x.filler);
             return false;
           } else {
+            if constexpr (std::is_same_v<T, Nominal>) nominals = true;
             return false;
           }
         },
         ir.concepts.get(id));
-    if (closes) return false;
+    if (closes || (nominals && counts_two)) return false;
   }
   return true;
 }

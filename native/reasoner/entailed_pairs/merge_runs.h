@@ -72,8 +72,9 @@ MergeFindings settle_merges(const std::vector<std::pair<std::uint32_t, std::uint
 // Nothing in the ontology can close a model once individuals are made one:
 // no complement, ⊥, at-most restriction, disjointness, functional,
 // irreflexive or asymmetric property, inequality or negative assertion, no
-// universal restriction beside data values (whose ranges may clash), and no
-// axiom dropped by conversion. Then any individuals may be one.
+// universal restriction beside data values (whose ranges may clash), no
+// at-least restriction of two or more beside a nominal, and no axiom dropped
+// by conversion. Then any individuals may be one.
 bool merges_cannot_clash(const InternalOntology& ir);
 
 // Saturation of the facts with the group renamed to its first member. None
