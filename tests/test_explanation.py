@@ -317,14 +317,22 @@ def test_prepared_ontology_is_bound_to_its_creating_thread():
 
 
 def test_a_prepared_ontology_dropped_on_another_thread_is_reported_not_freed(monkeypatch):
+    import gc
     import sys
 
+    # An earlier test's prepared ontology left in a cycle could be collected on
+    # the thread too and reported a second time: collect it before listening.
+    gc.collect()
     reported = []
     monkeypatch.setattr(sys, "unraisablehook", lambda u: reported.append(str(u.exc_value)))
-    box = [native.prepare(ABOX_CLASH)]
-    t = threading.Thread(target=box.clear)
-    t.start()
-    t.join()
+    gc.disable()
+    try:
+        box = [native.prepare(ABOX_CLASH)]
+        t = threading.Thread(target=box.clear)
+        t.start()
+        t.join()
+    finally:
+        gc.enable()
     assert reported == ["kelmon::explain::PyPreparedOntology is unsendable, but is being dropped on another thread"]
 
 
