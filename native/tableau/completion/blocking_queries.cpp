@@ -30,10 +30,36 @@ bool subset_blocks(const TableauContext& ctx, NodeId x, NodeId p, NodeId y, Node
          labels_subset(ctx.node(x).labels, ctx.node(y).labels) && labels_subset(ctx.node(p).labels, ctx.node(q).labels);
 }
 
+// Whether y holds an edge to q in the same direction and over the same role
+// as every edge between x and p, and as many of them. Edge lists hold each
+// (role, node) once, so this is equality of the two role sets.
+bool same_parent_edges(const TableauContext& ctx, NodeId x, NodeId p, NodeId y, NodeId q) {
+  const GraphNode& nx = ctx.node(x);
+  const GraphNode& ny = ctx.node(y);
+  std::size_t count = 0;
+  for (const auto& [x_side, y_side] : {std::pair{&nx.edges, &ny.edges}, std::pair{&nx.in_edges, &ny.in_edges}}) {
+    for (const Edge& e : *x_side) {
+      if (e.node != p) continue;
+      ++count;
+      if (std::find(y_side->begin(), y_side->end(), Edge{e.role, q}) == y_side->end()) return false;
+    }
+  }
+  for (const auto* y_side : {&ny.edges, &ny.in_edges})
+    count -= static_cast<std::size_t>(
+        std::count_if(y_side->begin(), y_side->end(), [&](const Edge& e) { return e.node == q; }));
+  return count == 0;
+}
+
+// With inverse roles x reads its parent over every edge between them (an
+// at-most or existential over an inverse role finds the parent over any of
+// them): a blocker stands for x only when the edges to its own parent are
+// the same ones. A sibling merged into x leaves x with a second edge that
+// its creation role does not show.
 bool equal_blocks(const TableauContext& ctx, NodeId x, NodeId p, NodeId y, NodeId q) {
   const auto& sums = ctx.graph.summaries;
   return sums[x].label_hash == sums[y].label_hash && sums[p].label_hash == sums[q].label_hash &&
-         ctx.node(x).labels == ctx.node(y).labels && ctx.node(p).labels == ctx.node(q).labels;
+         ctx.node(x).labels == ctx.node(y).labels && ctx.node(p).labels == ctx.node(q).labels &&
+         same_parent_edges(ctx, x, p, y, q);
 }
 
 constexpr NodeId kNoNode = UINT32_MAX;

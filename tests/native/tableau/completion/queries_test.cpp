@@ -125,6 +125,47 @@ TEST_F(Queries, anywhere_equal_blocking_finds_earlier_equal_node_in_another_bran
   EXPECT_FALSE(ctx->directly_blocked(d));  // a merged node blocks nothing
 }
 
+// With inverse roles a node reads its parent over every edge between them:
+// x and its blocker y must have the same edges (role and direction) to their
+// parents, not only the role each was created through. The extra edge is what
+// a sibling merged into x, or an inverse edge, leaves behind.
+TEST_F(Queries, equal_blocking_compares_every_edge_to_the_parent) {
+  const RoleId s{1};
+  struct Extra {
+    bool x_out, x_in, y_out, y_in;  // an s-edge child->parent / parent->child
+    bool blocked;
+  };
+  const Extra cases[] = {
+      {false, false, false, false, true},  // only the creation edges: equal
+      {false, true, false, false, false},  // x has a second edge from its parent
+      {false, false, true, false, false},  // y has a second edge, to its parent
+      {false, true, false, true, true},    // both have it
+      {true, false, false, true, false},   // the same role, the other direction
+      {true, true, true, true, true},
+  };
+  for (bool anywhere : {true, false}) {
+    for (const Extra& c : cases) {
+      make(anywhere);
+      ctx->inverse_roles = true;
+      // q -> y, then p -> x with p below y, so y is an ancestor of x as well
+      // as an earlier node.
+      const NodeId root = node(), q = node(root, r), y = node(q, r), p = node(y, r), x = node(p, r);
+      for (const auto& [parent, child] : {std::pair{root, q}, {q, y}, {y, p}, {p, x}})
+        ctx->add_edge(parent, r.id, child, DepSet{});
+      // Only y (labels {2}, parent {1}) can stand for x.
+      labels(root, {atom(0)});
+      for (NodeId n : {q, p}) labels(n, {atom(1)});
+      for (NodeId n : {y, x}) labels(n, {atom(2)});
+      if (c.x_out) ctx->add_edge(x, s, p, DepSet{});
+      if (c.x_in) ctx->add_edge(p, s, x, DepSet{});
+      if (c.y_out) ctx->add_edge(y, s, q, DepSet{});
+      if (c.y_in) ctx->add_edge(q, s, y, DepSet{});
+      EXPECT_EQ(ctx->directly_blocked(x), c.blocked)
+          << "anywhere " << anywhere << " case " << (&c - cases);
+    }
+  }
+}
+
 // A node below a blocked one is never expanded, so its label lacks what its
 // successors would have sent back: it must not block a node that is.
 TEST_F(Queries, anywhere_equal_blocking_skips_candidates_below_a_blocked_node) {
