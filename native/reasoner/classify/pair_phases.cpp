@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "common/invariant.h"
 #include "reasoner/classify/resident_memory.h"
@@ -149,20 +150,77 @@ tsl::robin_set<std::uint64_t> defined_rows_of(const Phases& ph) {
   return defined;
 }
 
+// The rows the sweep of each defined row may find below it, ascending: every
+// row when a label's refutation is tested too; otherwise the rows whose Sat
+// label holds the defined class and the rows without a Sat label, as the
+// sweep task drops a row whose model (its Sat label) lacks the class.
+class SweepRows {
+ public:
+  SweepRows(const ClassifyContext& in, const std::vector<std::uint64_t>& defined_rows) : n_(in.reportable.ids.size()) {
+    if (in.options.defined_sweep || in.verify_refutations) return;
+    const auto& row_of = in.reportable.row_of;
+    slot_.assign(row_of.size(), kNone);
+    for (std::uint64_t d : defined_rows) {
+      const std::uint32_t dc = in.reportable.ids[d].v;
+      if (dc < slot_.size() && slot_[dc] == kNone) {
+        slot_[dc] = static_cast<std::uint32_t>(holders_.size());
+        holders_.emplace_back();
+      }
+    }
+    for (std::uint64_t r = 0; r < n_; ++r) {
+      const auto* sat = r < in.labels.size() ? std::get_if<LabelSat>(&in.labels[r]) : nullptr;
+      if (sat == nullptr) {
+        unlabelled_.push_back(r);
+        continue;
+      }
+      for (std::uint32_t c : sat->label)
+        if (c < slot_.size() && slot_[c] != kNone) holders_[slot_[c]].push_back(r);
+    }
+    for (auto& rows : holders_) std::sort(rows.begin(), rows.end());
+    indexed_ = true;
+  }
+
+  // Calls f(row) for each row the sweep of class dc looks at, ascending.
+  template <class F>
+  void for_each(std::uint32_t dc, F&& f) const {
+    if (!indexed_) {
+      for (std::uint64_t i = 0; i < n_; ++i) f(i);
+      return;
+    }
+    static const std::vector<std::uint64_t> none;
+    const std::vector<std::uint64_t>& held = dc < slot_.size() && slot_[dc] != kNone ? holders_[slot_[dc]] : none;
+    auto a = held.begin();
+    auto b = unlabelled_.begin();
+    while (a != held.end() || b != unlabelled_.end())
+      f(b == unlabelled_.end() || (a != held.end() && *a < *b) ? *a++ : *b++);
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  std::size_t n_;
+  bool indexed_ = false;
+  std::vector<std::uint32_t> slot_;  // by class id: its list in holders_
+  std::vector<std::vector<std::uint64_t>> holders_;
+  std::vector<std::uint64_t> unlabelled_;
+};
+
 void superclass_sweep(Phases& ph, const std::vector<std::uint64_t>& defined_rows) {
   const ClassifyContext& in = ph.ctx;
-  const std::size_t n = in.reportable.ids.size();
+  const SweepRows rows(in, defined_rows);
   for (std::uint64_t d : defined_rows) {
     if (expired(in.bounds.deadline)) {
       ph.stats.timed_out_pairs += 1;
       ph.stats.undecided_pairs.emplace_back(row_u32(d), row_u32(d));
       return;
     }
-    const auto known = known_below(ph.out.children, d);
     const std::uint32_t dc = in.reportable.ids[d].v;
+    std::optional<tsl::robin_set<std::uint64_t>> known;  // walked only when some row is left to ask
     std::vector<std::uint64_t> candidates;
-    for (std::uint64_t i = 0; i < n; ++i)
-      if (i != d && !ph.unsat(i) && !known.contains(i) && !ph.el_holds(i, dc)) candidates.push_back(i);
+    rows.for_each(dc, [&](std::uint64_t i) {
+      if (i == d || ph.unsat(i) || ph.el_holds(i, dc)) return;
+      if (!known) known = known_below(ph.out.children, d);
+      if (!known->contains(i)) candidates.push_back(i);
+    });
     for (SweepResult& res : superclass_sweep_task(in, candidates, in.reportable.ids[d])) {
       ph.stats.merge(std::move(res.stats));
       if (res.subsumed && !contains(ph.out.parents[res.row], d)) link(ph.out, res.row, d);
