@@ -12,19 +12,12 @@ import pytest
 import kelmon
 from kelmon import _native as native
 from answer_checks import UNBOUNDED, complete_answers
+from clockless_calls import with_axioms
 
 DATA = os.path.join(os.path.dirname(__file__), "data", "unread_closures.ofn")
 NS = "http://example.org/unread#"
 WAYS = pytest.mark.parametrize("way", [None, "0"], ids=["left_out", "kept"])
 FAMILY = ["ann", "bob", "cid", "dan"]
-
-
-def with_axioms(tmp_path, extra):
-    text = open(DATA).read().rstrip()
-    assert text.endswith(")")
-    path = tmp_path / "o.ofn"
-    path.write_text(text[:-1] + extra + "\n)\n")
-    return str(path)
 
 
 def short(names):
@@ -44,7 +37,7 @@ def short(names):
 def test_consistency(tmp_path, set_switch, way, extra, consistent):
     set_switch("KELMON_UNREAD_CLOSURES", way)
     with complete_answers():
-        assert kelmon.is_consistent(with_axioms(tmp_path, extra)) is consistent
+        assert kelmon.is_consistent(with_axioms(DATA, extra, tmp_path)) is consistent
 
 
 @WAYS
