@@ -12,6 +12,7 @@
 #include "core/nnf.h"
 #include "core/role_hierarchy.h"
 #include "core/transitive_encoding.h"
+#include "core/unread_closures.h"
 
 namespace kelmon {
 
@@ -167,6 +168,8 @@ DlClauseSet clausify(const InternalOntology& ontology) {
   std::vector<DlClause> closure;
   if (ontology.options.transitive_propagation != 0) encode_transitive_roles(cl, ontology, closure);
   encode_role_chains(cl, ontology);
+  if (ontology.options.transitive_propagation == 2 && ontology.options.unread_closures)
+    leave_out_unread_closures(cl, ontology, closure);
   DlClauseSet set = count_clauses(std::move(cl.clauses), cl.skips.total);
   set.closure_clauses = std::move(closure);
   return set;

@@ -48,10 +48,14 @@ struct CoreOptions {
   // and drop their closure clause where every clause reading them allows it:
   // 0 neither (the plain closure translation, not sound with blocking),
   // 1 propagate all, keep every closure, 2 propagate all, drop every closure
-  // allowed (fewer edges: faster than 1 on wine and galen). A symmetric
-  // transitive role keeps its closure either way: its loops (there and back)
-  // are edges no propagation walks.
+  // allowed (fewer edges: faster than 1 on wine and galen). The encoding
+  // keeps a symmetric transitive role's closure: its loops (there and back)
+  // are edges only some readers' paths walk.
   std::uint64_t transitive_propagation = 2;
+  // At 2, after the encoding: a transitivity clause whose closure edges every
+  // clause reading them can do without is left out, a symmetric role's too
+  // (unread_closures.h).
+  bool unread_closures = true;
   // The negation and functionality passes.
   bool negation_to_bottom = true;
   bool inverse_functional_max = true;

@@ -118,16 +118,6 @@ class TransitiveRoles {
   tsl::robin_map<std::uint32_t, std::vector<Role>> cache_;
 };
 
-bool is_transitivity(const DlClause& c) {
-  if (c.body.size() != 2 || c.head.size() != 1) return false;
-  const ClauseAtom& p = c.body[0];
-  const ClauseAtom& q = c.body[1];
-  const ClauseAtom& h = c.head[0];
-  for (const ClauseAtom* a : {&p, &q, &h})
-    if (a->atom_kind() != ClauseAtomKind::RoleAtom || a->role != p.role) return false;
-  return p.a == 0 && p.b == 1 && q.a == 1 && q.b == 2 && h.a == 0 && h.b == 2;
-}
-
 // Role axioms whose meaning added closure edges would change keep the closure below their roles.
 void keep_for_axioms(const InternalOntology& ontology, TransitiveRoles& roles) {
   for (const Axiom& axiom : ontology.axioms) {
@@ -255,6 +245,16 @@ void split_leaf_edges(Clausifier& cl, TransitiveRoles& roles, std::uint32_t role
   for (DlClause& c : added) cl.clauses.push_back(std::move(c));
 }
 }  // namespace
+
+bool is_transitivity(const DlClause& c) {
+  if (c.body.size() != 2 || c.head.size() != 1) return false;
+  const ClauseAtom& p = c.body[0];
+  const ClauseAtom& q = c.body[1];
+  const ClauseAtom& h = c.head[0];
+  for (const ClauseAtom* a : {&p, &q, &h})
+    if (a->atom_kind() != ClauseAtomKind::RoleAtom || a->role != p.role) return false;
+  return p.a == 0 && p.b == 1 && q.a == 1 && q.b == 2 && h.a == 0 && h.b == 2;
+}
 
 bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, std::vector<DlClause>& replaced) {
   const bool any = std::any_of(ontology.axioms.begin(), ontology.axioms.end(), [](const Axiom& a) {

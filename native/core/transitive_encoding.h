@@ -46,4 +46,7 @@ namespace kelmon {
 // Fresh classes come from cl.
 bool encode_transitive_roles(Clausifier& cl, const InternalOntology& ontology, std::vector<DlClause>& replaced);
 
+// T(x,y) ∧ T(y,z) → T(x,z) for one role T, as the translation writes it.
+bool is_transitivity(const DlClause& c);
+
 }  // namespace kelmon

@@ -34,6 +34,8 @@ class TransitiveEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
 TEST_P(TransitiveEncodingTest, ClausesAndReplacedClosure) {
   const EncodingCase& c = GetParam();
   ScopedSwitch env(SwitchId::TransitivePropagation, c.propagation_switch);
+  // The encoding alone: which closures no reader needs is unread_closures_test's.
+  ScopedSwitch unread(SwitchId::UnreadClosures, "0");
   IrFixture f;
   c.build(f);
   sort_axioms(f.ir.axioms);
