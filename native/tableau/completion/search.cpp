@@ -604,6 +604,15 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     // Merges first: a merge choice settles which nodes are one before their
     // disjunctions are decided apart.
     if (auto m = find_merge_choice(ctx)) return branch_merge(ctx, depth, *m);
+    // Then the at-most neighbours' splits: a node's label is whole only once
+    // its neighbours' at-most labels have split it, and blocking compares
+    // whole labels. Left until every disjunction is decided, the split never
+    // comes while fresh nodes keep bringing new disjunctions, so no node
+    // equals an older one and the tree grows on.
+    if (auto c = find_choose(ctx)) {
+      trace(ctx, "# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node, ctx.graph.size());
+      return branch(ctx, depth, c->node, {c->filler, c->complement}, DepSet{});
+    }
     if (auto d = find_disjunction(ctx)) {
       const auto [node, label] = *d;
       const std::vector<ConceptId> operands = std::get<Or>(ctx.concept_of(label)).members;
@@ -611,10 +620,6 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
             operands.size(), ctx.graph.size());
       const DepSet deps = ctx.node(node).label_deps[*ctx.node(node).label_position(label)];
       return branch(ctx, depth, node, operands, deps);
-    }
-    if (auto c = find_choose(ctx)) {
-      trace(ctx, "# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node, ctx.graph.size());
-      return branch(ctx, depth, c->node, {c->filler, c->complement}, DepSet{});
     }
     if (verify) break;
     verify = true;
