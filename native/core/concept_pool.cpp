@@ -65,11 +65,6 @@ ConceptPool& ConceptPool::operator=(ConceptPool&& other) noexcept {
 
 ConceptPool::~ConceptPool() = default;
 
-const Concept& ConceptPool::get(ConceptId id) const {
-  invariant(id.v < size_, "ConceptPool: value id out of range");
-  return slot_ref(id.v);
-}
-
 std::optional<ConceptId> ConceptPool::find(const Concept& value, std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {

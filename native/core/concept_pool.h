@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/ids.h"
+#include "common/invariant.h"
 #include "core/concept.h"
 
 namespace kelmon {
@@ -33,7 +34,11 @@ class ConceptPool {
 
   // The stored concept; an id outside the pool is an invariant failure.
   // References stay valid while the pool grows (storage is segmented).
-  const Concept& get(ConceptId id) const;
+  // Inline: every rule of every engine reads concepts through it.
+  const Concept& get(ConceptId id) const {
+    invariant(id.v < size_, "ConceptPool: value id out of range");
+    return slot_ref(id.v);
+  }
   // Number of stored concepts; ids run from 0 to size() - 1.
   std::size_t size() const { return size_; }
 

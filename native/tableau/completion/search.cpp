@@ -450,14 +450,11 @@ struct ChooseChoice {
   ConceptId complement;
 };
 
-// The first open neighbour of an at-most label of a node below `below`, or the
-// first filler without a known complement.
-std::optional<ChooseChoice> find_choose_known(const TableauContext& ctx, std::optional<ConceptId>& unknown,
-                                              std::size_t below) {
+// The first open neighbour of an at-most label, or the first filler without a known complement.
+std::optional<ChooseChoice> find_choose_known(const TableauContext& ctx, std::optional<ConceptId>& unknown) {
   // Only a node with an at-most label has a choice to make.
   const IdSet& holders = ctx.graph.at_most_nodes;
-  const std::size_t end = std::min(below, ctx.graph.size());
-  for (std::size_t next = holders.next(0); next < end; next = holders.next(next + 1)) {
+  for (std::size_t next = holders.next(0); next < ctx.graph.size(); next = holders.next(next + 1)) {
     const auto x = static_cast<NodeId>(next);
     const GraphNode& n = ctx.node(x);
     if (n.merged_into) continue;
@@ -489,10 +486,10 @@ std::optional<ChooseChoice> find_choose_known(const TableauContext& ctx, std::op
 // asserted one came after the pool was read): its neighbours must still be
 // split on it, so the complement is made here and the scan starts over (the
 // pool may move as it grows).
-std::optional<ChooseChoice> find_choose(TableauContext& ctx, std::size_t below) {
+std::optional<ChooseChoice> find_choose(TableauContext& ctx) {
   while (true) {
     std::optional<ConceptId> unknown;
-    std::optional<ChooseChoice> found = find_choose_known(ctx, unknown, below);
+    std::optional<ChooseChoice> found = find_choose_known(ctx, unknown);
     if (!unknown) return found;
     ctx.set_complement(*unknown, ctx.pool->nnf_not(*unknown));
   }
@@ -607,15 +604,17 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     // Merges first: a merge choice settles which nodes are one before their
     // disjunctions are decided apart.
     if (auto m = find_merge_choice(ctx)) return branch_merge(ctx, depth, *m);
-    // The choices a node's at-most labels ask of its neighbours come before
-    // the disjunctions of later nodes: made last, a choice about an early
-    // node that clashes throws away every choice made after that node's own.
-    const auto d = find_disjunction(ctx);
-    if (auto c = find_choose(ctx, d ? d->first : SIZE_MAX)) {
+    // Then the at-most neighbours' splits: a node's label is whole only once
+    // its neighbours' at-most labels have split it, and blocking compares
+    // whole labels. Left until every disjunction is decided, the split never
+    // comes while fresh nodes keep bringing new disjunctions, so no node
+    // equals an older one and the tree grows on; and a split about an early
+    // node that clashes late throws away every choice made after its own.
+    if (auto c = find_choose(ctx)) {
       trace(ctx, "# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node, ctx.graph.size());
       return branch(ctx, depth, c->node, {c->filler, c->complement}, DepSet{});
     }
-    if (d) {
+    if (auto d = find_disjunction(ctx)) {
       const auto [node, label] = *d;
       const std::vector<ConceptId> operands = std::get<Or>(ctx.concept_of(label)).members;
       trace(ctx, "# trace search depth=%llu disj node=%u options=%zu graph_nodes=%zu\n", ull(depth), node,

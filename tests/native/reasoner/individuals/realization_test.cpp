@@ -20,6 +20,7 @@
 #include "reasoner/individuals/pseudo_model.h"
 #include "reasoner/kernel/profile/ontology_profile.h"
 #include "reasoner/kernel/prepared_reasoner.h"
+#include "reasoner/kernel/tableau_test.h"
 #include "saturation/saturation.h"
 #include "test_ontology.h"
 
@@ -403,6 +404,35 @@ TEST_P(FamilyPseudoModel, RefiningLeavesOnePairToTest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FamilyPseudoModel, ::testing::Values("family.omn", "family.rdf"),
+                         [](const auto& info) { return std::string(info.param).ends_with(".rdf") ? "rdf" : "omn"; });
+
+// The one pair the settling leaves goes to the tableau: father ⊓ ¬PWE2C has a
+// model (a third child among the named members). Every person's label is
+// whole only once its parents' at-most labels (≤1 hasChild.Female and the
+// like) have split it; with those splits left until every disjunction of the
+// graph was decided, each fresh parent brought new disjunctions first, no
+// parent equalled an older one, and the tree of ancestors grew to 264 nodes.
+// Splitting first, it is found within 192; the bound sits between.
+class FamilyTableauTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FamilyTableauTest, FindsTheModelWithinTheNodeBound) {
+  const auto path = std::filesystem::path(KELMON_CORPUS_DIR) / "ontologies" / GetParam();
+  auto loaded = owl::load_ontology(path.string());
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  const InternalOntology ir = convert_ontology(loaded->axioms, read_core_options());
+  KernelOptions kernel = read_kernel_options();
+  kernel.tableau.max_nodes = 220;
+  auto prepared = prepare_without_deadline(ir, kernel, std::nullopt);
+  ASSERT_TRUE(prepared);
+  const std::string ns = "http://www.example.org/family#";
+  const ClassId cls = ir.vocabulary.classes.get(ns + "PersonWithExactlyTwoChildren")->id;
+  const IndividualId father = ir.vocabulary.individuals.get(ns + "father")->id;
+  const TestAnswer answer = run_tableau_test_realize(**prepared, (*prepared)->abox, cls, father, std::nullopt, true);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, std::optional<bool>(true)) << "a model in which father is not a PersonWithExactlyTwoChildren";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, FamilyTableauTest, ::testing::Values("family.omn", "family.rdf"),
                          [](const auto& info) { return std::string(info.param).ends_with(".rdf") ? "rdf" : "omn"; });
 
 }  // namespace
