@@ -93,7 +93,10 @@ bool HyperEngine::individual_counts_tree_nodes(bool whole_graph) const {
 
 // One pass in id order: a tree node below a blocked node is blocked with
 // it; otherwise it is blocked by an older open node over the same parent
-// edge whose labels and parent's labels equal its own. A node naming an
+// edge whose labels, parent's labels and edges to the parent equal its own.
+// The edges too: a merge can leave a node reached from its parent over two
+// roles, and an at-most restriction over an inverse role counts the parent
+// there; a blocker reached over one would stand for a model where it is not. A node naming an
 // individual is never blocked: the model has one of it, not a copy per
 // blocked node. For the same reason nothing is blocked while an individual's
 // at-most restriction counts a tree node other than its own children: the
@@ -103,6 +106,7 @@ bool HyperEngine::block_status_by_scan(std::vector<std::uint8_t>& out) const {
   out.assign(nodes.size(), 0);
   if (individual_counts_tree_nodes(true)) return true;
   PackedPairMap<std::vector<std::uint32_t>> open_by_key;
+  std::vector<std::uint32_t> edges, other_edges;
   auto labels_hash = [&](std::size_t i) {
     std::uint64_t h = 0;
     for (std::uint32_t l : nodes[i].labels) h = h * 0x9e3779b97f4a7c15ULL + l + 1;
@@ -124,10 +128,14 @@ bool HyperEngine::block_status_by_scan(std::vector<std::uint8_t>& out) const {
     }
     auto& same = open_by_key[key_of(i)];
     const auto& parent_labels = nodes[find(n.parent)].labels;
+    parent_edges(static_cast<std::uint32_t>(i), find(n.parent), edges);
     for (std::uint32_t c : same) {
       const HyperNode& cn = nodes[c];
-      if (cn.parent_dir == n.parent_dir && cn.parent_role == n.parent_role && cn.labels == n.labels &&
-          nodes[find(cn.parent)].labels == parent_labels) {
+      if (cn.parent_dir != n.parent_dir || cn.parent_role != n.parent_role || cn.labels != n.labels ||
+          nodes[find(cn.parent)].labels != parent_labels)
+        continue;
+      parent_edges(c, find(cn.parent), other_edges);
+      if (other_edges == edges) {
         out[i] = 1;
         break;
       }
@@ -184,6 +192,7 @@ void HyperEngine::reset_block_keys() {
   // Every status starts open again: those that were not change.
   note_every_status();
   block_label_ids_.clear();
+  block_edge_ids_.clear();
   block_groups_.clear();
   block_key_.clear();
   block_member_.clear();
@@ -205,6 +214,27 @@ void HyperEngine::reset_block_keys() {
 std::uint32_t HyperEngine::block_labels_id(const std::vector<std::uint32_t>& labels) {
   const auto next = static_cast<std::uint32_t>(block_label_ids_.size());
   return block_label_ids_.try_emplace(labels, next).first->second;
+}
+
+void HyperEngine::parent_edges(std::uint32_t x, std::uint32_t fp, std::vector<std::uint32_t>& out) const {
+  out.clear();
+  // Edges are kept at both ends and a merge copies the absorbed node's to
+  // the survivor: x's own lists hold them all, some to nodes merged into fp.
+  const HyperNode& n = nodes[x];
+  for (const HyperEdge& e : n.in_edges)
+    if (e.node < nodes.size() && find(e.node) == fp) out.push_back(e.role * 2 + e.dir);
+  for (const HyperEdge& e : n.out_edges)
+    if (e.node < nodes.size() && find(e.node) == fp) out.push_back(e.role * 2 + (1 - e.dir));
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+std::uint32_t HyperEngine::block_parent_edges_id(std::uint32_t x, std::uint32_t fp) {
+  const HyperNode& n = nodes[x];
+  parent_edges(x, fp, block_edges_scratch_);
+  if (block_edges_scratch_.size() == 1 && block_edges_scratch_[0] == n.parent_role * 2 + n.parent_dir) return 0;
+  const auto next = static_cast<std::uint32_t>(block_edge_ids_.size() + 1);
+  return block_edge_ids_.try_emplace(block_edges_scratch_, next).first->second;
 }
 
 void HyperEngine::block_group_leave(std::uint32_t x) {
@@ -247,7 +277,8 @@ void HyperEngine::update_block_keys() {
                              block_nominals_.first == nominal_range.first &&
                              block_nominals_.count == nominal_range.count;
   // Label sets long gone would pile up: past twice the nodes, start afresh.
-  if (!block_keys_built_ || !same_nominals || block_label_ids_.size() > 2 * std::size_t{n} + 1024) {
+  if (!block_keys_built_ || !same_nominals ||
+      block_label_ids_.size() + block_edge_ids_.size() > 2 * std::size_t{n} + 1024) {
     reset_block_keys();
     block_keys_built_ = true;
     block_nominals_ = nominal_range;
@@ -306,6 +337,15 @@ void HyperEngine::update_block_keys() {
       meets_rep_changed_.push_back(block_up_[x]);
       block_up_[x] = up;
       moved = true;
+      // A node with an edge to x now reaches, or no longer reaches, x's new
+      // class over it: its parent's class may be that one. Edges are kept at
+      // both ends, so x's own lists find every such node.
+      for (const std::vector<HyperEdge>* edges : {&node.out_edges, &node.in_edges})
+        for (const HyperEdge& e : *edges)
+          if (e.node < n) {
+            block_dirty_.insert(e.node);
+            block_dirty_.insert(find(e.node));
+          }
     }
     const std::uint32_t lid = block_labels_id(node.labels);
     if (lid != block_lid_[x]) {
@@ -339,7 +379,7 @@ void HyperEngine::update_block_keys() {
         status = 2;
       } else {
         member = true;
-        key = {node.parent_dir, node.parent_role, block_lid_[x], block_lid_[fp]};
+        key = {node.parent_dir, node.parent_role, block_lid_[x], block_lid_[fp], block_parent_edges_id(x, fp)};
       }
     }
     const bool kept = block_member_[x] != 0 && member && key == block_key_[x];

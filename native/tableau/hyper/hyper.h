@@ -725,6 +725,11 @@ class HyperEngine {
   // Drops every record of the upkeep: the next update looks at every node.
   void reset_block_keys();
   std::uint32_t block_labels_id(const std::vector<std::uint32_t>& labels);
+  // The edges between tree node x and its parent's class fp, each as
+  // role * 2 + dir seen from the parent, ascending and once each.
+  void parent_edges(std::uint32_t x, std::uint32_t fp, std::vector<std::uint32_t>& out) const;
+  // Their id: 0 for the edge x was made over alone, the most common case.
+  std::uint32_t block_parent_edges_id(std::uint32_t x, std::uint32_t fp);
   void block_group_leave(std::uint32_t node);
   void block_group_join(std::uint32_t node);
   // Marks for another look the tree nodes whose parent is `node` or a node merged into it, past `above`.
@@ -771,10 +776,10 @@ class HyperEngine {
   }
   // The upkeep of the block status. A node's status reads its own labels,
   // parent edge and representative, its parent's representative and that
-  // one's labels, the status of both (when older), and which older open
-  // nodes share its key: the nodes changed since the last update are looked
-  // at again, and from them, in id order, the younger nodes whose inputs
-  // their new status or key changed.
+  // one's labels, every edge between the two, the status of both (when
+  // older), and which older open nodes share its key: the nodes changed
+  // since the last update are looked at again, and from them, in id order,
+  // the younger nodes whose inputs their new status or key changed.
   struct LabelsHash {
     std::size_t operator()(const std::vector<std::uint32_t>& v) const {
       std::uint64_t h = v.size();
@@ -782,8 +787,8 @@ class HyperEngine {
       return static_cast<std::size_t>(hash_finish(h));
     }
   };
-  // (parent dir, parent role, labels' id, parent's labels' id)
-  using BlockKey = std::array<std::uint32_t, 4>;
+  // (parent dir, parent role, labels' id, parent's labels' id, parent edges' id)
+  using BlockKey = std::array<std::uint32_t, 5>;
   struct BlockKeyHash {
     std::size_t operator()(const BlockKey& k) const {
       std::uint64_t h = 0;
@@ -793,6 +798,9 @@ class HyperEngine {
   };
   // Label sets by exact value: equal ids mean equal labels.
   tsl::robin_map<std::vector<std::uint32_t>, std::uint32_t, LabelsHash> block_label_ids_;
+  // The same for sets of parent edges past the one a node was made over (ids from 1).
+  tsl::robin_map<std::vector<std::uint32_t>, std::uint32_t, LabelsHash> block_edge_ids_;
+  std::vector<std::uint32_t> block_edges_scratch_;
   // By key: the nodes that may block with it (open tree nodes below no
   // blocked node), ascending; the first is open, the others blocked.
   tsl::robin_map<BlockKey, std::vector<std::uint32_t>, BlockKeyHash> block_groups_;

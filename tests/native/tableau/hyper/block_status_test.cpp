@@ -140,3 +140,86 @@ TEST(BlockStatus, KeptStatusEqualsAWholeGraphPassAtEveryComputation) {
 
 }  // namespace
 }  // namespace kelmon
+
+namespace kelmon {
+namespace {
+
+// Hand-built graphs: root 0 with children p (over R1) and q (over R2), both
+// B; p's child y (older) and q's child x (younger), both A, each over R.
+// x may be blocked by y only when the edges between x and q are, role and
+// direction, those between y and p: an at-most restriction over an inverse
+// role counts the parent over each of them.
+constexpr std::uint32_t kA = 1, kB = 2;
+constexpr std::uint32_t kR = 1, kS = 2, kR1 = 3, kR2 = 4;
+
+struct ParentEdgeCase {
+  const char* name;
+  int x_extra;  // 0 none, 1 parent → x over S, 2 x → parent over S, 3 a sibling over S merged into x
+  int y_extra;  // the same for y under p
+  bool merge_far_end;  // x's child w over S first, then w merged into q
+  bool blocked;
+};
+
+std::uint32_t tree_child(HyperEngine& e, std::uint32_t parent, std::uint32_t role) {
+  const std::uint32_t z = e.new_node();
+  HyperNode& n = e.nodes.mut(z);
+  n.is_tree = 1;
+  n.parent = parent;
+  n.parent_dir = 0;
+  n.parent_role = role;
+  hyper_testing::link(e, role, parent, z);
+  return z;
+}
+
+void add_extra(HyperEngine& e, int kind, std::uint32_t parent, std::uint32_t child) {
+  if (kind == 1) hyper_testing::link(e, kS, parent, child);
+  if (kind == 2) hyper_testing::link(e, kS, child, parent);
+  if (kind == 3) {
+    const std::uint32_t sibling = tree_child(e, parent, kS);
+    e.add_label(sibling, kA, LevelMask{});
+    ASSERT_TRUE(e.merge(child, sibling, LevelMask{}));
+  }
+}
+
+TEST(BlockStatus, BlockerHasTheSameEdgesToItsParent) {
+  const ParentEdgeCase cases[] = {
+      {"no extra edge", 0, 0, false, true},
+      {"extra edge at x", 1, 0, false, false},
+      {"extra edge at y", 0, 1, false, false},
+      {"same extra edge at both", 1, 1, false, true},
+      {"extra edge the other way", 2, 1, false, false},
+      {"merged sibling at x", 3, 0, false, false},
+      {"merged siblings at both", 3, 3, false, true},
+      {"far end merged into the parent", 0, 0, true, false},
+  };
+  // An inverse role in the clauses: blocking compares parents.
+  const std::vector<DlClause> clauses{{{ca(kA, 0), ra(0, 1, kS, true)}, {ca(kB, 1)}}};
+  for (const ParentEdgeCase& c : cases) {
+    HyperEngine e(clauses, kB, plain_options());
+    ASSERT_TRUE(e.inverse_roles);
+    e.check_block_status = true;
+    const std::uint32_t p = tree_child(e, 0, kR1), q = tree_child(e, 0, kR2);
+    const std::uint32_t y = tree_child(e, p, kR), x = tree_child(e, q, kR);
+    for (std::uint32_t n : {p, q}) e.add_label(n, kB, LevelMask{});
+    for (std::uint32_t n : {x, y}) e.add_label(n, kA, LevelMask{});
+    add_extra(e, c.x_extra, q, x);
+    add_extra(e, c.y_extra, p, y);
+    std::uint32_t w = 0;
+    if (c.merge_far_end) {
+      w = tree_child(e, x, kS);
+      e.add_label(w, kB, LevelMask{});
+      // Not yet: w is no part of q's class.
+      ASSERT_TRUE(e.is_blocked(x)) << c.name;
+      ASSERT_TRUE(e.merge(q, w, LevelMask{}));
+    }
+    try {
+      EXPECT_FALSE(e.is_blocked(y)) << c.name;
+      EXPECT_EQ(e.is_blocked(x), c.blocked) << c.name;
+    } catch (const InvariantFailure& f) {
+      FAIL() << c.name << ": " << f.message();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelmon
