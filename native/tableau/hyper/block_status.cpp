@@ -96,9 +96,9 @@ bool HyperEngine::individual_counts_tree_nodes(bool whole_graph) const {
 // edge whose labels, parent's labels and edges to the parent equal its own.
 // The edges too: a merge can leave a node reached from its parent over two
 // roles, and an at-most restriction over an inverse role counts the parent
-// there; a blocker reached over one would stand for a model where it is not. A node naming an
-// individual is never blocked: the model has one of it, not a copy per
-// blocked node. For the same reason nothing is blocked while an individual's
+// there; a blocker reached over one would stand for a model where it is not.
+// A node naming an individual is never blocked: the model has one of it, not
+// a copy per blocked node. For the same reason nothing is blocked while an individual's
 // at-most restriction counts a tree node other than its own children: the
 // copies a blocked node stands for could hold more such nodes, neighbours the
 // restriction never counted.
