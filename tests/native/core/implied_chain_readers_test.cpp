@@ -32,6 +32,19 @@ struct ReaderCase {
 
 void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
+void people_at_t_and_b(IrFixture& f) {
+  f.add(ObjectPropertyRange{f.r("t"), f.A("Person")});
+  f.add(ObjectPropertyRange{f.r("b"), f.A("Person")});
+}
+
+// u ∘ c ⊑ t with a ∘ d ⊑ u (a long chain split), domains on t and a.
+void split_chain_with_domains(IrFixture& f) {
+  f.add(SubObjectPropertyOf{Chain{{f.r("u"), f.r("c")}}, f.r("t")});
+  f.add(SubObjectPropertyOf{Chain{{f.r("a"), f.r("d")}}, f.r("u")});
+  f.add(ObjectPropertyDomain{f.r("t"), f.A("Person")});
+  f.add(ObjectPropertyDomain{f.r("a"), f.A("Person")});
+}
+
 class ImpliedChainReadersTest : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ImpliedChainReadersTest, AutomatonOnlyWhereSomeLastEdgeLacksTheHead) {
@@ -57,18 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     Readers, ImpliedChainReadersTest,
     ::testing::Values(
         // The range reader gives a t-edge's end Person itself; b's range does the rest.
-        ReaderCase{"range",
-                   [](IrFixture& f) {
-                     f.add(ObjectPropertyRange{f.r("t"), f.A("Person")});
-                     f.add(ObjectPropertyRange{f.r("b"), f.A("Person")});
-                   },
-                   "Person", false},
-        ReaderCase{"range_switched_off",
-                   [](IrFixture& f) {
-                     f.add(ObjectPropertyRange{f.r("t"), f.A("Person")});
-                     f.add(ObjectPropertyRange{f.r("b"), f.A("Person")});
-                   },
-                   "Person", true, "0"},
+        ReaderCase{"range", people_at_t_and_b, "Person", false},
+        ReaderCase{"range_switched_off", people_at_t_and_b, "Person", true, "0"},
         // b's range Man is a Person by a clause over one node.
         ReaderCase{"range_through_class_clause",
                    [](IrFixture& f) {
@@ -103,23 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
                      f.add(ObjectPropertyDomain{f.r("a"), f.A("Person")});
                    },
                    "Person", false},
-        // u ∘ c ⊑ t with a ∘ d ⊑ u, u named nowhere else (a long chain split):
-        // a u-edge starts where an a-edge does, so a⁻ stands for u⁻.
+        // u named nowhere else: a u-edge starts where an a-edge does, so a⁻ stands for u⁻.
         ReaderCase{"domain_through_a_role_its_chain_alone_makes",
-                   [](IrFixture& f) {
-                     f.add(SubObjectPropertyOf{Chain{{f.r("u"), f.r("c")}}, f.r("t")});
-                     f.add(SubObjectPropertyOf{Chain{{f.r("a"), f.r("d")}}, f.r("u")});
-                     f.add(ObjectPropertyDomain{f.r("t"), f.A("Person")});
-                     f.add(ObjectPropertyDomain{f.r("a"), f.A("Person")});
-                   },
-                   "Person", false},
+                   split_chain_with_domains, "Person", false},
         // An existential over u makes u-edges no chain starts.
         ReaderCase{"domain_through_a_role_named_elsewhere",
                    [](IrFixture& f) {
-                     f.add(SubObjectPropertyOf{Chain{{f.r("u"), f.r("c")}}, f.r("t")});
-                     f.add(SubObjectPropertyOf{Chain{{f.r("a"), f.r("d")}}, f.r("u")});
-                     f.add(ObjectPropertyDomain{f.r("t"), f.A("Person")});
-                     f.add(ObjectPropertyDomain{f.r("a"), f.A("Person")});
+                     split_chain_with_domains(f);
                      f.sub(f.A("B"), f.some(f.r("u"), f.A("C")));
                    },
                    "Person", true},
