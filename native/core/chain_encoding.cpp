@@ -6,10 +6,28 @@
 #include <utility>
 #include <vector>
 
+#include "core/edge_ends.h"
 #include "core/one_edge_clause.h"
 #include "core/role_automata.h"
 
 namespace kelmon {
+
+namespace {
+
+// Every word of the automaton ends with an edge that puts a class of the head
+// at its end wherever the target side holds there.
+bool ends_give_head(const RoleAutomaton& steps, EdgeEnds& ends, const std::vector<ClauseAtom>& target,
+                    const std::vector<ClauseAtom>& head) {
+  std::vector<std::uint32_t> at_end;
+  for (const ClauseAtom& a : target) at_end.push_back(a.a);
+  std::sort(at_end.begin(), at_end.end());
+  at_end.erase(std::unique(at_end.begin(), at_end.end()), at_end.end());
+  return std::all_of(steps.steps.begin(), steps.steps.end(), [&](const RoleAutomaton::Step& s) {
+    return !steps.final[s.to] || ends.implies(s.label, at_end, head);
+  });
+}
+
+}  // namespace
 
 bool encode_role_chains(Clausifier& cl, const InternalOntology& ontology) {
   const RoleAutomata automata(ontology);
@@ -19,6 +37,7 @@ bool encode_role_chains(Clausifier& cl, const InternalOntology& ontology) {
   // starts from the same classes; nullopt for the start, which Src stands for.
   std::map<std::vector<std::uint32_t>, std::vector<std::optional<std::uint32_t>>> state_classes;
   std::vector<DlClause> added;
+  EdgeEnds ends(ontology, cl.clauses, automata);
   const std::size_t count = cl.clauses.size();
   for (std::size_t i = 0; i < count; ++i) {
     const std::optional<OneEdge> e = one_edge(cl.clauses[i]);
@@ -38,6 +57,7 @@ bool encode_role_chains(Clausifier& cl, const InternalOntology& ontology) {
       if (a.atom_kind() != ClauseAtomKind::ConceptAtom) continue;
       (a.b == e->s ? source : target).push_back(a);
     }
+    if (ontology.options.implied_chain_readers && ends_give_head(*steps, ends, target, c.head)) continue;
     std::vector<std::uint32_t> key{directed_key(e->role)};
     for (const ClauseAtom& a : source) key.push_back(a.a);
     std::sort(key.begin() + 1, key.end());

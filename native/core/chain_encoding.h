@@ -19,6 +19,15 @@
 // chain clauses stay (other readers see the long edges); the clause itself
 // stays for the edges it reads directly.
 //
+// A reader needs no automaton when every step into a final state reads an
+// edge that puts a class of H at its end wherever Tgt holds there (edge_ends.h:
+// a range, a domain read backwards, or a role that its one chain alone makes,
+// closed under the clauses over one node): every element the automaton would
+// reach at t lies at the end of a word's last edge, an edge of the model (not a
+// long one), where those clauses hold, so H(t) holds without it. Each reader
+// in a domain or range that every role of a family ontology shares asks for
+// hundreds of states otherwise, all carried to every relative.
+//
 // Roles that only transitivity makes complex are left to
 // transitive_encoding.h, and t ∘ t ⊑ t counts as transitivity.
 #pragma once

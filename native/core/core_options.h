@@ -56,6 +56,9 @@ struct CoreOptions {
   // clause reading them can do without is left out, a symmetric role's too
   // (unread_closures.h).
   bool unread_closures = true;
+  // A reader of a chained role whose head every path's last edge gives gets
+  // no automaton (chain_encoding.h).
+  bool implied_chain_readers = true;
   // The negation and functionality passes.
   bool negation_to_bottom = true;
   bool inverse_functional_max = true;
