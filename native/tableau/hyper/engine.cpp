@@ -149,6 +149,7 @@ void HyperEngine::add_individual_nodes(const AboxSeed& seed) {
     const std::uint32_t node = new_node();
     nodes.mut(node).insert_label(nominal_range.first + i, LevelMask{});
   }
+  individual_nodes_added += n;
   for (const AboxRoleAssertion& a : seed.role_assertions) {
     if (a.subject >= n || a.object >= n) continue;
     nodes.mut(base + a.subject).out_edges.push_back({a.dir, a.role, base + a.object});
@@ -170,6 +171,7 @@ void HyperEngine::add_individual_nodes(const AboxSeed& seed, std::span<const std
     if (i >= n || node_of[i] != kNone) continue;
     node_of[i] = new_node();
     nodes.mut(node_of[i]).insert_label(nominal_range.first + i, LevelMask{});
+    ++individual_nodes_added;
   }
   auto both = [&](std::uint32_t a, std::uint32_t b) { return a < n && b < n && node_of[a] != kNone && node_of[b] != kNone; };
   for (const AboxRoleAssertion& a : seed.role_assertions) {

@@ -13,8 +13,9 @@ namespace kelmon {
 namespace {
 
 // Labels and node items one drain may handle before it counts as runaway:
-// a floor, plus a share per individual the graph was seeded with, so that a
-// large ABox is not cut for its size alone. Every node a drain makes brings
+// a floor, plus a share per individual the graph was seeded with (by an ABox
+// seed or add_individual_nodes), so that a large ABox is not cut for its size
+// alone. Every node a drain makes brings
 // labels, so node creation that blocking never stops ends here.
 constexpr std::uint64_t kItemLimit = 100000;
 constexpr std::uint64_t kItemsPerNode = 1024;
@@ -606,7 +607,7 @@ HyperOutcome HyperEngine::fixpoint() {
   // reads every node.
   const bool whole_check = !verifying && !incremental_fixpoint;
   const Fingerprint before = whole_check ? fingerprint_of(*this) : Fingerprint{};
-  const std::uint64_t seeded = seeded_nominals.enabled ? seeded_nominals.count : 0;
+  const std::uint64_t seeded = (seeded_nominals.enabled ? seeded_nominals.count : 0) + individual_nodes_added;
   const std::uint64_t item_limit = kItemLimit + kItemsPerNode * seeded;
   const std::uint64_t edge_item_limit = kEdgeItemLimit + kEdgeItemsPerNode * seeded;
   std::uint64_t handled = 0, counted = 0, counted_edges = 0;

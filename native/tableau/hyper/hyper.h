@@ -586,6 +586,8 @@ class HyperEngine {
   std::uint64_t adaptive_restores_mark = 0;
   // The nominals an ABox seed put on its individuals' nodes: {first + i} on node i.
   NominalRange seeded_nominals;
+  // Nodes add_individual_nodes made, one per individual.
+  std::uint32_t individual_nodes_added = 0;
   bool verifying = false;
   bool at_most_probe = false;
   bool shadow_probe = false;
