@@ -937,7 +937,20 @@ class HyperEngine {
   // version; with inverse roles the block status of x and of each
   // representative too. Equal keys mean the same labels, edges and
   // at-most lists at x and at every node a one-edge body or head can read.
-  void clean_key(std::uint32_t x, std::vector<std::uint64_t>& out);
+  void clean_key(std::uint32_t x, std::vector<std::uint64_t>& out) { local_key(x, inverse_roles, out); }
+  // clean_key with or without the block statuses.
+  void local_key(std::uint32_t x, bool block_status, std::vector<std::uint64_t>& out);
+  // Nodes at which check_at_most found no at-most restriction exceeded, by
+  // node: the node's local state then (local_key without the block
+  // statuses, which the count does not read). The count reads the node's
+  // edges and records and each neighbour's representative and labels, all
+  // of which the key holds, so the same key means none is exceeded still.
+  std::vector<std::vector<std::uint64_t>> at_most_memo_;
+  std::vector<std::uint64_t> at_most_key_scratch_;
+  // The at-most holders whose key may differ from their record: put back
+  // by the same changes that put a node back on unsettled_, left when
+  // check_at_most finds the node's record current.
+  IdSet at_most_pending_;
   std::vector<std::uint32_t> transitive_scratch_;  // far ends read by close_transitive
   // Candidates of match_compiled, one list per step of its plan: a match
   // changes nothing in the graph, so each step's list is free again once the

@@ -566,7 +566,10 @@ bool HyperEngine::head_atom_holds(std::uint64_t clause_id, std::size_t position,
     }
     case ClauseAtomKind::AtMostAtom: {
       const CardRecord record{atom.role.inverse, atom.role.id.v, atom.flag, atom.filler, atom.a};
+      // The count without the list first: it settles "at most n" without
+      // an allocation, and an excess it finds is confirmed by the list.
       return has_record(nodes[*node].at_most, record) ||
+             !more_successors_than(*node, record.dir, record.role, record.qualified, record.concept_, record.n) ||
              successors(*node, record.dir, record.role, record.qualified, record.concept_).size() <= record.n;
     }
     case ClauseAtomKind::AtLeastAtom: {
@@ -574,7 +577,8 @@ bool HyperEngine::head_atom_holds(std::uint64_t clause_id, std::size_t position,
       // would be offered again at every level.
       if (atom.a == 0) return true;
       if (inverse_roles && is_blocked(*node)) return true;
-      return successors(*node, atom.role.inverse, atom.role.id.v, atom.flag, atom.filler).size() >= atom.a;
+      return more_successors_than(*node, atom.role.inverse, atom.role.id.v, atom.flag, atom.filler, atom.a - 1) &&
+             successors(*node, atom.role.inverse, atom.role.id.v, atom.flag, atom.filler).size() >= atom.a;
     }
     default: return false;
   }

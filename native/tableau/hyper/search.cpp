@@ -274,10 +274,10 @@ void HyperEngine::mark_local_disjunctions() {
   }
 }
 
-void HyperEngine::clean_key(std::uint32_t x, std::vector<std::uint64_t>& out) {
+void HyperEngine::local_key(std::uint32_t x, bool block_status, std::vector<std::uint64_t>& out) {
   out.clear();
   auto status = [&](std::uint32_t n) -> std::uint64_t {
-    if (!inverse_roles) return 0;
+    if (!block_status) return 0;
     refresh_block_status();
     return block_status_at(n);
   };
@@ -320,6 +320,8 @@ void HyperEngine::sync_worklists() {
     worklist_epoch_ = clean_epoch_;
     unsettled_.resize(count);
     unsettled_.fill();
+    at_most_pending_.resize(count);
+    at_most_pending_.fill();
     at_most_holders_.resize(0);
     at_most_holders_.resize(count);
     for (std::size_t i = settled_below; i < count; ++i)
@@ -333,6 +335,7 @@ void HyperEngine::sync_worklists() {
     return;
   }
   unsettled_.resize(count);
+  at_most_pending_.resize(count);
   at_most_holders_.resize(count);
   // A changed block status changes the key of the node and of its
   // neighbours; the computations since the last sync listed the nodes.
@@ -351,12 +354,15 @@ void HyperEngine::sync_worklists() {
         if (e.node >= count) continue;
         unsettled_.insert(e.node);
         unsettled_.insert(find(e.node));
+        at_most_pending_.insert(e.node);
+        at_most_pending_.insert(find(e.node));
         unpark(e.node);
       }
   };
   if (parents_changed_) unpark_all();
   for (std::size_t x = touched.next(0); x < count; x = touched.next(x + 1)) {
     unsettled_.insert(x);
+    at_most_pending_.insert(x);
     if (nodes[x].at_most.empty()) at_most_holders_.erase(x);
     else at_most_holders_.insert(x);
     neighbours_unsettled(x);
@@ -388,9 +394,16 @@ bool HyperEngine::worklists_match_scan() {
   sync_worklists();
   for (std::size_t i = settled_below; i < nodes.size(); ++i)
     if (at_most_holders_.contains(i) == nodes[i].at_most.empty()) return false;
+  std::vector<std::uint64_t> key;
+  // A holder off the pending list is passed over by check_at_most: its record must be current.
+  for (std::size_t i = settled_below; i < nodes.size(); ++i) {
+    const auto node = static_cast<std::uint32_t>(i);
+    if (!at_most_holders_.contains(i) || at_most_pending_.contains(i) || parent_of[node] != node) continue;
+    local_key(node, false, key);
+    if (i >= at_most_memo_.size() || at_most_memo_[i] != key) return false;
+  }
   if (!skip_clean_nodes) return true;
   mark_local_disjunctions();
-  std::vector<std::uint64_t> key;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto node = static_cast<std::uint32_t>(i);
     if (unsettled_.contains(i) || parent_of[node] != node || (node == 0 && root_inert)) continue;
@@ -896,12 +909,23 @@ std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
     const auto node = only != nullptr ? (*only)[ni] : static_cast<std::uint32_t>(ni);
     if (!at_most_holders_.contains(node)) continue;
     if (parent_of[node] != node) continue;
+    // Most holders exceed nothing step after step: a node whose key cannot
+    // have changed is passed over, and one walk of the edges for the key
+    // spares one per restriction.
+    if (!at_most_pending_.contains(node)) continue;
+    local_key(node, false, at_most_key_scratch_);
+    if (node < at_most_memo_.size() && at_most_memo_[node] == at_most_key_scratch_) {
+      at_most_pending_.erase(node);
+      continue;
+    }
+    bool exceeded = false;
     // By index: the list is read only, and copying it cost an allocation per
     // node at every step.
     for (std::size_t k = 0; k < nodes[node].at_most.size(); ++k) {
       const CardRecord& rec = nodes[node].at_most[k];
       if (rec.n == 1 && inverse_func_merge) continue;
       if (!more_successors_than(node, rec.dir, rec.role, rec.qualified, rec.concept_, rec.n)) continue;
+      exceeded = true;
       std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
       if (s.size() <= rec.n) continue;
       if (greedy_card_clash(node, s, rec.n)) return HyperOutcome::Unsat;
@@ -916,6 +940,11 @@ std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
         first_merge.emplace(node, rec);
         first_successors = std::move(s);
       }
+    }
+    if (!exceeded) {
+      if (at_most_memo_.size() < nodes.size()) at_most_memo_.resize(nodes.size());
+      at_most_memo_[node] = at_most_key_scratch_;
+      at_most_pending_.erase(node);
     }
   }
   if (!first_merge) return std::nullopt;

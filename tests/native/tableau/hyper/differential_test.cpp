@@ -165,7 +165,8 @@ TEST(Differential, RandomElTboxesMatchSaturationExactly) {
 // under every configuration: whatever the run went through (restores,
 // merges, blocks), a node off the unsettled list is clean with nothing left
 // to look at, or blocked, and the at-most list holds exactly the nodes with
-// at-most records. (Each restore inside the run is checked the same way.)
+// at-most records, each off the pending list with its record current.
+// (Each restore inside the run is checked the same way.)
 TEST(Differential, WorklistsMatchAFullScanAfterEveryRun) {
   for (std::uint64_t seed = 0; seed < 60; ++seed) {
     HyperTbox t;
