@@ -39,8 +39,9 @@ Classification inconsistent_classification(std::vector<std::string> classes, Row
 void mark_cut_short(Classification& result);
 
 // The taxonomy read straight off the EL saturation: no preparation, no worker
-// threads, no limits but the memory budget (a cut run is marked as above). Complete only inside the saturation fragment; the result
-// records the fragment kind.
+// threads, no limits but the memory budget (a run it cuts is marked as above).
+// Complete only inside the saturation fragment; the result records the
+// fragment kind.
 Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options,
                                         const KernelOptions& kernel);
 // The same over the call's profile of the IR.
