@@ -85,3 +85,39 @@ def test_many_id_pairs_classify_in_bounded_memory(tmp_path, name, document, clas
         assert got["timed_out"] > 0 and all(p in pairs for p in got["pairs"])
     assert got["consistent"] is True
     assert got["different"] == different
+
+
+SATURATION_CHILD = """
+import json, sys, warnings, kelmon
+warnings.simplefilter("ignore")
+c = kelmon.classify(sys.argv[1], **json.loads(sys.argv[2]))
+print(json.dumps({"complete": c.complete, "pairs": sorted([a, b] for a in c.classes for b in c.classes
+                                                          if a != b and c.is_subclass(a, b))}))
+"""
+
+
+@pytest.mark.parametrize("bounds", [dict(saturation_only=True), dict(saturation_only=True, global_deadline_ms=0),
+                                    dict(per_pair_timeout_ms=0, global_deadline_ms=0)],
+                         ids=["saturation-only", "saturation-only-unbounded", "unbounded"])
+def test_a_saturation_past_the_memory_budget_stops_and_says_so(tmp_path, bounds):
+    # A chain of 300 subclass axioms entails 45,150 pairs, derived one queued
+    # item at a time. Any process is over one MiB (the budget is read once per
+    # process): the saturation stops at its first look at the budget, and the
+    # answer must say it is cut short and hold only entailed pairs.
+    n = 300
+    path = tmp_path / "chain.ofn"
+    path.write_text(ofn([f"SubClassOf(:C{i} :C{i + 1})" for i in range(n)]), encoding="utf-8")
+    exact = sorted([X + f"C{i}", X + f"C{j}"] for i in range(n + 1) for j in range(i + 1, n + 1))
+
+    def run(**env):
+        out = subprocess.run([sys.executable, "-c", SATURATION_CHILD, str(path), json.dumps(bounds)],
+                             env=dict(os.environ, **env), capture_output=True, preexec_fn=cap_address_space,
+                             timeout=600)
+        assert out.returncode == 0, out.stderr.decode()[-2000:]
+        return json.loads(out.stdout)
+
+    whole = run()
+    assert whole["complete"] is True and whole["pairs"] == exact
+    cut = run(KELMON_MEMORY_BUDGET_MB="1")
+    assert cut["complete"] is False
+    assert set(map(tuple, cut["pairs"])) < set(map(tuple, exact))

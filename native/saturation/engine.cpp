@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <new>
 
 #include "common/invariant.h"
+#include "common/memory_budget.h"
 
 namespace kelmon::sat {
 
@@ -364,10 +366,23 @@ void ElEngine::finish_flags() {
   result.top_subsumers = std::move(top);
 }
 
-void ElEngine::run() {
+bool ElEngine::run_within_budget() {
+  // The budget is read every 4096 items, as the deadline is.
+  std::uint32_t k = 0;
   while (step()) {
+    if (++k < 4096) continue;
+    k = 0;
+    if (memory_budget_exceeded()) {
+      result.budget_cut = true;
+      break;
+    }
   }
   finish_flags();
+  return !result.budget_cut;
+}
+
+void ElEngine::run() {
+  if (!run_within_budget()) throw std::bad_alloc();
 }
 
 }  // namespace kelmon::sat

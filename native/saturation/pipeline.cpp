@@ -1,5 +1,6 @@
 #include <variant>
 
+#include "common/memory_budget.h"
 #include "core/ir.h"
 #include "saturation/internal/build_rule_base.h"
 #include "saturation/internal/engine.h"
@@ -146,13 +147,23 @@ ElResult el_saturate_from_env(const InternalOntology& ir) {
   return el_saturate_with_options(ir, read_saturation_options());
 }
 
+ElResult el_saturate_within_budget(const InternalOntology& ir, const SaturationOptions& options) {
+  ElEngine engine = make_engine(ir, options.proof, options);
+  engine.run_within_budget();
+  return std::move(engine.result);
+}
+
 std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, Deadline deadline) {
   return el_saturate_with_deadline(ir, deadline, read_saturation_options());
 }
 
 std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, Deadline deadline,
                                                     const SaturationOptions& options) {
-  if (!deadline) return {saturate(ir, options.proof, options).first, false};
+  if (!deadline) {
+    ElResult result = el_saturate_within_budget(ir, options);
+    const bool cut = result.budget_cut;
+    return {std::move(result), cut};
+  }
   ElEngine engine = make_engine(ir, false, options);
   bool timed_out = false;
   std::uint32_t k = 0;
@@ -161,6 +172,11 @@ std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, 
       ++k;
     } else {
       if (expired(deadline)) {
+        timed_out = true;
+        break;
+      }
+      if (memory_budget_exceeded()) {
+        engine.result.budget_cut = true;
         timed_out = true;
         break;
       }

@@ -55,6 +55,8 @@ struct ElResult {
   bool top_is_bottom = false;  // a GCI ⊤ ⊑ ⊥ was read
   bool inconsistent = false;   // ⊤ was found below ⊥ by the rules
   std::vector<std::uint32_t> top_subsumers;  // every Y with ⊤ ⊑ Y derived, ascending
+  // The memory budget stopped the run: what was derived holds, rows may miss subsumers.
+  bool budget_cut = false;
 };
 
 // source ⊑ ∃role.target
@@ -74,8 +76,13 @@ std::pair<ElResult, std::unique_ptr<ProofStore>> el_saturate(const InternalOntol
 ElResult el_saturate_with_options(const InternalOntology& ir, const SaturationOptions& options);
 // The same with the options the environment gives now (KELMON_PROOF exactly "1" for proofs).
 ElResult el_saturate_from_env(const InternalOntology& ir);
-// Without a deadline: el_saturate_from_env. With one: no proofs, and the run
-// stops (timed_out true) once the clock, read every 4096 items, passes it.
+// The saturations above throw std::bad_alloc once the process's memory budget
+// is spent. This one stops there instead and sets budget_cut, for a caller
+// that reports the answer as cut short.
+ElResult el_saturate_within_budget(const InternalOntology& ir, const SaturationOptions& options);
+// Without a deadline: el_saturate_within_budget. With one: no proofs, and the
+// run stops (timed_out true) once the clock, read every 4096 items, passes it,
+// or the memory budget is spent (budget_cut true as well).
 std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, Deadline deadline,
                                                     const SaturationOptions& options);
 std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, Deadline deadline);

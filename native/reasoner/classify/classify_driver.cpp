@@ -73,7 +73,7 @@ bool saturate(ClassifyContext& ctx) {
     std::tie(ctx.saturation, cut) = sat::el_saturate_with_deadline(ctx.ir, deadline, ctx.profile.options().saturation);
     return cut;
   }
-  ctx.saturation = sat::el_saturate_with_options(ctx.ir, ctx.profile.options().saturation);
+  ctx.saturation = sat::el_saturate_within_budget(ctx.ir, ctx.profile.options().saturation);
   return false;
 }
 
@@ -248,10 +248,7 @@ Classification trace_prep_deadline_expired(const ReportableClasses& reportable, 
     std::fprintf(stderr, "classify: prep deadline expired in %.*s \u2014 partial EL closure returned\n",
                  static_cast<int>(phase.size()), phase.data());
   Classification result = taxonomy_from_saturation(reportable, saturation, row_by_iri, FragmentKind::General, dense_max);
-  ClassifyStats& stats = result.stats_mut();
-  stats.partial_result = 1;
-  stats.timed_out_pairs += 1;
-  if (!reportable.ids.empty()) stats.undecided_pairs.emplace_back(0, 0);
+  mark_cut_short(result);
   return result;
 }
 
@@ -390,8 +387,9 @@ Result<Classification> classify_main(const OntologyProfile& profile, const Class
   const std::uint64_t saturation_ms = ctx.stats.saturation_ms;
   if (ctx.saturation_cut) {
     if (partial_saturation_informative(ctx.reportable, ctx.saturation)) return prep_expired(ctx, "saturate");
-    ctx.saturation = sat::el_saturate_with_options(ctx.ir, ctx.profile.options().saturation);
+    ctx.saturation = sat::el_saturate_within_budget(ctx.ir, ctx.profile.options().saturation);
   }
+  if (ctx.saturation.budget_cut) return prep_expired(ctx, "memory budget");
 
   // Asked only for the unsatisfiable classes and consistency: a one-element
   // model in which every class holds answers both without a single test.

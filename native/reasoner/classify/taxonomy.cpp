@@ -68,6 +68,13 @@ Classification inconsistent_classification(std::vector<std::string> classes, Row
                         std::move(unsat_rows));
 }
 
+void mark_cut_short(Classification& result) {
+  ClassifyStats& stats = result.stats_mut();
+  stats.partial_result = 1;
+  stats.timed_out_pairs += 1;
+  if (!result.classes().empty()) stats.undecided_pairs.emplace_back(0, 0);
+}
+
 Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options,
                                         const KernelOptions& kernel) {
   return classify_saturation_only(OntologyProfile(ir, kernel), options);
@@ -77,10 +84,12 @@ Classification classify_saturation_only(const OntologyProfile& profile, const Cl
   const InternalOntology& ir = profile.ontology();
   ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
   RowByIri row_by_iri = rows_by_iri(reportable);
-  sat::ElResult saturation = sat::el_saturate_with_options(ir, profile.options().saturation);
+  sat::ElResult saturation = sat::el_saturate_within_budget(ir, profile.options().saturation);
   const FragmentKind kind = profile.fragment();
   Classification result = taxonomy_from_saturation(std::move(reportable), saturation, std::move(row_by_iri), kind, options.dense_max);
   result.stats_mut().saturation_only = 1;
+  // Stopped by the memory budget: the rows hold only what was derived.
+  if (saturation.budget_cut) mark_cut_short(result);
   return result;
 }
 

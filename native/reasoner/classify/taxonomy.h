@@ -35,9 +35,13 @@ tsl::robin_set<std::uint64_t> saturation_top_rows(const ReportableClasses& repor
 Classification inconsistent_classification(std::vector<std::string> classes, RowByIri row_by_iri,
                                            FragmentKind fragment_kind, std::uint64_t dense_max);
 
+// Marks a taxonomy read off a saturation cut short: partial, one pair undecided.
+void mark_cut_short(Classification& result);
+
 // The taxonomy read straight off the EL saturation: no preparation, no worker
-// threads, no limits. Complete only inside the saturation fragment; the result
-// records the fragment kind.
+// threads, no limits but the memory budget (a run it cuts is marked as above).
+// Complete only inside the saturation fragment; the result records the
+// fragment kind.
 Classification classify_saturation_only(const InternalOntology& ir, const ClassifyOptions& options,
                                         const KernelOptions& kernel);
 // The same over the call's profile of the IR.

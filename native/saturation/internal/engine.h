@@ -46,8 +46,13 @@ class ElEngine {
   ElEngine fork() const;
 
   void seed();
-  // Processes the queues to a fixpoint, then sets the two flags.
+  // Processes the queues to a fixpoint, then sets the two flags. Throws
+  // std::bad_alloc once the process's memory budget is spent, so that no
+  // caller takes a partial closure for the whole one.
   void run();
+  // run() for a caller that reports a cut run: false (and result.budget_cut)
+  // when the memory budget stopped it before the fixpoint.
+  bool run_within_budget();
   // Processes one queued item (pairs first, then links, then bottoms); false when all are empty.
   bool step();
   void finish_flags();
