@@ -158,6 +158,15 @@ def test_a_missing_file_is_file_not_found_for_every_reader(tmp_path, name):
     assert "missing.ofn" in str(raised.value)
 
 
+# A NUL in a path would make the OS open the shorter path before it, another
+# file that may well exist: every reader refuses it, as Python's open() does.
+@pytest.mark.parametrize("name", PATH_FUNCTIONS)
+def test_a_path_with_a_nul_is_refused_not_cut_short(write_document, name):
+    existing = write_document(USER_DOCUMENT)
+    with pytest.raises(ValueError, match="embedded null byte"):
+        getattr(kelmon, name)(existing + "\0.ofn", *MISSING_FILE_CALLS.get(name, ()))
+
+
 def test_owl_thing_is_a_class_wherever_a_class_is_asked_for(write_document):
     path = write_document(USER_DOCUMENT)
     assert kelmon.is_class_satisfiable(path, THING) is True

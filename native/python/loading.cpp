@@ -22,8 +22,14 @@ std::optional<owl::LoadedOntology> or_raise(owl::LoadResult loaded) {
 
 // A path that names nothing (or a folder) is the caller's mistake, not a malformed
 // document: it raises the OS error Python code expects (FileNotFoundError,
-// IsADirectoryError, PermissionError) before any reader runs.
+// IsADirectoryError, PermissionError) before any reader runs. A NUL inside the
+// text would make the OS read a shorter path, another file: refused as Python's
+// own open() refuses it.
 bool path_is_readable_file_or_raise(const std::string& path) {
+  if (path.find('\0') != std::string::npos) {
+    PyErr_SetString(PyExc_ValueError, "embedded null byte");
+    return false;
+  }
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) {
     PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
