@@ -61,14 +61,19 @@ AboxElResult el_saturate_abox(const InternalOntology& ir, const SaturationOption
 ElLinksResult el_saturate_links(const InternalOntology& ir) { return el_saturate_links(ir, read_saturation_options()); }
 
 ElLinksResult el_saturate_links(const InternalOntology& ir, const SaturationOptions& options) {
+  return el_saturate_links_with_deadline(ir, std::nullopt, options).first;
+}
+
+std::pair<ElLinksResult, bool> el_saturate_links_with_deadline(const InternalOntology& ir, Deadline deadline,
+                                                               const SaturationOptions& options) {
   ElEngine engine = make_engine(ir, false, options);
-  engine.run();
+  const bool timed_out = run_until(engine, deadline);
   ElLinksResult out;
   out.links = engine.links.to_vector();
   std::sort(out.links.begin(), out.links.end());
   for (const auto& [id, individual] : engine.rules.nominal_individuals) out.nominals.emplace(id, individual);
   out.result = std::move(engine.result);
-  return out;
+  return {std::move(out), timed_out};
 }
 
 }  // namespace kelmon::sat

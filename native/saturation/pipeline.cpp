@@ -154,6 +154,15 @@ std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, 
                                                     const SaturationOptions& options) {
   if (!deadline) return {saturate(ir, options.proof, options).first, false};
   ElEngine engine = make_engine(ir, false, options);
+  const bool timed_out = run_until(engine, deadline);
+  return {std::move(engine.result), timed_out};
+}
+
+bool run_until(ElEngine& engine, Deadline deadline) {
+  if (!deadline) {
+    engine.run();
+    return false;
+  }
   bool timed_out = false;
   std::uint32_t k = 0;
   while (true) {
@@ -169,7 +178,7 @@ std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, 
     if (!engine.step()) break;
   }
   engine.finish_flags();
-  return {std::move(engine.result), timed_out};
+  return timed_out;
 }
 
 }  // namespace kelmon::sat
