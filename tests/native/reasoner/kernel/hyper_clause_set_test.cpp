@@ -146,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "EquivalentClasses(:E ObjectSomeValuesFrom(:r :B))"},
         KnownCase{"ReflexiveRole",
                   "ReflexiveObjectProperty(:r) SubClassOf(:A :B) EquivalentClasses(:E ObjectSomeValuesFrom(:r :A))"},
+        KnownCase{"NegativeRoleAssertion",
+                  "EquivalentClasses(:K ObjectOneOf(:a)) ObjectPropertyAssertion(:r :a :b) "
+                  "NegativeObjectPropertyAssertion(:r :a :b) SubClassOf(:B :D)"},
         KnownCase{"InverseFunctionalRole",
                   "InverseFunctionalObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(:r :B))"}),
     [](const auto& info) { return std::string(info.param.name); });
