@@ -2,6 +2,7 @@
 // individuals saturated with the classes, and the derived links exported.
 #include <algorithm>
 #include <limits>
+#include <new>
 
 #include "common/invariant.h"
 #include "core/ir.h"
@@ -61,14 +62,22 @@ AboxElResult el_saturate_abox(const InternalOntology& ir, const SaturationOption
 ElLinksResult el_saturate_links(const InternalOntology& ir) { return el_saturate_links(ir, read_saturation_options()); }
 
 ElLinksResult el_saturate_links(const InternalOntology& ir, const SaturationOptions& options) {
+  ElLinksResult out = el_saturate_links_with_deadline(ir, std::nullopt, options).first;
+  // Its callers read the links as complete: a run the budget stopped fails.
+  if (out.result.budget_cut) throw std::bad_alloc();
+  return out;
+}
+
+std::pair<ElLinksResult, bool> el_saturate_links_with_deadline(const InternalOntology& ir, Deadline deadline,
+                                                               const SaturationOptions& options) {
   ElEngine engine = make_engine(ir, false, options);
-  engine.run();
+  const bool timed_out = deadline ? run_until(engine, deadline) : !engine.run_within_budget();
   ElLinksResult out;
   out.links = engine.links.to_vector();
   std::sort(out.links.begin(), out.links.end());
   for (const auto& [id, individual] : engine.rules.nominal_individuals) out.nominals.emplace(id, individual);
   out.result = std::move(engine.result);
-  return out;
+  return {std::move(out), timed_out};
 }
 
 }  // namespace kelmon::sat

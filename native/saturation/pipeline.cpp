@@ -165,6 +165,15 @@ std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, 
     return {std::move(result), cut};
   }
   ElEngine engine = make_engine(ir, false, options);
+  const bool timed_out = run_until(engine, deadline);
+  return {std::move(engine.result), timed_out};
+}
+
+bool run_until(ElEngine& engine, Deadline deadline) {
+  if (!deadline) {
+    engine.run();
+    return false;
+  }
   bool timed_out = false;
   std::uint32_t k = 0;
   while (true) {
@@ -185,7 +194,7 @@ std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, 
     if (!engine.step()) break;
   }
   engine.finish_flags();
-  return {std::move(engine.result), timed_out};
+  return timed_out;
 }
 
 }  // namespace kelmon::sat

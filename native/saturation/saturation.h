@@ -97,14 +97,22 @@ AboxElResult el_saturate_abox(const InternalOntology& ir, const SaturationOption
 // The same with the options the environment gives now.
 AboxElResult el_saturate_abox(const InternalOntology& ir);
 
-struct ElLinksResult {
-  ElResult result;
+// The links a saturation derived, for a caller that would otherwise saturate
+// the same axioms again to read them.
+struct ElLinks {
   std::vector<ElLink> links;  // ascending by (source, role, target)
   tsl::robin_map<std::uint32_t, std::uint32_t> nominals;  // nominal saturation id → IndividualId
+};
+struct ElLinksResult : ElLinks {
+  ElResult result;
 };
 ElLinksResult el_saturate_links(const InternalOntology& ir, const SaturationOptions& options);
 // The same with the options the environment gives now.
 ElLinksResult el_saturate_links(const InternalOntology& ir);
+// el_saturate_with_deadline (never with proofs) that also hands out the links;
+// without a deadline the same as el_saturate_links.
+std::pair<ElLinksResult, bool> el_saturate_links_with_deadline(const InternalOntology& ir, Deadline deadline,
+                                                               const SaturationOptions& options);
 
 class ElEngine;
 

@@ -44,6 +44,8 @@ struct ClassifyContext {
 
   Deadline prep_deadline;       // the deadline saturation and preparation count against, when they do
   sat::ElResult saturation;
+  // Its links, handed to the preparation's clause set (absent when proofs are on).
+  std::optional<sat::ElLinks> saturation_links;
   bool saturation_cut = false;  // the deadline cut the saturation short (it was completed after)
   std::unique_ptr<PreparedReasoner> prepared;
   std::vector<ClassLabel> labels;                // by row; empty before the label phase

@@ -67,19 +67,32 @@ Classification early_answer(const ClassifyContext& ctx, std::uint64_t saturation
 // whether it was cut.
 bool saturate(ClassifyContext& ctx) {
   const Deadline deadline = ctx.bounds.deadline;
-  if (deadline && ctx.options.prep_deadline && !expired(deadline)) {
-    ctx.prep_deadline = deadline;
+  const sat::SaturationOptions& options = ctx.profile.options().saturation;
+  const bool cutting = deadline && ctx.options.prep_deadline && !expired(deadline);
+  if (cutting) ctx.prep_deadline = deadline;
+  if (!options.proof) {
+    // The clause set reads the links of this very run rather than saturating again.
+    auto [run, cut] = sat::el_saturate_links_with_deadline(ctx.ir, cutting ? deadline : Deadline{}, options);
+    ctx.saturation = std::move(run.result);
+    ctx.saturation_links = std::move(static_cast<sat::ElLinks&>(run));
+    // Without a deadline the run stops only at the memory budget, which the
+    // caller reads from budget_cut, as after el_saturate_within_budget.
+    return cutting && cut;
+  }
+  if (cutting) {
     bool cut = false;
-    std::tie(ctx.saturation, cut) = sat::el_saturate_with_deadline(ctx.ir, deadline, ctx.profile.options().saturation);
+    std::tie(ctx.saturation, cut) = sat::el_saturate_with_deadline(ctx.ir, deadline, options);
     return cut;
   }
-  ctx.saturation = sat::el_saturate_within_budget(ctx.ir, ctx.profile.options().saturation);
+  ctx.saturation = sat::el_saturate_within_budget(ctx.ir, options);
   return false;
 }
 
 // The prepared reasoner; false when the deadline aborted the preparation.
 Result<bool> prepare(ClassifyContext& ctx) {
-  auto outcome = from_internal_with_deadline(InternalOntology(ctx.ir), ctx.profile, ctx.prep_deadline, ctx.saturation);
+  auto outcome = from_internal_with_deadline(InternalOntology(ctx.ir), ctx.profile, ctx.prep_deadline, ctx.saturation,
+                                             HyperBuild::Now, std::move(ctx.saturation_links));
+  ctx.saturation_links.reset();
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   if (outcome->aborted()) return false;
   ctx.prepared = std::move(outcome->reasoner);
@@ -387,6 +400,8 @@ Result<Classification> classify_main(const OntologyProfile& profile, const Class
   const std::uint64_t saturation_ms = ctx.stats.saturation_ms;
   if (ctx.saturation_cut) {
     if (partial_saturation_informative(ctx.reportable, ctx.saturation)) return prep_expired(ctx, "saturate");
+    // The cut run's links are partial: the clause set saturates on its own.
+    ctx.saturation_links.reset();
     ctx.saturation = sat::el_saturate_within_budget(ctx.ir, ctx.profile.options().saturation);
   }
   if (ctx.saturation.budget_cut) return prep_expired(ctx, "memory budget");

@@ -331,9 +331,11 @@ void choose_lazy_definitions(const InternalOntology& copy, const Definitions& de
 
 }  // namespace
 
-std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, const KernelOptions& options) {
+std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, const KernelOptions& options,
+                                                       KnownSaturation known) {
   auto set = std::make_unique<HyperClauseSet>();
   set->options = options;
+  const std::size_t given_axioms = copy.axioms.size();
   // Without a nominal no class reaches an individual, and the assertions have
   // nothing to say about subsumption (the knowledge base being consistent).
   set->has_nominals = pool_has_nominal(copy.concepts);
@@ -367,18 +369,24 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
 
   std::vector<std::pair<std::uint32_t, std::uint32_t>> value_pairs;
   if (options.sat_seed) {
-    sat::ElLinksResult saturated = sat::el_saturate_links(copy, options.saturation);
+    // Saturation is only read on the axioms as given (the ones added above
+    // are all it would differ by), so a saturation of those serves as well.
+    const bool reuse = known.result != nullptr && known.links != nullptr && copy.axioms.size() == given_axioms;
+    std::optional<sat::ElLinksResult> own;
+    if (!reuse) own = sat::el_saturate_links(copy, options.saturation);
+    const sat::ElResult& result = reuse ? *known.result : own->result;
+    const sat::ElLinks& derived = reuse ? *known.links : *own;
     std::vector<std::vector<std::uint32_t>> subsumers(k32);
     std::vector<std::vector<std::pair<Role, std::uint32_t>>> links(k32);
     for (std::uint32_t c = 0; c < k32; ++c)
-      for (std::uint32_t s : saturated.result.subsumers.row_sorted(c))
+      for (std::uint32_t s : result.subsumers.row_sorted(c))
         if (s != c && s < k32) subsumers[c].push_back(s);
-    for (const sat::ElLink& link : saturated.links) {
+    for (const sat::ElLink& link : derived.links) {
       if (link.source >= k32) continue;
       const Role role = Role::named(RoleId{link.role});
       if (link.target < k32) {
         links[link.source].emplace_back(role, link.target);
-      } else if (auto it = saturated.nominals.find(link.target); it != saturated.nominals.end()) {
+      } else if (auto it = derived.nominals.find(link.target); it != derived.nominals.end()) {
         links[link.source].emplace_back(role, k32 + it->second);
       }
     }

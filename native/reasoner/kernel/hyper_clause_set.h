@@ -176,7 +176,16 @@ bool model_trusted(const KbClauseSet& set, const HyperEngine& engine);
 // machine as on an idle one.
 std::uint64_t individuals_model_work(const AboxSeed& seed, std::uint32_t individuals);
 
-std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, const KernelOptions& options);
+// A finished saturation of exactly the axioms a build is handed, made with
+// the same options, and its links: the build reads its seeds there instead of
+// saturating its copy again, unless the copy gains axioms first.
+struct KnownSaturation {
+  const sat::ElResult* result = nullptr;
+  const sat::ElLinks* links = nullptr;
+};
+
+std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, const KernelOptions& options,
+                                                       KnownSaturation known = {});
 KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions& options);
 
 // Fresh ids handed out by the clause-set builders, and the complement class

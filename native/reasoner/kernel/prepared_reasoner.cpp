@@ -93,8 +93,11 @@ bool uses_inverse_roles(const InternalOntology& ir, completion::LogicProfile log
 const HyperClauseSet* PreparedReasoner::hyper_set() const {
   std::call_once(hyper_once, [this] {
     if (!hyper_source) return;
-    hyper = build_hyper_clause_set(std::move(*hyper_source), options);
+    KnownSaturation known;
+    if (saturation && saturation_links) known = {&*saturation, &*saturation_links};
+    hyper = build_hyper_clause_set(std::move(*hyper_source), options, known);
     hyper_source.reset();
+    saturation_links.reset();
   });
   return hyper.get();
 }
@@ -110,7 +113,7 @@ PreparedReasoner::~PreparedReasoner() {
 
 Result<PrepareOutcome> from_internal_with_deadline(InternalOntology&& ir, const OntologyProfile& profile,
                                                    Deadline deadline, std::optional<sat::ElResult> saturation,
-                                                   HyperBuild hyper_build) {
+                                                   HyperBuild hyper_build, std::optional<sat::ElLinks> links) {
   invariant(profile.describes(ir), "a preparation is handed the profile of its ontology");
   const KernelOptions& options = profile.options();
   auto checkpoint = [&] { return expired(deadline); };
@@ -127,6 +130,7 @@ Result<PrepareOutcome> from_internal_with_deadline(InternalOntology&& ir, const 
 
   if (saturation) {
     r->saturation = std::move(saturation);
+    r->saturation_links = std::move(links);
   } else if (!(options.lazy_abox_saturation && !assertions)) {
     if (!deadline) {
       r->saturation = sat::el_saturate_with_options(ir, options.saturation);

@@ -98,6 +98,8 @@ struct PreparedReasoner {
   const HyperClauseSet* hyper_set() const;
   // The ontology as converted, kept for that build until it happens.
   mutable std::unique_ptr<InternalOntology> hyper_source;
+  // The links of `saturation`, when the caller's run exported them, kept for that build too.
+  mutable std::optional<sat::ElLinks> saturation_links;
   mutable std::unique_ptr<HyperClauseSet> hyper;
   mutable std::once_flag hyper_once;
   // Present only when the options ask for it.
@@ -158,9 +160,11 @@ enum class HyperBuild : std::uint8_t { Now, OnFirstUse };
 // preparation asks the profile before it changes `ir`, so a call hands over
 // its own ontology and profile without a second scan. The error side is
 // admitted for callers to pass on; the build never produces it.
+// `links`, when given, are those of the run that made `saturation` (on `ir`).
 Result<PrepareOutcome> from_internal_with_deadline(InternalOntology&& ir, const OntologyProfile& profile,
                                                    Deadline deadline, std::optional<sat::ElResult> saturation,
-                                                   HyperBuild hyper_build = HyperBuild::Now);
+                                                   HyperBuild hyper_build = HyperBuild::Now,
+                                                   std::optional<sat::ElLinks> links = std::nullopt);
 // For a caller without a profile of its own (tests, benches): one over `ir`.
 Result<PrepareOutcome> from_internal_with_deadline(InternalOntology ir, const KernelOptions& options, Deadline deadline,
                                                    std::optional<sat::ElResult> saturation,

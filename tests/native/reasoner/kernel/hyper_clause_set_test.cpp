@@ -114,6 +114,60 @@ TEST(HyperClauseSet, SeedsComeFromSaturationAndAreOffWithTheSwitch) {
   EXPECT_TRUE(!set->loose_disjoint_pairs || set->loose_disjoint_pairs->empty());
 }
 
+struct KnownCase {
+  const char* name;
+  const char* body;
+};
+
+class KnownSaturations : public ::testing::TestWithParam<KnownCase> {};
+
+// A saturation of the ontology as handed in gives the seeds the build's own
+// saturation gives, also where the build adds axioms (assertions as nominal
+// axioms, role characteristics as inclusions) the handed-in one never saw.
+TEST_P(KnownSaturations, GiveTheSeedsOfTheBuildsOwnSaturation) {
+  const KernelOptions options = read_kernel_options();
+  auto ir = convert_ofn(GetParam().body);
+  const sat::ElLinksResult given = sat::el_saturate_links(ir, options.saturation);
+  auto own = build_hyper_clause_set(ir, options);
+  auto known = build_hyper_clause_set(ir, options, {&given.result, &given});
+  ASSERT_TRUE(own->seed_subsumers && own->seed_links && known->seed_subsumers && known->seed_links);
+  EXPECT_EQ(*known->seed_subsumers, *own->seed_subsumers);
+  EXPECT_EQ(*known->seed_links, *own->seed_links);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnownSaturations,
+    ::testing::Values(
+        KnownCase{"TBoxOnly", "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:r :C)) SubClassOf(:C :D)"},
+        KnownCase{"NominalWithAClassAssertion",
+                  "EquivalentClasses(:K ObjectOneOf(:a)) ClassAssertion(:B :a) SubClassOf(:B :D)"},
+        KnownCase{"NominalWithARoleAssertion",
+                  "EquivalentClasses(:K ObjectOneOf(:a)) ObjectPropertyAssertion(:r :a :b) ClassAssertion(:B :b) "
+                  "EquivalentClasses(:E ObjectSomeValuesFrom(:r :B))"},
+        KnownCase{"ReflexiveRole",
+                  "ReflexiveObjectProperty(:r) SubClassOf(:A :B) EquivalentClasses(:E ObjectSomeValuesFrom(:r :A))"},
+        KnownCase{"NegativeRoleAssertion",
+                  "EquivalentClasses(:K ObjectOneOf(:a)) ObjectPropertyAssertion(:r :a :b) "
+                  "NegativeObjectPropertyAssertion(:r :a :b) SubClassOf(:B :D)"},
+        KnownCase{"InverseFunctionalRole",
+                  "InverseFunctionalObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(:r :B))"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HyperClauseSet, AKnownSaturationIsReadWhenTheCopyGainsNoAxiom) {
+  // Handed the saturation of a larger ontology over the same names, the build
+  // shows it read that one: only there is A below D.
+  const char* names = "Declaration(Class(:A)) Declaration(Class(:B)) Declaration(Class(:D)) ";
+  const KernelOptions options = read_kernel_options();
+  auto ir = convert_ofn(std::string(names) + "SubClassOf(:A :B)");
+  auto larger = convert_ofn(std::string(names) + "SubClassOf(:A :B) SubClassOf(:A :D)");
+  ASSERT_EQ(class_id(ir, "D").v, class_id(larger, "D").v);
+  const sat::ElLinksResult given = sat::el_saturate_links(larger, options.saturation);
+  auto set = build_hyper_clause_set(ir, options, {&given.result, &given});
+  ASSERT_TRUE(set->seed_subsumers);
+  const std::vector<std::uint32_t>& row = (*set->seed_subsumers)[class_id(ir, "A").v];
+  EXPECT_TRUE(std::find(row.begin(), row.end(), class_id(ir, "D").v) != row.end());
+}
+
 TEST(HyperClauseSet, ValueTypePairsFromFunctionalLinksToDifferentIndividuals) {
   const char* body =
       "FunctionalObjectProperty(:r) DifferentIndividuals(:a :b)"
