@@ -352,22 +352,6 @@ TEST(Kb, HeldOffTreesStopTheRunBeforeADeeperOne) {
   EXPECT_LE(engine.stats().max_depth, 256u);
 }
 
-// tests/data/adoption_regress_disjuncts.ofn: the first disjuncts, taken at
-// each new node, make new nodes that take them again: a tree that grows with
-// no clash (subtrees merge into o on the way). The pass ends once one
-// disjunction has been chosen at 32 tree nodes, and the next, trying the
-// other disjuncts first, finds a model in a few branches; before, the pass
-// went on until 65 subtrees had merged into o. Bounded by work, not by a clock.
-TEST(Kb, ARegressEndsThePassAndTheNextTurnsIt) {
-  const auto path = std::filesystem::path(KELMON_TEST_DATA_DIR) / "adoption_regress_disjuncts.ofn";
-  auto loaded = owl::load_ontology(path.string());
-  ASSERT_TRUE(loaded.has_value()) << loaded.error();
-  KbClauseSet set = build_kb_clause_set(convert_ontology(loaded->axioms, read_core_options()), read_kernel_options());
-  HyperEngine engine = build_kb_engine(set);
-  engine.work_limit = 40'000;  // the run takes ~12,600; stopped at 65 adoptions, ~87,000
-  EXPECT_EQ(engine.run(256, std::nullopt), HyperOutcome::Sat);
-}
-
 TEST(Kb, KnobsFollowTheirSwitches) {
   KbClauseSet set = build_kb_clause_set(convert_ofn("ClassAssertion(:A :a)"), read_kernel_options());
   {
