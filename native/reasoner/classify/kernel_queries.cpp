@@ -17,12 +17,19 @@ const AboxFacts& test_facts(const PreparedReasoner& prepared) {
   return prepared.tbox_only ? kNone : prepared.abox;
 }
 
+// A class's and a pair's tests block anywhere, as the single-pair query
+// does: blocking on ancestors alone lets a tree that branches at every node
+// grow until one of its paths repeats (four successors a node under
+// inverses: seconds where anywhere blocking takes milliseconds).
+bool blocks_anywhere(const PreparedReasoner& prepared) { return prepared.options.anywhere_blocking.value_or(true); }
+
 }  // namespace
 
 TableauAnswer tableau_class_test(const PreparedReasoner& prepared, ClassId c, Deadline deadline) {
   TableauTestRequest request;
   request.test_concept = [c](ConceptPool& pool) { return pool.intern(Atomic{c}); };
   request.deadline = deadline;
+  request.anywhere_blocking = blocks_anywhere(prepared);
   return run_tableau_test_body(prepared, test_facts(prepared), request);
 }
 
@@ -34,7 +41,7 @@ TableauAnswer tableau_top_subsumer_test(const PreparedReasoner& prepared, ClassI
   request.deadline = deadline;
   // As the single-pair query asks it: the complement of a class above every
   // other one opens many nodes, which anywhere blocking keeps few.
-  request.anywhere_blocking = prepared.options.anywhere_blocking.value_or(true);
+  request.anywhere_blocking = blocks_anywhere(prepared);
   request.deep_stack = true;
   request.model_names_individual = names_individual;
   return run_tableau_test_body(prepared, with_facts ? test_facts(prepared) : kNone, request);
@@ -49,11 +56,11 @@ TableauAnswer witnessed_top_subsumer_test(const OntologyProfile& profile, std::s
 }
 
 TableauAnswer tableau_pair_verify_test(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline) {
-  return run_tableau_test_pair_verify(prepared, test_facts(prepared), sub, sup, deadline);
+  return run_tableau_test_pair_verify(prepared, test_facts(prepared), sub, sup, deadline, blocks_anywhere(prepared));
 }
 
 TableauAnswer tableau_disjoint_pair_test(const PreparedReasoner& prepared, ClassId a, ClassId b, Deadline deadline) {
-  return run_tableau_test_disjoint_pair(prepared, test_facts(prepared), a, b, deadline);
+  return run_tableau_test_disjoint_pair(prepared, test_facts(prepared), a, b, deadline, blocks_anywhere(prepared));
 }
 
 HyperVerdict hyper_pair_verdict(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline,

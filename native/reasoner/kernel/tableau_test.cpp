@@ -326,10 +326,11 @@ TestAnswer run_tableau_test(const PreparedReasoner& r, const AboxFacts& facts,
 namespace {
 
 TestAnswer run_with_concept(const PreparedReasoner& r, const AboxFacts& facts, TestConceptBuilder concept_builder,
-                            Deadline deadline) {
+                            Deadline deadline, std::optional<bool> anywhere_blocking = std::nullopt) {
   TableauTestRequest request;
   request.test_concept = std::move(concept_builder);
   request.deadline = deadline;
+  request.anywhere_blocking = anywhere_blocking;
   return run_tableau_test_body(r, facts, request);
 }
 
@@ -351,13 +352,13 @@ TestAnswer run_tableau_test_different_individuals(const PreparedReasoner& r, con
 }
 
 TestAnswer run_tableau_test_disjoint_pair(const PreparedReasoner& r, const AboxFacts& facts, ClassId a, ClassId b,
-                                          Deadline deadline) {
-  return run_with_concept(r, facts, conjunction_of(Atomic{a}, Atomic{b}, true), deadline);
+                                          Deadline deadline, std::optional<bool> anywhere_blocking) {
+  return run_with_concept(r, facts, conjunction_of(Atomic{a}, Atomic{b}, true), deadline, anywhere_blocking);
 }
 
 TestAnswer run_tableau_test_pair_verify(const PreparedReasoner& r, const AboxFacts& facts, ClassId sub, ClassId sup,
-                                        Deadline deadline) {
-  return run_with_concept(r, facts, conjunction_of(Atomic{sub}, Atomic{sup}, true), deadline);
+                                        Deadline deadline, std::optional<bool> anywhere_blocking) {
+  return run_with_concept(r, facts, conjunction_of(Atomic{sub}, Atomic{sup}, true), deadline, anywhere_blocking);
 }
 
 TestAnswer run_tableau_test_realize(const PreparedReasoner& r, const AboxFacts& facts, ClassId c, IndividualId a,

@@ -60,12 +60,14 @@ TestAnswer run_tableau_test_disjoint_classes(const PreparedReasoner& reasoner, c
 TestAnswer run_tableau_test_different_individuals(
     const PreparedReasoner& reasoner, const AboxFacts& facts, IndividualId a, IndividualId b, Deadline deadline,
     std::span<const std::pair<IndividualId, IndividualId>> known_different = {});
-// A ⊓ ¬B
+// A ⊓ ¬B; anywhere blocking as in TableauTestRequest.
 TestAnswer run_tableau_test_disjoint_pair(const PreparedReasoner& reasoner, const AboxFacts& facts, ClassId a,
-                                          ClassId b, Deadline deadline);
-// sub ⊓ ¬sup
+                                          ClassId b, Deadline deadline,
+                                          std::optional<bool> anywhere_blocking = std::nullopt);
+// sub ⊓ ¬sup; anywhere blocking as in TableauTestRequest.
 TestAnswer run_tableau_test_pair_verify(const PreparedReasoner& reasoner, const AboxFacts& facts, ClassId sub,
-                                        ClassId sup, Deadline deadline);
+                                        ClassId sup, Deadline deadline,
+                                        std::optional<bool> anywhere_blocking = std::nullopt);
 // {a} ⊓ ¬C; anywhere blocking as in TableauTestRequest.
 TestAnswer run_tableau_test_realize(const PreparedReasoner& reasoner, const AboxFacts& facts, ClassId c,
                                     IndividualId a, Deadline deadline,
