@@ -495,13 +495,10 @@ TEST(RdfXmlReader, NestedElementsInCommentsAndValuesDoNotCount) {
 
 // An external entity is neither read nor dropped: `v&s;w` must not read as "vw".
 TEST(RdfXmlReader, ExternalEntitiesAreNeverRead) {
-  auto dir = std::filesystem::temp_directory_path() / "kelmon_rdf_entity_test";
-  std::filesystem::create_directories(dir);
-  const std::string secret = "TOPSECRET-42";
-  { std::ofstream(dir / "secret.txt") << secret; }
-  { std::ofstream(dir / "secret.dtd") << "<!ENTITY s \"" << secret << "\">"; }
-  const std::string uri = "file://" + (dir / "secret.txt").string();
-  const std::string dtd = "file://" + (dir / "secret.dtd").string();
+  const SecretFiles files("kelmon_rdf_entity_test", "TOPSECRET-42");
+  const std::string& secret = files.secret;
+  const std::string& uri = files.text_uri;
+  const std::string& dtd = files.dtd_uri;
   const std::string body = wrap("<rdf:Description rdf:about=\"A\"><rdfs:label>v&s;w</rdfs:label></rdf:Description>")
                                .substr(22);
   const std::vector<std::string> docs = {
@@ -529,7 +526,6 @@ TEST(RdfXmlReader, ExternalEntitiesAreNeverRead) {
   EXPECT_TRUE(read_rdf_xml("<!DOCTYPE rdf:RDF [ <!NOTATION n SYSTEM \"n\"> <!ENTITY s SYSTEM \"" + uri +
                            "\" NDATA n> ]>\n" + plain)
                   .has_value());
-  std::filesystem::remove_all(dir);
 }
 
 TEST(RdfXmlReader, EntityExpansionIsBounded) {
