@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "owl/internal/callback_guard.h"
 #include "owl/iri.h"
@@ -203,6 +205,93 @@ std::optional<size_t> too_deep_element(std::string_view text, size_t limit) {
   return std::nullopt;
 }
 
+struct UnloadedEntity {
+  size_t reference = 0;  // offset of the first reference to it
+  std::string system_id;
+};
+
+// The first external entity that the document declares in its internal DTD subset and
+// references. The RDF/XML parser neither loads such an entity nor says so: it reads
+// `v&ext;w` as "vw", a silently different ontology. Found by a lexical scan of the
+// subset; a reference anywhere counts (inside another entity's value too), so a
+// document is refused rather than read without the entity's text.
+std::optional<UnloadedEntity> unloaded_external_entity(std::string_view text) {
+  size_t doctype = text.find("<!DOCTYPE");
+  if (doctype == std::string_view::npos) return std::nullopt;
+  size_t open = text.find_first_of("[>", doctype);
+  if (open == std::string_view::npos || text[open] != '[') return std::nullopt;
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::unordered_map<std::string, std::string_view> external;  // "&name" or "%name" → system id
+  size_t i = open + 1;
+  const size_t n = text.size();
+  auto skip_space = [&] {
+    while (i < n && is_space(text[i])) ++i;
+  };
+  auto quoted = [&]() -> std::optional<std::string_view> {
+    skip_space();
+    if (i >= n || (text[i] != '"' && text[i] != '\'')) return std::nullopt;
+    size_t end = text.find(text[i], i + 1);
+    if (end == std::string_view::npos) {
+      i = n;  // unterminated: the XML parser reports it
+      return std::nullopt;
+    }
+    std::string_view v = text.substr(i + 1, end - i - 1);
+    i = end + 1;
+    return v;
+  };
+  while (i < n && text[i] != ']') {
+    std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      size_t end = text.find("-->", i + 4);
+      i = end == std::string_view::npos ? n : end + 3;
+      continue;
+    }
+    if (rest.front() == '"' || rest.front() == '\'') {
+      quoted();
+      continue;
+    }
+    if (!rest.starts_with("<!ENTITY")) {
+      ++i;
+      continue;
+    }
+    i += 8;
+    skip_space();
+    const bool parameter = i < n && text[i] == '%';
+    if (parameter) {
+      ++i;
+      skip_space();
+    }
+    size_t name_start = i;
+    while (i < n && !is_space(text[i]) && text[i] != '>' && text[i] != '"' && text[i] != '\'') ++i;
+    std::string_view name = text.substr(name_start, i - name_start);
+    skip_space();
+    std::string_view id = text.substr(i);
+    std::optional<std::string_view> system_id;
+    if (id.starts_with("SYSTEM")) {
+      i += 6;
+      system_id = quoted();
+    } else if (id.starts_with("PUBLIC")) {
+      i += 6;
+      if (quoted()) system_id = quoted();
+    } else {
+      continue;  // an internal entity: its value is skipped as a quoted text
+    }
+    if (!system_id || name.empty()) continue;
+    skip_space();
+    if (text.substr(i).starts_with("NDATA")) continue;  // unparsed: never referenced with &
+    external.emplace((parameter ? "%" : "&") + std::string(name), *system_id);
+  }
+  if (external.empty()) return std::nullopt;
+  // One pass over the text for references to any of them, however many are declared.
+  for (size_t at = text.find_first_of("&%"); at != std::string_view::npos; at = text.find_first_of("&%", at + 1)) {
+    size_t end = text.find_first_of(";<>\"' \t\r\n&%", at + 1);
+    if (end == std::string_view::npos || text[end] != ';') continue;
+    if (auto it = external.find(std::string(text.substr(at, end - at))); it != external.end())
+      return UnloadedEntity{at, std::string(it->second)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::expected<Graph, ParseError> parse_rdf_xml_graph(std::string_view text, std::string_view base) {
@@ -210,6 +299,12 @@ std::expected<Graph, ParseError> parse_rdf_xml_graph(std::string_view text, std:
     ParseError e;
     line_and_column(text, *at, e.line, e.column);
     e.message = "XML elements nested deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+    return std::unexpected(std::move(e));
+  }
+  if (auto entity = unloaded_external_entity(text)) {
+    ParseError e;
+    line_and_column(text, entity->reference, e.line, e.column);
+    e.message = "external entity '" + entity->system_id + "' is not loaded";
     return std::unexpected(std::move(e));
   }
   auto parse = rdf_xml_syntax_parser();

@@ -44,8 +44,7 @@ ElEngine::ElEngine(u64 class_count_in, u64 concept_count_in, RuleBase rules_in, 
   disjoint_partners.assign(n);
   told_supers.assign(n);
   for (auto [a, b] : rules.told) told_supers.push(a, b);
-  for (std::size_t i = 0; i < rules.conjunction_rules.size(); ++i)
-    for (u32 c : rules.conjunction_rules[i].conjuncts) conj_index.push(c, static_cast<u32>(i));
+  for (std::size_t i = 0; i < rules.conjunction_rules.size(); ++i) index_conjunction_rule(i);
   for (std::size_t i = 0; i < rules.bottom_conjunctions.size(); ++i)
     for (u32 c : rules.bottom_conjunctions[i]) bottom_conj_index.push(c, static_cast<u32>(i));
   for (std::size_t i = 0; i < rules.exists_left_rules.size(); ++i)
@@ -91,6 +90,7 @@ ElEngine::ElEngine(ForkTag, const ElEngine& base)
       rules(base.rules),
       super_roles(base.super_roles),
       conj_index(decltype(conj_index)::layer_over(base.conj_index)),
+      unit_conjunctions(base.unit_conjunctions),
       bottom_conj_index(decltype(bottom_conj_index)::layer_over(base.bottom_conj_index)),
       exists_left_index(decltype(exists_left_index)::layer_over(base.exists_left_index)),
       disjoint_partners(decltype(disjoint_partners)::layer_over(base.disjoint_partners)),
@@ -294,6 +294,13 @@ void ElEngine::grow_ids(u64 n) {
   concept_count = n;
 }
 
+void ElEngine::index_conjunction_rule(std::size_t index) {
+  const std::vector<u32>& conjuncts = rules.conjunction_rules[index].conjuncts;
+  for (u32 c : conjuncts) conj_index.push(c, static_cast<u32>(index));
+  if (!conjuncts.empty() && std::all_of(conjuncts.begin(), conjuncts.end(), [&](u32 c) { return c == conjuncts[0]; }))
+    unit_conjunctions[conjuncts[0]].push_back(static_cast<u32>(index));
+}
+
 u32 ElEngine::add_conjunction(std::vector<u32> conjuncts) {
   std::size_t told_before = rules.told.size();
   std::size_t rules_before = rules.conjunction_rules.size();
@@ -310,8 +317,7 @@ u32 ElEngine::add_conjunction(std::vector<u32> conjuncts) {
   conjuncts_of[id] = std::move(members);
   u64 first_new = concept_count;
   if (id >= concept_count) grow_ids(u64{id} + 1);
-  for (std::size_t i = rules_before; i < rules.conjunction_rules.size(); ++i)
-    for (u32 c : rules.conjunction_rules[i].conjuncts) conj_index.push(c, static_cast<u32>(i));
+  for (std::size_t i = rules_before; i < rules.conjunction_rules.size(); ++i) index_conjunction_rule(i);
   for (std::size_t i = told_before; i < rules.told.size(); ++i) {
     auto [a, b] = rules.told[i];
     told_supers.push(a, b);

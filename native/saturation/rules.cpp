@@ -86,20 +86,53 @@ void ElEngine::process_pair(u32 x, u32 y) {
   for (u32 w : below_x) queue_proved(w, y, ProofRule::Downward, {Fact::sub(w, x), xy}, {});
 }
 
+void ElEngine::apply_conjunction_rule(u32 x, u32 ri) {
+  ++conjunction_rules_tried;
+  const ConjunctionRule& rule = rules.conjunction_rules[ri];
+  if (!all_in_row(result.subsumers, x, rule.conjuncts)) return;
+  if (proving() && !result.subsumers.contains(x, rule.result)) {
+    std::vector<Fact> premises;
+    for (u32 c : rule.conjuncts) premises.push_back(Fact::sub(x, c));
+    queue_proved(x, rule.result, ProofRule::Conjunction, std::move(premises), axioms_of(proof->conjunction_rules, ri));
+  } else {
+    enqueue_if_absent(x, rule.result);
+  }
+}
+
+// The rules with y as a conjunct. When y is a conjunct of many rules (a wide
+// union's owner has one refuter conjunction per alternative) and x has few
+// subsumers, walking the rules reached through x's other subsumers costs far
+// less than walking all of y's, which would be paid again for each of y's many
+// subsumees. Each rule is reached once: through its first conjunct other than y,
+// or, when it has none, through unit_conjunctions.
 [[gnu::always_inline]] inline void ElEngine::pair_conjunctions(u32 x, u32 y) {
-  // Queuing never touches the indexes, so the list is read in place.
-  for (u32 ri : conj_index[y]) {
-    const ConjunctionRule& rule = rules.conjunction_rules[ri];
-    if (!all_in_row(result.subsumers, x, rule.conjuncts)) continue;
-    if (proving() && !result.subsumers.contains(x, rule.result)) {
-      std::vector<Fact> premises;
-      for (u32 c : rule.conjuncts) premises.push_back(Fact::sub(x, c));
-      queue_proved(x, rule.result, ProofRule::Conjunction, std::move(premises),
-                   axioms_of(proof->conjunction_rules, ri));
-    } else {
-      enqueue_if_absent(x, rule.result);
+  // Queuing never touches the indexes, so the lists are read in place.
+  const std::vector<u32>& under_y = conj_index[y];
+  constexpr std::size_t kFewRules = 32;
+  if (under_y.size() > kFewRules) {
+    std::vector<u32>& row = scratch_conj_row_;
+    result.subsumers.row_into(x, row);
+    std::size_t reached = 0;
+    for (u32 z : row) {
+      if (z != y) reached += conj_index[z].size();
+      if (reached >= under_y.size()) break;
+    }
+    if (reached < under_y.size()) {
+      for (u32 z : row) {
+        if (z == y) continue;
+        for (u32 ri : conj_index[z]) {
+          const std::vector<u32>& conjuncts = rules.conjunction_rules[ri].conjuncts;
+          auto other = std::find_if(conjuncts.begin(), conjuncts.end(), [&](u32 c) { return c != y; });
+          if (*other != z || std::find(conjuncts.begin(), conjuncts.end(), y) == conjuncts.end()) continue;
+          apply_conjunction_rule(x, ri);
+        }
+      }
+      if (auto it = unit_conjunctions.find(y); it != unit_conjunctions.end())
+        for (u32 ri : it->second) apply_conjunction_rule(x, ri);
+      return;
     }
   }
+  for (u32 ri : under_y) apply_conjunction_rule(x, ri);
 }
 
 // The first ⊥-conjunction whose members are all above x makes it unsatisfiable.
@@ -144,6 +177,7 @@ void ElEngine::process_pair(u32 x, u32 y) {
       std::size_t left = 0;
       u32 last = 0;
       for (u32 b : disjunction) {
+        if (left >= 2) break;  // nothing follows from two live alternatives
         bool refuted = false;
         for (u32 d : disjoint_partners[b]) {
           if (result.subsumers.contains(x, d)) {

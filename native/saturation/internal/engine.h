@@ -85,6 +85,11 @@ class ElEngine {
   RuleBase rules;
   std::vector<std::vector<u32>> super_roles;
   IdLists<u32> conj_index;
+  // Conjunction rules whose conjuncts are all one id, by that id: the only rules
+  // that pair_conjunctions cannot reach through a conjunct other than the pair's.
+  IdMap<u32, std::vector<u32>> unit_conjunctions;
+  // Conjunction rules looked at by pair_conjunctions, for tests of its cost.
+  u64 conjunction_rules_tried = 0;
   IdLists<u32> bottom_conj_index;
   IdLists<u32> exists_left_index;
   IdLists<u32> disjoint_partners;
@@ -120,6 +125,8 @@ class ElEngine {
   void mark_proved(u32 id, ProofRule rule, std::vector<Fact> premises);
   void insert_link(const ElLink& link, std::optional<Fact> reason, bool copy);
   void grow_ids(u64 n);
+  void index_conjunction_rule(std::size_t index);
+  void apply_conjunction_rule(u32 x, u32 index);
   void seed_ids_from(u64 first);
   std::vector<u32> axioms_of(const std::vector<std::optional<u32>>& list, std::size_t index) const;
   std::vector<u32> domain_axioms(u32 role, u32 cls) const;
@@ -149,7 +156,7 @@ class ElEngine {
   static constexpr std::size_t kRoleMatrixMax = 4096;
   std::shared_ptr<const std::vector<u64>> role_matrix_;  // shared with probes
   std::size_t role_words_ = 0;
-  std::vector<u32> scratch_row_, scratch_below_;  // reused by process_pair
+  std::vector<u32> scratch_row_, scratch_below_, scratch_conj_row_;  // reused by process_pair
   std::vector<u32> scratch_link_row_;             // reused by process_link
 };
 

@@ -412,13 +412,10 @@ TEST(OwlXmlReader, NestingWithinTheBoundIsReadAndFreed) {
 }
 
 TEST(OwlXmlReader, ExternalEntitiesAreNeverRead) {
-  auto dir = std::filesystem::temp_directory_path() / "kelmon_owx_entity_test";
-  std::filesystem::create_directories(dir);
-  const std::string secret = "SECRET-FILE-CONTENT-41";
-  { std::ofstream(dir / "secret.txt") << secret; }
-  { std::ofstream(dir / "secret.dtd") << "<!ENTITY s \"" << secret << "\">"; }
-  const std::string uri = "file://" + (dir / "secret.txt").string();
-  const std::string dtd = "file://" + (dir / "secret.dtd").string();
+  const SecretFiles files("kelmon_owx_entity_test", "SECRET-FILE-CONTENT-41");
+  const std::string& secret = files.secret;
+  const std::string& uri = files.text_uri;
+  const std::string& dtd = files.dtd_uri;
   const std::string body =
       "<Ontology xmlns=\"http://www.w3.org/2002/07/owl#\" xml:base=\"http://x/o\">"
       "<DataPropertyAssertion><DataProperty IRI=\"#p\"/><NamedIndividual IRI=\"#a\"/>"
@@ -434,7 +431,6 @@ TEST(OwlXmlReader, ExternalEntitiesAreNeverRead) {
     EXPECT_EQ(r.error().message.find(secret), std::string::npos);
     EXPECT_NE(r.error().message.find("external"), std::string::npos) << r.error().to_string();
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(OwlXmlReader, EntityExpansionIsBounded) {

@@ -493,22 +493,39 @@ TEST(RdfXmlReader, NestedElementsInCommentsAndValuesDoNotCount) {
   EXPECT_EQ(o.axioms.size(), 3u);
 }
 
+// An external entity is neither read nor dropped: `v&s;w` must not read as "vw".
 TEST(RdfXmlReader, ExternalEntitiesAreNeverRead) {
-  auto secret = std::filesystem::temp_directory_path() / "kelmon_rdf_secret.txt";
-  {
-    std::ofstream out(secret);
-    out << "TOPSECRET-42";
+  const SecretFiles files("kelmon_rdf_entity_test", "TOPSECRET-42");
+  const std::string& secret = files.secret;
+  const std::string& uri = files.text_uri;
+  const std::string& dtd = files.dtd_uri;
+  const std::string body = wrap("<rdf:Description rdf:about=\"A\"><rdfs:label>v&s;w</rdfs:label></rdf:Description>")
+                               .substr(22);
+  const std::vector<std::string> docs = {
+      "<!DOCTYPE rdf:RDF [ <!ENTITY s SYSTEM \"" + uri + "\"> ]>\n" + body,
+      "<!DOCTYPE rdf:RDF [ <!-- a ] in a comment --> <!ENTITY s PUBLIC \"-//x//y\" '" + uri + "'> ]>\n" + body,
+      "<!DOCTYPE rdf:RDF [ <!ENTITY t SYSTEM \"" + uri + "\"> <!ENTITY s \"[&t;]\"> ]>\n" + body,
+      "<!DOCTYPE rdf:RDF SYSTEM \"" + dtd + "\">\n" + body,
+      "<!DOCTYPE rdf:RDF [ <!ENTITY % p SYSTEM \"" + dtd + "\"> %p; ]>\n" + body,
+  };
+  for (const auto& doc : docs) {
+    auto r = read_rdf_xml(doc);
+    ASSERT_FALSE(r.has_value()) << doc;
+    EXPECT_EQ(r.error().message.find(secret), std::string::npos) << r.error().to_string();
   }
-  std::string doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE rdf:RDF [ <!ENTITY s SYSTEM \"file://" + secret.string() +
-                    "\"> ]>\n" + wrap("<rdf:Description rdf:about=\"A\"><rdfs:label>v=&s;</rdfs:label></rdf:Description>")
-                                       .substr(22);
-  auto r = read_rdf_xml(doc);
-  std::filesystem::remove(secret);
-  if (!r) return;  // refusing the document is as good as not reading the file
-  for (const auto& a : r->axioms) {
-    std::string text = write_functional_axiom(a);
-    EXPECT_EQ(text.find("TOPSECRET"), std::string::npos) << text;
-  }
+  // Named in the message where the document declares it.
+  auto r = read_rdf_xml(docs[0]);
+  EXPECT_NE(r.error().message.find("external entity '" + uri + "' is not loaded"), std::string::npos)
+      << r.error().to_string();
+  EXPECT_EQ(r.error().line, 7u);
+  // Declared but never referenced, or unparsed (NDATA): nothing is lost, the document reads.
+  const std::string plain = wrap("<rdf:Description rdf:about=\"A\"><rdfs:label>vw</rdfs:label></rdf:Description>")
+                                .substr(22);
+  EXPECT_TRUE(read_rdf_xml("<!DOCTYPE rdf:RDF [ <!ENTITY s SYSTEM \"" + uri + "\"> ]>\n" + plain).has_value());
+  EXPECT_FALSE(read_rdf_xml("<!DOCTYPE rdf:RDF [ <!ENTITY s SYSTEM \"" + uri + "> ]>\n" + plain).has_value());
+  EXPECT_TRUE(read_rdf_xml("<!DOCTYPE rdf:RDF [ <!NOTATION n SYSTEM \"n\"> <!ENTITY s SYSTEM \"" + uri +
+                           "\" NDATA n> ]>\n" + plain)
+                  .has_value());
 }
 
 TEST(RdfXmlReader, EntityExpansionIsBounded) {

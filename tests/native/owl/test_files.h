@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "owl/document_source.h"
@@ -25,5 +26,22 @@ inline std::string fixture(const std::string& relative) {
 inline std::filesystem::path corpus(const std::string& name) {
   return std::filesystem::path(KELMON_CORPUS_DIR) / "ontologies" / name;
 }
+
+// A file holding `secret` and a DTD declaring the entity "s" with that text, in a
+// directory of their own below the temporary one (removed with this object): for
+// documents that refer to them and must never be read with their text.
+struct SecretFiles {
+  std::filesystem::path dir;
+  std::string secret, text_uri, dtd_uri;
+  SecretFiles(const std::string& name, std::string text)
+      : dir(std::filesystem::temp_directory_path() / name), secret(std::move(text)) {
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir / "secret.txt") << secret; }
+    { std::ofstream(dir / "secret.dtd") << "<!ENTITY s \"" << secret << "\">"; }
+    text_uri = "file://" + (dir / "secret.txt").string();
+    dtd_uri = "file://" + (dir / "secret.dtd").string();
+  }
+  ~SecretFiles() { std::filesystem::remove_all(dir); }
+};
 
 }  // namespace kelmon::owl

@@ -129,5 +129,80 @@ TEST(ElEngine, ProcessingAnUnsatIdAgainChangesNothing) {
   EXPECT_FALSE(e.step());
 }
 
+// A = C1 ⊔ … ⊔ Cn with every Ci ⊑ A: A is a conjunct of one refuter conjunction
+// per alternative. The rules looked at must grow with n, not with n² (each Ci
+// and each refuter lies below A).
+TEST(ElEngine, AWideUnionCostsLinearConjunctionWork) {
+  for (u32 n : {200u, 400u}) {
+    RuleBase rules;
+    std::vector<u32> alternatives;
+    for (u32 i = 1; i <= n; ++i) {
+      alternatives.push_back(i);
+      rules.told.emplace_back(i, 0);
+    }
+    rules.unions[0] = {alternatives};
+    ElEngine e = engine_of(n + 1, std::move(rules));
+    e.seed();
+    e.run();
+    EXPECT_LT(e.conjunction_rules_tried, 10u * n) << "n " << n;
+    for (u32 i = 1; i <= n; ++i) {
+      const u32 refuter = e.watches[0].refuters[i - 1];
+      ASSERT_TRUE(e.result.subsumers.contains(i, refuter)) << i;  // Ci ⊑ A ⊓ Ci
+      EXPECT_FALSE(e.result.subsumers.contains(0, refuter)) << i;
+    }
+  }
+}
+
+// The rules under a conjunct of many rules reach every rule that holds, through
+// another conjunct or, for rules of that conjunct alone, directly: the rows equal
+// a plain fixpoint over the told pairs and rules, with proofs and without.
+TEST(ElEngine, ConjunctionsUnderAWideConjunctMatchAPlainFixpoint) {
+  const u32 n = 60;
+  RuleBase base;
+  u32 seed = 7;
+  auto next = [&](u32 bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  for (u32 i = 0; i < 90; ++i) base.told.emplace_back(1 + next(n - 1), 1 + next(n - 1));
+  base.told.emplace_back(5, 0);
+  base.told.emplace_back(9, 0);
+  base.conjunction_rules.push_back(ConjunctionRule{{0}, 50});
+  base.conjunction_rules.push_back(ConjunctionRule{{0, 0}, 51});
+  for (u32 i = 0; i < 48; ++i) {
+    std::vector<u32> conjuncts{0, 1 + next(n - 1)};
+    if (i % 3 == 0) conjuncts.push_back(1 + next(n - 1));
+    if (i % 4 == 0) std::swap(conjuncts.front(), conjuncts.back());
+    base.conjunction_rules.push_back(ConjunctionRule{conjuncts, 1 + next(n - 1)});
+  }
+  // The plain fixpoint.
+  std::vector<std::vector<bool>> above(n, std::vector<bool>(n, false));
+  for (u32 x = 0; x < n; ++x) above[x][x] = true;
+  for (bool changed = true; changed;) {
+    changed = false;
+    auto add = [&](u32 x, u32 y) {
+      if (!above[x][y]) above[x][y] = changed = true;
+    };
+    for (u32 x = 0; x < n; ++x) {
+      for (auto [a, b] : base.told)
+        if (above[x][a]) add(x, b);
+      for (const ConjunctionRule& r : base.conjunction_rules) {
+        bool all = true;
+        for (u32 c : r.conjuncts) all = all && above[x][c];
+        if (all) add(x, r.result);
+      }
+    }
+  }
+  for (bool proof : {false, true}) {
+    SyntheticIds ids(n);
+    ElEngine e(n, n, base, std::move(ids), {{0}}, proof, proof ? std::make_unique<ProofStore>() : nullptr, false);
+    e.seed();
+    e.run();
+    for (u32 x = 0; x < n; ++x)
+      for (u32 y = 0; y < n; ++y)
+        EXPECT_EQ(e.result.subsumers.contains(x, y), above[x][y]) << x << " ⊑ " << y << " proof " << proof;
+  }
+}
+
 }  // namespace
 }  // namespace kelmon::sat
