@@ -63,6 +63,9 @@ void configure_probe_engine(const HyperClauseSet& set, HyperEngine& engine, bool
                             set.distinct_nominals});
   if (set.tautology_pairs) engine.skip_disjunctions = *set.tautology_pairs;
   if (set.seed_subsumers) engine.implied_subsumers = *set.seed_subsumers;
+  // A graph grown from one class (or pair) repeats a choice at ever new tree
+  // nodes only in a regress; one over every individual may do so in a model.
+  engine.regress_stop = !individuals;
 }
 
 HyperEngine probe_engine(const HyperClauseSet& set, const std::vector<DlClause>& extra, bool shared_index,

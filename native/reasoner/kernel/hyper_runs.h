@@ -46,7 +46,7 @@ void configure_engine(HyperEngine& engine, const EngineInputs& in);
 
 // What the clause set says of every probe engine over it: configure_engine,
 // then the set's pruning hints; with `individuals`, a node for each
-// individual first.
+// individual first, else a pass may end at a regress (regress_stop).
 void configure_probe_engine(const HyperClauseSet& set, HyperEngine& engine, bool individuals);
 
 // A probe engine over the set's clauses and `extra`, with the role hierarchy

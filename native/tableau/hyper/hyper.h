@@ -453,6 +453,10 @@ class HyperEngine {
   std::shared_ptr<const std::vector<bool>> lazy_disjunctions;
   // The root still takes them: its label then decides the lazy classes too.
   bool lazy_at_root = false;
+  // A pass that another may follow ends at a regress (see regress_on_path).
+  // Set by callers whose graph starts from one class alone: a model of many
+  // individuals may legitimately repeat one choice at many tree nodes.
+  bool regress_stop = false;
   std::optional<PackedPairMap<std::vector<std::uint32_t>>> parent_role_buckets;
   NodeStore nodes;
   std::vector<WorkItem> queue;
@@ -598,11 +602,22 @@ class HyperEngine {
   // Clause ids of the disjunctions chosen on the branch being searched,
   // outermost first; a disjunct forced by its siblings' clashes is no choice.
   std::vector<std::uint64_t> choice_path_;
+  // The node each of choice_path_'s choices was made at, as it was then.
+  std::vector<std::uint32_t> choice_nodes_;
   // choice_path_ when a bound on one branch's growth (adoptions, blind
-  // backtracking) first stopped the current pass; empty while none has.
+  // backtracking, a regress) first stopped the current pass; empty while none has.
   std::vector<std::uint64_t> stuck_path_;
   // By clause id: the disjunct a branch on it tries first (see search_passes).
   std::vector<std::uint8_t> first_disjunct_;
+  // Set while another pass may follow this one: a branch that chose one
+  // disjunction at many tree nodes with no clash in the pass (a regress:
+  // each new node repeats the choice and makes more) ends the pass
+  // (regress_bound_hit), as the growth bounds do, so that the next pass
+  // turns that disjunction.
+  bool regress_stop_armed_ = false;
+  bool regress_bound_hit = false;
+  std::uint64_t pass_closed_mark_ = 0;  // closed branches when the pass began
+  bool regress_on_path(std::uint64_t clause_id, std::uint32_t node) const;
   // An at-least expansion would have grown the graph past the node limit in
   // one step (≥1000000 r): it is not made, and the run stops undecided.
   bool count_bound_hit = false;

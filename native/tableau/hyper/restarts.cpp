@@ -12,7 +12,29 @@ namespace {
 // many times more work than one pass.
 constexpr int kExtraPasses = 3;
 
+// Tree nodes at which one branch chose one disjunction, with no clash in the
+// pass, that end a pass another may follow. A model of many individuals
+// makes one choice again and again too, but at nodes that end up merged into
+// the individuals; a regress makes it at ever new nodes of the trees.
+constexpr std::size_t kRegressNodes = 32;
+
 }  // namespace
+
+bool HyperEngine::regress_on_path(std::uint64_t clause_id, std::uint32_t node) const {
+  if (!regress_stop_armed_ || stats_.closed_branches != pass_closed_mark_ || names_individual(node)) return false;
+  if (choice_path_.size() < kRegressNodes ||
+      static_cast<std::size_t>(std::count(choice_path_.begin(), choice_path_.end(), clause_id)) < kRegressNodes)
+    return false;
+  std::vector<std::uint32_t> at;
+  for (std::size_t k = 0; k < choice_path_.size(); ++k) {
+    if (choice_path_[k] != clause_id) continue;
+    const std::uint32_t x = find(choice_nodes_[k]);
+    if (!names_individual(x)) at.push_back(x);
+  }
+  if (at.size() < kRegressNodes) return false;
+  std::sort(at.begin(), at.end());
+  return static_cast<std::size_t>(std::unique(at.begin(), at.end()) - at.begin()) >= kRegressNodes;
+}
 
 void HyperEngine::note_branch_bound() {
   if (stuck_path_.empty()) stuck_path_ = choice_path_;
@@ -34,7 +56,8 @@ std::vector<std::size_t> HyperEngine::disjunct_order(std::uint64_t clause_id, st
 
 HyperOutcome HyperEngine::search_passes(std::uint64_t depth_budget) {
   // A bound on a branch's growth (subtrees merged into an individual, blind
-  // backtracking past the levels a clash can name) says nothing of the other
+  // backtracking past the levels a clash can name, one disjunction chosen at
+  // many tree nodes with no clash) says nothing of the other
   // disjuncts, and a clash that names no level cannot say which choice to go
   // back to. Such a branch mostly grows by one choice made the same way at
   // node after node: going back to the latest choice only meets it again at
@@ -45,7 +68,11 @@ HyperOutcome HyperEngine::search_passes(std::uint64_t depth_budget) {
   // it finds is a model.
   stuck_path_.clear();
   choice_path_.clear();
+  choice_nodes_.clear();
   const std::size_t open = nodes.open_marks();
+  regress_bound_hit = false;
+  regress_stop_armed_ = regress_stop;
+  pass_closed_mark_ = stats_.closed_branches;
   HyperOutcome outcome = guarded_solve(depth_budget);
   for (int pass = 0; pass < kExtraPasses; ++pass) {
     if (outcome != HyperOutcome::Stalled || stuck_path_.empty() || stopped_for_the_run()) break;
@@ -67,13 +94,19 @@ HyperOutcome HyperEngine::search_passes(std::uint64_t depth_budget) {
     }
     stuck_path_.clear();
     choice_path_.clear();
+    choice_nodes_.clear();
     adopted_subtrees = 0;
     adoption_bound_hit = false;
     stats_.stalled = false;
     adaptive_branches_mark = stats_.branches;
     adaptive_restores_mark = stats_.restores;
+    regress_bound_hit = false;
+    regress_stop_armed_ = regress_stop && pass + 1 < kExtraPasses;
+    pass_closed_mark_ = stats_.closed_branches;
     outcome = guarded_solve(depth_budget);
   }
+  regress_stop_armed_ = false;
+  regress_bound_hit = false;
   return outcome;
 }
 

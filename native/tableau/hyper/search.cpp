@@ -94,7 +94,7 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
       cut_resumable_ = !match_timed_out;
       return HyperOutcome::Stalled;
     }
-    if (over_size_bounds() || adoption_bound_hit || count_bound_hit) return HyperOutcome::Stalled;
+    if (over_size_bounds() || adoption_bound_hit || regress_bound_hit || count_bound_hit) return HyperOutcome::Stalled;
     if (adaptive_budget) {
       const std::uint64_t b =
           stats_.branches > adaptive_branches_mark ? stats_.branches - adaptive_branches_mark : 0;
@@ -160,8 +160,8 @@ bool HyperEngine::over_size_bounds() {
 }
 
 bool HyperEngine::stopped_for_good() const {
-  return adoption_bound_hit || count_bound_hit || held_off_bound_hit || entry_bound_hit || work_exhausted() ||
-         expired(deadline);
+  return adoption_bound_hit || regress_bound_hit || count_bound_hit || held_off_bound_hit || entry_bound_hit ||
+         work_exhausted() || expired(deadline);
 }
 
 bool HyperEngine::held_off_trees_too_big() {
@@ -674,13 +674,20 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
   // This disjunction stays on the branch's choices until it returns or its
   // last disjunct is forced.
   choice_path_.push_back(cand.clause);
+  choice_nodes_.push_back(find(cand.node));
   const std::size_t on_path = choice_path_.size();
   struct LeavePath {
     std::vector<std::uint64_t>& path;
+    std::vector<std::uint32_t>& at;
     std::size_t size;
-    void now() { path.resize(std::min(path.size(), size - 1)); }
+    void now() { path.resize(std::min(path.size(), size - 1)); at.resize(path.size()); }
     ~LeavePath() { now(); }
-  } leave{choice_path_, on_path};
+  } leave{choice_path_, choice_nodes_, on_path};
+  if (regress_on_path(cand.clause, find(cand.node))) {
+    regress_bound_hit = true;
+    note_branch_bound();
+    return HyperOutcome::Stalled;
+  }
   for (std::size_t q = 0; q < disjuncts.size(); ++q) {
     const std::size_t p = disjuncts[q];
     if (q + 1 == disjuncts.size() && q != 0 && !stalled && !acc.overflow) {

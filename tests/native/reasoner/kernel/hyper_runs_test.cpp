@@ -401,6 +401,39 @@ TEST(HyperProbe, ExactCountBesideANominalPredecessorEndsWithAModel) {
 }
 
 
+// tests/data/adoption_regress_disjuncts.ofn: the first disjuncts, taken at
+// each new node, make new nodes that take them again: a tree that grows with
+// no clash. In a run from one class or pair the pass ends once one disjunction
+// has been chosen at 32 tree nodes, and the next, trying the other disjuncts
+// first, finds a model in a few branches; a run over every individual keeps
+// going (a model of many individuals may repeat a choice as often). Bounded
+// by work, not by a clock: without the stop the runs take ~87,000 and ~163,000.
+TEST(HyperProbe, ARegressEndsThePassOfAClassOrPairRun) {
+  const auto path = std::filesystem::path(KELMON_TEST_DATA_DIR) / "adoption_regress_disjuncts.ofn";
+  auto loaded = owl::load_ontology(path.string());
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  const InternalOntology ir = convert_ontology(loaded->axioms, read_core_options());
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  auto id = [&](const char* local) { return ir.vocabulary.classes.get(std::string("http://ex.org/g#") + local)->id.v; };
+  struct Run {
+    const char* sub;
+    const char* sup;  // null: the class's own label run
+  };
+  for (const Run& r : {Run{"A", nullptr}, Run{"B", "X"}}) {
+    std::vector<DlClause> extra = probe_seed_clauses(*set, id(r.sub));
+    if (r.sup != nullptr) extra.push_back({{concept_atom(set->probe_id, 0), concept_atom(id(r.sup), 0)}, {}});
+    std::vector<DlClause> all;
+    HyperEngine engine = probe_engine(*set, extra, set->amortized, all);
+    configure_probe_engine(*set, engine, false);
+    engine.work_limit = 40'000;  // the runs take ~13,000 and ~14,400
+    EXPECT_EQ(engine.run(256, std::nullopt), HyperOutcome::Sat) << r.sub;
+  }
+  std::vector<DlClause> all;
+  HyperEngine over_individuals = probe_engine(*set, probe_seed_clauses(*set, id("A")), set->amortized, all);
+  configure_probe_engine(*set, over_individuals, true);
+  EXPECT_FALSE(over_individuals.regress_stop);
+}
+
 // K names a and b, so the assertions are clauses and a run that reaches an
 // individual must hold them all. A C-probe points at a, which its s-edge
 // makes an M; a D-probe points at a too, which its t-edge makes an N, and
