@@ -433,6 +433,7 @@ std::unique_ptr<HyperClauseSet> build_hyper_clause_set(InternalOntology copy, co
   set->data_roles = std::make_shared<const std::vector<bool>>(copy.data_roles);
   if (set->has_nominals) set->individuals = abox_seed_of(copy, inverses, k32, set->nominals.count);
   set->individuals_model_work_limit = individuals_model_work(set->individuals, set->nominals.count);
+  set->individuals_model_fire_limit = individuals_model_fires(set->individuals, set->nominals.count);
   choose_lazy_definitions(copy, definitions, from_axioms, *set);
   return set;
 }
@@ -552,13 +553,28 @@ KbClauseSet build_kb_clause_set(const InternalOntology& ir, const KernelOptions&
   return set;
 }
 
+namespace {
+
+std::uint64_t facts_of(const AboxSeed& seed, std::uint32_t individuals) {
+  return std::uint64_t{individuals} + seed.role_assertions.size() + seed.equalities.size();
+}
+
+}  // namespace
+
 std::uint64_t individuals_model_work(const AboxSeed& seed, std::uint32_t individuals) {
   // About twenty times what the largest ABox of the corpus needs per fact.
   constexpr std::uint64_t kFloor = 250'000;
   constexpr std::uint64_t kPerFact = 4'096;
-  const std::uint64_t facts =
-      std::uint64_t{individuals} + seed.role_assertions.size() + seed.equalities.size();
-  return kFloor + kPerFact * facts;
+  return kFloor + kPerFact * facts_of(seed, individuals);
+}
+
+std::uint64_t individuals_model_fires(const AboxSeed& seed, std::uint32_t individuals) {
+  // The corpus's models make at most ~900 fires per fact (mecheng) and finish
+  // far below the floor; roberts-family's search, which finds none, makes
+  // ~1.5 M a second.
+  constexpr std::uint64_t kFloor = 1'000'000;
+  constexpr std::uint64_t kPerFact = 4'096;
+  return kFloor + kPerFact * facts_of(seed, individuals);
 }
 
 IndividualParts IndividualParts::of(const std::vector<std::uint32_t>& raw) {

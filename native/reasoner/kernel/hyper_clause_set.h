@@ -111,6 +111,8 @@ struct HyperClauseSet {
   // The items its search may handle (individuals_model_work), set with the
   // individuals; a search that needs more ends settled without a model.
   std::uint64_t individuals_model_work_limit = 0;
+  // The clause fires it may make (individuals_model_fires), likewise.
+  std::uint64_t individuals_model_fire_limit = 0;
   // Searches for it started, and whether the last one ran out of work.
   mutable std::atomic<std::uint32_t> individuals_model_builds{0};
   mutable bool individuals_model_work_out = false;
@@ -175,6 +177,12 @@ bool model_trusted(const KbClauseSet& set, const HyperEngine& engine);
 // bound grows with the facts and ends the search at the same point on a busy
 // machine as on an idle one.
 std::uint64_t individuals_model_work(const AboxSeed& seed, std::uint32_t individuals);
+
+// The clause fires the same search may make, by the same shares. Where the
+// role chains give each node hundreds of labels, one item fires a hundred
+// clauses: the item bound let the search run through most of a
+// classification's time before its tests began, and still end without a model.
+std::uint64_t individuals_model_fires(const AboxSeed& seed, std::uint32_t individuals);
 
 // A finished saturation of exactly the axioms a build is handed, made with
 // the same options, and its links: the build reads its seeds there instead of

@@ -208,6 +208,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   // Bounded by work, so that whether a model is found does not depend on how
   // busy the machine is; the deadline only stops a caller that must return.
   e.work_limit = set.individuals_model_work_limit;
+  e.fire_limit = set.individuals_model_fire_limit;
   const HyperOutcome outcome = e.run(kIndividualsDepth, deadline);
   if (outcome == HyperOutcome::Stalled && !e.work_exhausted() && expired(deadline)) {
     set.individuals_model_cut = Clock::now() - start;
@@ -226,6 +227,7 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
   if (e.keep_choices_for_copies()) {
     // Each copy gets its caller's bound: the model's own does not go with it.
     e.work_limit = 0;
+    e.fire_limit = 0;
     e.forget_whole_pass();
     set.individuals_model = std::make_shared<const HyperEngine>(std::move(e));
   }

@@ -625,7 +625,7 @@ HyperOutcome HyperEngine::fixpoint() {
                                        nodes[item.c].is_tree == 0 && nodes[item.d].is_tree == 0;
       if (is_edge ? !between_individuals && counted_edges >= edge_item_limit : counted >= item_limit)
         return HyperOutcome::Stalled;
-      if (work_limit != 0 && ++work_done > work_limit) {
+      if ((work_limit != 0 && ++work_done > work_limit) || (fire_limit != 0 && stats_.clause_fires > fire_limit)) {
         queue.push_back(item);
         cut_resumable_ = !match_timed_out;
         return HyperOutcome::Stalled;

@@ -473,10 +473,16 @@ class HyperEngine {
   // A bound on work, unlike a deadline, ends a run at the same point on a
   // busy machine as on an idle one.
   std::uint64_t work_limit = 0;
+  // Clause fires the whole run may make (0: no bound); past it the run stalls
+  // as at work_limit. Where a node carries hundreds of labels one item fires
+  // hundreds of clauses, and items alone do not track the work.
+  std::uint64_t fire_limit = 0;
   // Items handled so far, counted against work_limit.
   std::uint64_t work_spent() const { return work_done; }
-  // The last run stopped at work_limit.
-  bool work_exhausted() const { return work_limit != 0 && work_done > work_limit; }
+  // The last run stopped at work_limit or fire_limit.
+  bool work_exhausted() const {
+    return (work_limit != 0 && work_done > work_limit) || (fire_limit != 0 && stats_.clause_fires > fire_limit);
+  }
   // The last run stopped because trees grown with blocking held off passed their bound.
   bool held_off_bound_stopped() const { return held_off_bound_hit; }
   // The last run stopped because its graph and copies passed entry_limit.

@@ -611,10 +611,12 @@ TEST(HeldParts, ARunHoldingPartsTakesTheDeepestPassAtOnce) {
 // A label run bounded by work: from the model it adds a handful of items;
 // when the model's own bound ran out there is none, the run starts over with
 // every individual and its bound ends it undecided, never with a model that
-// misses them.
+// misses them. The bound on clause fires ends the search as the bound on
+// items does.
 struct ModelBoundCase {
   const char* name;
   std::uint64_t model_work;
+  std::uint64_t model_fires;
   bool has_model;
   HyperOutcome outcome;
 };
@@ -625,6 +627,7 @@ TEST_P(IndividualsModelBound, DecidesFromTheModelOrStaysUndecided) {
   auto ir = convert_ofn(individuals_body(64));
   auto set = build_hyper_clause_set(ir, read_kernel_options());
   set->individuals_model_work_limit = GetParam().model_work;
+  set->individuals_model_fire_limit = GetParam().model_fires;
   EXPECT_EQ(individuals_model(*set, std::nullopt) != nullptr, GetParam().has_model);
   EXPECT_EQ(set->individuals_model_work_out, !GetParam().has_model);
   const std::vector<DlClause> extra = probe_seed_clauses(*set, class_id(ir, "C").v);
@@ -649,8 +652,10 @@ TEST_P(IndividualsModelBound, DecidesFromTheModelOrStaysUndecided) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IndividualsModelBound,
-                         ::testing::Values(ModelBoundCase{"Enough", 1'000'000, true, HyperOutcome::Sat},
-                                           ModelBoundCase{"RunsOut", 10, false, HyperOutcome::Stalled}),
+                         ::testing::Values(ModelBoundCase{"Enough", 1'000'000, 0, true, HyperOutcome::Sat},
+                                           ModelBoundCase{"EnoughFires", 1'000'000, 1'000'000, true, HyperOutcome::Sat},
+                                           ModelBoundCase{"RunsOut", 10, 0, false, HyperOutcome::Stalled},
+                                           ModelBoundCase{"RunsOutOfFires", 1'000'000, 10, false, HyperOutcome::Stalled}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // tests/data/nominal_successor_merge.ofn: every C3 is the one s-predecessor
