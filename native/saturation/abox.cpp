@@ -71,7 +71,7 @@ ElLinksResult el_saturate_links(const InternalOntology& ir, const SaturationOpti
 std::pair<ElLinksResult, bool> el_saturate_links_with_deadline(const InternalOntology& ir, Deadline deadline,
                                                                const SaturationOptions& options) {
   ElEngine engine = make_engine(ir, false, options);
-  const bool timed_out = deadline ? run_until(engine, deadline) : !engine.run_within_budget();
+  const bool timed_out = run_until(engine, deadline);
   ElLinksResult out;
   out.links = engine.links.to_vector();
   std::sort(out.links.begin(), out.links.end());

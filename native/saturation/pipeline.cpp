@@ -170,10 +170,7 @@ std::pair<ElResult, bool> el_saturate_with_deadline(const InternalOntology& ir, 
 }
 
 bool run_until(ElEngine& engine, Deadline deadline) {
-  if (!deadline) {
-    engine.run();
-    return false;
-  }
+  if (!deadline) return !engine.run_within_budget();
   bool timed_out = false;
   std::uint32_t k = 0;
   while (true) {
