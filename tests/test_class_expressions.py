@@ -28,6 +28,9 @@ SATISFIABLE = [
     ("complement-contradiction", EL, "A and not A", (False, ())),
     ("case-split-satisfiable", CASE_SPLIT, "A and not B", (True, ())),
     ("case-split-contradiction", CASE_SPLIT, "A and not D", (False, ())),
+    # owl:bottomDataProperty has no values, so at most one of them holds everywhere; the
+    # document never names it, yet it is a data property.
+    ("bottom-data-property-at-most", EL, "not (owl:bottomDataProperty max 1)", (False, ())),
 ]
 
 
@@ -46,12 +49,22 @@ ENTAILED = [
     ("case-split", CASE_SPLIT, "A", "D", (True, ())),
     ("case-split-not-one-branch", CASE_SPLIT, "A", "B", (False, ())),
     ("complement-sup", CASE_SPLIT, "A and not D", "E", (True, ())),
+    ("bottom-data-property-exactly-none", EL, "A", "owl:bottomDataProperty exactly 0", (True, ())),
 ]
 
 
 @pytest.mark.parametrize("body,sub,sup,expected", [c[1:] for c in ENTAILED], ids=[c[0] for c in ENTAILED])
 def test_class_expression_entailed_subclass(write_document, body, sub, sup, expected):
     assert native._class_expression_entailed_subclass_flagged(write_document(body), sub, sup) == expected
+
+
+def test_a_manchester_document_reads_the_builtin_data_properties_as_data_properties():
+    # R is "not (owl:bottomDataProperty max 1)", which nothing satisfies; S is
+    # "owl:bottomDataProperty exactly 0", which everything does.
+    c = kelmon.classify(os.path.join(os.path.dirname(__file__), "data", "builtin_data_properties.omn"))
+    assert c.complete
+    assert c.unsatisfiable == ["http://x/R"]
+    assert c.is_subclass("http://x/B", "http://x/S")
 
 
 # Conversion drops a restriction to binary values, so the probe stays an unconstrained

@@ -91,6 +91,26 @@ def test_same_individuals(write_document, axioms, expected, incomplete, bounds):
     assert short(native.same_individuals(write_document(axioms), **bounds)) == (groups(expected), incomplete)
 
 
+# An axiom conversion drops can entail what no test sees: the answer lists what it proves and
+# says it may miss more.
+@pytest.mark.parametrize("function, axioms, expected", [
+    # The key makes a and b one.
+    ("same_individuals", "HasKey(:A () (:u)) ClassAssertion(:A :a) ClassAssertion(:A :b) "
+     "DataPropertyAssertion(:u :a \"1\"^^xsd:integer) DataPropertyAssertion(:u :b \"1\"^^xsd:integer)", []),
+    # The key still lets c and d be one; their told sameness is listed.
+    ("same_individuals", "HasKey(:A () (:u)) SameIndividual(:c :d)", [["c", "d"]]),
+    # b has a u value, and A is disjoint from having one: a and b differ.
+    ("different_individuals", "ClassAssertion(:A :a) DataPropertyAssertion(:u :b \"1\"^^xsd:integer) "
+     "DisjointClasses(:A DataSomeValuesFrom(:u <http://www.w3.org/2000/01/rdf-schema#Literal>))", []),
+    ("different_individuals", "DifferentIndividuals(:a :b) HasKey(:A () (:u))", [("a", "b")]),
+], ids=["same-by-key", "same-told", "different-by-dropped-disjointness", "different-told"])
+@pytest.mark.parametrize("bounds", [{}, UNBOUNDED], ids=["default-bounds", "unbounded"])
+def test_dropped_axiom_flags_the_individual_pairs(write_document, function, axioms, expected, bounds):
+    path = write_document(axioms)
+    assert native.dropped_axioms(path)
+    assert short(getattr(native, function)(path, **bounds)) == (expected, True)
+
+
 @pytest.mark.parametrize("axioms, expected", [
     ("ClassAssertion(:A :a)", ""),
     ("DifferentIndividuals(:c :b :a)", "a,b a,c b,c"),

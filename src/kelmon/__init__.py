@@ -21,15 +21,18 @@ IncompleteQueryWarning = _native.IncompleteQueryWarning
 
 _MAY_MISS = (
     "\n\nReturns the answer alone. When it may miss entries (a bounded test ran out of\n"
-    "time or could not settle a case), an IncompleteQueryWarning is issued; the\n"
-    "warning can also come when the answer happens to be complete."
+    "time or could not settle a case, or conversion dropped an axiom), an\n"
+    "IncompleteQueryWarning is issued; the warning can also come when the answer\n"
+    "happens to be complete."
 )
 # Why each function's answer may be wrong when it is flagged: the warning says it.
 _PAIR_TEST_CUT = ("a pair test ran out of its bound (per_pair_timeout_ms), or the call out of its own "
-                  "(global_deadline_ms), before every pair was decided, so entries may be missing")
+                  "(global_deadline_ms), before every pair was decided, or conversion dropped axioms (see "
+                  "dropped_axioms) that the answer does not account for, so entries may be missing")
 _WHY_INCOMPLETE = {
     "disjoint_classes": "a class or pair test ran out of its bound (per_pair_timeout_ms), or the call out of its "
-    "own (global_deadline_ms), before every pair was decided, so pairs may be missing",
+    "own (global_deadline_ms), before every pair was decided, or conversion dropped axioms (see dropped_axioms) "
+    "that the answer does not account for, so pairs may be missing",
     "same_individuals": _PAIR_TEST_CUT,
     "different_individuals": _PAIR_TEST_CUT,
     "object_property_values": "a test ran out of its bound (per_pair_timeout_ms), the call out of its own "

@@ -268,6 +268,10 @@ class Grammar {
   }
 
   bool is_data_restriction(const Iri& property, std::string_view keyword) const {
+    // The built-in data properties are data properties wherever they appear: read
+    // as an unknown name, "owl:bottomDataProperty max 1" would count the
+    // successors of an object property.
+    if (property.str() == vocab::kOwlTopDataProperty || property.str() == vocab::kOwlBottomDataProperty) return true;
     std::string p(property.str());
     bool as_data = ctx_.data_properties.contains(p);
     bool as_object = ctx_.object_properties.contains(p);

@@ -36,8 +36,10 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   // does an ontology in which nothing can close once individuals are one.
   const OntologyProfile profile(gated->ir, options.kernel);
   if (auto gate = consistency_gate(profile); !gate) return std::unexpected(std::move(gate.error()));
+  // An axiom conversion dropped can set two individuals apart where no test sees it.
+  const bool dropped = !gated->ir.dropped.empty();
   if (profile.everything_model_holds() || profile.nothing_model_holds() || merges_cannot_clash(gated->ir))
-    return PairAnswer{};
+    return PairAnswer{{}, dropped};
   PackedPairSet told_different;
   for (const Axiom& axiom : gated->ir.axioms) {
     const auto* different = std::get_if<DifferentIndividuals>(&axiom);
@@ -117,6 +119,7 @@ Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, cons
   std::vector<std::pair<std::uint32_t, std::uint32_t>> known_ids;
   for (const auto& [x, y] : known_different) known_ids.emplace_back(x.v, y.v);
   PairAnswer answer;
+  answer.incomplete = dropped;
   auto decided = decide_pairs(
       named,
       [&](IndividualId a, IndividualId b) { return told(a, b) || found.different.contains(pack_unordered_pair(a.v, b.v)); },

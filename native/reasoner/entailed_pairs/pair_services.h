@@ -48,12 +48,13 @@ Result<PairAnswer> disjoint_classes(const owl::LoadedOntology& loaded, const Pai
                                     const ClassifyOptions& classify, const ServiceOptions& services);
 
 // Named individuals that denote one object: asserted, forced by functional
-// properties, or proven by a test. Incomplete when a test stays undecided.
+// properties, or proven by a test. Incomplete when a test stays undecided or
+// conversion dropped an axiom.
 Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds, const Options& options,
                                      const ClassifyOptions& classify, const ServiceOptions& services);
 
 // Named individuals that cannot be the same: asserted, or proven by a test.
-// Incomplete when a pair test stays undecided.
+// Incomplete when a pair test stays undecided or conversion dropped an axiom.
 Result<PairAnswer> different_individuals(const owl::LoadedOntology& loaded, const PairBounds& bounds,
                                          const Options& options, const ClassifyOptions& classify,
                                          const ServiceOptions& services);

@@ -19,6 +19,9 @@ Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const Pa
   const Deadline service = pair_service_deadline(bounds);
   auto gated = convert_and_gate(loaded, options, services);
   if (!gated) return std::unexpected(std::move(gated.error()));
+  // An axiom conversion dropped (a key, say) can make two individuals one
+  // where no test sees it.
+  const bool dropped = !gated->ir.dropped.empty();
   // Anonymous individuals take part too: they can link two named ones.
   UnionFind forest(gated->ir.vocabulary.individuals.size());
   for (const Axiom& axiom : gated->ir.axioms) {
@@ -66,6 +69,7 @@ Result<GroupAnswer> same_individuals(const owl::LoadedOntology& loaded, const Pa
   }
 
   GroupAnswer answer;
+  answer.incomplete = dropped;
   for (std::size_t i = 0; i < named.size(); ++i) {
     for (std::size_t j = i + 1; j < named.size(); ++j) {
       const IndividualId a = named[i].first, b = named[j].first;

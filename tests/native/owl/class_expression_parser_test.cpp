@@ -102,6 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "ObjectIntersectionOf(DataMinCardinality(1 " X("p")
                   " <http://www.w3.org/2000/01/rdf-schema#Literal>) DataExactCardinality(2 " X("p")
                   " <http://www.w3.org/2001/XMLSchema#integer>))"},
+        // The built-in data properties are data properties whether or not the document names them.
+        ParseCase{"builtin_data_properties_without_filler",
+                  "<http://www.w3.org/2002/07/owl#bottomDataProperty> max 1 or "
+                  "<http://www.w3.org/2002/07/owl#topDataProperty> exactly 0",
+                  "ObjectUnionOf(DataMaxCardinality(1 <http://www.w3.org/2002/07/owl#bottomDataProperty> "
+                  "<http://www.w3.org/2000/01/rdf-schema#Literal>) DataExactCardinality(0 "
+                  "<http://www.w3.org/2002/07/owl#topDataProperty> <http://www.w3.org/2000/01/rdf-schema#Literal>))"},
+        ParseCase{"builtin_data_property_with_unknown_filler", "<http://www.w3.org/2002/07/owl#topDataProperty> some T",
+                  "DataSomeValuesFrom(<http://www.w3.org/2002/07/owl#topDataProperty> " X("T") ")"},
         ParseCase{"data_filler_then_class_conjunct", "p some integer and A",
                   "ObjectIntersectionOf(DataSomeValuesFrom(" X("p") " <http://www.w3.org/2001/XMLSchema#integer>) " X("A") ")"}),
     [](const auto& info) { return std::string(info.param.name); });
