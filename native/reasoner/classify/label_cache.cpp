@@ -167,7 +167,10 @@ constexpr std::size_t kCutGraphNodes = std::size_t{1} << 14;
 // share is dropped after its run and the next run starts a new one. Memory
 // stays bounded, and most of what later classes share is built early.
 constexpr std::size_t kForestNodes = std::size_t{1} << 14;
-constexpr std::size_t kForestNodesEach = std::size_t{1} << 11;  // the least share
+// The least share. A forest serves its later runs as a store of subtrees to
+// block on: one dropped at 2^11 nodes (eight workers) made the runs after it
+// build about a third more nodes than one worker's forest did.
+constexpr std::size_t kForestNodesEach = std::size_t{1} << 12;
 // Runs that needed a choice (or were cut) before the forests are given up:
 // each such run is made twice, once in a forest and once alone.
 constexpr std::size_t kForestFailures = 16;

@@ -10,19 +10,24 @@ bool HyperNode::insert_label(std::uint32_t c, const LevelMask& deps) {
   auto it = std::lower_bound(labels.begin(), labels.end(), c);
   if (it != labels.end() && *it == c) return false;
   const auto pos = it - labels.begin();
+  // An empty list stands for all masks empty, on a node without labels too.
+  const bool masks_kept = !label_deps.empty() || !deps.empty();
+  if (masks_kept) label_deps.resize(labels.size());
   labels.insert(it, c);
-  label_deps.insert(label_deps.begin() + pos, deps);
+  if (masks_kept) label_deps.insert(label_deps.begin() + pos, deps);
   return true;
 }
 
 const LevelMask* HyperNode::label_mask(std::uint32_t c) const {
   auto it = std::lower_bound(labels.begin(), labels.end(), c);
   if (it == labels.end() || *it != c) return nullptr;
-  return &label_deps[it - labels.begin()];
+  return &deps_at(static_cast<std::size_t>(it - labels.begin()));
 }
 
 LevelMask* HyperNode::label_mask(std::uint32_t c) {
-  return const_cast<LevelMask*>(static_cast<const HyperNode*>(this)->label_mask(c));
+  auto it = std::lower_bound(labels.begin(), labels.end(), c);
+  if (it == labels.end() || *it != c) return nullptr;
+  return &deps_mut(static_cast<std::size_t>(it - labels.begin()));
 }
 
 const Refutation* HyperNode::refutation(std::uint32_t c) const {

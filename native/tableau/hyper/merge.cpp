@@ -64,13 +64,14 @@ bool HyperEngine::merge(std::uint32_t x, std::uint32_t y, const LevelMask& mask)
     }
   }
   const std::vector<std::uint32_t> labels = nodes[f].labels;
-  const std::vector<LevelMask> label_deps = nodes[f].label_deps;
+  std::vector<LevelMask> label_deps = nodes[f].label_deps;
+  label_deps.resize(labels.size());
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (add_label(e, labels[i], label_deps[i] | mask) || mask.empty()) continue;
     HyperNode& en = nodes.mut(e);
     const auto pos = static_cast<std::size_t>(std::lower_bound(en.labels.begin(), en.labels.end(), labels[i]) -
                                               en.labels.begin());
-    en.label_deps[pos] |= mask;
+    en.deps_mut(pos) |= mask;
     if (pos < en.shadow_label_deps.size()) en.shadow_label_deps[pos] |= mask;
   }
   // The merged node's tree children move over with its edges. Merged into a
@@ -207,7 +208,7 @@ bool HyperEngine::distinct_nominal_clash(std::uint32_t node, std::uint32_t t) {
        it != n.labels.end() && *it < end; ++it) {
     if (*it == t || !distinct_nominals->apart(t - nominal_range.first, *it - nominal_range.first)) continue;
     // As the clause {a}(x) ∧ {b}(x) → ⊥ would: the node and both labels.
-    const LevelMask d = n.node_deps | *own | n.label_deps[static_cast<std::size_t>(it - n.labels.begin())];
+    const LevelMask d = n.node_deps | *own | n.deps_at(static_cast<std::size_t>(it - n.labels.begin()));
     const std::uint32_t y = find(node);
     clash_deps = nodes[y].imprecise ? LevelMask::overflow_mask() : d;
     if (shadow_probe) record_clash(clash_deps, d | nodes[y].shadow_lost_deps, y);

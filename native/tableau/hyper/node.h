@@ -53,6 +53,7 @@ inline bool has_record(const std::vector<CardRecord>& list, const CardRecord& r)
 }
 
 inline constexpr std::uint32_t kNoParentDir = 2;
+inline const LevelMask kNoLevels{};
 
 struct HyperNode {
   LevelMask card_deps;
@@ -65,7 +66,9 @@ struct HyperNode {
   std::uint32_t is_tree = 0;
   std::uint32_t parent = 0;
   std::vector<std::uint32_t> labels;  // ascending
-  std::vector<LevelMask> label_deps;  // parallel to labels
+  // Parallel to labels, or empty while every label's mask is: most graphs
+  // never branch, and a mask takes ten times a label's room.
+  std::vector<LevelMask> label_deps;
   std::vector<Refutation> refuted;    // by concept
   std::vector<HyperEdge> out_edges;
   std::vector<HyperEdge> in_edges;
@@ -93,6 +96,12 @@ struct HyperNode {
   const LevelMask* label_mask(std::uint32_t concept_) const;
   LevelMask* label_mask(std::uint32_t concept_);
   const Refutation* refutation(std::uint32_t concept_) const;
+  // The mask of the label at position k.
+  const LevelMask& deps_at(std::size_t k) const { return label_deps.empty() ? kNoLevels : label_deps[k]; }
+  LevelMask& deps_mut(std::size_t k) {
+    if (label_deps.empty()) label_deps.resize(labels.size());
+    return label_deps[k];
+  }
   // What the node holds that grows with the graph: its edges, both ways, and
   // its labels. The memory a graph takes is about proportional to the sum.
   std::uint64_t entries() const { return out_edges.size() + in_edges.size() + labels.size(); }

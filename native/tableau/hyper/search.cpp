@@ -568,7 +568,7 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
     for (std::size_t k = 0; k < nodes[r].labels.size(); ++k) {
       if (nodes[r].labels[k] >= class_count) continue;
       classes.push_back(nodes[r].labels[k]);
-      used |= nodes[r].label_deps[k];
+      used |= nodes[r].deps_at(k);
     }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     for (const HyperEdge& e : nodes[r].out_edges) {
@@ -577,7 +577,7 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
       for (std::size_t k = 0; k < nodes[t].labels.size(); ++k) {
         if (nodes[t].labels[k] >= class_count) continue;
         pairs.emplace_back(e.role, nodes[t].labels[k]);
-        used |= nodes[t].node_deps | nodes[t].label_deps[k];
+        used |= nodes[t].node_deps | nodes[t].deps_at(k);
       }
     }
     std::vector<std::size_t> kept;
@@ -635,7 +635,7 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
         if (l == atom.a) continue;
         if (classes_disjoint(l, atom.a)) {
           clashing = true;
-          gathered |= yn.label_deps[k];
+          gathered |= yn.deps_at(k);
         }
       }
       if (!clashing) {

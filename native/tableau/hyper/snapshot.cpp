@@ -62,7 +62,7 @@ HyperEngine HyperEngine::from_snapshot(std::span<const DlClause> clauses, const 
     n.id = static_cast<std::uint32_t>(i);
     n.node_deps = s.deps;
     n.labels = s.labels;
-    n.label_deps.assign(s.labels.size(), s.deps);
+    if (!s.deps.empty()) n.label_deps.assign(s.labels.size(), s.deps);
     e.nodes.push_back(std::move(n));
     e.parent_of.push_back(static_cast<std::uint32_t>(i));
   }
@@ -100,7 +100,10 @@ HyperEngine HyperEngine::with_shadow_dep_probe(HyperEngine engine, bool on) {
   if (!on) return engine;
   for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
     HyperNode& n = engine.nodes.mut(i);
-    if (n.shadow_label_deps.size() != n.label_deps.size()) n.shadow_label_deps = n.label_deps;
+    if (n.shadow_label_deps.size() != n.labels.size()) {
+      n.shadow_label_deps = n.label_deps;
+      n.shadow_label_deps.resize(n.labels.size());
+    }
     n.shadow_card_deps = n.card_deps;
     n.shadow_node_deps = n.node_deps;
   }
@@ -173,7 +176,7 @@ std::vector<std::uint32_t> HyperEngine::certain_labels_of(std::uint32_t node) co
   const HyperNode& n = nodes[find(node)];
   if (n.imprecise || !n.node_deps.empty()) return out;
   for (std::size_t k = 0; k < n.labels.size(); ++k)
-    if (n.label_deps[k].empty()) out.push_back(n.labels[k]);
+    if (n.deps_at(k).empty()) out.push_back(n.labels[k]);
   return out;
 }
 

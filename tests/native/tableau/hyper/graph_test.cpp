@@ -37,6 +37,40 @@ TEST(Labels, DuplicateLabelKeepsItsMaskAndQueuesNothing) {
   EXPECT_EQ(e.nodes[0].label_deps.size(), 2u);
 }
 
+// Labels added in turn to a fresh node, each with its mask (0: empty): every
+// label reads back its own mask, and a node whose masks are all empty keeps no list.
+TEST(Labels, EachLabelKeepsItsOwnMaskWhetherOrNotOthersHaveOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> added;  // (class, level or 0)
+    bool list_kept;
+  };
+  const std::vector<Case> cases{
+      {"all empty", {{4, 0}, {2, 0}, {7, 0}}, false},
+      {"first label has a mask", {{4, 3}, {2, 0}, {7, 0}}, true},
+      {"mask after empty ones, inserted in the middle", {{2, 0}, {7, 0}, {4, 5}, {1, 0}}, true},
+      {"mask before every other label", {{7, 0}, {4, 0}, {1, 6}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HyperEngine e(no_clauses, 0, plain_options());
+    const std::uint32_t x = e.new_node();
+    for (auto [cls, lv] : c.added) e.nodes.mut(x).insert_label(cls, lv == 0 ? LevelMask{} : level(lv));
+    for (auto [cls, lv] : c.added) {
+      ASSERT_NE(e.nodes[x].label_mask(cls), nullptr);
+      EXPECT_EQ(*e.nodes[x].label_mask(cls), lv == 0 ? LevelMask{} : level(lv));
+    }
+    EXPECT_EQ(e.nodes[x].label_deps.empty(), !c.list_kept);
+    // A mask widened in place lands on its own label only.
+    const std::uint32_t first = c.added.front().first;
+    *e.nodes.mut(x).label_mask(first) |= level(9);
+    for (auto [cls, lv] : c.added) {
+      const LevelMask own = lv == 0 ? LevelMask{} : level(lv);
+      EXPECT_EQ(*e.nodes[x].label_mask(cls), cls == first ? own | level(9) : own);
+    }
+  }
+}
+
 TEST(Labels, WithoutInverseFunctionalMergingAMergedAwayNodeIsExtended) {
   HyperEngine e(no_clauses, 0, plain_options());
   e.inverse_func_merge = false;
