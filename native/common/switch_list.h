@@ -48,6 +48,8 @@ KELMON_SWITCH(UnreadClosures, "KELMON_UNREAD_CLOSURES", OnUnlessZero, 0, Use, He
               "Transitivity clauses whose closure edges no clause needs are left out; 0 keeps them")
 KELMON_SWITCH(ImpliedChainReaders, "KELMON_IMPLIED_CHAIN_READERS", OnUnlessZero, 0, Use, Heuristic,
               "Readers of chained roles whose head every path's last edge gives get no automaton; 0 keeps them")
+KELMON_SWITCH(ReducedChainAutomata, "KELMON_REDUCED_CHAIN_AUTOMATA", OnUnlessZero, 0, Use, Heuristic,
+              "Chain automata lose covered steps and merge states with the same future; 0 keeps them whole")
 KELMON_SWITCH(NominalExistsAbsorption, "KELMON_NOMINAL_EXISTS_ABSORPTION", OnUnlessZero, 0, Use, Heuristic,
               "Absorbs a global axiom over every node with an r-edge to a nominal into that nominal; 0 keeps it")
 KELMON_SWITCH(NegToBotGci, "KELMON_NEG_TO_BOT_GCI", OnUnlessZero, 0, Use, Heuristic,

@@ -43,7 +43,10 @@ bool encode_role_chains(Clausifier& cl, const InternalOntology& ontology) {
     const std::optional<OneEdge> e = one_edge(cl.clauses[i]);
     if (!e || !automata.chain_below(e->role)) continue;
     auto [at, missing] = by_role.try_emplace(directed_key(e->role));
-    if (missing) at->second = automata.automaton(e->role);
+    if (missing) {
+      at->second = automata.automaton(e->role);
+      if (at->second && ontology.options.reduced_chain_automata) at->second = automata.reduced(*at->second);
+    }
     const std::optional<RoleAutomaton>& steps = at->second;
     if (!steps) {
       // A model may then miss what the clause gives past a blocked node.

@@ -28,6 +28,11 @@
 // in a domain or range that every role of a family ontology shares asks for
 // hundreds of states otherwise, all carried to every relative.
 //
+// Each automaton is first reduced (RoleAutomata::reduced): copies of a chain's
+// automaton embedded at several places, and steps a wider step beside them
+// covers, otherwise give every relative classes that say the same thing, and
+// nodes whose labels differ only there never block each other.
+//
 // Roles that only transitivity makes complex are left to
 // transitive_encoding.h, and t ∘ t ⊑ t counts as transitivity.
 #pragma once

@@ -29,6 +29,7 @@ CoreOptions read_core_options() {
   o.transitive_propagation = switch_number(SwitchId::TransitivePropagation);
   o.unread_closures = switch_flag(SwitchId::UnreadClosures);
   o.implied_chain_readers = switch_flag(SwitchId::ImpliedChainReaders);
+  o.reduced_chain_automata = switch_flag(SwitchId::ReducedChainAutomata);
   o.negation_to_bottom = switch_flag(SwitchId::NegToBotGci);
   o.inverse_functional_max = switch_flag(SwitchId::InverseFuncMax);
   o.inverse_pair_functional = switch_flag(SwitchId::InversePairFunc);

@@ -59,6 +59,9 @@ struct CoreOptions {
   // A reader of a chained role whose head every path's last edge gives gets
   // no automaton (chain_encoding.h).
   bool implied_chain_readers = true;
+  // Chain automata lose covered steps and states with the same future
+  // (role_automata.h: RoleAutomata::reduced).
+  bool reduced_chain_automata = true;
   // The negation and functionality passes.
   bool negation_to_bottom = true;
   bool inverse_functional_max = true;

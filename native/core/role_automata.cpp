@@ -1,6 +1,7 @@
 #include "core/role_automata.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -123,6 +124,71 @@ std::optional<RoleAutomaton> RoleAutomata::automaton(Role r) const {
   std::optional<Nfa> a = nfa(r, building);
   if (!a) return std::nullopt;
   return without_empty_moves(*a);
+}
+
+RoleAutomaton RoleAutomata::reduced(const RoleAutomaton& a) const {
+  // Steps sorted by their ends, so those between the same states lie together.
+  std::vector<RoleAutomaton::Step> sorted = a.steps;
+  std::sort(sorted.begin(), sorted.end(), [](const RoleAutomaton::Step& x, const RoleAutomaton::Step& y) {
+    return std::tie(x.from, x.to, x.label) < std::tie(y.from, y.to, y.label);
+  });
+  std::vector<RoleAutomaton::Step> steps;
+  for (std::size_t begin = 0, end = 0; begin < sorted.size(); begin = end) {
+    while (end < sorted.size() && sorted[end].from == sorted[begin].from && sorted[end].to == sorted[begin].to) ++end;
+    for (std::size_t k = begin; k < end; ++k) {
+      const Role label = sorted[k].label;
+      // Of two roles each below the other, the smaller stays.
+      const bool covered = std::any_of(sorted.begin() + begin, sorted.begin() + end, [&](const RoleAutomaton::Step& w) {
+        return w.label != label && below(label, w.label) && (!below(w.label, label) || w.label < label);
+      });
+      if (!covered) steps.push_back(sorted[k]);
+    }
+  }
+  // Partition refinement from final / not final until no class splits.
+  std::vector<std::uint32_t> block(a.states);
+  for (std::uint32_t p = 0; p < a.states; ++p) block[p] = a.final[p] ? 1 : 0;
+  std::size_t blocks = 0;
+  for (;;) {
+    std::vector<std::vector<std::pair<Role, std::uint32_t>>> future(a.states);
+    for (const RoleAutomaton::Step& s : steps) future[s.from].emplace_back(s.label, block[s.to]);
+    std::map<std::pair<std::uint32_t, std::vector<std::pair<Role, std::uint32_t>>>, std::uint32_t> ids;
+    std::vector<std::uint32_t> next(a.states);
+    for (std::uint32_t p = 0; p < a.states; ++p) {
+      std::sort(future[p].begin(), future[p].end());
+      future[p].erase(std::unique(future[p].begin(), future[p].end()), future[p].end());
+      const auto [it, fresh] =
+          ids.try_emplace({block[p], std::move(future[p])}, static_cast<std::uint32_t>(ids.size()));
+      next[p] = it->second;
+    }
+    block = std::move(next);
+    if (ids.size() == blocks) break;
+    blocks = ids.size();
+  }
+  // Renumbered in the order the start reaches them, the start first.
+  std::vector<std::int64_t> number(blocks, -1);
+  std::vector<std::vector<const RoleAutomaton::Step*>> leaving(a.states);
+  for (const RoleAutomaton::Step& s : steps) leaving[s.from].push_back(&s);
+  std::vector<std::vector<std::uint32_t>> members(blocks);
+  for (std::uint32_t p = 0; p < a.states; ++p) members[block[p]].push_back(p);
+  std::vector<std::uint32_t> order{block[0]};
+  number[block[0]] = 0;
+  std::set<std::tuple<std::uint32_t, Role, std::uint32_t>> quotient;
+  for (std::size_t k = 0; k < order.size(); ++k)
+    for (std::uint32_t p : members[order[k]])
+      for (const RoleAutomaton::Step* s : leaving[p]) {
+        const std::uint32_t to = block[s->to];
+        if (number[to] < 0) {
+          number[to] = static_cast<std::int64_t>(order.size());
+          order.push_back(to);
+        }
+        quotient.insert({static_cast<std::uint32_t>(k), s->label, static_cast<std::uint32_t>(number[to])});
+      }
+  RoleAutomaton out;
+  out.states = static_cast<std::uint32_t>(order.size());
+  out.final.assign(out.states, false);
+  for (std::size_t k = 0; k < order.size(); ++k) out.final[k] = a.final[members[order[k]].front()];
+  for (const auto& [from, label, to] : quotient) out.steps.push_back({from, label, to});
+  return out;
 }
 
 // A_r: i -r-> f for the edges that match r, each complex role below r (not

@@ -41,6 +41,14 @@ class RoleAutomata {
   // A_r; nothing where the inclusions are not regular (an automaton would
   // never end) or it grows past a bound.
   std::optional<RoleAutomaton> automaton(Role r) const;
+  // The same edges matched, with fewer states: a step is dropped where another
+  // between the same states has a label above its own (that one matches every
+  // edge it matches), then states with the same future (both final or neither,
+  // steps with the same labels into the same merged states) are merged. Every
+  // state of an automaton clause travels as a class to every node a word
+  // reaches, and blocking compares those labels: states that say the same
+  // thing twice keep nodes that are copies of each other from blocking.
+  RoleAutomaton reduced(const RoleAutomaton& a) const;
 
  private:
   // a ∘ b ⊑ sup over directed roles; a transitive t is t ∘ t ⊑ t.
