@@ -10,6 +10,13 @@ import sys
 NO_CLOCK = {"KELMON_CONSISTENCY_FALLBACK_MS": "100000000", "KELMON_JUSTIFY_ORACLE_MS": "0",
             "KELMON_REALIZE_PAIR_TIMEOUT_MS": "0", "KELMON_JUSTIFY_SEARCH_MS": "0"}
 
+# kelmon.classify(path) with neither a pair nor a global deadline: [complete,
+# undecided pairs, unsatisfiable classes, the sorted direct [sub, super] pairs
+# of the satisfiable classes].
+CLASSIFY = ("(lambda c: [c.complete, c.timed_out_pairs, c.unsatisfiable, sorted([a, b] for a in c.classes"
+            " if a not in c.unsatisfiable for b in c.direct_subsumers(a))])"
+            "(kelmon.classify(path, per_pair_timeout_ms=10**8, global_deadline_ms=None))")
+
 
 def answer_without_clock(expression, path, query, env):
     """(answer, warning texts) of `expression` over `path` and `query`, under `env` besides NO_CLOCK."""

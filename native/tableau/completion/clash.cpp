@@ -307,14 +307,40 @@ std::optional<DepSet> cross_family_at_most_clash(const std::vector<DataRoleGroup
 
 }  // namespace
 
+// ≥n R.C beside ≤m S.D with m < n, R ⊑ S and D either ⊤ or C: the n
+// neighbours are S-neighbours in D too. Found here, on the labels, the clash
+// needs no successors, which wait until every choice of the node is made, so
+// a choice that brings it is undone at once instead of after those choices.
+std::optional<DepSet> TableauContext::count_clash(NodeId id) const {
+  const GraphNode& n = node(id);
+  for (std::size_t i = 0; i < n.labels.size(); ++i) {
+    const Max* most = std::get_if<Max>(&pool->get(n.labels[i]));
+    if (most == nullptr || data_range_of(most->filler)) continue;
+    const bool any = std::holds_alternative<Top>(pool->get(most->filler));
+    for (std::size_t j = 0; j < n.labels.size(); ++j) {
+      const Min* least = std::get_if<Min>(&pool->get(n.labels[j]));
+      if (least == nullptr || least->n <= most->n || (!any && least->filler != most->filler)) continue;
+      if (data_range_of(least->filler)) continue;
+      if (role_matches(least->role.inverse, least->role.id, most->role.inverse, most->role.id))
+        return DepSet::union_of(n.label_deps[i], n.label_deps[j]);
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<DepSet> TableauContext::clash(NodeId id) const {
   const GraphNode& n = node(id);
+  bool counts = false;
   for (std::size_t i = 0; i < n.labels.size(); ++i) {
     const Concept& c = pool->get(n.labels[i]);
     if (std::holds_alternative<Bottom>(c)) return n.label_deps[i];
     if (const Not* neg = std::get_if<Not>(&c)) {
       if (auto j = n.label_position(neg->operand)) return DepSet::union_of(n.label_deps[i], n.label_deps[*j]);
     }
+    counts |= std::holds_alternative<Max>(c);
+  }
+  if (counts) {
+    if (auto d = count_clash(id)) return d;
   }
   if (data_ranges.empty()) return std::nullopt;
 

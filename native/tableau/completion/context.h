@@ -89,6 +89,10 @@ class TableauContext {
   const AbsorbedTbox* absorbed;
   const RoleHierarchy* role_hierarchy;
   std::uint32_t branch_counter = 0;
+  // The node the last disjunction or split labelled; the search decides its
+  // other disjunctions next. Only an order: after a jump back it may name a
+  // node gone or made anew.
+  NodeId focus_node = UINT32_MAX;
   bool timed_out = false;
   bool anywhere_blocking = false;
   // Set by the kernel when the knowledge base uses inverse roles: blocking then
@@ -219,6 +223,8 @@ class TableauContext {
   DepSet branch_deps() const { return DepSet::from_slice(branch_stack); }
 
  private:
+  // An at-least and an at-most label of the node that no neighbours can meet both.
+  std::optional<DepSet> count_clash(NodeId node) const;
   void build_told_closure() const;
   void undo(TrailEntry& entry);
 

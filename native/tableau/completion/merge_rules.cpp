@@ -1,5 +1,6 @@
 // The rules that identify nodes: at-most restrictions and nominals.
 #include <algorithm>
+#include <array>
 
 #include "tableau/completion/internal/pending.h"
 #include "tableau/completion/rules.h"
@@ -25,6 +26,32 @@ std::vector<AtMost> at_most_labels(const TableauContext& ctx, NodeId x, std::uin
       out.push_back({m->role, m->n, m->filler, n.label_deps[i], n.labels[i]});
   }
   return out;
+}
+
+// Whether an at-most label of x of two or more has more neighbours than it
+// allows. Neighbours are few: past the buffer the answer is yes.
+bool over_at_most(const TableauContext& ctx, NodeId x) {
+  const GraphNode& n = ctx.node(x);
+  std::array<NodeId, 16> seen;
+  for (ConceptId label : n.labels) {
+    const Max* m = std::get_if<Max>(&ctx.concept_of(label));
+    if (!m || m->n < 2 || ctx.data_range_of(m->filler)) continue;
+    const bool top = std::holds_alternative<Top>(ctx.concept_of(m->filler));
+    std::size_t count = 0;
+    bool overflow = false;
+    auto consider = [&](NodeId y) {
+      if (!(top || ctx.node(y).has_label(m->filler))) return;
+      if (std::find(seen.begin(), seen.begin() + count, y) != seen.begin() + count) return;
+      if (count == seen.size()) overflow = true;
+      else seen[count++] = y;
+    };
+    for (const Edge& edge : n.edges)
+      if (ctx.role_matches(0, edge.role, m->role.inverse, m->role.id)) consider(edge.node);
+    for (const Edge& edge : n.in_edges)
+      if (ctx.role_matches(1, edge.role, m->role.inverse, m->role.id)) consider(edge.node);
+    if (overflow || count > m->n) return true;
+  }
+  return false;
 }
 
 std::vector<NodeId> candidates(const TableauContext& ctx, NodeId x, const AtMost& e) {
@@ -165,6 +192,10 @@ std::optional<MergeChoice> find_merge_choice(const TableauContext& ctx) {
     // A choice needs three neighbours or more (needs_choice), each at an edge
     // of x.
     if (n.merged_into || n.edges.size() + n.in_edges.size() < 3) continue;
+    // Asked before every choice of the search, about every holder: the
+    // labels are read in place and only one with more neighbours than it
+    // allows is copied out.
+    if (!over_at_most(ctx, x)) continue;
     for (const AtMost& e : at_most_labels(ctx, x, 2)) {
       const std::vector<NodeId> ys = candidates(ctx, x, e);
       if (ys.size() <= e.n) continue;

@@ -411,6 +411,16 @@ SearchOutcome branch_merge(TableauContext& ctx, std::uint64_t depth, const Merge
       [](std::size_t) {});
 }
 
+// The first disjunction of the node's labels that no label of it meets yet.
+std::optional<ConceptId> open_disjunction_of(const TableauContext& ctx, const GraphNode& n) {
+  for (ConceptId label : n.labels) {
+    const Or* u = std::get_if<Or>(&ctx.concept_of(label));
+    if (u && std::none_of(u->members.begin(), u->members.end(), [&](ConceptId m) { return n.has_label(m); }))
+      return label;
+  }
+  return std::nullopt;
+}
+
 // The first pending disjunction, preferring one with a nominal operand when asked.
 // Only the nodes on the open-disjunction worklist are looked at, in ascending
 // order as a scan of every node would; a node found with none open leaves it.
@@ -442,6 +452,17 @@ std::optional<std::pair<NodeId, ConceptId>> find_disjunction(TableauContext& ctx
     if (!open) open_nodes.erase(x);
   }
   return first;
+}
+
+// A pending disjunction of the node the last choice labelled.
+std::optional<std::pair<NodeId, ConceptId>> find_focus_disjunction(TableauContext& ctx) {
+  const NodeId x = ctx.focus_node;
+  if (ctx.options.nominal_first || x >= ctx.graph.size() || !ctx.graph.open_or_nodes.contains(x)) return std::nullopt;
+  const GraphNode& n = ctx.node(x);
+  if (n.merged_into) return std::nullopt;
+  const std::optional<ConceptId> label = open_disjunction_of(ctx, n);
+  if (!label || ctx.indirectly_blocked(x)) return std::nullopt;
+  return std::pair{x, *label};
 }
 
 struct ChooseChoice {
@@ -516,6 +537,7 @@ SearchOutcome branch(TableauContext& ctx, std::uint64_t depth, NodeId node, cons
               c.v);
         for (ConceptId l : learned) ctx.add_label(node, l, option_deps);
         ctx.add_label(node, c, option_deps);
+        ctx.focus_node = node;
       },
       [&](std::size_t i) {
         const ConceptId c = options[order[i]];
@@ -610,11 +632,22 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     // comes while fresh nodes keep bringing new disjunctions, so no node
     // equals an older one and the tree grows on; and a split about an early
     // node that clashes late throws away every choice made after its own.
-    if (auto c = find_choose(ctx)) {
-      trace(ctx, "# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node, ctx.graph.size());
-      return branch(ctx, depth, c->node, {c->filler, c->complement}, DepSet{});
+    //
+    // Before those, the rest of the choices of the node the last choice
+    // labelled: its successors wait until they are made, so a clash the last
+    // choice leads to below it (a universal it brought meeting a successor an
+    // at-least of the node makes) is met now, not after the choices of every
+    // other node, which a jump back to it would throw away.
+    std::optional<std::pair<NodeId, ConceptId>> d = find_focus_disjunction(ctx);
+    if (!d) {
+      if (auto c = find_choose(ctx)) {
+        trace(ctx, "# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node,
+              ctx.graph.size());
+        return branch(ctx, depth, c->node, {c->filler, c->complement}, DepSet{});
+      }
+      d = find_disjunction(ctx);
     }
-    if (auto d = find_disjunction(ctx)) {
+    if (d) {
       const auto [node, label] = *d;
       const std::vector<ConceptId> operands = std::get<Or>(ctx.concept_of(label)).members;
       trace(ctx, "# trace search depth=%llu disj node=%u options=%zu graph_nodes=%zu\n", ull(depth), node,
