@@ -229,6 +229,8 @@ std::shared_ptr<const HyperEngine> individuals_model(const HyperClauseSet& set, 
     e.work_limit = 0;
     e.fire_limit = 0;
     e.forget_whole_pass();
+    // Most runs from a copy change a few of its nodes: the copies share the rest.
+    e.nodes.share();
     set.individuals_model = std::make_shared<const HyperEngine>(std::move(e));
   }
   return set.individuals_model;

@@ -6,9 +6,61 @@
 
 namespace kelmon {
 
+NodeStore::NodeStore(const NodeStore& other)
+    : stamp_(other.stamp_),
+      version_(other.version_),
+      next_version_(other.next_version_),
+      log_(other.log_),
+      frames_(other.frames_),
+      next_stamp_(other.next_stamp_),
+      tracking_(other.tracking_),
+      tracked_lost_(other.tracked_lost_),
+      tracked_depth_(other.tracked_depth_),
+      changed_(other.changed_),
+      changed_flag_(other.changed_flag_),
+      touched_(other.touched_),
+      block_touched_(other.block_touched_),
+      weight_(other.weight_),
+      unweighed_flag_(other.unweighed_flag_),
+      unweighed_(other.unweighed_),
+      live_entries_(other.live_entries_),
+      saved_entries_(other.saved_entries_) {
+  nodes_.reserve(other.nodes_.size());
+  own_.resize(other.own_.size());
+  for (std::size_t i = 0; i < other.nodes_.size(); ++i) {
+    own_[i] = other.own_[i];
+    nodes_.push_back(own_[i] != 0 ? std::make_shared<HyperNode>(*other.nodes_[i]) : other.nodes_[i]);
+  }
+  for (Saved& s : log_)
+    if (s.own) s.node = std::make_shared<HyperNode>(*s.node);
+}
+
+NodeStore& NodeStore::operator=(const NodeStore& other) {
+  if (this != &other) *this = NodeStore(other);
+  return *this;
+}
+
+std::vector<HyperNode> NodeStore::all() const {
+  std::vector<HyperNode> out;
+  out.reserve(nodes_.size());
+  for (const auto& n : nodes_) out.push_back(*n);
+  return out;
+}
+
+void NodeStore::share() {
+  std::fill(own_.begin(), own_.end(), 0);
+  for (Saved& s : log_) s.own = false;
+}
+
+void NodeStore::own(std::size_t i) {
+  nodes_[i] = std::make_shared<HyperNode>(*nodes_[i]);
+  own_[i] = 1;
+}
+
 void NodeStore::push_back(HyperNode node) {
-  nodes_.push_back(std::move(node));
-  weight_.push_back(nodes_.back().entries());
+  nodes_.push_back(std::make_shared<HyperNode>(std::move(node)));
+  own_.push_back(1);
+  weight_.push_back(nodes_.back()->entries());
   live_entries_ += weight_.back();
   unweighed_flag_.push_back(0);
   // Made after every open mark: rewinding drops it, nothing to save.
@@ -39,6 +91,7 @@ void NodeStore::clear() {
   invariant(frames_.empty(), "hyper: nodes cleared under an open branch point");
   tracked_lost_ = true;
   nodes_.clear();
+  own_.clear();
   weight_.clear();
   unweighed_flag_.clear();
   unweighed_.clear();
@@ -50,7 +103,15 @@ void NodeStore::clear() {
 }
 
 void NodeStore::save(std::size_t i) {
-  HyperNode& n = nodes_[i];
+  if (own_[i] == 0) {
+    // Nothing changes it: the shared node is the state at the mark.
+    const std::uint64_t entries = nodes_[i]->entries();
+    log_.push_back({static_cast<std::uint32_t>(i), stamp_[i], version_[i], 0, 0, entries, nodes_[i], true, false});
+    saved_entries_ += entries;
+    stamp_[i] = frames_.back().stamp;
+    return;
+  }
+  HyperNode& n = *nodes_[i];
   // Everything but the edges and their indexes is copied: those are set
   // aside while the copy is made.
   std::vector<HyperEdge> out, in;
@@ -59,35 +120,44 @@ void NodeStore::save(std::size_t i) {
   in.swap(n.in_edges);
   std::swap(out_index, n.out_index);
   std::swap(in_index, n.in_index);
+  auto copy = std::make_shared<HyperNode>(n);
+  const std::uint64_t entries = copy->entries();
   log_.push_back({static_cast<std::uint32_t>(i), stamp_[i], version_[i], static_cast<std::uint32_t>(out.size()),
-                  static_cast<std::uint32_t>(in.size()), n});
+                  static_cast<std::uint32_t>(in.size()), entries, std::move(copy), false, true});
   n.out_edges.swap(out);
   n.in_edges.swap(in);
   std::swap(n.out_index, out_index);
   std::swap(n.in_index, in_index);
-  saved_entries_ += log_.back().node.entries();
+  saved_entries_ += entries;
   stamp_[i] = frames_.back().stamp;
 }
 
 void NodeStore::put_back(Saved& s) {
-  HyperNode& live = nodes_[s.index];
+  if (s.whole) {
+    nodes_[s.index] = std::move(s.node);
+    own_[s.index] = s.own ? 1 : 0;
+    return;
+  }
+  if (own_[s.index] == 0) own(s.index);
+  HyperNode& live = *nodes_[s.index];
   invariant(live.out_edges.size() >= s.out_edges && live.in_edges.size() >= s.in_edges,
             "hyper: an edge list shrank under a branch point");
   live.out_index.truncate(live.out_edges, s.out_edges);
   live.in_index.truncate(live.in_edges, s.in_edges);
   live.out_edges.resize(s.out_edges);
   live.in_edges.resize(s.in_edges);
-  s.node.out_edges.swap(live.out_edges);
-  s.node.in_edges.swap(live.in_edges);
-  std::swap(s.node.out_index, live.out_index);
-  std::swap(s.node.in_index, live.in_index);
-  live = std::move(s.node);
+  HyperNode back = s.own ? std::move(*s.node) : *s.node;
+  back.out_edges.swap(live.out_edges);
+  back.in_edges.swap(live.in_edges);
+  std::swap(back.out_index, live.out_index);
+  std::swap(back.in_index, live.in_index);
+  live = std::move(back);
 }
 
 void NodeStore::weigh() {
   for (std::uint32_t i : unweighed_) {
     unweighed_flag_[i] = 0;
-    const std::uint64_t now = nodes_[i].entries();
+    const std::uint64_t now = nodes_[i]->entries();
     live_entries_ = live_entries_ - weight_[i] + now;
     weight_[i] = now;
   }
@@ -116,6 +186,7 @@ void NodeStore::rewind(const Mark& m) {
   weight_.resize(m.count);
   unweighed_flag_.resize(m.count);
   nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(m.count), nodes_.end());
+  own_.resize(m.count);
   stamp_.resize(m.count);
   version_.resize(m.count);
   touched_.resize(m.count);
@@ -123,10 +194,10 @@ void NodeStore::rewind(const Mark& m) {
   // Newest first, so a node saved under several marks ends at its oldest copy.
   while (log_.size() > m.log_size) {
     Saved& s = log_.back();
-    saved_entries_ -= s.node.entries();
+    saved_entries_ -= s.entries;
     if (s.index < m.count) {
       put_back(s);
-      const std::uint64_t now = nodes_[s.index].entries();
+      const std::uint64_t now = nodes_[s.index]->entries();
       live_entries_ = live_entries_ - weight_[s.index] + now;
       weight_[s.index] = now;
       stamp_[s.index] = s.stamp;

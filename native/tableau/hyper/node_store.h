@@ -8,10 +8,19 @@
 // erase or rewrite an edge), so a copy leaves them out and keeps their
 // lengths: rewinding cuts the lists back. A node in a clique of thousands
 // would otherwise be copied whole at every branch point.
+//
+// A store that `share`s its nodes hands them to its copies instead of
+// copying them: each copy copies a node only when it first changes it. The
+// individuals' model is copied for every test and most tests change a few of
+// its hundreds of nodes. A shared node is never changed in place, so copies
+// in other threads may read it; a reference to a node read before its first
+// `mut` keeps showing the shared state.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "common/id_set.h"
@@ -28,17 +37,57 @@ class NodeStore {
     std::uint64_t stamp = 0;
   };
 
-  const HyperNode& operator[](std::size_t i) const { return nodes_[i]; }
+  NodeStore() = default;
+  // Nodes this store owns are copied, shared ones are shared.
+  NodeStore(const NodeStore& other);
+  NodeStore& operator=(const NodeStore& other);
+  NodeStore(NodeStore&&) noexcept = default;
+  NodeStore& operator=(NodeStore&&) noexcept = default;
+  ~NodeStore() = default;
+
+  const HyperNode& operator[](std::size_t i) const { return *nodes_[i]; }
   std::size_t size() const { return nodes_.size(); }
   bool empty() const { return nodes_.empty(); }
-  const HyperNode& back() const { return nodes_.back(); }
-  auto begin() const { return nodes_.begin(); }
-  auto end() const { return nodes_.end(); }
-  const std::vector<HyperNode>& all() const { return nodes_; }
+  const HyperNode& back() const { return *nodes_.back(); }
+  // Walks the nodes in order.
+  class Iterator {
+   public:
+    using Base = std::vector<std::shared_ptr<HyperNode>>::const_iterator;
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = HyperNode;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const HyperNode*;
+    using reference = const HyperNode&;
+    Iterator() = default;
+    explicit Iterator(Base at) : at_(at) {}
+    const HyperNode& operator*() const { return **at_; }
+    const HyperNode* operator->() const { return at_->get(); }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++at_;
+      return was;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    Base at_;
+  };
+  Iterator begin() const { return Iterator(nodes_.begin()); }
+  Iterator end() const { return Iterator(nodes_.end()); }
+  // Every node, copied out (for comparing two states of the graph).
+  std::vector<HyperNode> all() const;
+  // From now on every node, and every copy kept for a mark, is shared with
+  // this store's copies; a change copies the node first.
+  void share();
 
   // Node i, for changing: under an open mark its state at the mark is kept first.
   HyperNode& mut(std::size_t i) {
     if (!frames_.empty() && i < frames_.back().count && stamp_[i] != frames_.back().stamp) save(i);
+    if (own_[i] == 0) own(i);
     if (tracking_ && !changed_flag_[i]) note_change(i);
     if (!unweighed_flag_[i]) {
       unweighed_flag_[i] = 1;
@@ -47,7 +96,7 @@ class NodeStore {
     touched_.insert(i);
     block_touched_.insert(i);
     version_[i] = ++next_version_;
-    return nodes_[i];
+    return *nodes_[i];
   }
   // A number for node i's state: every change gives it one never used
   // before, and going back to a branch point gives back the old one, so two
@@ -96,16 +145,24 @@ class NodeStore {
     std::uint64_t version = 0;
     std::uint32_t out_edges = 0;  // the lengths of the lists left out of `node`
     std::uint32_t in_edges = 0;
-    HyperNode node;
+    std::uint64_t entries = 0;  // node's
+    // Either the node without its edges, or (whole) a shared node as it was:
+    // the node itself, edges and all, goes back.
+    std::shared_ptr<HyperNode> node;
+    bool whole = false;
+    bool own = true;  // node is this store's alone
   };
   void save(std::size_t i);
+  // Node i becomes this store's own copy.
+  void own(std::size_t i);
   // Node s.index back to the copy: its edge lists cut to the lengths kept.
   void put_back(Saved& s);
   void note_change(std::size_t i);
   // Brings live_entries_ up to date with the nodes changed since it was.
   void weigh();
 
-  std::vector<HyperNode> nodes_;
+  std::vector<std::shared_ptr<HyperNode>> nodes_;
+  std::vector<std::uint8_t> own_;  // by node: 1 when no other store holds it
   // Per node, the stamp of the mark under which it was last saved: saved
   // again only under a different mark.
   std::vector<std::uint64_t> stamp_;

@@ -65,6 +65,48 @@ TEST(NodeStore, NestedMarksRewindToTheirOwnStates) {
   EXPECT_THROW(s.rewind(outer), InvariantFailure);
 }
 
+// A copy of a shared store holds the same nodes until it changes one; its
+// changes and rewinds, into marks the original opened too, leave the
+// original's graph as it was.
+TEST(NodeStore, CopiesOfASharedStoreCopyANodeOnlyWhenTheyChangeIt) {
+  NodeStore s;
+  for (std::uint32_t i = 0; i < 3; ++i) s.push_back(node_with_label(i, i));
+  s.mut(1).out_edges.push_back({0, 1, 2});
+  s.mut(2).in_edges.push_back({0, 1, 1});
+  const std::vector<HyperNode> at_outer = s.all();
+  const NodeStore::Mark outer = s.mark();
+  s.mut(0).insert_label(10, level(1));  // a copy kept for the mark, shared too
+  s.share();
+  const std::vector<HyperNode> shared = s.all();
+
+  NodeStore copy = s;
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(&copy[i], &s[i]) << "node " << i;
+  const NodeStore::Mark inner = copy.mark();
+  copy.mut(1).insert_label(11, level(2));
+  copy.mut(1).out_edges.push_back({0, 1, 0});
+  copy.mut(0).in_edges.push_back({0, 1, 1});
+  copy.push_back(node_with_label(3, 3));
+  EXPECT_NE(&copy[1], &s[1]);
+  EXPECT_EQ(&copy[2], &s[2]);
+  EXPECT_TRUE(copy[1].has_label(11));
+  EXPECT_EQ(s.all(), shared);
+
+  NodeStore second = copy;  // from a copy with nodes of its own
+  second.mut(2).insert_label(12, level(2));
+  EXPECT_FALSE(copy[2].has_label(12));
+  EXPECT_FALSE(s[2].has_label(12));
+
+  copy.rewind(inner);
+  EXPECT_EQ(copy.all(), shared);
+  copy.rewind(outer);
+  EXPECT_EQ(copy.all(), at_outer);
+  EXPECT_EQ(s.all(), shared);
+  s.rewind(outer);
+  EXPECT_EQ(s.all(), at_outer);
+  second.rewind(outer);
+  EXPECT_EQ(second.all(), at_outer);
+}
+
 // A node's index answers as one built afresh over its edge list.
 void expect_fresh_index(const std::vector<HyperEdge>& edges, const EdgeRoleIndex& index) {
   const EdgeRoleIndex fresh;
