@@ -53,6 +53,8 @@ class EdgeRoleIndex {
     }
     return nullptr;
   }
+  // Whether every edge of `edges` is indexed: reading it then changes nothing.
+  bool caught_up(std::span<const HyperEdge> edges) const { return edges.size() == seen_; }
   // The position of `edge` in `edges`, or -1.
   std::int64_t position_of(std::span<const HyperEdge> edges, const HyperEdge& edge) const;
   // Forgets the positions from `length` on, before `edges` is cut to that

@@ -48,6 +48,15 @@ std::vector<HyperNode> NodeStore::all() const {
 }
 
 void NodeStore::share() {
+  // An edge index catches up lazily, under const access: a node that threads
+  // read at once must have nothing left to catch up. Shared nodes never gain
+  // an edge (a change copies them first), so once is enough.
+  const auto catch_up = [](const HyperNode& n) {
+    n.out_index.groups(n.out_edges);
+    n.in_index.groups(n.in_edges);
+  };
+  for (const auto& n : nodes_) catch_up(*n);
+  for (const Saved& s : log_) catch_up(*s.node);
   std::fill(own_.begin(), own_.end(), 0);
   for (Saved& s : log_) s.own = false;
 }

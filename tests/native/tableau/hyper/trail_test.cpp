@@ -107,6 +107,30 @@ TEST(NodeStore, CopiesOfASharedStoreCopyANodeOnlyWhenTheyChangeIt) {
   EXPECT_EQ(second.all(), at_outer);
 }
 
+// Threads read a shared store's nodes at once, and an edge index catches up
+// when read: sharing leaves none of them with anything to catch up.
+TEST(NodeStore, SharingLeavesNoEdgeIndexToCatchUp) {
+  NodeStore s;
+  for (std::uint32_t i = 0; i < 3; ++i) s.push_back(node_with_label(i, i));
+  s.mut(0).out_edges.push_back({0, 1, 1});
+  s.mut(1).in_edges.push_back({0, 1, 0});
+  const NodeStore::Mark mark = s.mark();
+  s.mut(0).out_edges.push_back({0, 2, 2});
+  s.mut(2).in_edges.push_back({0, 2, 0});
+  for (std::size_t i = 0; i < 3; ++i) ASSERT_EQ(s[i].out_index.caught_up(s[i].out_edges), s[i].out_edges.empty());
+  s.share();
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(s[i].out_index.caught_up(s[i].out_edges)) << "node " << i;
+    EXPECT_TRUE(s[i].in_index.caught_up(s[i].in_edges)) << "node " << i;
+  }
+  NodeStore copy = s;
+  copy.rewind(mark);  // the nodes kept for the mark are shared as well
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(copy[i].out_index.caught_up(copy[i].out_edges)) << "node " << i;
+    EXPECT_TRUE(copy[i].in_index.caught_up(copy[i].in_edges)) << "node " << i;
+  }
+}
+
 // A node's index answers as one built afresh over its edge list.
 void expect_fresh_index(const std::vector<HyperEdge>& edges, const EdgeRoleIndex& index) {
   const EdgeRoleIndex fresh;
