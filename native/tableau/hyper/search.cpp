@@ -255,9 +255,9 @@ void HyperEngine::mark_local_disjunctions() {
       // A clause the run leaves out is never open: recorded as settled, a
       // clean node does not look at it again. One the root takes is recorded
       // as any other: the root need not be the same node all along.
-      flags.push_back((lazily_left_out(rec.clause) && !lazy_at_root) || (rec.local && !skipped_by_set(clause(rec.clause)))
-                          ? 1
-                          : 0);
+      const bool settled = (lazily_left_out(rec.clause) && !lazy_at_root) ||
+                           (rec.local && !skipped_by_set(clause(rec.clause)));
+      flags.push_back(settled ? 1 : 0);
       min_disjunctive_head_ = std::min<std::size_t>(min_disjunctive_head_, rec.head_size);
     }
   }
