@@ -302,8 +302,7 @@ KELMON_SWITCH(RealizeSaturation, "KELMON_REALIZE_SATURATION", OnUnlessZero, 0, U
 KELMON_SWITCH(RealizePairTimeoutMs, "KELMON_REALIZE_PAIR_TIMEOUT_MS", Number, 750, Use, User,
               "Time bound in ms of each instance test (0: none); a test past it is flagged")
 KELMON_SWITCH(RealizeDeadlineMs, "KELMON_REALIZE_DEADLINE_MS", Number, 60000, Use, User,
-              "Time bound in ms of a realize or instances_of call with bounded tests, and of a "
-              "materialize_inferred_subclass_axioms call (0: none); tests left are flagged")
+              "Time bound in ms of a realize or instances_of call with bounded tests (0: none); tests left are flagged")
 KELMON_SWITCH(PseudoModel, "KELMON_PSEUDO_MODEL", OnUnlessZeroOrEmpty, 0, Use, Heuristic,
               "Instance tests first read a model of the assertions; 0 or empty tests each one")
 
