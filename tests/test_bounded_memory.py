@@ -121,3 +121,91 @@ def test_a_saturation_past_the_memory_budget_stops_and_says_so(tmp_path, bounds)
     cut = run(KELMON_MEMORY_BUDGET_MB="1")
     assert cut["complete"] is False
     assert set(map(tuple, cut["pairs"])) < set(map(tuple, exact))
+
+
+# Every call that can flag its answer, on the chain with a few facts: (name, call).
+# The child prints each answer (lists sorted) and whether it warned.
+FLAGGED_CHILD = """
+import json, sys, warnings, kelmon
+p, X = sys.argv[1], "http://x/"
+q = ["subclass", X + "C0", X + "C300"]
+calls = {
+    "is_consistent": lambda: kelmon.is_consistent(p),
+    "is_class_satisfiable": lambda: kelmon.is_class_satisfiable(p, X + "C3"),
+    "is_subclass_of": lambda: kelmon.is_subclass_of(p, X + "C0", X + "C300"),
+    "is_instance_of": lambda: kelmon.is_instance_of(p, X + "C300", X + "a"),
+    "instances_of": lambda: kelmon.instances_of(p, X + "C300"),
+    "realize": lambda: sorted([k, sorted(v)] for k, v in kelmon.realize(p).items()),
+    "justify_all": lambda: kelmon.justify_all(p, q),
+    "repair": lambda: kelmon.repair(p, q),
+    "diagnose": lambda: kelmon.diagnose(p),
+    "class_expression_satisfiable": lambda: kelmon.class_expression_satisfiable(p, "<http://x/C3>"),
+    "class_expression_entailed_subclass":
+        lambda: kelmon.class_expression_entailed_subclass(p, "<http://x/C0>", "<http://x/C300>"),
+    "class_expression_instances": lambda: kelmon.class_expression_instances(p, "<http://x/C300>"),
+    "disjoint_classes": lambda: kelmon.disjoint_classes(p),
+    "same_individuals": lambda: kelmon.same_individuals(p),
+    "different_individuals": lambda: kelmon.different_individuals(p),
+    "object_property_values": lambda: kelmon.object_property_values(p),
+    "data_property_values": lambda: kelmon.data_property_values(p),
+}
+for name in ["materialize_inferred_subclass_axioms", "materialize_inferred_class_assertions",
+             "materialize_inferred_property_assertions", "materialize_inferred_data_property_assertions",
+             "materialize_inferred_subobjectproperty_axioms", "materialize_inferred_subdataproperty_axioms",
+             "materialize_existential_successors"]:
+    calls[name] = (lambda f: lambda: f(p))(getattr(kelmon, name))
+out = {}
+for name, call in calls.items():
+    with warnings.catch_warnings(record=True) as seen:
+        warnings.simplefilter("always")
+        try:
+            answer = call()
+        except MemoryError:
+            answer = "MemoryError"
+    if isinstance(answer, list):
+        answer = sorted(json.loads(json.dumps(answer)))
+    out[name] = [json.loads(json.dumps(answer)), any(w.category is kelmon.IncompleteQueryWarning for w in seen)]
+print(json.dumps(out))
+"""
+
+
+def test_calls_past_the_memory_budget_answer_undecided_and_say_so(tmp_path):
+    # One MiB is spent before any call starts, so every saturation stops at its
+    # first look at the budget. A call that can flag its answer must then give
+    # an answer that invents nothing, flagged, never a MemoryError.
+    n = 300
+    path = tmp_path / "chain.ofn"
+    path.write_text(
+        "Prefix(xsd:=<http://www.w3.org/2001/XMLSchema#>)\n" + ofn(
+            [f"SubClassOf(:C{i} :C{i + 1})" for i in range(n)] +
+            ["ClassAssertion(:C0 :a)", "ObjectPropertyAssertion(:r :a :b)", "SubObjectPropertyOf(:r :s)",
+             'DataPropertyAssertion(:d :a "1"^^xsd:integer)', "SubDataPropertyOf(:d :e)",
+             "ClassAssertion(ObjectSomeValuesFrom(:r :C5) :b)"]),
+        encoding="utf-8")
+
+    def run(**env):
+        out = subprocess.run([sys.executable, "-c", FLAGGED_CHILD, str(path)], env=dict(os.environ, **env),
+                             capture_output=True, preexec_fn=cap_address_space, timeout=600)
+        assert out.returncode == 0, out.stderr.decode()[-2000:]
+        return json.loads(out.stdout)
+
+    exact = run()
+    cut = run(KELMON_MEMORY_BUDGET_MB="1")
+    assert sorted(cut) == sorted(exact)
+    # The flags of an undecided answer: what no missing fact can overturn.
+    undecided_true = {"is_consistent", "is_class_satisfiable", "class_expression_satisfiable"}
+    for name, (answer, warned) in cut.items():
+        whole, whole_warned = exact[name]
+        assert whole != "MemoryError" and not whole_warned, name
+        assert answer != "MemoryError", name
+        if answer == whole:
+            continue
+        assert warned, name
+        if isinstance(whole, bool):
+            assert answer is (name in undecided_true), name
+        elif name == "diagnose":
+            assert answer[0] is True and set(map(str, answer[1])) <= set(map(str, whole[1])), name
+        else:
+            assert all(item in whole for item in answer), name
+    # The chain's pairs and the instance need the saturation: the budget must show.
+    assert cut["is_subclass_of"] == [False, True] and cut["instances_of"] == [[], True]

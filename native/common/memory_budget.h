@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 namespace kelmon {
 
@@ -15,6 +16,13 @@ std::uint64_t memory_budget_bytes();
 // Whether the resident memory is over the budget. The figure is read from the
 // kernel at most once per millisecond, so a hot loop may ask often.
 bool memory_budget_exceeded();
+
+// Thrown by a run that stopped at the budget for a caller with no way to say
+// "cut short": a service that can flag its answer catches it and answers
+// undecided; elsewhere it is an allocation failure (std::bad_alloc).
+struct MemoryBudgetSpent : std::bad_alloc {
+  const char* what() const noexcept override { return "the memory budget is spent"; }
+};
 
 // The resident memory in bytes; 0 where the platform gives no figure.
 std::uint64_t resident_bytes();

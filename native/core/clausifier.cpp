@@ -73,7 +73,7 @@ bool is_name(const Concept& c) { return std::holds_alternative<Atomic>(c) || std
 
 }  // namespace
 
-std::uint32_t Clausifier::name_into(ConceptId concept_id, std::vector<HeadTask>& tasks) {
+std::uint32_t Clausifier::name_into(ConceptId concept_id, HeadTasks& tasks) {
   const Concept& c = pool.get(concept_id);
   if (is_name(c)) return class_of_name(c);
   std::uint32_t x = fresh_class();
@@ -81,7 +81,7 @@ std::uint32_t Clausifier::name_into(ConceptId concept_id, std::vector<HeadTask>&
   return x;
 }
 
-std::uint32_t Clausifier::witness_class(ConceptId filler, std::vector<HeadTask>& tasks) {
+std::uint32_t Clausifier::witness_class(ConceptId filler, HeadTasks& tasks) {
   if (is_name(pool.get(filler))) return class_of_name(pool.get(filler));
   if (!witness_bodies) return name_into(filler, tasks);
   const auto [it, added] = witness_names_.try_emplace(filler, 0);
@@ -96,13 +96,13 @@ std::uint32_t Clausifier::witness_class(ConceptId filler, std::vector<HeadTask>&
   const std::uint32_t saved_var = next_var;
   next_var = 1;
   if (std::optional<BodyAlternatives> alternatives = body(filler, 0))
-    for (auto& b : *alternatives) tasks.insert(tasks.begin(), HeadTask::emit(std::move(b), {concept_atom(it->second, 0)}));
+    for (auto& b : *alternatives) tasks.push_front(HeadTask::emit(std::move(b), {concept_atom(it->second, 0)}));
   next_var = saved_var;
   return it->second;
 }
 
 std::uint32_t Clausifier::counted_class(ConceptId filler, const std::vector<ClauseAtom>& body, std::uint32_t v,
-                                        Role role, std::vector<HeadTask>& tasks) {
+                                        Role role, HeadTasks& tasks) {
   if (is_name(pool.get(filler))) return class_of_name(pool.get(filler));
   // X ⊑ C would let every successor go uncounted by carrying no X at all.
   const std::uint32_t x = fresh_class();
@@ -113,7 +113,7 @@ std::uint32_t Clausifier::counted_class(ConceptId filler, const std::vector<Clau
 }
 
 std::uint32_t Clausifier::name_concept(ConceptId concept_id) {
-  std::vector<HeadTask> tasks;
+  HeadTasks tasks;
   std::uint32_t x = name_into(concept_id, tasks);
   run_head_tasks(tasks);
   return x;
@@ -125,12 +125,12 @@ std::optional<std::uint32_t> Clausifier::name_concept_opt(ConceptId concept_id) 
 }
 
 void Clausifier::head(std::vector<ClauseAtom> body_atoms, ConceptId concept_id, std::uint32_t v) {
-  std::vector<HeadTask> tasks;
+  HeadTasks tasks;
   tasks.push_back(HeadTask::head(std::move(body_atoms), concept_id, v));
   run_head_tasks(tasks);
 }
 
-void Clausifier::run_head_tasks(std::vector<HeadTask>& tasks) {
+void Clausifier::run_head_tasks(HeadTasks& tasks) {
   while (!tasks.empty()) {
     if (tasks.back().kind == HeadTask::Kind::Union) {
       step_union(tasks);
@@ -244,7 +244,7 @@ std::optional<Clausifier::NumberDisjunct> Clausifier::number_disjunct(const Conc
   return d;
 }
 
-void Clausifier::step_union(std::vector<HeadTask>& tasks) {
+void Clausifier::step_union(HeadTasks& tasks) {
   const std::size_t at = tasks.size() - 1;
   const std::vector<ConceptId>& members = std::get<Or>(pool.get(tasks[at].concept_id)).members;
   const std::uint32_t v = tasks[at].var;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -70,6 +71,9 @@ class Clausifier {
 
  private:
   struct HeadTask;
+  // A stack (the back is the top) that also takes tasks at the bottom, in
+  // constant time: deep expressions put one there per level.
+  using HeadTasks = std::deque<HeadTask>;
   struct NumberDisjunct {
     bool at_least = false;
     std::uint32_t n = 0;
@@ -77,22 +81,22 @@ class Clausifier {
     Role role;
   };
   std::optional<NumberDisjunct> number_disjunct(const Concept& c) const;
-  void run_head_tasks(std::vector<HeadTask>& tasks);
+  void run_head_tasks(HeadTasks& tasks);
   // Processes the Or task on top of the stack until it needs a fresh class
   // defined (pushed above it) or its clause is made.
-  void step_union(std::vector<HeadTask>& tasks);
+  void step_union(HeadTasks& tasks);
   // A fresh class for concept_id, its definition pushed as a task.
-  std::uint32_t name_into(ConceptId concept_id, std::vector<HeadTask>& tasks);
+  std::uint32_t name_into(ConceptId concept_id, HeadTasks& tasks);
   // The class an at-most atom of body counts at v over role for the filler
   // C: a name as it is; for anything else a fresh X that every C must carry,
   // by the clause body ∧ role(v, y) → X(y) ∨ N(y) with N naming ¬C.
   std::uint32_t counted_class(ConceptId filler, const std::vector<ClauseAtom>& body, std::uint32_t v, Role role,
-                              std::vector<HeadTask>& tasks);
+                              HeadTasks& tasks);
   // The class an existential head asks a successor to carry for the filler
   // C: a name as it is; otherwise a fresh X with X → C (name_into) and,
   // with witness_bodies, one X per filler with C → X too where C has a body
   // form.
-  std::uint32_t witness_class(ConceptId filler, std::vector<HeadTask>& tasks);
+  std::uint32_t witness_class(ConceptId filler, HeadTasks& tasks);
   std::uint32_t class_of_name(const Concept& c) const;
   // The class standing for an existential met below a body's centre.
   std::uint32_t body_name(ConceptId concept_id);

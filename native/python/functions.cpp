@@ -6,6 +6,7 @@
 #include "python/call_guard.h"
 #include "python/interrupt_scope.h"
 #include "python/implementations.h"
+#include "python/undecided_answer.h"
 
 namespace kelmon::py {
 
@@ -42,9 +43,9 @@ constexpr auto kEntries = [] {
 
 // A twin's doc names the function it serves; the signature is that function's.
 constexpr FunctionEntry kFlagged[] = {
-#define KELMON_FLAGGED(name)                                                                           \
+#define KELMON_FLAGGED(name, undecided)                                                                 \
   {"_" #name "_flagged", "`" #name "` with the reasons its answer may be incomplete: (answer, reasons).", \
-   interruptible<guarded<impl_##name##_flagged>>},
+   interruptible<guarded<undecided_at_budget<impl_##name##_flagged, Undecided::undecided>>>},
 #include "python/flagged_list.h"
 #undef KELMON_FLAGGED
 };
@@ -52,9 +53,9 @@ constexpr FunctionEntry kFlagged[] = {
 }  // namespace
 
 // Each flagged function is its twin's answer alone.
-#define KELMON_FLAGGED(name)                                                                         \
-  PyObject* impl_##name(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) { \
-    return answer_of(impl_##name##_flagged(self, args, nargs, kwnames));                               \
+#define KELMON_FLAGGED(name, undecided)                                                                \
+  PyObject* impl_##name(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {   \
+    return answer_of(undecided_at_budget<impl_##name##_flagged, Undecided::undecided>(self, args, nargs, kwnames)); \
   }
 #include "python/flagged_list.h"
 #undef KELMON_FLAGGED

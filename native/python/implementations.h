@@ -12,7 +12,7 @@ namespace kelmon::py {
 #include "python/function_list.h"
 #undef KELMON_FUNCTION
 
-#define KELMON_FLAGGED(name) \
+#define KELMON_FLAGGED(name, undecided) \
   PyObject* impl_##name##_flagged(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 #include "python/flagged_list.h"
 #undef KELMON_FLAGGED

@@ -14,7 +14,10 @@ PyObject* impl_materialize_inferred_subclass_axioms_flagged(PyObject*, PyObject*
                                                             PyObject* kwnames) {
   auto produce = [](const owl::LoadedOntology& loaded, const reasoner::CallOptions& options,
                     reasoner::ListNotes* notes) {
-    return reasoner::materialize_inferred_subclass_axioms(loaded, options, options.classify, notes);
+    // Bounded as a whole as the other materializations are (by the realization's call bound).
+    const std::uint64_t ms = options.services.realize_deadline_ms;
+    const Deadline call = ms == 0 ? Deadline{} : deadline_after(Clock::now(), timeout_from_ms(ms));
+    return reasoner::materialize_inferred_subclass_axioms(loaded, options, options.classify, call, notes);
   };
   return run_noted_on_path("materialize_inferred_subclass_axioms", produce, to_py_pair_list, args, nargs, kwnames);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/deadline.h"
+#include "common/memory_budget.h"
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
 #include "python/binding.h"
@@ -101,6 +102,19 @@ std::optional<T> run_bounded(const char* function, Produce produce, PyObject* co
   return std::move(*answer);
 }
 
+// A bounded service's answer when a run it needs stopped at the memory
+// budget: nothing found, flagged incomplete, as when its bounds stop it.
+template <class T, class Run>
+Result<T> incomplete_at_memory_budget(Run run) {
+  try {
+    return run();
+  } catch (const MemoryBudgetSpent&) {
+    T nothing{};
+    nothing.incomplete = true;
+    return nothing;
+  }
+}
+
 template <class T>
 std::optional<T> run_bounded_on_path(const char* function, BoundedOptionsProducer<T> producer, PyObject* const* args,
                                      Py_ssize_t nargs, PyObject* kwnames) {
@@ -108,7 +122,7 @@ std::optional<T> run_bounded_on_path(const char* function, BoundedOptionsProduce
   return run_bounded<T>(
       function,
       [&](const owl::LoadedOntology& loaded, const reasoner::PairBounds& bounds) {
-        return producer(loaded, bounds, options);
+        return incomplete_at_memory_budget<T>([&] { return producer(loaded, bounds, options); });
       },
       args, nargs, kwnames);
 }
@@ -120,7 +134,8 @@ std::optional<T> run_bounded_on_path(const char* function, PairServiceProducer<T
   return run_bounded<T>(
       function,
       [&](const owl::LoadedOntology& loaded, const reasoner::PairBounds& bounds) {
-        return producer(loaded, bounds, options, options.classify, options.services);
+        return incomplete_at_memory_budget<T>(
+            [&] { return producer(loaded, bounds, options, options.classify, options.services); });
       },
       args, nargs, kwnames);
 }

@@ -2,9 +2,9 @@
 // individuals saturated with the classes, and the derived links exported.
 #include <algorithm>
 #include <limits>
-#include <new>
 
 #include "common/invariant.h"
+#include "common/memory_budget.h"
 #include "core/ir.h"
 #include "saturation/internal/build_rule_base.h"
 #include "saturation/internal/engine.h"
@@ -64,7 +64,7 @@ ElLinksResult el_saturate_links(const InternalOntology& ir) { return el_saturate
 ElLinksResult el_saturate_links(const InternalOntology& ir, const SaturationOptions& options) {
   ElLinksResult out = el_saturate_links_with_deadline(ir, std::nullopt, options).first;
   // Its callers read the links as complete: a run the budget stopped fails.
-  if (out.result.budget_cut) throw std::bad_alloc();
+  if (out.result.budget_cut) throw MemoryBudgetSpent();
   return out;
 }
 

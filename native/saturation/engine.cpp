@@ -388,7 +388,7 @@ bool ElEngine::run_within_budget() {
 }
 
 void ElEngine::run() {
-  if (!run_within_budget()) throw std::bad_alloc();
+  if (!run_within_budget()) throw MemoryBudgetSpent();
 }
 
 }  // namespace kelmon::sat

@@ -76,9 +76,9 @@ std::pair<ElResult, std::unique_ptr<ProofStore>> el_saturate(const InternalOntol
 ElResult el_saturate_with_options(const InternalOntology& ir, const SaturationOptions& options);
 // The same with the options the environment gives now (KELMON_PROOF exactly "1" for proofs).
 ElResult el_saturate_from_env(const InternalOntology& ir);
-// The saturations above throw std::bad_alloc once the process's memory budget
-// is spent. This one stops there instead and sets budget_cut, for a caller
-// that reports the answer as cut short.
+// The saturations above throw MemoryBudgetSpent (common/memory_budget.h) once
+// the process's memory budget is spent. This one stops there instead and sets
+// budget_cut, for a caller that reports the answer as cut short.
 ElResult el_saturate_within_budget(const InternalOntology& ir, const SaturationOptions& options);
 // Without a deadline: el_saturate_within_budget. With one: no proofs, and the
 // run stops (timed_out true) once the clock, read every 4096 items, passes it,

@@ -87,6 +87,8 @@ _DROPPED = "conversion dropped axioms (see dropped_axioms) that the answer does 
 _EXPRESSION = ("conversion left out a part of the expression itself (a construct it cannot take there, such as a "
                "number restriction on owl:topObjectProperty or on a property that is not simple)")
 _UNDECIDED = "a bound stopped the test before it decided; the answer is the default"
+# A saturation the answer needs stopped at the process's memory budget.
+_MEMORY_CUT = "a run the answer needs stopped at the memory budget (KELMON_MEMORY_BUDGET_MB); entries may be missing"
 _REALIZATION_CUT = ("an instance test ran out of time or hit a search bound, or the classification behind it was cut "
                     "short; an entry may be missing")
 
@@ -152,14 +154,15 @@ _WHY_FLAGGED = {
         "bound": _REALIZATION_CUT,
         "dropped": _DROPPED,
     }),
-    "materialize_inferred_property_assertions": ("materialize_inferred_property_assertions", {"dropped": _DROPPED}),
+    "materialize_inferred_property_assertions": ("materialize_inferred_property_assertions",
+                                                 {"bound": _MEMORY_CUT, "dropped": _DROPPED}),
     "materialize_inferred_data_property_assertions": ("materialize_inferred_data_property_assertions",
-                                                      {"dropped": _DROPPED}),
+                                                      {"bound": _MEMORY_CUT, "dropped": _DROPPED}),
     "materialize_inferred_subobjectproperty_axioms": ("materialize_inferred_subobjectproperty_axioms",
-                                                      {"dropped": _DROPPED}),
+                                                      {"bound": _MEMORY_CUT, "dropped": _DROPPED}),
     "materialize_inferred_subdataproperty_axioms": ("materialize_inferred_subdataproperty_axioms",
-                                                    {"dropped": _DROPPED}),
-    "data_property_values": ("data_property_values", {"dropped": _DROPPED}),
+                                                    {"bound": _MEMORY_CUT, "dropped": _DROPPED}),
+    "data_property_values": ("data_property_values", {"bound": _MEMORY_CUT, "dropped": _DROPPED}),
 }
 
 

@@ -12,13 +12,13 @@ namespace kelmon::reasoner {
 
 Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::LoadedOntology& loaded,
                                                                      const Options& options,
-                                                                     const ClassifyOptions& classify,
+                                                                     const ClassifyOptions& classify, Deadline call,
                                                                      ListNotes* notes) {
   init_global_pool();
   std::optional<Classification> classification;
   {
     const InternalOntology ir = convert_ontology(loaded.axioms, options.core);
-    auto classified = classify_internal(ir, classify, options.kernel, std::nullopt, std::nullopt);
+    auto classified = classify_internal(ir, classify, options.kernel, std::nullopt, call);
     if (!classified) return std::unexpected(std::move(classified.error()));
     classification.emplace(std::move(*classified));
   }

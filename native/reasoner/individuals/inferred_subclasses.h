@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/deadline.h"
 #include "common/reasoner_error.h"
 #include "owl/loaded_ontology.h"
 #include "reasoner/classify/classification.h"
@@ -18,14 +19,14 @@ namespace kelmon::reasoner {
 // (sub IRI, sup IRI).
 using ClassPair = std::pair<std::string, std::string>;
 
-// Classifies without bounds (setting up the worker pool first, as classify
-// does) and lists the pairs of `inferred_subclass_pairs`; Inconsistent when the
+// Classifies with no bound on a pair test and `call` on the whole (setting up
+// the worker pool first, as classify does) and lists the pairs of `inferred_subclass_pairs`; Inconsistent when the
 // classification finds the ontology so, as every other materialization is
 // (every pair would be entailed). Notes, when given, learn whether conversion
 // dropped axioms and whether a pair test was cut.
 Result<std::vector<ClassPair>> materialize_inferred_subclass_axioms(const owl::LoadedOntology& loaded,
                                                                      const Options& options,
-                                                                     const ClassifyOptions& classify,
+                                                                     const ClassifyOptions& classify, Deadline call,
                                                                      ListNotes* notes = nullptr);
 
 // Every (a, b) with a ⊑ b, a ≠ b, neither owl:Thing nor owl:Nothing, a

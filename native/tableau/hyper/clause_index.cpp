@@ -67,6 +67,30 @@ std::optional<BodyRefusal> plan_bindings(CompiledBody& body, std::uint32_t cap) 
 
 }  // namespace
 
+bool clause_is_local(const DlClause& c) {
+  for (const ClauseAtom& a : c.body) {
+    switch (a.atom_kind()) {
+      case ClauseAtomKind::ConceptAtom: break;
+      case ClauseAtomKind::RoleAtom:
+        if (a.a != 0 && a.b != 0) return false;
+        break;
+      default: return false;
+    }
+  }
+  for (const ClauseAtom& a : c.head) {
+    switch (a.atom_kind()) {
+      case ClauseAtomKind::ConceptAtom: break;
+      case ClauseAtomKind::ExistsAtom:
+      case ClauseAtomKind::AtMostAtom:
+      case ClauseAtomKind::AtLeastAtom:
+        if (a.b != 0) return false;
+        break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
 const BodyRoleAtom* binding_atom(const CompiledBody& body, std::uint32_t var) {
   for (std::size_t i = 0; i < body.binding_order.size(); ++i)
     if (body.role_atoms[body.binding_order[i]].y == var) return &body.role_atoms[body.binding_order[i]];
@@ -220,7 +244,7 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
   disjunctive_head.push_back(clause.head.size() >= 2 ? 1 : 0);
   guards.push_back(trigger_guard(clause, compiled.back().body ? &*compiled.back().body : nullptr));
   if (clause.head.size() >= 2) {
-    DisjunctiveRecord record{id, 0, 0};
+    DisjunctiveRecord record{id, 0, 0, static_cast<std::uint32_t>(clause.head.size()), clause_is_local(clause)};
     for (const ClauseAtom& atom : clause.body) {
       if (atom.atom_kind() == ClauseAtomKind::ConceptAtom && atom.b == 0) {
         record.has_centre_concept = 1;
@@ -236,6 +260,14 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
       disjunctive_uncentred.push_back(pos);
     }
     disjunctive.push_back(record);
+    if (clause.head.size() >= kWideHead) {
+      std::vector<std::uint32_t> classes;
+      for (const ClauseAtom& atom : clause.head)
+        if (atom.atom_kind() == ClauseAtomKind::ConceptAtom && atom.b == 0) classes.push_back(atom.a);
+      std::sort(classes.begin(), classes.end());
+      classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+      if (classes.size() >= kWideHead) wide_centre_heads.emplace(id, std::move(classes));
+    }
     return;
   }
   if (clause.body.empty()) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <tsl/robin_map.h>
 #include <tsl/robin_set.h>
 
 #include "common/packed_pair.h"
@@ -118,7 +119,15 @@ struct DisjunctiveRecord {
   std::uint64_t clause = 0;
   std::uint32_t has_centre_concept = 0;
   std::uint32_t centre_concept = 0;
+  std::uint32_t head_size = 0;
+  // clause_is_local: read by every engine at every search, so found once here.
+  bool local = false;
 };
+
+// Every role atom of the body touches the centre, and every head atom away
+// from the centre is a class: matching the body and testing the heads then
+// read the centre, its edges and the nodes at their far ends, no further.
+bool clause_is_local(const DlClause& c);
 
 struct ClauseIndexes {
   // The options decide how clause bodies are planned; engines that share the
@@ -238,6 +247,11 @@ struct ClauseIndexes {
   // those that need none. A node then meets only the records its labels fire.
   std::vector<std::vector<std::uint32_t>> disjunctive_by_centre;
   std::vector<std::uint32_t> disjunctive_uncentred;
+  // The classes a wide disjunctive head puts at the centre, ascending, by
+  // clause id: a node with few labels is checked against them label by label,
+  // not head atom by head atom (a union of n classes would cost n per node).
+  static constexpr std::size_t kWideHead = 16;
+  tsl::robin_map<std::uint64_t, std::vector<std::uint32_t>> wide_centre_heads;
 };
 
 // An entry of the deep trigger lists, and its parts.

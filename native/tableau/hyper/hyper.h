@@ -64,6 +64,7 @@ struct HyperStats {
   std::uint64_t semantic_pruned = 0;
   std::uint64_t forced_disjuncts = 0;
   std::uint64_t head_present_skips = 0;
+  std::uint64_t head_atoms_tested = 0;  // head_atom_holds calls: the work of testing disjunctive heads
   std::uint64_t refutations_recorded = 0;
   std::uint64_t probe_total = 0;
   std::uint64_t probe_local_bounded = 0;
@@ -907,6 +908,8 @@ class HyperEngine {
  private:
   // Whether a head atom that does not depend on the body's binding (a class at the centre) holds at `node`.
   bool centre_head_holds(std::uint64_t clause_id, std::uint32_t node);
+  // The centre classes of a wide disjunctive head (ClauseIndexes::wide_centre_heads); null for others.
+  const std::vector<std::uint32_t>* wide_centre_heads(std::uint64_t clause_id) const;
   // After a copy of a model (nodes.tracking()): the nodes changed since and
   // their neighbours, ascending. Only they can have lost what the model had;
   // the search looks there first and at the whole graph once they hold.

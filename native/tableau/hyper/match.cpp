@@ -552,6 +552,7 @@ ApplyResult HyperEngine::apply_head_atom(const ClauseAtom& atom, std::uint32_t x
 
 bool HyperEngine::head_atom_holds(std::uint64_t clause_id, std::size_t position, std::uint32_t centre,
                                   const Binding& binding) {
+  ++stats_.head_atoms_tested;
   const ClauseAtom& atom = clause(clause_id).head[position];
   auto node = node_of(atom.b, centre, binding);
   if (atom.atom_kind() == ClauseAtomKind::RoleAtom) return false;

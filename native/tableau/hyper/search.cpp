@@ -212,11 +212,25 @@ std::vector<std::uint32_t> HyperEngine::focus_nodes() {
   return out;
 }
 
+const std::vector<std::uint32_t>* HyperEngine::wide_centre_heads(std::uint64_t clause_id) const {
+  for (const ClauseIndexes* idx : {index.get(), &delta_index})
+    if (auto it = idx->wide_centre_heads.find(clause_id); it != idx->wide_centre_heads.end()) return &it->second;
+  return nullptr;
+}
+
 bool HyperEngine::centre_head_holds(std::uint64_t clause_id, std::uint32_t node) {
   // A class atom at the centre holds for every binding of the body alike:
   // when one holds, no match of the body can leave the clause open, and
   // enumerating the matches (one allocation each) is skipped.
   static const Binding kNoBinding;
+  if (const std::vector<std::uint32_t>* classes = wide_centre_heads(clause_id)) {
+    const HyperNode& at = nodes[inverse_func_merge ? find(node) : node];
+    if (at.labels.size() < classes->size() / 8) {
+      for (std::uint32_t l : at.labels)
+        if (std::binary_search(classes->begin(), classes->end(), l)) return true;
+      return false;
+    }
+  }
   const DlClause& c = clause(clause_id);
   for (std::size_t p = 0; p < c.head.size(); ++p) {
     const ClauseAtom& atom = c.head[p];
@@ -230,32 +244,6 @@ bool HyperEngine::centre_head_holds(std::uint64_t clause_id, std::uint32_t node)
 void HyperEngine::mark_local_disjunctions() {
   if (local_checked_epoch_ == clean_epoch_) return;
   local_checked_epoch_ = clean_epoch_;
-  // Every role atom of the body touches the centre, and every head atom away
-  // from the centre is a class: matching the body and testing the heads then
-  // read the centre, its edges and the nodes at their far ends, no further.
-  auto local = [](const DlClause& c) {
-    for (const ClauseAtom& a : c.body) {
-      switch (a.atom_kind()) {
-        case ClauseAtomKind::ConceptAtom: break;
-        case ClauseAtomKind::RoleAtom:
-          if (a.a != 0 && a.b != 0) return false;
-          break;
-        default: return false;
-      }
-    }
-    for (const ClauseAtom& a : c.head) {
-      switch (a.atom_kind()) {
-        case ClauseAtomKind::ConceptAtom: break;
-        case ClauseAtomKind::ExistsAtom:
-        case ClauseAtomKind::AtMostAtom:
-        case ClauseAtomKind::AtLeastAtom:
-          if (a.b != 0) return false;
-          break;
-        default: return false;
-      }
-    }
-    return true;
-  };
   // Put-off disjunctions stay open until the end: they are looked at every
   // time (cheaply: passed over once one is found) and never recorded.
   std::size_t k = 0;
@@ -264,12 +252,13 @@ void HyperEngine::mark_local_disjunctions() {
     std::vector<std::uint8_t>& flags = local_disjunctions_[k++];
     flags.clear();
     for (const DisjunctiveRecord& rec : idx->disjunctive) {
-      const DlClause& c = clause(rec.clause);
       // A clause the run leaves out is never open: recorded as settled, a
       // clean node does not look at it again. One the root takes is recorded
       // as any other: the root need not be the same node all along.
-      flags.push_back((lazily_left_out(rec.clause) && !lazy_at_root) || (local(c) && !skipped_by_set(c)) ? 1 : 0);
-      min_disjunctive_head_ = std::min(min_disjunctive_head_, c.head.size());
+      const bool settled = (lazily_left_out(rec.clause) && !lazy_at_root) ||
+                           (rec.local && !skipped_by_set(clause(rec.clause)));
+      flags.push_back(settled ? 1 : 0);
+      min_disjunctive_head_ = std::min<std::size_t>(min_disjunctive_head_, rec.head_size);
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "hyper_fixture.h"
 #include "plain_options.h"
@@ -567,6 +568,24 @@ TEST(Stack, AnInvariantFailureOnASegmentReachesTheCaller) {
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
   EXPECT_TRUE(caught);
+}
+
+// A ≡ C0 ⊔ … ⊔ Cn: a class test of Ci meets the disjunction A → C0 ∨ … ∨ Cn
+// at its node, which holds through Ci. Finding that must not walk the head:
+// the head atoms tested stay the same however wide the union.
+TEST(WideDisjunction, AHeadHoldingAtTheCentreIsFoundWithoutWalkingIt) {
+  auto tested = [](int n) {
+    HyperTbox t;
+    std::vector<ConceptId> members;
+    for (int i = 0; i < n; ++i) members.push_back(t.A("C" + std::to_string(i)));
+    t.equiv({t.A("A"), t.or_(members)});
+    HyperEngine e = t.engine("C" + std::to_string(n - 1));
+    EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
+    return e.stats().head_atoms_tested;
+  };
+  const std::uint64_t at_200 = tested(200), at_400 = tested(400);
+  EXPECT_LE(at_400, at_200);
+  EXPECT_LT(at_400, 50u);
 }
 
 }  // namespace
