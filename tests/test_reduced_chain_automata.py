@@ -1,6 +1,7 @@
-"""Chain automata with covered steps dropped and states of the same future
-merged carry the same classes along every path: the answers are the same
-either way (KELMON_REDUCED_CHAIN_AUTOMATA=0 keeps them whole)."""
+"""Chain automata with covered steps dropped and states of the same future or
+the same past merged carry the same classes along every path: the answers are
+the same either way (KELMON_REDUCED_CHAIN_AUTOMATA=0 keeps them whole), in the
+hypertableau's clauses and in the completion tableau's walks."""
 
 import os
 
@@ -28,8 +29,10 @@ def short(names):
     ("ObjectPropertyAssertion(:relative :eve :dora) ClassAssertion(:Outsider :eve)", False),
     ("ClassAssertion(:Outsider :eve)", True),
 ], ids=["as_given", "great_grandparent_outsider", "through_symmetry", "unrelated_outsider"])
-def test_consistency(tmp_path, set_switch, way, extra, consistent):
+@pytest.mark.parametrize("hyper", [None, "0"], ids=["hyper", "completion"])
+def test_consistency(tmp_path, set_switch, way, hyper, extra, consistent):
     set_switch("KELMON_REDUCED_CHAIN_AUTOMATA", way)
+    set_switch("KELMON_HYPERTABLEAU", hyper)
     with complete_answers():
         assert kelmon.is_consistent(with_axioms(DATA, extra, tmp_path)) is consistent
 

@@ -127,8 +127,26 @@ std::optional<RoleAutomaton> RoleAutomata::automaton(Role r) const {
 }
 
 RoleAutomaton RoleAutomata::reduced(const RoleAutomaton& a) const {
-  // Steps sorted by their ends, so those between the same states lie together.
-  std::vector<RoleAutomaton::Step> sorted = a.steps;
+  // Merging by future can give two states one past and merging by past one
+  // future, and either can put a covered step beside a wider one: each pass
+  // only removes states or steps, so this ends.
+  RoleAutomaton out = a;
+  for (;;) {
+    out.steps = uncovered(std::move(out.steps));
+    std::vector<std::uint32_t> block(out.states);
+    for (std::uint32_t p = 0; p < out.states; ++p) block[p] = out.final[p] ? 1 : 0;
+    RoleAutomaton by_future = quotient(out, block, refine(out, true, block));
+    // The start keeps a class of its own: it alone is reached by the empty word.
+    block.assign(by_future.states, 0);
+    block[0] = 1;
+    RoleAutomaton by_past = quotient(by_future, block, refine(by_future, false, block));
+    if (by_past.states == out.states && by_past.steps.size() == out.steps.size()) return by_past;
+    out = std::move(by_past);
+  }
+}
+
+std::vector<RoleAutomaton::Step> RoleAutomata::uncovered(std::vector<RoleAutomaton::Step> sorted) const {
+  // Sorted by their ends, so steps between the same states lie together.
   std::sort(sorted.begin(), sorted.end(), [](const RoleAutomaton::Step& x, const RoleAutomaton::Step& y) {
     return std::tie(x.from, x.to, x.label) < std::tie(y.from, y.to, y.label);
   });
@@ -144,35 +162,43 @@ RoleAutomaton RoleAutomata::reduced(const RoleAutomaton& a) const {
       if (!covered) steps.push_back(sorted[k]);
     }
   }
-  // Partition refinement from final / not final until no class splits.
-  std::vector<std::uint32_t> block(a.states);
-  for (std::uint32_t p = 0; p < a.states; ++p) block[p] = a.final[p] ? 1 : 0;
+  return steps;
+}
+
+std::uint32_t RoleAutomata::refine(const RoleAutomaton& a, bool future, std::vector<std::uint32_t>& block) {
   std::size_t blocks = 0;
   for (;;) {
-    std::vector<std::vector<std::pair<Role, std::uint32_t>>> future(a.states);
-    for (const RoleAutomaton::Step& s : steps) future[s.from].emplace_back(s.label, block[s.to]);
+    // A state's steps out (future) or in (past): label and the other end's class.
+    std::vector<std::vector<std::pair<Role, std::uint32_t>>> seen(a.states);
+    for (const RoleAutomaton::Step& s : a.steps) {
+      if (future) seen[s.from].emplace_back(s.label, block[s.to]);
+      else seen[s.to].emplace_back(s.label, block[s.from]);
+    }
     std::map<std::pair<std::uint32_t, std::vector<std::pair<Role, std::uint32_t>>>, std::uint32_t> ids;
     std::vector<std::uint32_t> next(a.states);
     for (std::uint32_t p = 0; p < a.states; ++p) {
-      std::sort(future[p].begin(), future[p].end());
-      future[p].erase(std::unique(future[p].begin(), future[p].end()), future[p].end());
-      const auto [it, fresh] =
-          ids.try_emplace({block[p], std::move(future[p])}, static_cast<std::uint32_t>(ids.size()));
+      std::sort(seen[p].begin(), seen[p].end());
+      seen[p].erase(std::unique(seen[p].begin(), seen[p].end()), seen[p].end());
+      const auto [it, fresh] = ids.try_emplace({block[p], std::move(seen[p])}, static_cast<std::uint32_t>(ids.size()));
       next[p] = it->second;
     }
     block = std::move(next);
-    if (ids.size() == blocks) break;
+    if (ids.size() == blocks) return static_cast<std::uint32_t>(blocks);
     blocks = ids.size();
   }
+}
+
+RoleAutomaton RoleAutomata::quotient(const RoleAutomaton& a, const std::vector<std::uint32_t>& block,
+                                     std::uint32_t blocks) {
   // Renumbered in the order the start reaches them, the start first.
   std::vector<std::int64_t> number(blocks, -1);
   std::vector<std::vector<const RoleAutomaton::Step*>> leaving(a.states);
-  for (const RoleAutomaton::Step& s : steps) leaving[s.from].push_back(&s);
+  for (const RoleAutomaton::Step& s : a.steps) leaving[s.from].push_back(&s);
   std::vector<std::vector<std::uint32_t>> members(blocks);
   for (std::uint32_t p = 0; p < a.states; ++p) members[block[p]].push_back(p);
   std::vector<std::uint32_t> order{block[0]};
   number[block[0]] = 0;
-  std::set<std::tuple<std::uint32_t, Role, std::uint32_t>> quotient;
+  std::set<std::tuple<std::uint32_t, Role, std::uint32_t>> steps;
   for (std::size_t k = 0; k < order.size(); ++k)
     for (std::uint32_t p : members[order[k]])
       for (const RoleAutomaton::Step* s : leaving[p]) {
@@ -181,13 +207,16 @@ RoleAutomaton RoleAutomata::reduced(const RoleAutomaton& a) const {
           number[to] = static_cast<std::int64_t>(order.size());
           order.push_back(to);
         }
-        quotient.insert({static_cast<std::uint32_t>(k), s->label, static_cast<std::uint32_t>(number[to])});
+        steps.insert({static_cast<std::uint32_t>(k), s->label, static_cast<std::uint32_t>(number[to])});
       }
   RoleAutomaton out;
   out.states = static_cast<std::uint32_t>(order.size());
   out.final.assign(out.states, false);
-  for (std::size_t k = 0; k < order.size(); ++k) out.final[k] = a.final[members[order[k]].front()];
-  for (const auto& [from, label, to] : quotient) out.steps.push_back({from, label, to});
+  // States of one future agree on finality; of states of one past, a word
+  // ending at any of them is accepted.
+  for (std::size_t k = 0; k < order.size(); ++k)
+    for (std::uint32_t p : members[order[k]]) out.final[k] = out.final[k] || a.final[p];
+  for (const auto& [from, label, to] : steps) out.steps.push_back({from, label, to});
   return out;
 }
 

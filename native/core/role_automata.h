@@ -44,10 +44,14 @@ class RoleAutomata {
   // The same edges matched, with fewer states: a step is dropped where another
   // between the same states has a label above its own (that one matches every
   // edge it matches), then states with the same future (both final or neither,
-  // steps with the same labels into the same merged states) are merged. Every
-  // state of an automaton clause travels as a class to every node a word
-  // reaches, and blocking compares those labels: states that say the same
-  // thing twice keep nodes that are copies of each other from blocking.
+  // steps with the same labels into the same merged states) are merged, then
+  // states with the same past (both the start or neither, steps with the same
+  // labels from the same merged states), over again until nothing changes.
+  // Every state of an automaton clause travels as a class to every node a
+  // word reaches, and blocking compares those labels: states that say the
+  // same thing twice keep nodes that are copies of each other from blocking.
+  // States of one past are reached by the same words, so they would sit at
+  // the same nodes as two names for one class.
   RoleAutomaton reduced(const RoleAutomaton& a) const;
 
  private:
@@ -60,6 +64,15 @@ class RoleAutomata {
   struct Nfa;
 
   bool same(Role a, Role b) const { return below(a, b) && below(b, a); }
+  // The steps less those another between the same states covers.
+  std::vector<RoleAutomaton::Step> uncovered(std::vector<RoleAutomaton::Step> steps) const;
+  // Splits the classes of `block` until the states of each have steps with
+  // the same labels to (future) or from (past) the same classes; the count of
+  // classes, numbered from 0.
+  static std::uint32_t refine(const RoleAutomaton& a, bool future, std::vector<std::uint32_t>& block);
+  // One state per class the start reaches, the start's first; final where a member is.
+  static RoleAutomaton quotient(const RoleAutomaton& a, const std::vector<std::uint32_t>& block,
+                                std::uint32_t blocks);
   bool complex(Role r) const;
   std::optional<Nfa> nfa(Role r, std::vector<std::uint32_t>& building) const;
 

@@ -34,6 +34,7 @@ const ChainAutomata::Entry& ChainAutomata::entry(Role r) const {
     it->second = std::make_unique<Entry>();
     it->second->chained = automata_.chain_below(r);
     if (it->second->chained) it->second->automaton = automata_.automaton(r);
+    if (it->second->automaton && reduce_) it->second->automaton = automata_.reduced(*it->second->automaton);
   }
   return *it->second;
 }

@@ -45,9 +45,12 @@ class ChainAutomata {
   bool walks_up() const { return walks_up_; }
 
  private:
-  explicit ChainAutomata(const InternalOntology& ontology) : automata_(ontology) {}
+  explicit ChainAutomata(const InternalOntology& ontology)
+      : automata_(ontology), reduce_(ontology.options.reduced_chain_automata) {}
 
   RoleAutomata automata_;
+  // Fewer states, fewer classes for blocking to tell apart (RoleAutomata::reduced).
+  bool reduce_;
   std::vector<RoleRule> unguarded_;
   SeededIdMap<ClassId, std::vector<RoleRule>> guarded_;
   bool walks_up_ = false;

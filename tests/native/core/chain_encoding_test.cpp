@@ -87,10 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                     f.add(SubObjectPropertyOf{Single{f.r("v")}, f.r("t")});
                     f.sub(f.A("A"), f.all(f.r("t"), f.A("F")));
                   },
-                  // t's and v's ends both end every word and lead nowhere: one state, X0;
-                  // X1 is v's automaton after an a-edge.
-                  {"A(0), t(0,1) -> F(1)", "a(0,1), b(1,2) -> v(0,2)", "A(0), a(0,1) -> X1(1)",
-                   "A(0), v(0,1) -> X0(1)", "A(0), t(0,1) -> X0(1)", "X1(0), b(0,1) -> X0(1)", "X0(0) -> F(0)"},
+                  // t's and v's ends both end every word and lead nowhere: one state, X1,
+                  // where the v-step beside the t-step is covered by it; X0 is v's
+                  // automaton after an a-edge.
+                  {"A(0), t(0,1) -> F(1)", "a(0,1), b(1,2) -> v(0,2)", "A(0), a(0,1) -> X0(1)",
+                   "A(0), t(0,1) -> X1(1)", "X0(0), b(0,1) -> X1(1)", "X1(0) -> F(0)"},
                   {}},
         // t ∘ s ⊑ u and u ∘ t ⊑ t are not regular: no automaton, the chain clauses alone.
         ChainCase{"not_regular",

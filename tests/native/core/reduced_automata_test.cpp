@@ -88,6 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {"a", "b", "t"},
                     3,
                     3},
+        // a ∘ b ⊑ t and a ∘ c ⊑ t: the two middles have different futures
+        // but one past (an a-edge from the start), so they are one state.
+        ReducedCase{"one_past",
+                    [](IrFixture& f) {
+                      f.add(SubObjectPropertyOf{Chain{{f.r("a"), f.r("b")}}, f.r("t")});
+                      f.add(SubObjectPropertyOf{Chain{{f.r("a"), f.r("c")}}, f.r("t")});
+                    },
+                    {"a", "b", "c", "t"},
+                    4,
+                    3},
+        // e ∘ a ⊑ w, w ∘ b ⊑ t, w ∘ c ⊑ t: w's automaton is embedded twice;
+        // the copies differ in what follows them, not in how they are reached.
+        ReducedCase{"embedded_twice_one_past",
+                    [](IrFixture& f) {
+                      f.add(SubObjectPropertyOf{Chain{{f.r("e"), f.r("a")}}, f.r("w")});
+                      f.add(SubObjectPropertyOf{Chain{{f.r("w"), f.r("b")}}, f.r("t")});
+                      f.add(SubObjectPropertyOf{Chain{{f.r("w"), f.r("c")}}, f.r("t")});
+                    },
+                    {"e", "a", "b", "c", "w", "t"},
+                    6,
+                    4},
         // A symmetric transitive relative above two chains of parent: the
         // chains' automata are embedded once per place they are met, and
         // their copies say the same thing.
