@@ -103,7 +103,9 @@ _WHY_FLAGGED = {
     "is_class_satisfiable": ("is_class_satisfiable", {"bound": _UNDECIDED, "dropped": _DROPPED}),
     "is_subclass_of": ("is_subclass_of", {"bound": _UNDECIDED, "dropped": _DROPPED}),
     "is_instance_of": ("is_instance_of", {
-        "bound": "the instance test ran out of time or hit a search bound; False is a guess",
+        # A True answer can carry the flag too: the consistency check it rests on was cut.
+        "bound": "the instance test, or the consistency check it rests on, ran out of time or hit a search bound; "
+        "a False answer is a guess, a True one holds unless the ontology is inconsistent",
         "dropped": _DROPPED,
     }),
     "instances_of": ("instances_of", {
