@@ -65,7 +65,8 @@ struct HyperStats {
   std::uint64_t forced_disjuncts = 0;
   std::uint64_t head_present_skips = 0;
   std::uint64_t head_atoms_tested = 0;  // head_atom_holds calls: the work of testing disjunctive heads
-  std::uint64_t role_atom_reads = 0;  // edge-index lookups and edges walked by role_atom_holds
+  std::uint64_t role_atom_checks = 0;  // role_atom_holds calls
+  std::uint64_t role_atom_reads = 0;   // the edge-index lookups they made
   std::uint64_t refutations_recorded = 0;
   std::uint64_t probe_total = 0;
   std::uint64_t probe_local_bounded = 0;

@@ -25,6 +25,7 @@ bool HyperEngine::role_atom_holds(std::uint32_t dir, std::uint32_t role, std::ui
   // After merges an edge may still name a node merged into q: each node of
   // q's class is looked up too (a walk of p's edges per check made the
   // checks at a busy node quadratic).
+  ++stats_.role_atom_checks;
   if (inverse_func_merge && find(q) != q) return false;
   const HyperNode& n = nodes[p];
   auto has_edge_to = [&](std::uint32_t far) {

@@ -58,31 +58,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 // The same body at a node with n r-successors b_i, each with an s-successor
-// c_i of its own, after a merge elsewhere in the graph: every binding checks
-// r(a, c_i), which no edge closes. Each check is a lookup per node of c_i's
-// class; a walk of a's r-edges per check made the reads grow with n².
-TEST(RoleAtomCheckWork, GrowsWithTheEdgesNotTheirSquareAfterAMerge) {
-  auto reads = [](std::uint32_t n) {
-    constexpr std::uint32_t kR = 1, kS = 2, kC = 9;
-    const std::vector<DlClause> clauses{{{ra(0, 1, kR), ra(1, 2, kS), ra(0, 2, kR)}, {ca(kC, 0)}}};
-    HyperEngine e(clauses, 0, plain_options());
-    e.inverse_func_merge = true;
-    const std::uint32_t a = e.new_node();
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const std::uint32_t b = e.new_node(), c = e.new_node();
-      link(e, kR, a, b);
-      link(e, kS, b, c);
-    }
-    const std::uint32_t f = e.new_node(), g = e.new_node();
-    EXPECT_TRUE(e.merge(f, g, LevelMask{}));
-    EXPECT_EQ(e.fixpoint(), HyperOutcome::Sat);
-    EXPECT_FALSE(e.nodes[a].has_label(kC));
-    return e.stats().role_atom_reads;
-  };
-  const std::uint64_t at_100 = reads(100), at_400 = reads(400);
-  EXPECT_GE(at_100, 100u);  // each binding was checked
-  EXPECT_LE(at_400, 5 * at_100);
-  EXPECT_LE(at_400, 10u * 400);
+// c_i of its own, after a merge elsewhere in the graph and one into c_0: the
+// checks r(a, c_i) find no edge. Each is a lookup per node of c_i's class,
+// whatever a's edges; a walk of a's r-edges per check read n edges each.
+TEST(RoleAtomCheckWork, ReadsPerCheckDoNotGrowWithTheEdges) {
+  constexpr std::uint32_t kR = 1, kS = 2, kC = 9, kN = 300;
+  const std::vector<DlClause> clauses{{{ra(0, 1, kR), ra(1, 2, kS), ra(0, 2, kR)}, {ca(kC, 0)}}};
+  HyperEngine e(clauses, 0, plain_options());
+  e.inverse_func_merge = true;
+  const std::uint32_t a = e.new_node();
+  std::uint32_t c0 = 0;
+  for (std::uint32_t i = 0; i < kN; ++i) {
+    const std::uint32_t b = e.new_node(), c = e.new_node();
+    link(e, kR, a, b);
+    link(e, kS, b, c);
+    if (i == 0) c0 = c;
+  }
+  const std::uint32_t f = e.new_node(), g = e.new_node();
+  ASSERT_TRUE(e.merge(f, g, LevelMask{}));
+  ASSERT_TRUE(e.merge(c0, e.new_node(), LevelMask{}));
+  ASSERT_EQ(e.fixpoint(), HyperOutcome::Sat);
+  EXPECT_FALSE(e.nodes[a].has_label(kC));
+  const HyperStats st = e.stats();
+  EXPECT_GE(st.role_atom_checks, std::uint64_t{kN});
+  EXPECT_LE(st.role_atom_reads, 2 * st.role_atom_checks);
 }
 
 }  // namespace
