@@ -16,7 +16,9 @@ struct RestoreCheck {
 
 void HyperEngine::set_parent(std::uint32_t f, std::uint32_t e) {
   if (nodes.open_marks() != 0) parent_changes.emplace_back(f, parent_of[f]);
+  invariant(parent_of[f] == f, "hyper: only a representative is merged");
   parent_of[f] = e;
+  merged_into[e].push_back(f);
   parents_changed_ = merges_seen_ = true;
   nodes.touched().insert(f);
   nodes.block_touched().insert(f);
@@ -44,6 +46,12 @@ void HyperEngine::restore(Checkpoint cp) {
             "hyper: branch point past the trail");
   while (parent_changes.size() > cp.parent_changes) {
     const auto [node, old] = parent_changes.back();
+    // Merges are undone newest first, so the node is its parent's last.
+    const auto into = merged_into.find(parent_of[node]);
+    invariant(into != merged_into.end() && !into->second.empty() && into->second.back() == node,
+              "hyper: merged_into out of step with parent_of");
+    into.value().pop_back();
+    if (into->second.empty()) merged_into.erase(into);
     if (node < cp.parents) {
       parent_of[node] = old;
       nodes.touched().insert(node);

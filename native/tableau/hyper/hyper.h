@@ -65,6 +65,8 @@ struct HyperStats {
   std::uint64_t forced_disjuncts = 0;
   std::uint64_t head_present_skips = 0;
   std::uint64_t head_atoms_tested = 0;  // head_atom_holds calls: the work of testing disjunctive heads
+  std::uint64_t role_atom_checks = 0;  // role_atom_holds calls
+  std::uint64_t role_atom_reads = 0;   // the edge-index lookups they made
   std::uint64_t refutations_recorded = 0;
   std::uint64_t probe_total = 0;
   std::uint64_t probe_local_bounded = 0;
@@ -464,6 +466,10 @@ class HyperEngine {
   std::vector<std::uint32_t> parent_of;
   // (node, earlier representative) for each merge under an open branch point.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> parent_changes;
+  // By representative: the nodes merged straight into it, latest last, kept
+  // with parent_of and rewound with it. A role check whose far end absorbed
+  // others looks each of them up instead of walking every edge.
+  tsl::robin_map<std::uint32_t, std::vector<std::uint32_t>> merged_into;
   // Numbers the at-least expansions for HyperNode::apart; never rewound, so a
   // number is never given twice.
   std::uint32_t apart_expansions = 0;
@@ -737,7 +743,16 @@ class HyperEngine {
   bool open_match_compiled(std::uint64_t clause_id, std::uint32_t node, std::uint32_t x, const CompiledBody& body,
                            std::size_t step, Binding& binding, std::optional<Binding>& found);
   std::optional<std::uint32_t> node_of(std::uint32_t var, std::uint32_t centre, const Binding& binding) const;
-  bool role_atom_holds(std::uint32_t dir, std::uint32_t role, std::uint32_t p, std::uint32_t q) const;
+  bool role_atom_holds(std::uint32_t dir, std::uint32_t role, std::uint32_t p, std::uint32_t q);
+  // Whether f holds for some node merged into `node`, straight or through others.
+  template <typename F>
+  bool any_merged_into(std::uint32_t node, F&& f) const {
+    const auto it = merged_into.find(node);
+    if (it == merged_into.end()) return false;
+    for (std::uint32_t m : it->second)
+      if (f(m) || any_merged_into(m, f)) return true;
+    return false;
+  }
   // Some neighbour of y over (dir, role), either end's edge, holds concept_;
   // over an in-edge, only one that is not below a blocked node.
   bool has_role_neighbour_with(std::uint32_t y, std::uint32_t dir, std::uint32_t role, std::uint32_t concept_);
@@ -947,6 +962,7 @@ class HyperEngine {
   void unpark(std::uint32_t blocker);
   void unpark_all();
   void sync_worklists();
+  IdSet reps_looked_at_;  // scratch of sync_worklists
   // Bumped by every run and every change of the clause lists: a record
   // made under other clauses or switches is stale.
   std::uint64_t clean_epoch_ = 1;

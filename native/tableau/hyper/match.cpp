@@ -19,22 +19,23 @@ std::optional<std::uint32_t> HyperEngine::node_of(std::uint32_t var, std::uint32
   return std::nullopt;
 }
 
-bool HyperEngine::role_atom_holds(std::uint32_t dir, std::uint32_t role, std::uint32_t p, std::uint32_t q) const {
+bool HyperEngine::role_atom_holds(std::uint32_t dir, std::uint32_t role, std::uint32_t p, std::uint32_t q) {
   // Looked up in p's edge index rather than walked: inside a clique p has
   // an edge to every member, and chain bodies check an atom per binding.
+  // After merges an edge may still name a node merged into q: each node of
+  // q's class is looked up too (a walk of p's edges per check made the
+  // checks at a busy node quadratic).
+  ++stats_.role_atom_checks;
+  if (inverse_func_merge && find(q) != q) return false;
   const HyperNode& n = nodes[p];
-  const bool q_stands = !inverse_func_merge || find(q) == q;
-  if (q_stands && (hyper_internal::has_role_edge_to(*this, n.out_edges, n.out_index, dir, role, false, q) ||
-                   hyper_internal::has_role_edge_to(*this, n.in_edges, n.in_index, dir, role, true, q)))
-    return true;
-  // Without merges every far end stands for itself, so the lookup was exact;
-  // after one an edge may still name a node merged into q.
+  auto has_edge_to = [&](std::uint32_t far) {
+    ++stats_.role_atom_reads;
+    return hyper_internal::has_role_edge_to(*this, n.out_edges, n.out_index, dir, role, false, far) ||
+           hyper_internal::has_role_edge_to(*this, n.in_edges, n.in_index, dir, role, true, far);
+  };
+  if (has_edge_to(q)) return true;
   if (!inverse_func_merge || !merged_any_) return false;
-  bool found = false;
-  auto see = [&](std::uint32_t far) { found = found || far == q; };
-  for_each_role_edge_any_order(*this, n.out_edges, n.out_index, dir, role, false, see);
-  if (!found) for_each_role_edge_any_order(*this, n.in_edges, n.in_index, dir, role, true, see);
-  return found;
+  return any_merged_into(q, has_edge_to);
 }
 
 bool HyperEngine::count_match_step() {

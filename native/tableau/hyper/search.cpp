@@ -361,7 +361,10 @@ void HyperEngine::sync_worklists() {
   // merged node or to its representative are looked at again when a node on
   // the way from it to its representative changed (a new parent included,
   // which the change of parent puts among the touched nodes).
+  // Each node once: a representative that absorbed many nodes has many
+  // edges, and a walk of them per merged node was most of a search's time.
   if (merges_seen_ && touched.next(0) != IdSet::npos) {
+    reps_looked_at_.resize(count);
     for (std::size_t m = settled_below; m < count; ++m) {
       if (parent_of[m] == m) continue;
       std::uint32_t y = static_cast<std::uint32_t>(m);
@@ -371,9 +374,13 @@ void HyperEngine::sync_worklists() {
         changed = touched.contains(y);
       }
       if (!changed) continue;
-      neighbours_unsettled(m);
-      neighbours_unsettled(find(static_cast<std::uint32_t>(m)));
+      if (!touched.contains(m)) neighbours_unsettled(m);
+      const std::uint32_t r = find(static_cast<std::uint32_t>(m));
+      if (touched.contains(r) || reps_looked_at_.contains(r)) continue;
+      reps_looked_at_.insert(r);
+      neighbours_unsettled(r);
     }
+    reps_looked_at_.clear();
   }
   touched.clear();
   parents_changed_ = false;

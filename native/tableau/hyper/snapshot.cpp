@@ -12,6 +12,7 @@ HyperEngine HyperEngine::new_with_abox(std::span<const DlClause> clauses, const 
   e.init_common(clauses, options);
   e.nodes.clear();
   e.parent_of.clear();
+  e.merged_into.clear();
   for (std::uint32_t i = 0; i < seed.individual_count; ++i) {
     HyperNode n;
     n.id = i;
@@ -52,6 +53,7 @@ HyperEngine HyperEngine::from_snapshot(std::span<const DlClause> clauses, const 
   HyperEngine e(clauses, snapshot.root_concept, options);
   e.nodes.clear();
   e.parent_of.clear();
+  e.merged_into.clear();
   e.queue.clear();
   if (e.parent_role_buckets) e.parent_role_buckets->clear();
   e.clash_deps = LevelMask{};
