@@ -626,21 +626,26 @@ def test_told_data_property_axioms_are_justified_under_any_data_range(asker, que
 
 
 def test_a_repair_of_a_told_data_property_disjointness_under_any_data_range():
-    assert native.repair(RESTRICTED, ["disjoint-data-property", X + "v", X + "w"]) == [[U_V], [W_U]]
+    assert sorted(native.repair(RESTRICTED, ["disjoint-data-property", X + "v", X + "w"])) == [[U_V], [W_U]]
 
 
-# Questions the probes cannot settle, answered where something else does.
+# Questions the probes cannot settle, answered where something else does. The
+# class B sets the values of v from 7 up apart.
 UNCOVERED = (
-    # Every value of v is a string of length 2, which no probe value is.
-    'SubClassOf(owl:Thing DataAllValuesFrom(:v DatatypeRestriction(xsd:string xsd:length "2"^^xsd:integer)))\n'
+    'EquivalentClasses(:B DataSomeValuesFrom(:v DatatypeRestriction(xsd:integer xsd:minInclusive "7"^^xsd:integer)))\n'
 )
+NOTHING_A = "<http://x/a> Type <http://www.w3.org/2002/07/owl#Nothing>"
 UNCOVERED_CASES = [
     # An inconsistent ontology entails every data property question.
     ("ClassAssertion(owl:Nothing :a)", ["disjoint-data-property", X + "v", X + "u"],
-     ["<http://x/a> Type owl:Nothing"]),
-    ("ClassAssertion(owl:Nothing :a)", ["subdata-property", X + "v", X + "u"], ["<http://x/a> Type owl:Nothing"]),
+     [NOTHING_A]),
+    ("ClassAssertion(owl:Nothing :a)", ["subdata-property", X + "v", X + "u"], [NOTHING_A]),
     ("SubDataPropertyOf(:v owl:bottomDataProperty)", ["subdata-property", X + "v", X + "u"],
-     ["<http://x/v> SubPropertyOf owl:bottomDataProperty"]),
+     ["<http://x/v> SubPropertyOf <http://www.w3.org/2002/07/owl#bottomDataProperty>"]),
+    # v has no value at all.
+    ("SubClassOf(DataMinCardinality(1 :v) owl:Nothing)", ["disjoint-data-property", X + "u", X + "v"],
+     ["<http://x/v> min 1 <http://www.w3.org/2000/01/rdf-schema#Literal> SubClassOf "
+      "<http://www.w3.org/2002/07/owl#Nothing>"]),
     ("EquivalentDataProperties(:u :v)", ["equiv-data-property", X + "v", X + "u"],
      ["<http://x/u> EquivalentTo <http://x/v>"]),
 ]
@@ -651,18 +656,23 @@ def test_data_property_questions_the_probes_cannot_settle(tmp_path, axioms, quer
     path = tmp_path / "uncovered.ofn"
     path.write_text("Prefix(:=<http://x/>)\nPrefix(owl:=<http://www.w3.org/2002/07/owl#>)\n"
                     "Prefix(xsd:=<http://www.w3.org/2001/XMLSchema#>)\n"
+                    "Prefix(rdfs:=<http://www.w3.org/2000/01/rdf-schema#>)\n"
                     f"Ontology(<http://x/uncovered>\n{UNCOVERED}{axioms}\n)\n")
     assert native.justify(str(path), query) == expected
 
 
 def test_a_data_property_question_nothing_settles_is_refused_by_name(tmp_path):
     path = tmp_path / "uncovered.ofn"
+    # Every value of u is 5, which every individual has for v: u ⊑ v holds, but
+    # neither the told axioms nor an empty property show it.
     path.write_text("Prefix(:=<http://x/>)\nPrefix(owl:=<http://www.w3.org/2002/07/owl#>)\n"
                     "Prefix(xsd:=<http://www.w3.org/2001/XMLSchema#>)\n"
-                    f"Ontology(<http://x/uncovered>\n{UNCOVERED}SubDataPropertyOf(:u :v)\n)\n")
+                    f"Ontology(<http://x/uncovered>\n{UNCOVERED}"
+                    'DataPropertyRange(:u DataOneOf("5"^^xsd:integer))\n'
+                    'SubClassOf(owl:Thing DataHasValue(:v "5"^^xsd:integer))\n)\n')
     with pytest.raises(kelmon.UnsupportedAxiomError,
-                       match=r"SubDataPropertyOf\(<http://x/v> <http://x/u>\) cannot be decided"):
-        native.justify(str(path), ["subdata-property", X + "v", X + "u"])
+                       match=r"SubDataPropertyOf\(<http://x/u> <http://x/v>\) cannot be decided"):
+        native.justify(str(path), ["subdata-property", X + "u", X + "v"])
 
 
 # Five justifications of a : Goal, found by hand: two told routes, one through

@@ -7,6 +7,7 @@
 
 #include "common/deadline.h"
 #include "core/convert/convert.h"
+#include "owl/vocabulary.h"
 #include "reasoner/explanation/data_probe.h"
 #include "reasoner/explanation/oracle_mode.h"
 #include "reasoner/explanation/told_data_properties.h"
@@ -154,11 +155,29 @@ Result<bool> SubsetOracle::entails_for_every_data_probe(const owl::AxiomSet& can
   if (probes.covers_every_value) return true;
   if (disjoint ? told_disjoint_data_properties(candidate, dp, dq) : told_sub_data_property(candidate, dp, dq))
     return true;
-  // Every value question follows from an inconsistent candidate.
+  // Every value question follows from an inconsistent candidate, and holds of
+  // a property that can have no value.
   auto consistent = subset_is_consistent(candidate);
   if (!consistent) return consistent;
   if (!*consistent) return true;
+  for (std::string_view p : {dp, dq}) {
+    auto empty = property_is_empty(candidate, p);
+    if (!empty || *empty) return empty;
+    if (!disjoint) break;  // an empty super-property says nothing
+  }
   return std::unexpected(ReasonerError(Unsupported(UnsupportedAxiom{undecidable_data_question(dp, dq, disjoint)})));
+}
+
+Result<bool> SubsetOracle::property_is_empty(const owl::AxiomSet& candidate, std::string_view dp) {
+  const owl::Axiom probe[] = {owl::EquivalentClasses{
+      {named_class(kProbeClass),
+       owl::DataMinCardinality{1, data_property(dp), owl::Datatype{owl::Iri(owl::vocab::kRdfsLiteral)}}}}};
+  if (unrepresentable_probe(probe, conversion())) return false;  // not known to be empty
+  owl::AxiomSet probed = candidate;
+  probed.insert(probe[0]);
+  auto satisfiable = kernel_.is_satisfiable(convert_ontology(probed, conversion()), kProbeClass);
+  if (!satisfiable) return satisfiable;
+  return !*satisfiable;
 }
 
 Result<bool> SubsetOracle::entails_by(const owl::AxiomSet& candidate, const JustifyQuery& query, Deadline end) {

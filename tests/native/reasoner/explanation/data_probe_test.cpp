@@ -255,6 +255,22 @@ TEST(DataProbeTests, AnInconsistentCandidateEntailsEveryDataPropertyQuestion) {
   }
 }
 
+// Whether a property can have a value is one satisfiability test (the real
+// kernel's answer is checked from Python): of the sub-property alone, since an
+// empty super-property says nothing, and of either side of a disjointness.
+TEST(DataProbeTests, EmptinessIsAskedOfTheSubPropertyAndOfBothDisjointOnes) {
+  const auto candidate = load_ofn(kLengthRange).axioms;
+  const std::size_t probes = data_probe_literals(candidate).values.size();
+  for (auto [kind, tests] : {std::pair{QueryKind::SubDataProperty, 1u}, std::pair{QueryKind::DisjointDataProperty, 2u}}) {
+    std::size_t asked = 0;
+    TestKernel kernel = scripted(std::vector<bool>(probes, false), asked);
+    SubsetOracle oracle(kernel, call_options());
+    EXPECT_FALSE(oracle.entails(candidate, JustifyQuery{kind, {iri("d"), iri("e")}}).has_value());
+    EXPECT_EQ(kernel.count("is_satisfiable"), tests);
+    EXPECT_EQ(kernel.calls.back().args, (std::vector<std::string>{std::string(kProbeClass)}));
+  }
+}
+
 TEST(DataProbeTests, DisjointnessProbesAssertBothProperties) {
   const auto candidate = load_ofn("DisjointDataProperties(:d :e)").axioms;
   std::size_t asked = 0;
