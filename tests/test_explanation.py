@@ -604,6 +604,77 @@ def test_data_property_queries_probe_every_value_family(tmp_path, axioms, query,
         assert found == expected
 
 
+# Under a data range the value probes cannot stand for (a lower bound on an
+# existential that defines a class), what the told data property axioms entail
+# is still answered.
+RESTRICTED = os.path.join(DATA, "explain_data_properties_restricted.ofn")
+U_V = "<http://x/u> DisjointWith <http://x/v>"
+W_U = "<http://x/w> SubPropertyOf <http://x/u>"
+RESTRICTED_QUERIES = [
+    (["disjoint-data-property", X + "u", X + "v"], [[U_V]]),
+    (["disjoint-data-property", X + "v", X + "w"], [[U_V, W_U]]),
+    (["subdata-property", X + "v", X + "x"], [["<http://x/v> SubPropertyOf <http://x/x>"]]),
+    (["subdata-property", X + "v", "http://www.w3.org/2002/07/owl#topDataProperty"], [[]]),
+    (["subdata-property", X + "v", X + "v"], [[]]),
+]
+
+
+@pytest.mark.parametrize("asker", sorted(ASKERS))
+@pytest.mark.parametrize("query, expected", RESTRICTED_QUERIES, ids=range(len(RESTRICTED_QUERIES)))
+def test_told_data_property_axioms_are_justified_under_any_data_range(asker, query, expected):
+    assert [sorted(j) for j in ASKERS[asker](RESTRICTED, query, 10)] == [sorted(j) for j in expected]
+
+
+def test_a_repair_of_a_told_data_property_disjointness_under_any_data_range():
+    assert sorted(native.repair(RESTRICTED, ["disjoint-data-property", X + "v", X + "w"])) == [[U_V], [W_U]]
+
+
+# Questions the probes cannot settle, answered where something else does. The
+# class B sets the values of v from 7 up apart.
+UNCOVERED = (
+    'EquivalentClasses(:B DataSomeValuesFrom(:v DatatypeRestriction(xsd:integer xsd:minInclusive "7"^^xsd:integer)))\n'
+)
+NOTHING_A = "<http://x/a> Type <http://www.w3.org/2002/07/owl#Nothing>"
+UNCOVERED_CASES = [
+    # An inconsistent ontology entails every data property question.
+    ("ClassAssertion(owl:Nothing :a)", ["disjoint-data-property", X + "v", X + "u"],
+     [NOTHING_A]),
+    ("ClassAssertion(owl:Nothing :a)", ["subdata-property", X + "v", X + "u"], [NOTHING_A]),
+    ("SubDataPropertyOf(:v owl:bottomDataProperty)", ["subdata-property", X + "v", X + "u"],
+     ["<http://x/v> SubPropertyOf <http://www.w3.org/2002/07/owl#bottomDataProperty>"]),
+    # v has no value at all.
+    ("SubClassOf(DataMinCardinality(1 :v) owl:Nothing)", ["disjoint-data-property", X + "u", X + "v"],
+     ["<http://x/v> min 1 <http://www.w3.org/2000/01/rdf-schema#Literal> SubClassOf "
+      "<http://www.w3.org/2002/07/owl#Nothing>"]),
+    ("EquivalentDataProperties(:u :v)", ["equiv-data-property", X + "v", X + "u"],
+     ["<http://x/u> EquivalentTo <http://x/v>"]),
+]
+
+
+@pytest.mark.parametrize("axioms, query, expected", UNCOVERED_CASES, ids=range(len(UNCOVERED_CASES)))
+def test_data_property_questions_the_probes_cannot_settle(tmp_path, axioms, query, expected):
+    path = tmp_path / "uncovered.ofn"
+    path.write_text("Prefix(:=<http://x/>)\nPrefix(owl:=<http://www.w3.org/2002/07/owl#>)\n"
+                    "Prefix(xsd:=<http://www.w3.org/2001/XMLSchema#>)\n"
+                    "Prefix(rdfs:=<http://www.w3.org/2000/01/rdf-schema#>)\n"
+                    f"Ontology(<http://x/uncovered>\n{UNCOVERED}{axioms}\n)\n")
+    assert native.justify(str(path), query) == expected
+
+
+def test_a_data_property_question_nothing_settles_is_refused_by_name(tmp_path):
+    path = tmp_path / "uncovered.ofn"
+    # Every value of u is 5, which every individual has for v: u ⊑ v holds, but
+    # neither the told axioms nor an empty property show it.
+    path.write_text("Prefix(:=<http://x/>)\nPrefix(owl:=<http://www.w3.org/2002/07/owl#>)\n"
+                    "Prefix(xsd:=<http://www.w3.org/2001/XMLSchema#>)\n"
+                    f"Ontology(<http://x/uncovered>\n{UNCOVERED}"
+                    'DataPropertyRange(:u DataOneOf("5"^^xsd:integer))\n'
+                    'SubClassOf(owl:Thing DataHasValue(:v "5"^^xsd:integer))\n)\n')
+    with pytest.raises(kelmon.UnsupportedAxiomError,
+                       match=r"SubDataPropertyOf\(<http://x/u> <http://x/v>\) cannot be decided"):
+        native.justify(str(path), ["subdata-property", X + "u", X + "v"])
+
+
 # Five justifications of a : Goal, found by hand: two told routes, one through
 # A ⊑ B, the r-domain and the r-successor in C. D(c), s(c, a) and D ⊑ C are in
 # no justification.

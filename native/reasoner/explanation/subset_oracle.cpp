@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "common/deadline.h"
 #include "core/convert/convert.h"
+#include "owl/vocabulary.h"
 #include "reasoner/explanation/data_probe.h"
 #include "reasoner/explanation/oracle_mode.h"
+#include "reasoner/explanation/told_data_properties.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::explain {
@@ -39,6 +42,14 @@ std::optional<ReasonerError> unrepresentable_probe(std::span<const owl::Axiom> p
   const InternalOntology ir = convert_ontology(alone, core);
   if (ir.dropped.empty()) return std::nullopt;
   return ReasonerError(Unsupported(UnsupportedAxiom{ir.dropped.begin()->first}));
+}
+
+// The ontology's data ranges may set some values apart from the probes: no
+// finite set of probes answers for them all.
+std::string undecidable_data_question(std::string_view dp, std::string_view dq, bool disjoint) {
+  return std::string(disjoint ? "DisjointDataProperties(<" : "SubDataPropertyOf(<") + std::string(dp) + "> <" +
+         std::string(dq) + ">) cannot be decided as an entailment: the ontology's data ranges set values apart " +
+         "that no probe value stands for, and the told data property axioms do not entail it";
 }
 
 }  // namespace
@@ -126,8 +137,9 @@ Result<bool> SubsetOracle::entails_property_value(const owl::AxiomSet& candidate
 
 // A data sub-property (or disjointness) holds when it holds for every value.
 // One consistent probe shows that it does not; all of them inconsistent show
-// that it does only when the probes stand for every value, and otherwise the
-// question is refused rather than guessed.
+// that it does only when the probes stand for every value. Where they do not,
+// the told hierarchy or an inconsistent candidate may still settle it, and
+// otherwise the question is refused rather than guessed.
 Result<bool> SubsetOracle::entails_for_every_data_probe(const owl::AxiomSet& candidate, std::string_view dp,
                                                         std::string_view dq, bool disjoint) {
   const DataProbes probes = data_probe_literals(candidate);
@@ -140,8 +152,32 @@ Result<bool> SubsetOracle::entails_for_every_data_probe(const owl::AxiomSet& can
     auto inconsistent = probe_makes_inconsistent(candidate, pair);
     if (!inconsistent || !*inconsistent) return inconsistent;
   }
-  if (!probes.covers_every_value) return std::unexpected(ReasonerError(Unsupported(UnsupportedDataRange{})));
-  return true;
+  if (probes.covers_every_value) return true;
+  if (disjoint ? told_disjoint_data_properties(candidate, dp, dq) : told_sub_data_property(candidate, dp, dq))
+    return true;
+  // Every value question follows from an inconsistent candidate, and holds of
+  // a property that can have no value.
+  auto consistent = subset_is_consistent(candidate);
+  if (!consistent) return consistent;
+  if (!*consistent) return true;
+  for (std::string_view p : {dp, dq}) {
+    auto empty = property_is_empty(candidate, p);
+    if (!empty || *empty) return empty;
+    if (!disjoint) break;  // an empty super-property says nothing
+  }
+  return std::unexpected(ReasonerError(Unsupported(UnsupportedAxiom{undecidable_data_question(dp, dq, disjoint)})));
+}
+
+Result<bool> SubsetOracle::property_is_empty(const owl::AxiomSet& candidate, std::string_view dp) {
+  const owl::Axiom probe[] = {owl::EquivalentClasses{
+      {named_class(kProbeClass),
+       owl::DataMinCardinality{1, data_property(dp), owl::Datatype{owl::Iri(owl::vocab::kRdfsLiteral)}}}}};
+  if (unrepresentable_probe(probe, conversion())) return false;  // not known to be empty
+  owl::AxiomSet probed = candidate;
+  probed.insert(probe[0]);
+  auto satisfiable = kernel_.is_satisfiable(convert_ontology(probed, conversion()), kProbeClass);
+  if (!satisfiable) return satisfiable;
+  return !*satisfiable;
 }
 
 Result<bool> SubsetOracle::entails_by(const owl::AxiomSet& candidate, const JustifyQuery& query, Deadline end) {

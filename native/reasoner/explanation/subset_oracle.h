@@ -42,6 +42,8 @@ class SubsetOracle final : public EntailmentOracle {
   Result<bool> entails_property_value(const owl::AxiomSet& candidate, const JustifyQuery& query);
   Result<bool> entails_for_every_data_probe(const owl::AxiomSet& candidate, std::string_view dp, std::string_view dq,
                                             bool disjoint);
+  // No individual can have a value of dp.
+  Result<bool> property_is_empty(const owl::AxiomSet& candidate, std::string_view dp);
 
   KernelTests& kernel_;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <variant>
+
 #include "explain_support.h"
 #include "reasoner/explanation/subset_oracle.h"
 #include "test_kernel.h"
@@ -144,18 +148,126 @@ TEST(DataProbeTests, OneConsistentProbeAnswersNoEvenWhereProbesCannotCoverEveryt
   EXPECT_EQ(asked, 3u);
 }
 
+// A range of strings of length 2, which no probe value is: every probe comes
+// out inconsistent, and that decides nothing.
+constexpr const char* kLengthRange =
+    "DataPropertyRange(:d DatatypeRestriction(xsd:string xsd:length \"2\"^^xsd:integer)) ";
+
 TEST(DataProbeTests, AllInconsistentWithoutCoverIsAnErrorNotAnAnswer) {
-  const auto candidate =
-      load_ofn("DataPropertyRange(:d DatatypeRestriction(xsd:string xsd:length \"2\"^^xsd:integer)) "
-               "SubDataPropertyOf(:d :e)")
-          .axioms;
+  const auto candidate = load_ofn(kLengthRange).axioms;
+  const std::size_t probes = data_probe_literals(candidate).values.size();
   for (QueryKind kind : {QueryKind::SubDataProperty, QueryKind::EquivDataProperty, QueryKind::DisjointDataProperty}) {
     std::size_t asked = 0;
-    TestKernel kernel = scripted(std::vector<bool>(100, false), asked);
+    // The probes inconsistent, the candidate itself consistent.
+    TestKernel kernel = scripted(std::vector<bool>(probes, false), asked);
     SubsetOracle oracle(kernel, call_options());
     auto answer = oracle.entails(candidate, JustifyQuery{kind, {iri("d"), iri("e")}});
     ASSERT_FALSE(answer.has_value());
-    EXPECT_EQ(answer.error(), ReasonerError(Unsupported(UnsupportedDataRange{})));
+    const auto* unsupported = std::get_if<Unsupported>(&answer.error());
+    ASSERT_NE(unsupported, nullptr);
+    const auto* axiom = std::get_if<UnsupportedAxiom>(unsupported);
+    ASSERT_NE(axiom, nullptr);
+    EXPECT_NE(axiom->detail.find("cannot be decided"), std::string::npos) << axiom->detail;
+    EXPECT_EQ(asked, probes + 1);
+  }
+}
+
+struct SettledCase {
+  const char* name;
+  const char* axioms;  // besides kLengthRange
+  QueryKind kind;
+  const char* p;
+  const char* q;
+};
+
+class ToldDataPropertyTests : public ::testing::TestWithParam<SettledCase> {};
+
+// Where the probes cannot cover every value, the told data property axioms
+// still settle what they entail, without a further kernel test.
+TEST_P(ToldDataPropertyTests, ToldAxiomsSettleWhatProbesCannot) {
+  const SettledCase& c = GetParam();
+  const auto candidate = load_ofn(std::string(kLengthRange) + c.axioms).axioms;
+  ASSERT_FALSE(data_probe_literals(candidate).covers_every_value);
+  const std::size_t probes = data_probe_literals(candidate).values.size();
+  std::size_t asked = 0;
+  TestKernel kernel = scripted(std::vector<bool>(probes * 2, false), asked);
+  SubsetOracle oracle(kernel, call_options());
+  auto name = [](std::string_view n) { return n.starts_with("http:") ? std::string(n) : iri(std::string(n)); };
+  EXPECT_EQ(oracle.entails(candidate, JustifyQuery{c.kind, {name(c.p), name(c.q)}}), Result<bool>(true));
+  EXPECT_EQ(asked, c.kind == QueryKind::EquivDataProperty ? 2 * probes : probes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToldDataPropertyTests,
+    ::testing::Values(
+        SettledCase{"sub_itself", "", QueryKind::SubDataProperty, "d", "d"},
+        SettledCase{"sub_told", "SubDataPropertyOf(:d :e)", QueryKind::SubDataProperty, "d", "e"},
+        SettledCase{"sub_by_chain", "SubDataPropertyOf(:d :f) SubDataPropertyOf(:f :e)", QueryKind::SubDataProperty,
+                    "d", "e"},
+        SettledCase{"sub_by_equivalence", "EquivalentDataProperties(:f :d) SubDataPropertyOf(:f :e)",
+                    QueryKind::SubDataProperty, "d", "e"},
+        SettledCase{"sub_of_top", "", QueryKind::SubDataProperty, "d",
+                    "http://www.w3.org/2002/07/owl#topDataProperty"},
+        SettledCase{"sub_below_bottom",
+                    "SubDataPropertyOf(:d <http://www.w3.org/2002/07/owl#bottomDataProperty>)",
+                    QueryKind::SubDataProperty, "d", "e"},
+        SettledCase{"sub_below_two_disjoint", "SubDataPropertyOf(:d :f) SubDataPropertyOf(:d :g) "
+                    "DisjointDataProperties(:f :g)", QueryKind::SubDataProperty, "d", "e"},
+        SettledCase{"equivalent_told", "EquivalentDataProperties(:d :e)", QueryKind::EquivDataProperty, "d", "e"},
+        SettledCase{"disjoint_told", "DisjointDataProperties(:e :d)", QueryKind::DisjointDataProperty, "d", "e"},
+        SettledCase{"disjoint_supers", "SubDataPropertyOf(:d :f) SubDataPropertyOf(:e :g) "
+                    "DisjointDataProperties(:g :f)", QueryKind::DisjointDataProperty, "d", "e"},
+        SettledCase{"disjoint_with_top",
+                    "DisjointDataProperties(:d <http://www.w3.org/2002/07/owl#topDataProperty>)",
+                    QueryKind::DisjointDataProperty, "d", "e"},
+        SettledCase{"disjoint_with_itself", "DisjointDataProperties(:e :e)", QueryKind::DisjointDataProperty, "d",
+                    "e"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Not entailed by the told axioms: none of these settles the question.
+TEST(DataProbeTests, ToldAxiomsThatDoNotEntailTheQuestionLeaveItRefused) {
+  const char* cases[][2] = {
+      {"SubDataPropertyOf(:e :d)", "sub"},
+      {"SubDataPropertyOf(:d :f) SubDataPropertyOf(:e :f)", "disjoint"},
+      {"DisjointDataProperties(:d :f) SubDataPropertyOf(:f :e)", "disjoint"},
+      {"DisjointDataProperties(:d :f) SubDataPropertyOf(:f :e)", "sub"},
+  };
+  for (const auto& [axioms, kind] : cases) {
+    const auto candidate = load_ofn(std::string(kLengthRange) + axioms).axioms;
+    const std::size_t probes = data_probe_literals(candidate).values.size();
+    std::size_t asked = 0;
+    TestKernel kernel = scripted(std::vector<bool>(probes, false), asked);
+    SubsetOracle oracle(kernel, call_options());
+    const QueryKind k = std::string_view(kind) == "sub" ? QueryKind::SubDataProperty : QueryKind::DisjointDataProperty;
+    EXPECT_FALSE(oracle.entails(candidate, JustifyQuery{k, {iri("d"), iri("e")}}).has_value()) << axioms << kind;
+  }
+}
+
+TEST(DataProbeTests, AnInconsistentCandidateEntailsEveryDataPropertyQuestion) {
+  const auto candidate = load_ofn(kLengthRange).axioms;
+  const std::size_t probes = data_probe_literals(candidate).values.size();
+  for (QueryKind kind : {QueryKind::SubDataProperty, QueryKind::DisjointDataProperty}) {
+    std::size_t asked = 0;
+    TestKernel kernel = scripted(std::vector<bool>(probes + 1, false), asked);
+    SubsetOracle oracle(kernel, call_options());
+    EXPECT_EQ(oracle.entails(candidate, JustifyQuery{kind, {iri("d"), iri("e")}}), Result<bool>(true));
+    EXPECT_EQ(asked, probes + 1);
+  }
+}
+
+// Whether a property can have a value is one satisfiability test (the real
+// kernel's answer is checked from Python): of the sub-property alone, since an
+// empty super-property says nothing, and of either side of a disjointness.
+TEST(DataProbeTests, EmptinessIsAskedOfTheSubPropertyAndOfBothDisjointOnes) {
+  const auto candidate = load_ofn(kLengthRange).axioms;
+  const std::size_t probes = data_probe_literals(candidate).values.size();
+  for (auto [kind, tests] : {std::pair{QueryKind::SubDataProperty, 1u}, std::pair{QueryKind::DisjointDataProperty, 2u}}) {
+    std::size_t asked = 0;
+    TestKernel kernel = scripted(std::vector<bool>(probes, false), asked);
+    SubsetOracle oracle(kernel, call_options());
+    EXPECT_FALSE(oracle.entails(candidate, JustifyQuery{kind, {iri("d"), iri("e")}}).has_value());
+    EXPECT_EQ(kernel.count("is_satisfiable"), tests);
+    EXPECT_EQ(kernel.calls.back().args, (std::vector<std::string>{std::string(kProbeClass)}));
   }
 }
 
