@@ -23,6 +23,7 @@ void ClassifyStats::merge(ClassifyStats other) {
   label_refuted += other.label_refuted;
   label_supported += other.label_supported;
   label_missing += other.label_missing;
+  label_rows_witnessed += other.label_rows_witnessed;
   label_refutation_verified += other.label_refutation_verified;
   snapshot_tests += other.snapshot_tests;
   snapshot_unsat += other.snapshot_unsat;

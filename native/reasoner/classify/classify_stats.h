@@ -43,6 +43,7 @@ struct ClassifyStats {
   std::uint64_t label_refuted = 0;
   std::uint64_t label_supported = 0;
   std::uint64_t label_missing = 0;
+  std::uint64_t label_rows_witnessed = 0;  // label rows settled by an element of another row's model
   std::uint64_t label_refutation_verified = 0;
   std::uint64_t snapshot_tests = 0;
   std::uint64_t snapshot_unsat = 0;

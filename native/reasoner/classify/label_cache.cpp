@@ -228,6 +228,23 @@ const HyperClauseSet* forest_set(const ClassifyContext& ctx) {
   return set != nullptr && label_forest_usable(*set) ? set : nullptr;
 }
 
+// By row: another class's saturation links reach the row's class as a
+// filler. A label run of that class builds an element for the filler, and
+// one holding just the filler's saturation subsumers settles its row
+// (LabelWitnesses), so these rows run after the others.
+std::vector<std::uint8_t> filler_rows(const ClassifyContext& ctx, const HyperClauseSet& set) {
+  std::vector<std::uint8_t> out(ctx.rows(), 0);
+  if (!set.seed_links) return out;
+  const auto& row_of = ctx.reportable.row_of;
+  for (std::size_t row = 0; row < ctx.rows(); ++row) {
+    const std::uint32_t c = ctx.reportable.ids[row].v;
+    if (c >= set.seed_links->size()) continue;
+    for (const auto& [role, target] : (*set.seed_links)[c])
+      if (target < row_of.size() && row_of[target] && *row_of[target] != row) out[*row_of[target]] = 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 CutGraphs::CutGraphs(std::size_t rows, std::size_t node_budget) : graphs_(rows), budget_(node_budget) {}
@@ -342,6 +359,27 @@ void label_cache_phase(ClassifyContext& ctx) {
     witnesses.emplace(ctx.reportable, ctx.saturation, forest_set(ctx)->probe_id);
     offer.emplace([&](const std::vector<std::uint32_t>& labels) { witnesses->offer(labels); });
   }
+  // A first pass runs, in a forest, the rows no other row's links reach;
+  // what it leaves (the fillers, and rows whose forest run failed) runs below.
+  std::vector<std::uint8_t> witness_taken(n, 0);
+  if (witnesses) {
+    const std::vector<std::uint8_t> fillers = filler_rows(ctx, *forest_set(ctx));
+    parallel_forest(starts.parent, [&](std::size_t row) {
+      if (fillers[row] || prefill[row]) return;
+      witness_taken[row] = 1;
+      if (std::optional<LabelSat> found = witnesses->take(row)) {
+        slots[row] = std::move(*found);
+        return;
+      }
+      if (expired(total)) return;
+      const Instant t = Clock::now();
+      if (std::optional<LabelSat> shared =
+              forests.label(ctx.reportable.ids[row].v, test_deadline(total, round.wall), round.work, &*offer)) {
+        slots[row] = std::move(*shared);
+        if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
+      }
+    });
+  }
   parallel_forest(starts.parent, [&](std::size_t row) {
     std::shared_ptr<const LabelModel> start;
     if (starts.parent[row]) {
@@ -358,7 +396,8 @@ void label_cache_phase(ClassifyContext& ctx) {
       slots[row] = *prefill[row];
       return;
     }
-    if (witnesses)
+    if (slots[row]) return;  // the first pass's
+    if (witnesses && !witness_taken[row])
       if (std::optional<LabelSat> found = witnesses->take(row)) {
         slots[row] = std::move(*found);
         return;
@@ -382,6 +421,7 @@ void label_cache_phase(ClassifyContext& ctx) {
     cuts.put(row, std::move(cut));
     if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
   });
+  if (witnesses) ctx.stats.label_rows_witnessed = witnesses->settled();
   if (witnesses && ctx.profile.options().trace)
     std::fprintf(stderr, "labels: %llu of %zu rows settled by elements of other rows' models\n",
                  static_cast<unsigned long long>(witnesses->settled()), n);

@@ -86,5 +86,26 @@ TEST(LabelWitnessesPhase, LabelsHoldTheSameClassesWithAndWithout) {
   EXPECT_EQ(labels(true), labels(false));
 }
 
+// B is a filler of A and A's subsumer through D, so B's run would come
+// first: run after A instead, B is settled by the element A's model builds
+// for it (with the fillers run in turn, no row is settled). The labels are
+// the same as without elements.
+TEST(LabelWitnessesPhase, FillersRunAfterTheClassesWhoseLinksReachThem) {
+  constexpr const char* kChain =
+      "SubClassOf(:A :D) SubClassOf(:D :B) SubClassOf(:A ObjectSomeValuesFrom(:r :B))";
+  auto run = [&](bool witnesses, std::uint64_t& witnessed) {
+    ClassifyOptions options;
+    options.label_witnesses = witnesses;
+    testing::ContextFixture x(convert_ofn(kChain), options);
+    label_cache_phase(*x.ctx);
+    witnessed = x.ctx->stats.label_rows_witnessed;
+    return testing::label_lines(*x.ctx, true);
+  };
+  std::uint64_t with = 0, without = 0;
+  EXPECT_EQ(run(true, with), run(false, without));
+  EXPECT_EQ(with, 1u);
+  EXPECT_EQ(without, 0u);
+}
+
 }  // namespace
 }  // namespace kelmon::reasoner
