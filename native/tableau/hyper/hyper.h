@@ -67,6 +67,7 @@ struct HyperStats {
   std::uint64_t head_atoms_tested = 0;  // head_atom_holds calls: the work of testing disjunctive heads
   std::uint64_t role_atom_checks = 0;  // role_atom_holds calls
   std::uint64_t role_atom_reads = 0;   // the edge-index lookups they made
+  std::uint64_t role_atom_walked = 0;  // the edges they walked instead
   std::uint64_t refutations_recorded = 0;
   std::uint64_t probe_total = 0;
   std::uint64_t probe_local_bounded = 0;

@@ -24,7 +24,8 @@ bool HyperEngine::role_atom_holds(std::uint32_t dir, std::uint32_t role, std::ui
   // an edge to every member, and chain bodies check an atom per binding.
   // After merges an edge may still name a node merged into q: each node of
   // q's class is looked up too (a walk of p's edges per check made the
-  // checks at a busy node quadratic).
+  // checks at a busy node quadratic), unless p has fewer such edges than
+  // q absorbed nodes: then a walk of them is the shorter way.
   ++stats_.role_atom_checks;
   if (inverse_func_merge && find(q) != q) return false;
   const HyperNode& n = nodes[p];
@@ -35,7 +36,20 @@ bool HyperEngine::role_atom_holds(std::uint32_t dir, std::uint32_t role, std::ui
   };
   if (has_edge_to(q)) return true;
   if (!inverse_func_merge || !merged_any_) return false;
-  return any_merged_into(q, has_edge_to);
+  const auto absorbed = merged_into.find(q);
+  if (absorbed == merged_into.end()) return false;
+  std::size_t edges = 0;
+  auto count = [&](const EdgeRoleIndex::Group& g) { edges += g.positions.size(); };
+  hyper_internal::for_each_matching_group(*this, n.out_edges, n.out_index, dir, role, false, count);
+  hyper_internal::for_each_matching_group(*this, n.in_edges, n.in_index, dir, role, true, count);
+  if (edges > absorbed->second.size()) return any_merged_into(q, has_edge_to);
+  // Each far end is taken to its representative on the way.
+  stats_.role_atom_walked += edges;
+  bool found = false;
+  auto see = [&](std::uint32_t far) { found = found || far == q; };
+  for_each_role_edge_any_order(*this, n.out_edges, n.out_index, dir, role, false, see);
+  if (!found) for_each_role_edge_any_order(*this, n.in_edges, n.in_index, dir, role, true, see);
+  return found;
 }
 
 bool HyperEngine::count_match_step() {

@@ -26,13 +26,20 @@ struct CheckCase {
 
 class RoleAtomCheck : public ::testing::TestWithParam<CheckCase> {};
 
-// r(x,y) ∧ s(y,z) ∧ r(x,z) → C(x): the last atom is a check once x and z are bound.
-TEST_P(RoleAtomCheck, SeesTheEdgeThroughAMerge) {
-  const CheckCase& k = GetParam();
-  constexpr std::uint32_t kR = 1, kS = 2, kC = 9;
-  const std::vector<DlClause> clauses{{{ra(0, 1, kR), ra(1, 2, kS), ra(0, 2, kR)}, {ca(kC, 0)}}};
+constexpr std::uint32_t kR = 1, kS = 2, kC = 9;
+
+// r(x,y) ∧ s(y,z) ∧ r(x,z) → C(x): the last atom is a check once x and z are
+// bound. The engine borrows the clause list, which outlives every test.
+HyperEngine triangle_engine() {
+  static const std::vector<DlClause> clauses{{{ra(0, 1, kR), ra(1, 2, kS), ra(0, 2, kR)}, {ca(kC, 0)}}};
   HyperEngine e(clauses, 0, plain_options());
   e.inverse_func_merge = true;
+  return e;
+}
+
+TEST_P(RoleAtomCheck, SeesTheEdgeThroughAMerge) {
+  const CheckCase& k = GetParam();
+  HyperEngine e = triangle_engine();
   const std::uint32_t a = e.new_node(), b = e.new_node(), c = e.new_node(), f = e.new_node();
   link(e, kR, a, b);
   link(e, kS, b, c);
@@ -62,10 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
 // checks r(a, c_i) find no edge. Each is a lookup per node of c_i's class,
 // whatever a's edges; a walk of a's r-edges per check read n edges each.
 TEST(RoleAtomCheckWork, ReadsPerCheckDoNotGrowWithTheEdges) {
-  constexpr std::uint32_t kR = 1, kS = 2, kC = 9, kN = 300;
-  const std::vector<DlClause> clauses{{{ra(0, 1, kR), ra(1, 2, kS), ra(0, 2, kR)}, {ca(kC, 0)}}};
-  HyperEngine e(clauses, 0, plain_options());
-  e.inverse_func_merge = true;
+  constexpr std::uint32_t kN = 300;
+  HyperEngine e = triangle_engine();
   const std::uint32_t a = e.new_node();
   std::uint32_t c0 = 0;
   for (std::uint32_t i = 0; i < kN; ++i) {
@@ -82,6 +87,26 @@ TEST(RoleAtomCheckWork, ReadsPerCheckDoNotGrowWithTheEdges) {
   const HyperStats st = e.stats();
   EXPECT_GE(st.role_atom_checks, std::uint64_t{kN});
   EXPECT_LE(st.role_atom_reads, 2 * st.role_atom_checks);
+}
+
+// The other way round: a has two r-edges, one to b and one to m, and m is
+// merged into c, which has absorbed n further nodes. The check r(a, c) finds
+// the edge through m: a walk of a's two edges reads two; a lookup per node of
+// c's class read n.
+TEST(RoleAtomCheckWork, ChecksAtANodeWithFewEdgesWalkThem) {
+  constexpr std::uint32_t kN = 300;
+  HyperEngine e = triangle_engine();
+  const std::uint32_t a = e.new_node(), b = e.new_node(), c = e.new_node(), m = e.new_node();
+  link(e, kR, a, b);
+  link(e, kS, b, c);
+  link(e, kR, a, m);
+  for (std::uint32_t i = 0; i < kN; ++i) ASSERT_TRUE(e.merge(c, e.new_node(), LevelMask{}));
+  ASSERT_TRUE(e.merge(c, m, LevelMask{}));
+  ASSERT_EQ(e.fixpoint(), HyperOutcome::Sat);
+  EXPECT_TRUE(e.nodes[e.find(a)].has_label(kC));
+  const HyperStats st = e.stats();
+  EXPECT_GE(st.role_atom_walked, std::uint64_t{2});
+  EXPECT_LE(st.role_atom_reads, 4 * st.role_atom_checks);
 }
 
 }  // namespace
