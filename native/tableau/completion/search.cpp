@@ -367,23 +367,25 @@ bool leaves_too_few_values(const TableauContext& ctx, NodeId node, ConceptId ato
 
 // Lower first: negative literals, atoms, other concepts, then options that
 // grow successors (an atom defined by an at-least restriction as well: trying
-// it first builds a tree of fresh nodes where the other option adds none),
-// last the options that clash at once.
+// it first builds a tree of fresh nodes where the other option adds none;
+// among those a restriction before a literal, whose unfolding constrains the
+// new successors and neighbours besides), last the options that clash at once.
 int option_rank(const TableauContext& ctx, NodeId node, ConceptId c) {
   const Concept& concept_id = ctx.concept_of(c);
   const GraphNode& n = ctx.node(node);
   int rank = 2;
   if (std::holds_alternative<Atomic>(concept_id) || std::holds_alternative<Nominal>(concept_id)) {
     auto it = ctx.complements.find(c);
-    if (it != ctx.complements.end() && n.has_label(it->second)) return 4;
-    if (std::holds_alternative<Atomic>(concept_id) && leaves_too_few_values(ctx, node, c)) return 4;
+    if (it != ctx.complements.end() && n.has_label(it->second)) return 5;
+    if (std::holds_alternative<Atomic>(concept_id) && leaves_too_few_values(ctx, node, c)) return 5;
     rank = 1;
   } else if (const Not* neg = std::get_if<Not>(&concept_id)) {
-    return n.has_label(neg->operand) ? 4 : 0;
+    return n.has_label(neg->operand) ? 5 : 0;
   } else if (std::holds_alternative<And>(concept_id) && is_negative_literal(*ctx.pool, c)) {
     return 0;
   }
-  return ctx.generates_successors(c) ? 3 : rank;
+  if (!ctx.generates_successors(c)) return rank;
+  return rank == 2 ? 3 : 4;
 }
 
 bool learnable(const Concept& c) {
@@ -469,6 +471,9 @@ struct ChooseChoice {
   NodeId node;
   ConceptId filler;
   ConceptId complement;
+  // Under an at-most-0 label the filler clashes at once: the complement is
+  // no choice, it holds for the reasons of the label and the edge.
+  std::optional<DepSet> forced;
 };
 
 // The first open neighbour of an at-most label, or the first filler without a known complement.
@@ -490,13 +495,20 @@ std::optional<ChooseChoice> find_choose_known(const TableauContext& ctx, std::op
       }
       auto open = [&](NodeId y) { return !ctx.node(y).has_label(m->filler) && !ctx.node(y).has_label(k->second); };
       if (ctx.indirectly_blocked(x)) break;
-      for (const Edge& e : n.edges) {
+      auto choice = [&](NodeId y, const DepSet& edge_deps) {
+        ChooseChoice c{y, m->filler, k->second, std::nullopt};
+        if (m->n == 0) c.forced = DepSet::union_of(n.label_deps[*n.label_position(label)], edge_deps);
+        return c;
+      };
+      for (std::size_t i = 0; i < n.edges.size(); ++i) {
+        const Edge& e = n.edges[i];
         if (ctx.role_matches(0, e.role, m->role.inverse, m->role.id) && open(e.node))
-          return ChooseChoice{e.node, m->filler, k->second};
+          return choice(e.node, n.edge_deps[i]);
       }
-      for (const Edge& e : n.in_edges) {
+      for (std::size_t i = 0; i < n.in_edges.size(); ++i) {
+        const Edge& e = n.in_edges[i];
         if (ctx.role_matches(1, e.role, m->role.inverse, m->role.id) && open(e.node))
-          return ChooseChoice{e.node, m->filler, k->second};
+          return choice(e.node, n.in_edge_deps[i]);
       }
     }
   }
@@ -641,6 +653,10 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     std::optional<std::pair<NodeId, ConceptId>> d = find_focus_disjunction(ctx);
     if (!d) {
       if (auto c = find_choose(ctx)) {
+        if (c->forced) {
+          ctx.add_label(c->node, c->complement, *c->forced);
+          continue;
+        }
         trace(ctx, "# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node,
               ctx.graph.size());
         return branch(ctx, depth, c->node, {c->filler, c->complement}, DepSet{});
