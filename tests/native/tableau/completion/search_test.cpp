@@ -125,6 +125,16 @@ TEST(Search, at_most_filler_without_a_known_complement_is_still_split_on) {
   }
 }
 
+// The search finds a model without a clash on the way: no option was tried
+// and undone.
+void expect_sat_without_a_clash(TableauContext& ctx) {
+  ctx.options.trace = true;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(search(ctx, 100).tag, Tag::Sat);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("clash="), std::string::npos) << err;
+}
+
 // ≤0 R.D leaves an R-neighbour no choice: it is ¬D, for the reasons of the
 // label and the edge. A clash the complement meets below must lead back to
 // the choice that brought the at-most label (G is empty, F is a D): only the
@@ -153,11 +163,7 @@ TEST(Search, bare_at_least_before_an_atom_that_grows_successors) {
         "SubClassOf(:D ObjectIntersectionOf(ObjectSomeValuesFrom(:R :Y) ObjectAllValuesFrom(:R :Y))) "
         "DisjointClasses(:X :Y)");
   auto ctx = kb.context_for(kb.atom("A"), false);
-  ctx->options.trace = true;
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(search(*ctx, 100).tag, Tag::Sat);
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err.find("clash="), std::string::npos) << err;
+  expect_sat_without_a_clash(*ctx);
   EXPECT_FALSE(ctx->node(0).has_label(kb.atom("D")));
 }
 
@@ -197,12 +203,8 @@ TEST_P(BoundOrder, atom_that_leaves_no_value_goes_last) {
                     "EquivalentClasses(:Other ObjectIntersectionOf(:P DataAllValuesFrom(:age ") +
         c.other + "))) SubClassOf(:A ObjectIntersectionOf(:Adult " + c.need + " ObjectUnionOf(:Other :Q)))");
   auto ctx = kb.context_for(kb.atom("A"), false);
-  ctx->options.trace = true;
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(search(*ctx, 100).tag, Tag::Sat);
-  const std::string err = ::testing::internal::GetCapturedStderr();
   // Tried first, the bound atom would clash and be undone.
-  EXPECT_EQ(err.find("clash="), std::string::npos) << err;
+  expect_sat_without_a_clash(*ctx);
   EXPECT_EQ(ctx->node(0).has_label(kb.atom("Q")), c.other_last);
   EXPECT_EQ(ctx->node(0).has_label(kb.atom("Other")), !c.other_last);
 }
