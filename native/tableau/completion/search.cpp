@@ -365,11 +365,34 @@ bool leaves_too_few_values(const TableauContext& ctx, NodeId node, ConceptId ato
   return false;
 }
 
+// Whether the atom's told unfolding puts a concept on every neighbour over a
+// role: an at-most-0 restriction among its conjuncts and their unfoldings.
+bool bounds_neighbours(const TableauContext& ctx, ConceptId atom) {
+  if (ctx.absorbed == nullptr) return false;
+  std::vector<ConceptId> stack{atom};
+  std::vector<ConceptId> seen{atom};
+  while (!stack.empty()) {
+    const Concept& k = ctx.concept_of(stack.back());
+    stack.pop_back();
+    if (const Max* m = std::get_if<Max>(&k); m && m->n == 0) return true;
+    auto push = [&](ConceptId m) {
+      if (std::find(seen.begin(), seen.end(), m) == seen.end()) seen.push_back(m), stack.push_back(m);
+    };
+    if (const And* a = std::get_if<And>(&k)) {
+      for (ConceptId m : a->members) push(m);
+    } else if (const Atomic* at = std::get_if<Atomic>(&k)) {
+      ctx.absorbed->for_each_consequent(at->cls, push);
+    }
+  }
+  return false;
+}
+
 // Lower first: negative literals, atoms, other concepts, then options that
 // grow successors (an atom defined by an at-least restriction as well: trying
 // it first builds a tree of fresh nodes where the other option adds none;
-// among those a restriction before a literal, whose unfolding constrains the
-// new successors and neighbours besides), last the options that clash at once.
+// among those an atom whose unfolding also bounds the node's neighbours goes
+// after the rest, since that bound reaches the successors and the parent
+// alike), last the options that clash at once.
 int option_rank(const TableauContext& ctx, NodeId node, ConceptId c) {
   const Concept& concept_id = ctx.concept_of(c);
   const GraphNode& n = ctx.node(node);
@@ -385,7 +408,7 @@ int option_rank(const TableauContext& ctx, NodeId node, ConceptId c) {
     return 0;
   }
   if (!ctx.generates_successors(c)) return rank;
-  return rank == 2 ? 3 : 4;
+  return rank == 1 && bounds_neighbours(ctx, c) ? 4 : 3;
 }
 
 bool learnable(const Concept& c) {

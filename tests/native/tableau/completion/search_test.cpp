@@ -154,14 +154,14 @@ TEST(Search, at_most_zero_makes_its_neighbours_the_complement_without_a_choice) 
   EXPECT_TRUE(back->node(0).has_label(below.atom("H")));
 }
 
-// Both options grow a successor; the atom's unfolding also puts a universal
-// on the node's neighbours (every R-successor of D is Y, and Y clashes with
-// the X one A has), so the bare at-least goes first and nothing is undone.
+// Both options grow a successor; the atom's unfolding also bounds every
+// R-neighbour (none is W; all are Y, which A's X one cannot be), so the bare
+// at-least goes first and nothing is undone.
 TEST(Search, bare_at_least_before_an_atom_that_grows_successors) {
   Kb kb("SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:R :X) "
         "ObjectUnionOf(:D ObjectSomeValuesFrom(:R :Z)))) "
-        "SubClassOf(:D ObjectIntersectionOf(ObjectSomeValuesFrom(:R :Y) ObjectAllValuesFrom(:R :Y))) "
-        "DisjointClasses(:X :Y)");
+        "SubClassOf(:D ObjectIntersectionOf(ObjectSomeValuesFrom(:R :Y) ObjectMaxCardinality(0 :R :W) "
+        "ObjectAllValuesFrom(:R :Y))) DisjointClasses(:X :Y)");
   auto ctx = kb.context_for(kb.atom("A"), false);
   expect_sat_without_a_clash(*ctx);
   EXPECT_FALSE(ctx->node(0).has_label(kb.atom("D")));
