@@ -35,3 +35,14 @@ def test_class_and_pair_tests_block_anywhere(work):
     assert unsatisfiable == [NS + "E"]
     assert direct == []
     assert warned == []
+
+
+# No facts and no nominals: the model a class test found is a model of the
+# ontology. With the consistency checks left no time at all (E's emptiness
+# makes the classification ask), the answer is still complete.
+def test_class_model_settles_consistency():
+    (complete, undecided, unsatisfiable, direct), warned = answer_without_clock(
+        CLASSIFY, os.path.join(DATA, "inverse_cardinality_search.ofn"), None,
+        {"KELMON_HYPERTABLEAU": "0", "KELMON_MAX_TABLEAU_WORK": "6000000", "KELMON_CONSISTENCY_FALLBACK_MS": "0",
+         "KELMON_CLASSIFY_CONSISTENCY_PROBE_MS": "0"})
+    assert (complete, undecided, unsatisfiable, direct, warned) == (True, 0, [NS + "E"], [], [])

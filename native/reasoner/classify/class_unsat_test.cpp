@@ -2,6 +2,7 @@
 
 #include "common/invariant.h"
 #include "reasoner/classify/kernel_queries.h"
+#include "reasoner/classify/tableau_retry.h"
 #include "reasoner/kernel/label_trust.h"
 
 namespace kelmon::reasoner {
@@ -17,7 +18,9 @@ ClassTestResult class_unsat_test(const ClassifyContext& ctx, std::uint64_t row) 
       return {row, ClassVerdict::Satisfiable, true};
   }
   const Deadline deadline = test_deadline(ctx.bounds.deadline, ctx.bounds.class_test);
-  TableauAnswer answer = tableau_class_test(ctx.reasoner(), c, deadline);
+  auto run = [&](Deadline d) { return tableau_class_test(ctx.reasoner(), c, d); };
+  TableauAnswer answer = run_tableau_again_if_cut(ctx.tableau_retry_allowance, ctx.bounds.deadline,
+                                                  ctx.bounds.class_test, run(deadline), deadline, run);
   // Only a model or a clash decides; a search that stopped for any reason does not.
   if (!answer || !answer->has_value()) return {row, ClassVerdict::Undecided, false};
   return {row, **answer ? ClassVerdict::Satisfiable : ClassVerdict::Unsatisfiable, false};

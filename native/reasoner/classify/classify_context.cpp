@@ -13,7 +13,8 @@ ClassifyContext::ClassifyContext(const OntologyProfile& profile, const ClassifyO
       start(start),
       reportable(reportable_classes(ir.vocabulary.classes)),
       row_by_iri(rows_by_iri(reportable)),
-      pair_retry_allowance(bounds.pair_retry_total) {}
+      pair_retry_allowance(bounds.pair_retry_total),
+      tableau_retry_allowance(bounds.pair_retry_total) {}
 
 void ClassifyContext::mark_unsettled() {
   stats.timed_out_pairs += 1;

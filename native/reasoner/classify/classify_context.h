@@ -57,11 +57,17 @@ struct ClassifyContext {
   // whether label refutations are verified, and the memo the phases share
   // (none: every pair is run).
   ClassSet counting_classes;
+  // A class test found a model. Without facts and nominals it is a model of
+  // the ontology: consistency needs no test of its own.
+  bool class_model_found = false;
   bool verify_refutations = false;
   std::unique_ptr<PairMemo> memo;
   // What is left of the time pair runs cut by their bound may take again;
-  // workers deciding pairs under a const context draw on it.
+  // workers deciding pairs under a const context draw on it. The tableau's
+  // retries have their own: hypertableau runs that no bound decides close
+  // their allowance, and say nothing of the tableau's searches.
   mutable RetryAllowance pair_retry_allowance;
+  mutable RetryAllowance tableau_retry_allowance;
 
   const PreparedReasoner& reasoner() const { return *prepared; }
   std::uint64_t rows() const { return reportable.ids.size(); }

@@ -152,6 +152,7 @@ void class_tests(ClassifyContext& ctx, bool one_point_model) {
     (t.shortcut ? ctx.stats.class_test_shortcut : ctx.stats.class_test_tableau) += 1;
     if (t.verdict == ClassVerdict::Unsatisfiable) ctx.unsat_rows.insert(t.row);
     if (t.verdict == ClassVerdict::Undecided) ctx.mark_undecided(t.row, t.row);
+    if (t.verdict == ClassVerdict::Satisfiable) ctx.class_model_found = true;
   }
   close_unsat_rows(ctx);
 }
@@ -370,6 +371,7 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
       // that the facts clash, so unless consistency is known the request's own
       // bounds decide it, or the answer is left unsettled.
       if (consistency_asked || precheck.verdict() == ConsistencyVerdict::Consistent) break;
+      if (ctx.class_model_found && !ctx.profile.has_assertions() && !ctx.profile.tbox_mentions_nominal()) break;
       switch (consistency_within_request(ctx.profile, ctx.bounds.per_pair, ctx.bounds.deadline)) {
         case ConsistencyVerdict::Inconsistent: return inconsistent_result(ctx);
         case ConsistencyVerdict::Unknown: ctx.mark_unsettled(); break;

@@ -4,6 +4,7 @@
 
 #include "common/invariant.h"
 #include "reasoner/classify/kernel_queries.h"
+#include "reasoner/classify/tableau_retry.h"
 #include "reasoner/kernel/snapshot_capture.h"
 
 namespace kelmon::reasoner {
@@ -34,6 +35,16 @@ Deadline stage_deadline(const ClassifyBounds& bounds, PairBound bound) {
   return std::nullopt;
 }
 
+// The bound a pair of this kind is first run under; none for an unbounded one.
+Timeout first_bound(const ClassifyBounds& bounds, PairBound bound) {
+  switch (bound) {
+    case PairBound::Pair: return bounds.per_pair;
+    case PairBound::Sweep: return bounds.sweep;
+    case PairBound::Unbounded: break;
+  }
+  return std::nullopt;
+}
+
 PairVerdict record_undecided(const ClassifyContext& ctx, ClassId sub, ClassId sup, ClassifyStats& stats) {
   stats.timed_out_pairs += 1;
   const auto& row_of = ctx.reportable.row_of;
@@ -47,6 +58,9 @@ Result<PairVerdict> tableau_stage(const ClassifyContext& ctx, PairBound bound, C
                                   TailFlags flags, ClassifyStats& stats) {
   Deadline stage = stage_deadline(ctx.bounds, bound);
   TableauAnswer answer = tableau_pair_verify_test(ctx.reasoner(), sub, sup, stage);
+  answer = run_tableau_again_if_cut(ctx.tableau_retry_allowance, ctx.bounds.deadline, first_bound(ctx.bounds, bound),
+                                    std::move(answer), stage,
+                                    [&](Deadline d) { return tableau_pair_verify_test(ctx.reasoner(), sub, sup, d); });
   if (!answer && !(stage && std::holds_alternative<NoVerdict>(answer.error())))
     return std::unexpected(std::move(answer.error()));
   // Only a model or a clash decides: a search cut short by its deadline or by
@@ -181,16 +195,6 @@ namespace {
 bool trusts_models(const ClassifyContext& ctx, bool label_hint) {
   if (!label_hint || !ctx.options.trust_sat) return false;
   return !ctx.options.verify_refutations || ctx.profile.fragment() != FragmentKind::General;
-}
-
-// The bound a pair of this kind is first run under; none for an unbounded one.
-Timeout first_bound(const ClassifyBounds& bounds, PairBound bound) {
-  switch (bound) {
-    case PairBound::Pair: return bounds.per_pair;
-    case PairBound::Sweep: return bounds.sweep;
-    case PairBound::Unbounded: break;
-  }
-  return std::nullopt;
 }
 
 // A hypertableau run its bound cut is made again under the longer retry

@@ -365,25 +365,50 @@ bool leaves_too_few_values(const TableauContext& ctx, NodeId node, ConceptId ato
   return false;
 }
 
+// Whether the atom's told unfolding puts a concept on every neighbour over a
+// role: an at-most-0 restriction among its conjuncts and their unfoldings.
+bool bounds_neighbours(const TableauContext& ctx, ConceptId atom) {
+  if (ctx.absorbed == nullptr) return false;
+  std::vector<ConceptId> stack{atom};
+  std::vector<ConceptId> seen{atom};
+  while (!stack.empty()) {
+    const Concept& k = ctx.concept_of(stack.back());
+    stack.pop_back();
+    if (const Max* m = std::get_if<Max>(&k); m && m->n == 0) return true;
+    auto push = [&](ConceptId m) {
+      if (std::find(seen.begin(), seen.end(), m) == seen.end()) seen.push_back(m), stack.push_back(m);
+    };
+    if (const And* a = std::get_if<And>(&k)) {
+      for (ConceptId m : a->members) push(m);
+    } else if (const Atomic* at = std::get_if<Atomic>(&k)) {
+      ctx.absorbed->for_each_consequent(at->cls, push);
+    }
+  }
+  return false;
+}
+
 // Lower first: negative literals, atoms, other concepts, then options that
 // grow successors (an atom defined by an at-least restriction as well: trying
-// it first builds a tree of fresh nodes where the other option adds none),
-// last the options that clash at once.
+// it first builds a tree of fresh nodes where the other option adds none;
+// among those an atom whose unfolding also bounds the node's neighbours goes
+// after the rest, since that bound reaches the successors and the parent
+// alike), last the options that clash at once.
 int option_rank(const TableauContext& ctx, NodeId node, ConceptId c) {
   const Concept& concept_id = ctx.concept_of(c);
   const GraphNode& n = ctx.node(node);
   int rank = 2;
   if (std::holds_alternative<Atomic>(concept_id) || std::holds_alternative<Nominal>(concept_id)) {
     auto it = ctx.complements.find(c);
-    if (it != ctx.complements.end() && n.has_label(it->second)) return 4;
-    if (std::holds_alternative<Atomic>(concept_id) && leaves_too_few_values(ctx, node, c)) return 4;
+    if (it != ctx.complements.end() && n.has_label(it->second)) return 5;
+    if (std::holds_alternative<Atomic>(concept_id) && leaves_too_few_values(ctx, node, c)) return 5;
     rank = 1;
   } else if (const Not* neg = std::get_if<Not>(&concept_id)) {
-    return n.has_label(neg->operand) ? 4 : 0;
+    return n.has_label(neg->operand) ? 5 : 0;
   } else if (std::holds_alternative<And>(concept_id) && is_negative_literal(*ctx.pool, c)) {
     return 0;
   }
-  return ctx.generates_successors(c) ? 3 : rank;
+  if (!ctx.generates_successors(c)) return rank;
+  return rank == 1 && bounds_neighbours(ctx, c) ? 4 : 3;
 }
 
 bool learnable(const Concept& c) {
@@ -469,6 +494,9 @@ struct ChooseChoice {
   NodeId node;
   ConceptId filler;
   ConceptId complement;
+  // Under an at-most-0 label the filler clashes at once: the complement is
+  // no choice, it holds for the reasons of the label and the edge.
+  std::optional<DepSet> forced;
 };
 
 // The first open neighbour of an at-most label, or the first filler without a known complement.
@@ -490,13 +518,20 @@ std::optional<ChooseChoice> find_choose_known(const TableauContext& ctx, std::op
       }
       auto open = [&](NodeId y) { return !ctx.node(y).has_label(m->filler) && !ctx.node(y).has_label(k->second); };
       if (ctx.indirectly_blocked(x)) break;
-      for (const Edge& e : n.edges) {
+      auto choice = [&](NodeId y, const DepSet& edge_deps) {
+        ChooseChoice c{y, m->filler, k->second, std::nullopt};
+        if (m->n == 0) c.forced = DepSet::union_of(n.label_deps[*n.label_position(label)], edge_deps);
+        return c;
+      };
+      for (std::size_t i = 0; i < n.edges.size(); ++i) {
+        const Edge& e = n.edges[i];
         if (ctx.role_matches(0, e.role, m->role.inverse, m->role.id) && open(e.node))
-          return ChooseChoice{e.node, m->filler, k->second};
+          return choice(e.node, n.edge_deps[i]);
       }
-      for (const Edge& e : n.in_edges) {
+      for (std::size_t i = 0; i < n.in_edges.size(); ++i) {
+        const Edge& e = n.in_edges[i];
         if (ctx.role_matches(1, e.role, m->role.inverse, m->role.id) && open(e.node))
-          return ChooseChoice{e.node, m->filler, k->second};
+          return choice(e.node, n.in_edge_deps[i]);
       }
     }
   }
@@ -641,6 +676,10 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     std::optional<std::pair<NodeId, ConceptId>> d = find_focus_disjunction(ctx);
     if (!d) {
       if (auto c = find_choose(ctx)) {
+        if (c->forced) {
+          ctx.add_label(c->node, c->complement, *c->forced);
+          continue;
+        }
         trace(ctx, "# trace search depth=%llu choose node=%u graph_nodes=%zu\n", ull(depth), c->node,
               ctx.graph.size());
         return branch(ctx, depth, c->node, {c->filler, c->complement}, DepSet{});

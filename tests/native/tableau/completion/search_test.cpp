@@ -125,6 +125,48 @@ TEST(Search, at_most_filler_without_a_known_complement_is_still_split_on) {
   }
 }
 
+// The search finds a model without a clash on the way: no option was tried
+// and undone.
+void expect_sat_without_a_clash(TableauContext& ctx) {
+  ctx.options.trace = true;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(search(ctx, 100).tag, Tag::Sat);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("clash="), std::string::npos) << err;
+}
+
+// ≤0 R.D leaves an R-neighbour no choice: it is ¬D, for the reasons of the
+// label and the edge. A clash the complement meets below must lead back to
+// the choice that brought the at-most label (G is empty, F is a D): only the
+// other option of A's disjunction, H, is left.
+TEST(Search, at_most_zero_makes_its_neighbours_the_complement_without_a_choice) {
+  Kb kb("SubClassOf(:A ObjectIntersectionOf(ObjectMaxCardinality(0 :R :D) ObjectSomeValuesFrom(:R :C)))");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  EXPECT_EQ(search(*ctx, 10).tag, Tag::Sat);
+  EXPECT_EQ(ctx->branch_counter, 0u);
+  EXPECT_TRUE(ctx->node(1).has_label(ctx->pool->nnf_not(kb.atom("D"))));
+
+  Kb below("SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:R ObjectUnionOf(:F :G)) "
+           "ObjectUnionOf(ObjectMaxCardinality(0 :R :D) :H))) SubClassOf(:F :D) SubClassOf(:G owl:Nothing) "
+           "SubClassOf(:H ObjectSomeValuesFrom(:S :K))");
+  auto back = below.context_for(below.atom("A"), false);
+  EXPECT_EQ(search(*back, 100).tag, Tag::Sat);
+  EXPECT_TRUE(back->node(0).has_label(below.atom("H")));
+}
+
+// Both options grow a successor; the atom's unfolding also bounds every
+// R-neighbour (none is W; all are Y, which A's X one cannot be), so the bare
+// at-least goes first and nothing is undone.
+TEST(Search, bare_at_least_before_an_atom_that_grows_successors) {
+  Kb kb("SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:R :X) "
+        "ObjectUnionOf(:D ObjectSomeValuesFrom(:R :Z)))) "
+        "SubClassOf(:D ObjectIntersectionOf(ObjectSomeValuesFrom(:R :Y) ObjectMaxCardinality(0 :R :W) "
+        "ObjectAllValuesFrom(:R :Y))) DisjointClasses(:X :Y)");
+  auto ctx = kb.context_for(kb.atom("A"), false);
+  expect_sat_without_a_clash(*ctx);
+  EXPECT_FALSE(ctx->node(0).has_label(kb.atom("D")));
+}
+
 TEST(Search, disjunction_with_an_operand_present_is_not_branched_on) {
   Kb kb("SubClassOf(:A ObjectIntersectionOf(:B ObjectUnionOf(:B :C)))");
   auto ctx = kb.context_for(kb.atom("A"), false);
@@ -161,12 +203,8 @@ TEST_P(BoundOrder, atom_that_leaves_no_value_goes_last) {
                     "EquivalentClasses(:Other ObjectIntersectionOf(:P DataAllValuesFrom(:age ") +
         c.other + "))) SubClassOf(:A ObjectIntersectionOf(:Adult " + c.need + " ObjectUnionOf(:Other :Q)))");
   auto ctx = kb.context_for(kb.atom("A"), false);
-  ctx->options.trace = true;
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(search(*ctx, 100).tag, Tag::Sat);
-  const std::string err = ::testing::internal::GetCapturedStderr();
   // Tried first, the bound atom would clash and be undone.
-  EXPECT_EQ(err.find("clash="), std::string::npos) << err;
+  expect_sat_without_a_clash(*ctx);
   EXPECT_EQ(ctx->node(0).has_label(kb.atom("Q")), c.other_last);
   EXPECT_EQ(ctx->node(0).has_label(kb.atom("Other")), !c.other_last);
 }
