@@ -455,14 +455,16 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
           LevelMask m = nodes[u].node_deps | nodes[jj].node_deps;
           if (const LevelMask* a = nodes[u].label_mask(t)) m |= *a;
           if (const LevelMask* b = nodes[jj].label_mask(t)) m |= *b;
-          // In a run from a copy of a model, the older node survives: mostly
-          // an individual of the model, whose edges would otherwise all move
-          // to a node just made, and each neighbour that then reaches the
-          // survivor twice would be checked again in full at a would-be
-          // model. A newcomer with a subtree of its own keeps it: moved under
-          // an individual it would count towards the adoption bound.
-          const bool into_older =
-              nodes.tracking() && jj < u && !(nodes[u].is_tree != 0 && has_own_subtree(u));
+          // The older node survives: mostly an individual, whose edges would
+          // otherwise all move to a node just made and be handled again there.
+          // A class with a value of an inverse transitive role (roberts'
+          // AncestorOfRobert) makes such a successor at every ancestor, and
+          // each took the individual's class over, its edges growing with
+          // every merge; in a run from a copy of a model each neighbour that
+          // reached the survivor twice was checked again in full. A newcomer
+          // with a subtree of its own keeps it: moved under an individual it
+          // would count towards the adoption bound.
+          const bool into_older = jj < u && !(nodes[u].is_tree != 0 && has_own_subtree(u));
           if (!(into_older ? merge(jj, u, m) : merge(u, jj, m))) return HyperOutcome::Unsat;
           if (shadow_probe) nodes.mut(find(u)).shadow_lost_deps |= m;
           break;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/scoped_switch.h"
@@ -337,6 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
 // capped run stops at the bound on those trees. A deeper run would only grow
 // them again (a thousand choices deep, for seconds) before the same bound
 // stopped it, so the run ends there, undecided, and the tableau decides.
+// (Without e's E, the node made for G's value of r is merged into e's node,
+// and the capped run finds a model.)
 TEST(Kb, HeldOffTreesStopTheRunBeforeADeeperOne) {
   KbClauseSet set = build_kb_clause_set(
       convert_ofn("ClassAssertion(:B :b) EquivalentClasses(:B ObjectExactCardinality(2 :r ObjectMinCardinality(3 :r :E)))"
@@ -344,12 +347,42 @@ TEST(Kb, HeldOffTreesStopTheRunBeforeADeeperOne) {
                   "ObjectPropertyDomain(:p ObjectHasSelf(ObjectInverseOf(:p))) SubClassOf(:G ObjectHasValue(:r :e))"
                   "DisjointUnion(:G ObjectExactCardinality(2 ObjectInverseOf(:q) owl:Thing)"
                   " ObjectHasSelf(ObjectInverseOf(:p)))"
-                  "ObjectPropertyAssertion(:q :d :b) SubClassOf(:E ObjectSomeValuesFrom(:q :B))"),
+                  "ObjectPropertyAssertion(:q :d :b) SubClassOf(:E ObjectSomeValuesFrom(:q :B)) ClassAssertion(:E :e)"),
       read_kernel_options());
   HyperEngine engine = build_kb_engine(set);
   EXPECT_EQ(run_kb_engine(engine, set, std::nullopt), HyperOutcome::Stalled);
   EXPECT_TRUE(engine.held_off_bound_stopped());
   EXPECT_LE(engine.stats().max_depth, 256u);
+}
+
+// Every ancestor of a, asserted or made up, is an AncestorOfA and needs an
+// isAncestorOf-successor that is a: each such successor is merged with a's
+// node, which stays its class's node. Made the survivor instead, each new
+// successor took over a's class, whose edges grow with every merge, and all
+// of them were handled again there: the fires grew with the square of the
+// merges (119,814 here; 34,054 with a's node kept).
+TEST(Kb, ASuccessorNamingAnIndividualMergesIntoItsNode) {
+  const auto path = std::filesystem::path(KELMON_TEST_DATA_DIR) / "ancestor_of_individual.ofn";
+  auto loaded = owl::load_ontology(path.string());
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  const InternalOntology ir = convert_ontology(loaded->axioms, read_core_options());
+  KbClauseSet set = build_kb_clause_set(ir, read_kernel_options());
+  HyperEngine engine = build_kb_engine(set);
+  ASSERT_EQ(run_kb_engine(engine, set, std::nullopt), HyperOutcome::Sat);
+  const auto a = ir.vocabulary.individuals.get("http://ex.org/anc#a");
+  ASSERT_TRUE(a.has_value());
+  const std::uint32_t nominal = engine.nominal_range.first + a->id.v;
+  // a's node is the one the facts seeded with its nominal.
+  std::optional<std::uint32_t> a_node;
+  for (std::uint32_t x = 0; x < engine.nodes.size() && !a_node; ++x)
+    if (engine.nodes[x].is_tree == 0 && engine.nodes[x].has_label(nominal)) a_node = x;
+  ASSERT_TRUE(a_node.has_value());
+  EXPECT_EQ(engine.find(*a_node), *a_node);
+  std::uint32_t merged_in = 0;
+  for (std::uint32_t x = 0; x < engine.nodes.size(); ++x)
+    if (x != *a_node && engine.find(x) == *a_node) ++merged_in;
+  EXPECT_GE(merged_in, 5u);
+  EXPECT_LE(engine.stats().clause_fires, 60'000u);
 }
 
 TEST(Kb, KnobsFollowTheirSwitches) {
