@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "tableau/completion/rules.h"
 
@@ -105,44 +106,65 @@ struct Entry {
   DepSet deps;
 };
 
+// Steps of the clique search that count as one rule step.
+constexpr std::uint64_t kCliqueStepsPerWork = 64;
+// Steps between two looks at the budget and the clock.
+constexpr std::uint64_t kCliqueStepsPerCheck = 1024;
+
 // The largest set of witnesses that are pairwise marked distinct (exact
 // search, stopping once `want` are found); earlier witnesses are preferred.
+// The search is exponential at worst: its steps count against the test's
+// work, and it gives up (none) once the work or the deadline ran out.
 class DistinctCliqueSearch {
  public:
-  DistinctCliqueSearch(const TableauContext& ctx, const std::vector<NodeId>& witnesses, std::size_t want)
-      : witnesses_(witnesses), want_(want), adjacent_(witnesses.size(), std::vector<bool>(witnesses.size())) {
+  DistinctCliqueSearch(TableauContext& ctx, const std::vector<NodeId>& witnesses, std::size_t want)
+      : ctx_(ctx), witnesses_(witnesses), want_(want), adjacent_(witnesses.size(), std::vector<bool>(witnesses.size())) {
     for (std::size_t i = 0; i < witnesses.size(); ++i) {
       for (std::size_t j = i + 1; j < witnesses.size(); ++j)
         adjacent_[i][j] = adjacent_[j][i] = ctx.node(witnesses[i]).is_distinct_from(witnesses[j]);
     }
   }
 
-  std::vector<NodeId> run() {
+  std::optional<std::vector<NodeId>> run() {
     std::vector<std::size_t> current;
     extend(current, 0);
+    ctx_.work += steps_ / kCliqueStepsPerWork;
+    if (stopped_) return std::nullopt;
     std::vector<NodeId> out;
     for (std::size_t i : best_) out.push_back(witnesses_[i]);
     return out;
   }
 
  private:
+  bool step() {
+    if (++steps_ % kCliqueStepsPerCheck != 0) return true;
+    ctx_.work += kCliqueStepsPerCheck / kCliqueStepsPerWork;
+    steps_ = 0;
+    if (ctx_.budget_spent() || ctx_.deadline_passed()) stopped_ = true;
+    return !stopped_;
+  }
+
   void extend(std::vector<std::size_t>& current, std::size_t from) {
     if (current.size() > best_.size()) best_ = current;
     if (best_.size() >= want_) return;
     if (current.size() + (witnesses_.size() - from) <= best_.size()) return;
     for (std::size_t i = from; i < witnesses_.size(); ++i) {
+      if (!step()) return;
       if (!std::all_of(current.begin(), current.end(), [&](std::size_t j) { return adjacent_[i][j]; })) continue;
       current.push_back(i);
       extend(current, i + 1);
       current.pop_back();
-      if (best_.size() >= want_) return;
+      if (best_.size() >= want_ || stopped_) return;
     }
   }
 
+  TableauContext& ctx_;
   const std::vector<NodeId>& witnesses_;
   std::size_t want_;
   std::vector<std::vector<bool>> adjacent_;
   std::vector<std::size_t> best_;
+  std::uint64_t steps_ = 0;
+  bool stopped_ = false;
 };
 
 }  // namespace
@@ -200,7 +222,15 @@ bool apply_min_rule(TableauContext& ctx, NodeId x) {
     }
     // Marks between nodes that existed before would assert distinctness the
     // label does not imply; only fresh successors are marked.
-    const std::vector<NodeId> kept = DistinctCliqueSearch(ctx, witnesses, e.n).run();
+    const std::optional<std::vector<NodeId>> found = DistinctCliqueSearch(ctx, witnesses, e.n).run();
+    if (!found) {
+      // Cut: fresh nodes beside a set of kept witnesses that is not the
+      // largest would be one too many. The node stays dirty, and the bound
+      // check ends the search undecided.
+      ctx.mark_dirty(x);
+      return true;
+    }
+    const std::vector<NodeId>& kept = *found;
     if (kept.size() >= e.n) continue;
     // The marks rest on the label and on what made the kept witnesses count:
     // without a kept witness, the rule would have made one more fresh node.

@@ -24,6 +24,7 @@
 #include "saturation/saturation.h"
 #include "tableau/hyper/clause_index.h"
 #include "tableau/hyper/distinct_nominals.h"
+#include "tableau/hyper/group_fit.h"
 #include "tableau/hyper/hyper_options.h"
 #include "tableau/hyper/level_mask.h"
 #include "tableau/hyper/node.h"
@@ -1074,9 +1075,14 @@ class HyperEngine {
                                             const std::vector<std::uint32_t>* only = nullptr);
   // n + 1 pairwise distinct successors found greedily; sets clash_deps.
   bool greedy_card_clash(std::uint32_t node, const std::vector<std::uint32_t>& s, std::uint32_t n);
-  // Whether s fits into at most n groups of pairwise compatible nodes.
-  bool fits_groups(const std::vector<std::uint32_t>& s, std::uint32_t n, std::size_t k,
-                   std::vector<std::vector<std::uint32_t>>& groups) const;
+  // Whether s fits into at most n groups of nodes that may be one; Unknown
+  // when the run's work or deadline ran out on the way.
+  GroupFit successors_fit(const std::vector<std::uint32_t>& s, std::uint32_t n);
+  // Counts `steps` of a group search against the run's work; false once the
+  // work or the deadline ran out.
+  bool group_steps_go_on(std::uint64_t steps);
+  // Group search steps not yet counted as work.
+  std::uint64_t group_steps_ = 0;
   std::uint32_t enter_level(std::uint64_t depth_left);
   // A branch the depth cap stops: Stalled, noted in the stats.
   HyperOutcome cut_at_depth_cap();
@@ -1101,6 +1107,7 @@ class HyperEngine {
     bool stalled = false;
     std::uint64_t tried = 0;  // partitions tried, those skipped included
     std::uint64_t skip = 0;   // partitions to pass over untried
+    std::uint64_t steps = 0;  // recursion steps not yet counted as work
   };
   Partition partition_search(MergeChoice& m, std::size_t k, std::uint64_t depth_left,
                              std::vector<std::vector<std::uint32_t>>& groups);

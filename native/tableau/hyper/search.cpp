@@ -15,6 +15,8 @@ namespace {
 // finite trees below the individuals it starts with need.
 constexpr std::uint64_t kHeldOffNodeFloor = 1024;
 constexpr std::uint64_t kHeldOffNodesPerStartNode = 4;
+// Steps of a search for groups to merge that count as one handled item.
+constexpr std::uint64_t kGroupStepsPerWorkItem = 64;
 
 std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
   std::uint64_t out = 0;
@@ -874,27 +876,25 @@ bool HyperEngine::greedy_card_clash(std::uint32_t node, const std::vector<std::u
   return false;
 }
 
-bool HyperEngine::fits_groups(const std::vector<std::uint32_t>& s, std::uint32_t n, std::size_t k,
-                              std::vector<std::vector<std::uint32_t>>& groups) const {
-  if (k == s.size()) return true;
-  for (auto& group : groups) {
-    bool compatible = true;
-    for (std::uint32_t t : group)
-      if (is_distinct(s[k], t) || labels_disjoint(s[k], t)) {
-        compatible = false;
-        break;
+GroupFit HyperEngine::successors_fit(const std::vector<std::uint32_t>& s, std::uint32_t n) {
+  std::vector<std::vector<std::uint32_t>> apart(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i)
+    for (std::size_t j = i + 1; j < s.size(); ++j)
+      if (is_distinct(s[i], s[j]) || labels_disjoint(s[i], s[j])) {
+        apart[i].push_back(static_cast<std::uint32_t>(j));
+        apart[j].push_back(static_cast<std::uint32_t>(i));
       }
-    if (!compatible) continue;
-    group.push_back(s[k]);
-    const bool fits = fits_groups(s, n, k + 1, groups);
-    group.pop_back();
-    if (fits) return true;
-  }
-  if (groups.size() >= n) return false;
-  groups.push_back({s[k]});
-  const bool fits = fits_groups(s, n, k + 1, groups);
-  groups.pop_back();
-  return fits;
+  return fit_into_groups(apart, n, [this](std::uint64_t steps) { return group_steps_go_on(steps); });
+}
+
+bool HyperEngine::group_steps_go_on(std::uint64_t steps) {
+  // Searches for groups of nodes to merge are exponential at worst and
+  // handle no item: their steps count against the run's work as items do,
+  // so that a run stops at its bounds in them too.
+  group_steps_ += steps;
+  if (work_limit != 0) work_done += group_steps_ / kGroupStepsPerWorkItem;
+  group_steps_ %= kGroupStepsPerWorkItem;
+  return !work_exhausted() && !expired(deadline);
 }
 
 std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
@@ -932,8 +932,10 @@ std::optional<HyperOutcome> HyperEngine::check_at_most(std::uint64_t depth_left,
       std::vector<std::uint32_t> s = successors(node, rec.dir, rec.role, rec.qualified, rec.concept_);
       if (s.size() <= rec.n) continue;
       if (greedy_card_clash(node, s, rec.n)) return HyperOutcome::Unsat;
-      std::vector<std::vector<std::uint32_t>> groups;
-      if (!fits_groups(s, rec.n, 0, groups)) {
+      const GroupFit fit = successors_fit(s, rec.n);
+      // Cut undecided: the run stops as at any other bound.
+      if (fit == GroupFit::Unknown) return HyperOutcome::Stalled;
+      if (fit == GroupFit::NoFit) {
         // Only distinctness and disjoint labels keep the successors apart.
         clash_deps = card_clash_deps(node, s);
         if (shadow_probe) record_clash(clash_deps, shadow_card_deps(node, s), node);
@@ -1044,6 +1046,13 @@ HyperEngine::Partition HyperEngine::partition_search(MergeChoice& m, std::size_t
     }
     m.acc |= closed;
     return Partition::Exhausted;
+  }
+  if (++m.steps == kGroupFitStepsPerCall) {
+    m.steps = 0;
+    if (!group_steps_go_on(kGroupFitStepsPerCall)) {
+      m.stalled = true;
+      return Partition::Stopped;
+    }
   }
   const std::uint32_t item = s[k];
   // By index: the recursion opens groups, which may move the list.
