@@ -236,6 +236,11 @@ Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound,
     }
   }
 
+  // Where no model of the clause set counts, a run could only answer by
+  // closing, and the tableau decides the pair either way: the runs that ended
+  // in a model thrown away took most of such a classification's time.
+  if (!hyper_models_may_count(ctx.reasoner()))
+    return tableau_stage(ctx, bound, sub, sup, TailFlags{}, stats);
   const Instant start = Clock::now();
   const Deadline stage = stage_deadline(ctx.bounds, bound);
   std::vector<std::uint32_t> model_root;
@@ -243,6 +248,7 @@ Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound,
   const HyperVerdict verdict =
       run_again_if_cut(ctx, bound, sub, sup, hyper_pair_verdict(ctx.reasoner(), sub, sup, stage, root), stage, root, stats);
   const std::uint64_t ms = elapsed_ms(start);
+  stats.hyper_pair_runs += 1;
   stats.hyper_runs_by_class[sub.v] += 1;
   stats.hyper_ms_histogram[hyper_ms_bucket(ms)] += 1;
 
