@@ -129,11 +129,12 @@ TEST(ClassifyMain, ADeadlineAlreadyPassedLeavesEveryRowUndecided) {
 }
 
 }  // namespace
-// Where no hypertableau model can speak for the ontology, no pair gets a
-// hypertableau run: the tableau decides each one. The counts and nominals of
-// nominal_counts_inverse_pairs.ofn leave its clause set inexact; the union
-// below has an exact one, whose pairs do get runs.
-TEST(ClassifyMain, PairsGetNoHypertableauRunWhereNoModelOfItCounts) {
+// Where no hypertableau model can speak for the ontology, the tableau tests
+// a pair first, and a pair it decides gets no hypertableau run. The counts and
+// nominals of nominal_counts_inverse_pairs.ofn leave its clause set inexact
+// (the tableau decides every pair); the union below has an exact one, whose
+// pairs get runs.
+TEST(ClassifyMain, TheTableauGoesFirstWhereNoHypertableauModelCounts) {
   struct Case {
     std::string text;
     bool runs;
