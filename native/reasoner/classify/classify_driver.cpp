@@ -451,10 +451,11 @@ Result<Classification> classify_internal(const OntologyProfile& profile, const C
     const ClassifyStats& st = result->stats_ref();
     std::fprintf(stderr,
                  "classify: ms saturation %llu precheck %llu unsat %llu labels %llu search %llu sweep %llu; "
-                 "hypertableau retries %llu, decided %llu; tableau decided %llu, undecided %llu\n",
+                 "hypertableau pair runs %llu, closed %llu, retries %llu, decided %llu; tableau decided %llu, undecided %llu\n",
                  static_cast<unsigned long long>(st.saturation_ms), static_cast<unsigned long long>(st.precheck_ms),
                  static_cast<unsigned long long>(st.unsat_ms), static_cast<unsigned long long>(st.label_ms),
                  static_cast<unsigned long long>(st.search_ms), static_cast<unsigned long long>(st.sweep_ms),
+                 static_cast<unsigned long long>(st.hyper_pair_runs), static_cast<unsigned long long>(st.hyper_unsat),
                  static_cast<unsigned long long>(st.hyper_retries),
                  static_cast<unsigned long long>(st.hyper_retry_decided),
                  static_cast<unsigned long long>(st.tableau_decided),

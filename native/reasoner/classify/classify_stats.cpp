@@ -11,6 +11,7 @@ void ClassifyStats::merge(ClassifyStats other) {
   tail_subsumed += other.tail_subsumed;
   tail_refuted += other.tail_refuted;
   tail_timed_out += other.tail_timed_out;
+  hyper_pair_runs += other.hyper_pair_runs;
   hyper_retries += other.hyper_retries;
   hyper_retry_decided += other.hyper_retry_decided;
   diverged_tail_runs += other.diverged_tail_runs;

@@ -27,6 +27,7 @@ struct ClassifyStats {
   std::uint64_t tail_subsumed = 0;
   std::uint64_t tail_refuted = 0;
   std::uint64_t tail_timed_out = 0;
+  std::uint64_t hyper_pair_runs = 0;      // pairs a hypertableau run was made for (retries aside)
   std::uint64_t hyper_retries = 0;        // hypertableau runs made again under a longer bound
   std::uint64_t hyper_retry_decided = 0;  // pairs whose run a retry took past its cut
   std::uint64_t diverged_tail_runs = 0;

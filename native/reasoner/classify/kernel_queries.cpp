@@ -63,6 +63,11 @@ TableauAnswer tableau_disjoint_pair_test(const PreparedReasoner& prepared, Class
   return run_tableau_test_disjoint_pair(prepared, test_facts(prepared), a, b, deadline, blocks_anywhere(prepared));
 }
 
+bool hyper_models_may_count(const PreparedReasoner& prepared) {
+  const HyperClauseSet* hyper = prepared.hyper_set();
+  return hyper != nullptr && hyper->sat_exact;
+}
+
 HyperVerdict hyper_pair_verdict(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline,
                                 std::vector<std::uint32_t>* model_root) {
   if (model_root != nullptr) model_root->clear();

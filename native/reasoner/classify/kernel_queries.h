@@ -42,6 +42,11 @@ TableauAnswer tableau_disjoint_pair_test(const PreparedReasoner& prepared, Class
 // Diverged, or NotRun (no clause set, or a model that proves nothing: clauses
 // that are not exact, or an untrusted model). With model_root, after Model
 // the label of the model's probe root (empty when the run left none).
+// Whether a hypertableau model can speak for the ontology: there is a clause
+// set and it leaves nothing out. Without one, a run's model is thrown away
+// and only a closed run answers anything.
+bool hyper_models_may_count(const PreparedReasoner& prepared);
+
 HyperVerdict hyper_pair_verdict(const PreparedReasoner& prepared, ClassId sub, ClassId sup, Deadline deadline,
                                 std::vector<std::uint32_t>* model_root = nullptr);
 

@@ -54,8 +54,9 @@ PairVerdict record_undecided(const ClassifyContext& ctx, ClassId sub, ClassId su
   return PairVerdict::Undecided;
 }
 
+// With `last` false, an undecided pair is returned unrecorded: a later stage may still decide it.
 Result<PairVerdict> tableau_stage(const ClassifyContext& ctx, PairBound bound, ClassId sub, ClassId sup,
-                                  TailFlags flags, ClassifyStats& stats) {
+                                  TailFlags flags, ClassifyStats& stats, bool last = true) {
   Deadline stage = stage_deadline(ctx.bounds, bound);
   TableauAnswer answer = tableau_pair_verify_test(ctx.reasoner(), sub, sup, stage);
   answer = run_tableau_again_if_cut(ctx.tableau_retry_allowance, ctx.bounds.deadline, first_bound(ctx.bounds, bound),
@@ -66,6 +67,7 @@ Result<PairVerdict> tableau_stage(const ClassifyContext& ctx, PairBound bound, C
   // Only a model or a clash decides: a search cut short by its deadline or by
   // a node limit says nothing about the pair.
   if (!answer || !answer->has_value()) {
+    if (!last) return PairVerdict::Undecided;
     if (flags.tail) stats.tail_timed_out += 1;
     return record_undecided(ctx, sub, sup, stats);
   }
@@ -236,6 +238,15 @@ Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound,
     }
   }
 
+  // Where no model of the clause set counts, a run can only answer by
+  // closing: the tableau goes first, and a run is made only for a pair it
+  // leaves open. Runs ending in a model thrown away took most of such a
+  // classification's time; the closed ones decide pairs the tableau cannot.
+  const bool tableau_first = !hyper_models_may_count(ctx.reasoner());
+  if (tableau_first) {
+    auto first = tableau_stage(ctx, bound, sub, sup, TailFlags{}, stats, false);
+    if (!first || *first != PairVerdict::Undecided) return first;
+  }
   const Instant start = Clock::now();
   const Deadline stage = stage_deadline(ctx.bounds, bound);
   std::vector<std::uint32_t> model_root;
@@ -243,9 +254,12 @@ Result<PairVerdict> verify_pair_run(const ClassifyContext& ctx, PairBound bound,
   const HyperVerdict verdict =
       run_again_if_cut(ctx, bound, sub, sup, hyper_pair_verdict(ctx.reasoner(), sub, sup, stage, root), stage, root, stats);
   const std::uint64_t ms = elapsed_ms(start);
+  if (ctx.reasoner().hyper_set() != nullptr) stats.hyper_pair_runs += 1;
   stats.hyper_runs_by_class[sub.v] += 1;
   stats.hyper_ms_histogram[hyper_ms_bucket(ms)] += 1;
 
+  // The tableau has had its turn: only a closed run adds anything.
+  if (tableau_first && verdict != HyperVerdict::Closed) return record_undecided(ctx, sub, sup, stats);
   TailFlags flags;
   switch (verdict) {
     case HyperVerdict::Closed:

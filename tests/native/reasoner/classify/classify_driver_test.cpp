@@ -8,6 +8,7 @@
 #include "reasoner/classify/reportable_rows.h"
 #include "core/convert/convert.h"
 #include "owl/load.h"
+#include "owl/test_files.h"
 #include "reasoner/kernel/options.h"
 
 namespace kelmon::reasoner {
@@ -128,4 +129,36 @@ TEST(ClassifyMain, ADeadlineAlreadyPassedLeavesEveryRowUndecided) {
 }
 
 }  // namespace
+// Where no hypertableau model can speak for the ontology, the tableau tests
+// a pair first, and a pair it decides gets no hypertableau run. The counts and
+// nominals of nominal_counts_inverse_pairs.ofn leave its clause set inexact
+// (the tableau decides every pair); the union below has an exact one, whose
+// pairs get runs.
+TEST(ClassifyMain, TheTableauGoesFirstWhereNoHypertableauModelCounts) {
+  struct Case {
+    std::string text;
+    bool runs;
+    std::vector<std::pair<const char*, const char*>> subsumed, not_subsumed;
+  };
+  const std::string g = "http://ex.org/g#";
+  const std::vector<Case> cases = {
+      {owl::fixture("nominal_counts_inverse_pairs.ofn"), false,
+       {{"D", "A"}, {"D", "F"}, {"A", "F"}, {"F", "A"}},
+       {{"A", "B"}, {"A", "D"}, {"C", "E"}, {"E", "C"}, {"G", "A"}}},
+      {"Prefix(:=<http://ex.org/g#>)\nOntology(<http://ex.org/o>\nSubClassOf(:A ObjectUnionOf(:C :D))\n"
+       "SubClassOf(:C :E)\nSubClassOf(:D ObjectSomeValuesFrom(:r :E))\nSubClassOf(:C ObjectSomeValuesFrom(:r :F))\n"
+       "SubClassOf(:D ObjectSomeValuesFrom(:r :F))\n)\n",
+       true, {{"C", "E"}}, {{"A", "E"}, {"D", "E"}, {"A", "C"}}},
+  };
+  for (const Case& c : cases) {
+    InternalOntology ir = convert(c.text.c_str());
+    auto result = classify_internal(ir, ClassifyOptions{}, KernelOptions{}, std::nullopt, std::nullopt);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->complete());
+    EXPECT_EQ(result->stats_ref().hyper_pair_runs > 0, c.runs) << result->stats_ref().hyper_pair_runs;
+    for (auto [sub, sup] : c.subsumed) EXPECT_TRUE(result->is_subclass(g + sub, g + sup)) << sub << " ⊑ " << sup;
+    for (auto [sub, sup] : c.not_subsumed) EXPECT_FALSE(result->is_subclass(g + sub, g + sup)) << sub << " ⊑ " << sup;
+  }
+}
+
 }  // namespace kelmon::reasoner
