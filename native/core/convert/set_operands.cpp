@@ -31,6 +31,7 @@ bool property_less(const owl::ObjectPropertyExpression& a, const owl::ObjectProp
   return std::pair(owl::named_property(a).iri.str(), owl::is_inverse(a)) <
          std::pair(owl::named_property(b).iri.str(), owl::is_inverse(b));
 }
+
 bool data_property_less(const owl::DataProperty& a, const owl::DataProperty& b) { return a.iri.str() < b.iri.str(); }
 
 // Sorts v unless it is sorted already; true when it moved anything.
@@ -200,9 +201,6 @@ template <class T>
 constexpr bool has_sets =
     std::is_same_v<T, owl::SubClassOf> || std::is_same_v<T, owl::EquivalentClasses> ||
     std::is_same_v<T, owl::DisjointClasses> || std::is_same_v<T, owl::DisjointUnion> ||
-    std::is_same_v<T, owl::EquivalentObjectProperties> || std::is_same_v<T, owl::DisjointObjectProperties> ||
-    std::is_same_v<T, owl::EquivalentDataProperties> || std::is_same_v<T, owl::DisjointDataProperties> ||
-    std::is_same_v<T, owl::SameIndividual> || std::is_same_v<T, owl::DifferentIndividuals> ||
     std::is_same_v<T, owl::InverseObjectProperties> || std::is_same_v<T, owl::HasKey> ||
     std::is_same_v<T, owl::ObjectPropertyDomain> || std::is_same_v<T, owl::DataPropertyDomain> ||
     std::is_same_v<T, owl::ObjectPropertyRange> || std::is_same_v<T, owl::ClassAssertion>;
@@ -220,17 +218,10 @@ std::optional<owl::Axiom> sorted_axiom(ExpressionSorter& sorter, const owl::Axio
         if constexpr (std::is_same_v<T, owl::SubClassOf>) {
           changed = sort_in_place(sorter, y.sub);
           changed |= sort_in_place(sorter, y.sup);
-        } else if constexpr (std::is_same_v<T, owl::EquivalentClasses> || std::is_same_v<T, owl::DisjointClasses> ||
-                             std::is_same_v<T, owl::DisjointUnion>) {
+        } else if constexpr (std::is_same_v<T, owl::EquivalentClasses> || std::is_same_v<T, owl::DisjointClasses>) {
           changed = sort_members(sorter, y.members);
-        } else if constexpr (std::is_same_v<T, owl::EquivalentObjectProperties> ||
-                             std::is_same_v<T, owl::DisjointObjectProperties>) {
-          changed = sort_unless_sorted(y.members, property_less);
-        } else if constexpr (std::is_same_v<T, owl::EquivalentDataProperties> ||
-                             std::is_same_v<T, owl::DisjointDataProperties>) {
-          changed = sort_unless_sorted(y.members, data_property_less);
-        } else if constexpr (std::is_same_v<T, owl::SameIndividual> || std::is_same_v<T, owl::DifferentIndividuals>) {
-          changed = sort_unless_sorted(y.members, individual_less);
+        } else if constexpr (std::is_same_v<T, owl::DisjointUnion>) {
+          for (ClassExpression& m : y.members) changed |= sort_in_place(sorter, m);
         } else if constexpr (std::is_same_v<T, owl::InverseObjectProperties>) {
           if (property_less(y.second, y.first)) {
             std::swap(y.first, y.second);

@@ -1,10 +1,12 @@
-// The loaded axioms with the operands of every set in structural order: the
-// operands of intersections and unions, the individuals of an enumeration, the
-// members of equivalence, disjointness and (in)equality axioms, key properties
-// and the pair of an inverse axiom. Readers list a set in document order, which
+// The loaded axioms with the operands of class-level sets in structural order:
+// the operands of intersections and unions, the individuals of an enumeration,
+// the members of EquivalentClasses and DisjointClasses, key properties and the
+// pair of an inverse axiom. Readers list a set in document order, which
 // differs between syntaxes of one ontology; conversion gives ids in the order
 // it meets things, and those ids steer the search. Visiting the sorted form,
-// every syntax of an ontology converts to the same internal ontology.
+// syntaxes that declare the same names convert to the same internal ontology.
+// The members of (in)equality and property axioms and of a disjoint union keep
+// the document's order: a clash found among them is reported as written.
 #pragma once
 
 #include <deque>
