@@ -13,6 +13,7 @@
 #include "core/convert/non_simple_counts.h"
 #include "core/convert/role_chains.h"
 #include "core/convert/role_classes.h"
+#include "core/convert/set_operands.h"
 #include "core/convert/visiting_order.h"
 #include "core/data/lexical_space.h"
 #include "core/dkeys/key_concepts.h"
@@ -176,7 +177,10 @@ InternalOntology convert_ontology(const owl::AxiomSet& axioms, const CoreOptions
   onto.options = options;
   Instant clock = Clock::now();
   const bool hash_order = options.hash_order;
-  std::vector<const owl::AnnotatedAxiom*> order = visiting_order(axioms, hash_order);
+  SortedAxioms sorted = with_sorted_operands(axioms);
+  std::vector<const owl::AnnotatedAxiom*> order = visiting_order(sorted.items, hash_order);
+  if (!hash_order) sorted.drop_sorted_repeats(order);
+  sorted.items = {};
   lap(timings ? &timings->visiting_order_us : nullptr, clock);
   if (!hash_order) reserve_declared_names(order, onto);
   const bool data = convert_main_loop(order, onto);

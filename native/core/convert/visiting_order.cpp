@@ -24,13 +24,13 @@ struct Keys {
   std::string_view key(size_t i) const { return std::string_view(bytes).substr(start[i], start[i + 1] - start[i]); }
 };
 
-Keys build_keys(const owl::AxiomSet& axioms) {
+Keys build_keys(const std::vector<const owl::AnnotatedAxiom*>& axioms) {
   Keys keys;
   keys.start.reserve(axioms.size() + 1);
   keys.bytes.reserve(axioms.size() * 48);
-  for (size_t i = 0; i < axioms.size(); ++i) {
+  for (const owl::AnnotatedAxiom* a : axioms) {
     keys.start.push_back(keys.bytes.size());
-    owl::append_structural_key(axioms[i], keys.bytes);
+    owl::append_structural_key(*a, keys.bytes);
   }
   keys.start.push_back(keys.bytes.size());
   return keys;
@@ -145,31 +145,37 @@ void sort_by_key(std::vector<Entry>& entries, const Keys& keys) {
 
 }  // namespace
 
-std::vector<const owl::AnnotatedAxiom*> visiting_order(const owl::AxiomSet& axioms, bool hash_order) {
+std::vector<const owl::AnnotatedAxiom*> visiting_order(const std::vector<const owl::AnnotatedAxiom*>& axioms,
+                                                       bool hash_order) {
   const size_t n = axioms.size();
+  if (n < 2) return axioms;
   std::vector<const owl::AnnotatedAxiom*> order;
   order.reserve(n);
-  if (n < 2) {
-    for (size_t i = 0; i < n; ++i) order.push_back(&axioms[i]);
-    return order;
-  }
   Keys keys = build_keys(axioms);
   if (hash_order) {
+    std::vector<std::uint64_t> hash(n);
+    for (size_t i = 0; i < n; ++i) hash[i] = owl::structural_hash(*axioms[i]);
     std::vector<std::uint32_t> index(n);
     std::iota(index.begin(), index.end(), 0u);
     std::sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
-      std::uint64_t ha = axioms.hash_at(a), hb = axioms.hash_at(b);
-      if (ha != hb) return ha < hb;
+      if (hash[a] != hash[b]) return hash[a] < hash[b];
       return keys.key(a) < keys.key(b);
     });
-    for (std::uint32_t i : index) order.push_back(&axioms[i]);
+    for (std::uint32_t i : index) order.push_back(axioms[i]);
     return order;
   }
   std::vector<Entry> entries(n);
   for (size_t i = 0; i < n; ++i) entries[i].index = static_cast<std::uint32_t>(i);
   sort_by_key(entries, keys);
-  for (const Entry& e : entries) order.push_back(&axioms[e.index]);
+  for (const Entry& e : entries) order.push_back(axioms[e.index]);
   return order;
+}
+
+std::vector<const owl::AnnotatedAxiom*> visiting_order(const owl::AxiomSet& axioms, bool hash_order) {
+  std::vector<const owl::AnnotatedAxiom*> all;
+  all.reserve(axioms.size());
+  for (const owl::AnnotatedAxiom& a : axioms) all.push_back(&a);
+  return visiting_order(all, hash_order);
 }
 
 }  // namespace kelmon

@@ -10,6 +10,9 @@ namespace kelmon {
 
 // Structural order, or with hash_order SipHash order (ties by structural
 // order). Nothing is copied.
+std::vector<const owl::AnnotatedAxiom*> visiting_order(const std::vector<const owl::AnnotatedAxiom*>& axioms,
+                                                       bool hash_order);
+// The same over every axiom of the set.
 std::vector<const owl::AnnotatedAxiom*> visiting_order(const owl::AxiomSet& axioms, bool hash_order);
 
 }  // namespace kelmon
