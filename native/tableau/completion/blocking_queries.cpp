@@ -83,13 +83,17 @@ bool candidate_slot(NodeId c, NodeId x, std::size_t node_count) { return c != kN
 
 }  // namespace
 
+// The modes are plain fields a caller may flip: they are part of the key.
+std::uint64_t TableauContext::blocking_key() const {
+  return (graph_version << 2) | (std::uint64_t{anywhere_blocking} << 1) | inverse_roles;
+}
+
 bool TableauContext::directly_blocked(NodeId x) const {
   if (blocked_version_.size() <= x) {
     blocked_version_.resize(graph.nodes.size(), 0);
     blocked_value_.resize(graph.nodes.size(), 0);
   }
-  // The modes are plain fields a caller may flip: they are part of the key.
-  const std::uint64_t key = (graph_version << 2) | (std::uint64_t{anywhere_blocking} << 1) | inverse_roles;
+  const std::uint64_t key = blocking_key();
   if (blocked_version_[x] == key) return blocked_value_[x] != 0;
   const bool blocked = directly_blocked_uncached(x);
   blocked_version_[x] = key;
@@ -302,8 +306,44 @@ bool TableauContext::is_blocked(NodeId x) const {
 
 bool TableauContext::indirectly_blocked(NodeId x) const {
   // A node on a counted line has its ancestors on it too: none is blocked.
+  const std::uint64_t key = blocking_key();
+  if (below_version_.size() < graph.nodes.size()) {
+    below_version_.resize(graph.nodes.size(), 0);
+    below_value_.resize(graph.nodes.size(), 0);
+  }
+  if (below_version_[x] == key) return below_value_[x] != 0;
+  // Up to the root or to an ancestor answered under this key, then down
+  // again: each node's answer is its parent's, or its parent blocked. A
+  // deep line is then walked once per key, not once per node asked.
+  below_line_.clear();
+  bool below = false;
+  for (NodeId a = x;;) {
+    below_line_.push_back(a);
+    const std::optional<NodeId> p = node(a).parent;
+    if (!p) break;
+    ++line_steps;
+    if (below_version_[*p] == key) {
+      below = below_value_[*p] != 0;
+      break;
+    }
+    // A line a merge bent into a loop: asked the old way, nothing kept.
+    if (below_line_.size() > graph.nodes.size()) return blocked_on_line(x);
+    a = *p;
+  }
+  for (std::size_t i = below_line_.size(); i-- > 0;) {
+    const NodeId a = below_line_[i];
+    if (i + 1 < below_line_.size()) below = below || directly_blocked(below_line_[i + 1]);
+    else if (const std::optional<NodeId> p = node(a).parent) below = below || directly_blocked(*p);
+    below_version_[a] = key;
+    below_value_[a] = below ? 1 : 0;
+  }
+  return below_value_[x] != 0;
+}
+
+bool TableauContext::blocked_on_line(NodeId x) const {
   std::optional<NodeId> a = node(x).parent;
   for (std::size_t steps = 0; a && steps <= graph.nodes.size() + 1; ++steps) {
+    ++line_steps;
     if (directly_blocked(*a)) return true;
     a = node(*a).parent;
   }

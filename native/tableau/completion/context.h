@@ -192,6 +192,10 @@ class TableauContext {
   // Below a directly blocked node: no model reads it, so no rule and no
   // choice needs to touch it.
   bool indirectly_blocked(NodeId node) const;
+  // The same, walked up x's whole line without the memo.
+  bool blocked_on_line(NodeId node) const;
+  // Ancestors the two walks above stepped to over the context's life.
+  mutable std::uint64_t line_steps = 0;
   // Inline: the rules ask it once per edge they scan, and a clique member
   // has an edge to every other member. A known answer is read from the memo;
   // the first ask fills it.
@@ -232,6 +236,12 @@ class TableauContext {
   // directly_blocked by node, as of graph_version: every rule asks it again.
   mutable std::vector<std::uint64_t> blocked_version_;
   mutable std::vector<std::uint8_t> blocked_value_;
+  // indirectly_blocked by node, under the same key: the choice scans ask it
+  // of every node at every step, and each answer extends its parent's.
+  mutable std::vector<std::uint64_t> below_version_;
+  mutable std::vector<std::uint8_t> below_value_;
+  mutable std::vector<NodeId> below_line_;
+  std::uint64_t blocking_key() const;
   // The node that last blocked each node anywhere, tried first when asked
   // again: a blocker usually stays one while the graph grows elsewhere.
   mutable std::vector<NodeId> last_blocker_;

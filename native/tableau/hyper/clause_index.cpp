@@ -230,6 +230,26 @@ void TriggerLists::add(std::uint64_t key, std::uint64_t id) {
     if (ids == nullptr) ids = &entries_.emplace_back(key, std::vector<std::uint64_t>{}).second;
   }
   if (ids->empty() || ids->back() != id) ids->push_back(id);
+  if (!grouped_.empty()) grouped_.erase(key);
+}
+
+void TriggerLists::group_far_guards(const std::vector<TriggerGuard>& guards, std::uint64_t first_id) {
+  grouped_.clear();
+  auto group = [&](std::uint64_t key, const std::vector<std::uint64_t>& ids) {
+    if (ids.size() < kFarGuardGroupMin) return;
+    FarGuardedList split = kelmon::group_far_guards(ids, guards, first_id);
+    if (!split.groups.empty()) grouped_.emplace(key, std::move(split));
+  };
+  if (dense_)
+    for (std::size_t key = 0; key < by_key_.size(); ++key) group(key, by_key_[key]);
+  else
+    for (const auto& [key, ids] : entries_) group(key, ids);
+}
+
+void ClauseIndexes::group_role_triggers() {
+  for (TriggerLists* lists : {&role_triggers, &role_triggers_off_centre, &role_triggers_off_centre_unwalked,
+                              &role_triggers_centre_reverse, &role_triggers_at_ends, &role_triggers_centre_plain})
+    lists->group_far_guards(guards, first_id);
 }
 
 void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const RoleHierarchy* hierarchy) {
@@ -395,6 +415,7 @@ std::pair<ClauseIndexes, std::vector<std::pair<std::uint32_t, std::uint32_t>>> C
     if (auto p = disjoint_pair_of(clauses[i]); p && std::find(pairs.begin(), pairs.end(), *p) == pairs.end())
       pairs.push_back(*p);
   }
+  index.group_role_triggers();
   return {std::move(index), std::move(pairs)};
 }
 
@@ -402,6 +423,7 @@ std::shared_ptr<const ClauseIndexes> build_base_index(std::span<const DlClause> 
                                                       const RoleHierarchy* hierarchy, const HyperOptions& options) {
   auto index = std::make_shared<ClauseIndexes>(true, options);
   for (std::size_t i = 0; i < clauses.size(); ++i) index->add_clause(i, clauses[i], hierarchy);
+  index->group_role_triggers();
   return index;
 }
 

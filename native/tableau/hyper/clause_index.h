@@ -16,6 +16,7 @@
 #include "common/packed_pair.h"
 #include "core/clause.h"
 #include "core/role_hierarchy.h"
+#include "tableau/hyper/far_guard_groups.h"
 #include "tableau/hyper/hyper_options.h"
 #include "tableau/hyper/small_list.h"
 
@@ -107,9 +108,18 @@ class TriggerLists {
   }
   void add(std::uint64_t key, std::uint64_t id);
   bool any(std::uint64_t key) const { return !get(key).empty(); }
+  // The list of `key` split by far guard (group_far_guards); null when it is
+  // read whole. Built once every clause is in: a later add drops its key's.
+  void group_far_guards(const std::vector<TriggerGuard>& guards, std::uint64_t first_id);
+  const FarGuardedList* grouped(std::uint64_t key) const {
+    if (grouped_.empty()) return nullptr;
+    const auto it = grouped_.find(key);
+    return it == grouped_.end() ? nullptr : &it->second;
+  }
 
  private:
   std::span<const std::uint64_t> get_sparse(std::uint64_t key) const;
+  tsl::robin_map<std::uint64_t, FarGuardedList> grouped_;
   bool dense_;
   std::vector<std::vector<std::uint64_t>> by_key_;
   std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> entries_;
@@ -158,6 +168,8 @@ struct ClauseIndexes {
       const HyperOptions& options);
 
   bool has_empty_body() const { return !empty_body.empty(); }
+  // Splits the long role-trigger lists by far guard; once, after the last clause.
+  void group_role_triggers();
 
   HyperOptions options;
   std::vector<BodyCompilation> compiled;

@@ -158,10 +158,30 @@ std::optional<std::uint32_t> HyperEngine::pinned_far_node(std::uint32_t centre, 
   return std::nullopt;
 }
 
-ApplyResult HyperEngine::fire_guarded(std::span<const std::uint64_t> ids, std::uint32_t node, const FactPin& pin) {
-  ApplyResult result = ApplyResult::NothingNew;
+ApplyResult HyperEngine::fire_guarded(std::span<const std::uint64_t> ids, const FarGuardedList* split,
+                                      std::uint32_t node, const FactPin& pin) {
   // The centre fire_clause matches at.
   const std::uint32_t centre = inverse_func_merge ? find(node) : node;
+  if (split == nullptr) return fire_guarded_at(ids, centre, node, pin);
+  // Only the clauses whose far class the pinned far end holds, in list
+  // order. A class it gets later fires them through the class's triggers,
+  // as for a clause the guard passes over.
+  std::vector<std::uint64_t> picked = split->rest;
+  for (const FarGuardGroup& g : split->groups) {
+    const std::optional<std::uint32_t> far = pinned_far_node(centre, g.dir, g.role, pin);
+    if (!far) return fire_guarded_at(ids, centre, node, pin);
+    for (std::uint32_t l : nodes[*far].labels)
+      if (const auto it = g.by_class.find(l); it != g.by_class.end())
+        picked.insert(picked.end(), it->second.begin(), it->second.end());
+  }
+  std::sort(picked.begin(), picked.end());
+  return fire_guarded_at(picked, centre, node, pin);
+}
+
+ApplyResult HyperEngine::fire_guarded_at(std::span<const std::uint64_t> ids, std::uint32_t centre, std::uint32_t node,
+                                         const FactPin& pin) {
+  ApplyResult result = ApplyResult::NothingNew;
+  stats_.role_triggers_checked += ids.size();
   for (std::uint64_t id : ids) {
     const TriggerGuard& g = guard(id);
     if (g.kind == TriggerGuard::Kind::Centre && !nodes[centre].has_label(g.cls)) continue;
@@ -541,8 +561,8 @@ HyperOutcome HyperEngine::handle_item(const WorkItem& item) {
           if (fire_list(base.get(key), node, pin) == ApplyResult::Clash) return false;
           return fire_list(delta.get(key), node, pin) != ApplyResult::Clash;
         }
-        if (fire_guarded(base.get(key), node, pin) == ApplyResult::Clash) return false;
-        return fire_guarded(delta.get(key), node, pin) != ApplyResult::Clash;
+        if (fire_guarded(base.get(key), base.grouped(key), node, pin) == ApplyResult::Clash) return false;
+        return fire_guarded(delta.get(key), delta.grouped(key), node, pin) != ApplyResult::Clash;
       };
       const std::uint32_t h = item.a, r = item.b, t = item.c, u = item.d;
       if (index->transitive_roles.any(r) || delta_index.transitive_roles.any(r)) close_transitive(h, r, t, u);

@@ -67,6 +67,7 @@ struct HyperStats {
   std::uint64_t head_present_skips = 0;
   std::uint64_t head_atoms_tested = 0;  // head_atom_holds calls: the work of testing disjunctive heads
   std::uint64_t role_atom_checks = 0;  // role_atom_holds calls
+  std::uint64_t role_triggers_checked = 0;  // role-trigger clauses whose guards an edge looked at
   std::uint64_t role_atom_reads = 0;   // the edge-index lookups they made
   std::uint64_t role_atom_walked = 0;  // the edges they walked instead
   std::uint64_t refutations_recorded = 0;
@@ -715,7 +716,12 @@ class HyperEngine {
   // fire_list for the role triggers of an edge: a clause whose guard class is
   // missing where the firing fixes it is passed over, since no match of it
   // can hold (TriggerGuard).
-  ApplyResult fire_guarded(std::span<const std::uint64_t> ids, std::uint32_t node, const FactPin& pin);
+  // With the list split by far guard (split), only the clauses whose class
+  // the far end holds are looked at.
+  ApplyResult fire_guarded(std::span<const std::uint64_t> ids, const FarGuardedList* split, std::uint32_t node,
+                           const FactPin& pin);
+  ApplyResult fire_guarded_at(std::span<const std::uint64_t> ids, std::uint32_t centre, std::uint32_t node,
+                              const FactPin& pin);
   const TriggerGuard& guard(std::uint64_t clause_id) const;
   // The node a body of one role atom, read from `centre` over (dir, role),
   // must bind its other variable to when fired for `pin`; none when the

@@ -451,10 +451,13 @@ bool HyperEngine::is_blocked(std::uint32_t x) {
     }
   } else {
     if (xn.is_tree == 0) return false;
+    // The label count first: most nodes are too small to hold x's labels,
+    // and can_block's nominal search is dearer than the subset test.
+    const std::size_t wanted = xn.labels.size();
     for (std::uint32_t c = 0; c < x; ++c) {
-      if (!can_block(c)) continue;
+      if (nodes[c].labels.size() < wanted) continue;
       ++stats_.blocking_comparisons;
-      if (is_subset(xn.labels, nodes[c].labels)) {
+      if (is_subset(xn.labels, nodes[c].labels) && can_block(c)) {
         blocked = true;
         last_blocker_ = c;
         break;

@@ -1,6 +1,8 @@
 // Blocking, role matching and the label queries.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kb_fixture.h"
 #include "tableau/completion/tableau.h"
 
@@ -187,6 +189,34 @@ TEST_F(Queries, anywhere_equal_blocking_skips_candidates_below_a_blocked_node) {
   const NodeId z = node(p1, r);
   labels(z, {atom(2)});
   EXPECT_TRUE(ctx->directly_blocked(z));    // x, open, blocks it where q may not
+}
+
+// A line of n nodes, one of them blocked halfway: every node's answer is
+// the walk's, and asking each node walks the line about once, not once per node.
+TEST_F(Queries, below_a_blocked_node_is_answered_in_one_walk_of_the_line) {
+  make(false);
+  constexpr std::uint32_t kDepth = 400, kBlocked = 200;
+  std::vector<NodeId> line{node()};
+  labels(line[0], {atom(0)});
+  for (std::uint32_t i = 1; i <= kDepth; ++i) {
+    line.push_back(node(line.back(), r));
+    labels(line.back(), {atom(i)});
+  }
+  // (line[200], line[199]) covered by (line[2], line[1]).
+  labels(line[1], {atom(kBlocked - 1)});
+  labels(line[2], {atom(kBlocked)});
+  ASSERT_TRUE(ctx->directly_blocked(line[kBlocked]));
+  for (bool relabelled : {false, true}) {
+    SCOPED_TRACE(relabelled);
+    if (relabelled) labels(line[kBlocked], {atom(kDepth + 1)});  // no longer covered
+    const std::uint64_t before = ctx->line_steps;
+    // Deepest first: each answer is asked before its parent's.
+    for (std::uint32_t i = kDepth + 1; i-- > 0;)
+      EXPECT_EQ(ctx->indirectly_blocked(line[i]), !relabelled && i > kBlocked) << i;
+    EXPECT_LE(ctx->line_steps - before, 2u * kDepth);
+    for (std::uint32_t i = 0; i <= kDepth; ++i)
+      EXPECT_EQ(ctx->indirectly_blocked(line[i]), ctx->blocked_on_line(line[i])) << i;
+  }
 }
 
 // The index holds exactly the live nodes with labels, under their current hash.
