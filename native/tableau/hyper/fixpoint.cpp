@@ -718,6 +718,7 @@ HyperEngine::Settled HyperEngine::settle_model() {
   // disjunction or at-most restriction for one already met: the graph is no
   // model then, whichever checks below are switched off.
   if (match_timed_out || count_bound_hit) return Settled::Stalled;
+  if (blocked_choice_left_open()) return Settled::Stalled;
   if (!incremental_fixpoint || !reseed_verify) return Settled::Model;
   const Fingerprint drained = fingerprint_of(*this);
   // With triggers that reach every centre, the drain fired each clause

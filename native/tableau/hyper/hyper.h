@@ -921,6 +921,11 @@ class HyperEngine {
   };
   // With `only`: among those nodes alone, and no disjunction put off.
   std::optional<Candidate> select_candidate(const std::vector<std::uint32_t>* only = nullptr);
+  // Without inverse roles a node is blocked by a superset of its classes and
+  // its disjunctions wait for the block to go. A qualified at-most of its
+  // parent counts it with the classes it holds, so with a disjunction still
+  // open there two siblings can pass for one: such a graph is no model.
+  bool blocked_choice_left_open();
 
  public:
   // Whether the worklists agree with a scan of every node: the at-most list

@@ -533,6 +533,34 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
   return deferred;
 }
 
+bool HyperEngine::blocked_choice_left_open() {
+  if (inverse_roles) return false;
+  mark_local_disjunctions();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const auto node = static_cast<std::uint32_t>(i);
+    if (parent_of[node] != node || (node == 0 && root_inert)) continue;
+    if (nodes[node].parent_dir == kNoParentDir || !is_blocked(node)) continue;
+    const std::vector<CardRecord>& counts = nodes[find(nodes[node].parent)].at_most;
+    if (std::none_of(counts.begin(), counts.end(), [](const CardRecord& r) { return r.qualified != 0; })) continue;
+    for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
+      auto open_here = [&](const std::vector<std::uint32_t>& list) {
+        for (std::uint32_t pos : list) {
+          const DisjunctiveRecord& rec = idx->disjunctive[pos];
+          if (lazily_left_out_at(rec.clause, node)) continue;
+          if (clause(rec.clause).body.empty() && is_data_value_node(node)) continue;
+          if (centre_head_holds(rec.clause, node)) continue;
+          if (open_match(rec.clause, node)) return true;
+        }
+        return false;
+      };
+      if (open_here(idx->disjunctive_uncentred)) return true;
+      for (std::uint32_t l : nodes[node].labels)
+        if (l < idx->disjunctive_by_centre.size() && open_here(idx->disjunctive_by_centre[l])) return true;
+    }
+  }
+  return false;
+}
+
 HyperOutcome HyperEngine::cut_at_depth_cap() {
   stats_.cap_cut = true;
   return HyperOutcome::Stalled;
