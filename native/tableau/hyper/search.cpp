@@ -535,13 +535,13 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
 
 bool HyperEngine::blocked_choice_left_open() {
   if (inverse_roles) return false;
-  mark_local_disjunctions();
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto node = static_cast<std::uint32_t>(i);
-    if (parent_of[node] != node || (node == 0 && root_inert)) continue;
-    if (nodes[node].parent_dir == kNoParentDir || !is_blocked(node)) continue;
+    if (parent_of[node] != node || (node == 0 && root_inert) || nodes[node].parent_dir == kNoParentDir) continue;
+    // The parent's counts first: most parents have none, and a block status may need refreshing.
     const std::vector<CardRecord>& counts = nodes[find(nodes[node].parent)].at_most;
     if (std::none_of(counts.begin(), counts.end(), [](const CardRecord& r) { return r.qualified != 0; })) continue;
+    if (!is_blocked(node)) continue;
     for (const ClauseIndexes* idx : {index.get(), static_cast<const ClauseIndexes*>(&delta_index)}) {
       auto open_here = [&](const std::vector<std::uint32_t>& list) {
         for (std::uint32_t pos : list) {
