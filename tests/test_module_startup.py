@@ -92,6 +92,17 @@ def test_exception_classes_are_created_once_per_process():
     assert "kelmon._native" in sys.modules
 
 
+def test_import_leaves_out_the_pure_python_modules_it_needs_only_later():
+    # Without site (which loads some of them itself), importing the package adds
+    # neither functools (collections and more with it: milliseconds of every start)
+    # nor warnings, needed only once an answer is flagged.
+    parent = os.path.dirname(os.path.dirname(os.path.abspath(kelmon.__file__)))
+    code = ("import sys; sys.path.insert(0, sys.argv[1]); import kelmon; "
+            "print(' '.join(m for m in ('functools', 'collections', 'warnings') if m in sys.modules))")
+    out = subprocess.run([sys.executable, "-S", "-c", code, parent], capture_output=True, text=True, check=True)
+    assert out.stdout.split() == []
+
+
 @pytest.mark.parametrize("name, sig", sorted(SIGNATURES.items()))
 def test_functions_carry_their_signature(name, sig):
     fn = getattr(native, name)

@@ -23,9 +23,10 @@ def test_complete_answer_is_returned_alone_without_warning():
         assert fake([("A", "B")], False)("x.ofn") == [("A", "B")]
 
 
-def test_incomplete_answer_warns_and_is_still_returned():
-    with pytest.warns(kelmon.IncompleteQueryWarning, match="disjoint_classes"):
+def test_incomplete_answer_warns_at_the_callers_line_and_is_still_returned():
+    with pytest.warns(kelmon.IncompleteQueryWarning, match="disjoint_classes") as caught:
         assert fake(True, True)("x.ofn") is True
+    assert len(caught) == 1 and caught[0].filename == __file__
 
 
 @pytest.mark.parametrize("name", kelmon._INCOMPLETE_TUPLE_FUNCTIONS)

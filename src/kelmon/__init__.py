@@ -8,9 +8,6 @@ A broken internal invariant (a bug) raises :class:`InternalFailure`, which
 derives from ``BaseException``.
 """
 
-import functools
-import warnings
-
 from . import _native
 from ._native import *  # noqa: F401,F403
 
@@ -59,16 +56,42 @@ _INCOMPLETE_TUPLE_FUNCTIONS = {
 }
 
 
+# functools and warnings are left out of the import: functools alone pulls in
+# collections and more, a few milliseconds of every process's start, and
+# warnings is needed only once an answer is flagged.
+_WRAPPER_ASSIGNMENTS = ("__module__", "__name__", "__qualname__", "__doc__", "__annotations__")
+
+
+def _wraps(wrapped):
+    """What ``functools.wraps(wrapped)`` does to the function it decorates."""
+
+    def decorate(wrapper):
+        for attr in _WRAPPER_ASSIGNMENTS:
+            try:
+                value = getattr(wrapped, attr)
+            except AttributeError:
+                continue
+            setattr(wrapper, attr, value)
+        wrapper.__dict__.update(getattr(wrapped, "__dict__", {}))
+        wrapper.__wrapped__ = wrapped
+        return wrapper
+
+    return decorate
+
+
+def _warn(message):
+    import warnings
+
+    # Two levels up: past this helper and the wrapper, at the caller's line.
+    warnings.warn(message, IncompleteQueryWarning, stacklevel=3)
+
+
 def _unpack_incomplete(native, doc=None):
-    @functools.wraps(native)
+    @_wraps(native)
     def wrapper(*args, **kwargs):
         answer, incomplete = native(*args, **kwargs)
         if incomplete:
-            warnings.warn(
-                f"kelmon.{native.__name__}: {_WHY_INCOMPLETE[native.__name__]}",
-                IncompleteQueryWarning,
-                stacklevel=2,
-            )
+            _warn(f"kelmon.{native.__name__}: {_WHY_INCOMPLETE[native.__name__]}")
         return answer
 
     wrapper.__module__ = __name__
@@ -171,11 +194,11 @@ _WHY_FLAGGED = {
 def _warn_per_reason(public, flagged, label, why):
     """``public``'s signature and documentation over ``flagged``'s call, warning once per reason."""
 
-    @functools.wraps(public)
+    @_wraps(public)
     def wrapper(*args, **kwargs):
         answer, reasons = flagged(*args, **kwargs)
         for reason in reasons:
-            warnings.warn(f"kelmon.{label}: {why[reason]}", IncompleteQueryWarning, stacklevel=2)
+            _warn(f"kelmon.{label}: {why[reason]}")
         return answer
 
     wrapper.__module__ = __name__
@@ -192,12 +215,11 @@ del _name, _label, _why
 def _prepared_justify_all(public, flagged, why):
     """The method ``public`` over the method ``flagged``, warning once per reason as the module's ``justify_all``."""
 
-    @functools.wraps(public)
+    @_wraps(public)
     def justify_all(self, *args, **kwargs):
         answer, reasons = flagged(self, *args, **kwargs)
         for reason in reasons:
-            warnings.warn(f"kelmon.PreparedOntology.justify_all: {why[reason]}", IncompleteQueryWarning,
-                          stacklevel=2)
+            _warn(f"kelmon.PreparedOntology.justify_all: {why[reason]}")
         return answer
 
     justify_all.__text_signature__ = public.__text_signature__

@@ -380,7 +380,12 @@ HyperVerdict run_hyper_iterative(const HyperClauseSet& set, std::uint32_t sub, s
   }
 
   if (!skipped) {
-    if (i != last && run.outcome != HyperOutcome::Stalled) {
+    // A later shallow pass that decided without a cut ran the last pass's
+    // search, so the passes before it were spent for nothing: the test counts
+    // as missed, as when the last pass decided it (family: 9 of 23 tests
+    // stalled at depth 8 and were decided uncut at 32, 60 % of the pair time).
+    const bool decided = run.outcome != HyperOutcome::Stalled && i != last;
+    if (decided && (i == 0 || run.stats.cap_cut)) {
       set.shallow_decided.fetch_add(1);
       if (run.stats.cap_cut) set.shallow_cut_decided.fetch_add(1);
     } else {

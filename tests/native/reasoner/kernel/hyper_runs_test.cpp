@@ -222,6 +222,25 @@ TEST(HyperIterative, APassDecidedPastACutIsCounted) {
   EXPECT_EQ(set->shallow_cut_decided.load(), 1u);
 }
 
+// Ten choices at A: the first pass (depth 8) cuts every branch and stalls;
+// the second finds a model without a cut, the search the last pass would
+// have made. The first pass was spent for nothing: the test counts as missed.
+TEST(HyperIterative, APassDecidedUncutAfterAStalledPassCountsAsMissed) {
+  std::string axioms = "Declaration(Class(:Z))";
+  for (int i = 0; i < 10; ++i)
+    axioms += " SubClassOf(:A ObjectUnionOf(:P" + std::to_string(i) + " :N" + std::to_string(i) + "))";
+  auto ir = convert_ofn(axioms);
+  KernelOptions options = read_kernel_options();
+  options.hyper_id_shallow_ms = 0;
+  auto set = build_hyper_clause_set(ir, options);
+  ASSERT_GT(options.hyper_id_schedule.size(), 2u);
+  ASSERT_LT(options.hyper_id_schedule[0], 10u);
+  EXPECT_EQ(run_hyper_iterative(*set, class_id(ir, "A").v, class_id(ir, "Z").v, std::nullopt), HyperVerdict::Model);
+  EXPECT_EQ(set->shallow_decided.load(), 0u);
+  EXPECT_EQ(set->shallow_missed.load(), 1u);
+  EXPECT_EQ(set->shallow_cut_decided.load(), 0u);
+}
+
 struct ScheduleCase {
   const char* text;
   std::vector<std::uint64_t> schedule;
