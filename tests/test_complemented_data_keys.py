@@ -1,0 +1,58 @@
+"""A value required outside a data key (``∃u.¬{"abc"}``, ``∃u.¬xsd:string``) still
+meets the role's other bounds: a range and ``≤0 u.K`` can leave it no value.
+
+complemented_value_keys.ofn: one class per case, each over its own property. The
+value successor of such an at-least carries no key of its own, so the at-most keys
+never counted it; the node's labels now do. Every answer is derived by hand (1.0 and 1
+are one value). Both engines answer, the hypertableau on and off, with no clock.
+"""
+
+import os
+
+import pytest
+
+from clockless_calls import CLASSIFY, answer_without_clock, with_axioms
+
+PATH = os.path.join(os.path.dirname(__file__), "data", "datavalues", "complemented_value_keys.ofn")
+NS = "http://ex.org/ck#"
+
+SATISFIABLE = {
+    "NotAbcInt": False, "NotOneInt": False, "NotHalfDecimal": False, "NotStringInt": False,
+    "NotAbcString": False, "NotDecimalOne": False, "NotAbcDecimal": True, "NotAbcFree": True,
+}
+ENGINES = [{"KELMON_HYPERTABLEAU": "1"}, {"KELMON_HYPERTABLEAU": "0"}]
+ENGINE_IDS = ["hyper", "tableau"]
+
+
+@pytest.mark.parametrize("env", ENGINES, ids=ENGINE_IDS)
+@pytest.mark.parametrize("name", sorted(SATISFIABLE))
+def test_class_satisfiable(env, name):
+    answer, warned = answer_without_clock("kelmon.is_class_satisfiable(path, query)", PATH, NS + name, env)
+    assert (answer, warned) == (SATISFIABLE[name], [])
+
+
+@pytest.mark.parametrize("env", ENGINES, ids=ENGINE_IDS)
+def test_classify(env):
+    (complete, undecided, unsatisfiable, _), warned = answer_without_clock(CLASSIFY, PATH, None, env)
+    assert (complete, undecided, warned) == (True, 0, [])
+    assert sorted(unsatisfiable) == sorted(NS + n for n, sat in SATISFIABLE.items() if not sat)
+
+
+@pytest.mark.parametrize("env", ENGINES, ids=ENGINE_IDS)
+@pytest.mark.parametrize("name", ["NotAbcInt", "NotStringInt", "NotDecimalOne", "NotAbcDecimal"])
+def test_consistent_when_every_element_is_one(tmp_path, env, name):
+    path = with_axioms(PATH, f"SubClassOf(owl:Thing :{name})", tmp_path)
+    answer, warned = answer_without_clock("kelmon.is_consistent(path)", path, None, env)
+    assert (answer, warned) == (SATISFIABLE[name], [])
+    (complete, _, unsatisfiable, _), _ = answer_without_clock(CLASSIFY, path, None, env)
+    # An inconsistent ontology makes every class unsatisfiable.
+    assert complete and (NS + "NotAbcFree" in unsatisfiable) == (not SATISFIABLE[name])
+
+
+@pytest.mark.parametrize("env", ENGINES, ids=ENGINE_IDS)
+def test_at_least_one_outside_a_key_is_never_a_wrong_model(tmp_path, env):
+    # ≥1 u.¬{"abc"} in place of the existential: inconsistent, or else flagged.
+    path = with_axioms(PATH, 'SubClassOf(owl:Thing DataMinCardinality(1 :a DataComplementOf(DataOneOf("abc"))))'
+                       " SubClassOf(owl:Thing DataMaxCardinality(0 :a xsd:integer))", tmp_path)
+    answer, warned = answer_without_clock("kelmon.is_consistent(path)", path, None, env)
+    assert answer is False or warned
