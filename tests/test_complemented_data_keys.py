@@ -56,3 +56,27 @@ def test_at_least_one_outside_a_key_is_never_a_wrong_model(tmp_path, env):
                        " SubClassOf(owl:Thing DataMaxCardinality(0 :a xsd:integer))", tmp_path)
     answer, warned = answer_without_clock("kelmon.is_consistent(path)", path, None, env)
     assert answer is False or warned
+
+
+COUNTED = {
+    # Two values, every value an integer, at most one integer.
+    "two-any": ("DataPropertyRange(:k xsd:integer) SubClassOf(:X DataMaxCardinality(1 :k xsd:integer))"
+                " SubClassOf(:X DataMinCardinality(2 :k))"),
+    # The values other than 1 and other than 2 of {1, 2} are 2 and 1: two integers.
+    "two-complements": ('DataPropertyRange(:k DataOneOf("1"^^xsd:integer "2"^^xsd:integer))'
+                        " SubClassOf(:X DataMaxCardinality(1 :k xsd:integer))"
+                        ' SubClassOf(:X DataSomeValuesFrom(:k DataComplementOf(DataOneOf("1"^^xsd:integer))))'
+                        ' SubClassOf(:X DataSomeValuesFrom(:k DataComplementOf(DataOneOf("2"^^xsd:integer))))'),
+}
+
+
+@pytest.mark.parametrize("env", ENGINES, ids=ENGINE_IDS)
+@pytest.mark.parametrize("case", sorted(COUNTED))
+def test_at_most_key_counts_unkeyed_values(tmp_path, env, case):
+    # X is unsatisfiable: said so, or the answer is flagged, never a model.
+    axioms = "Declaration(Class(:X)) Declaration(DataProperty(:k)) " + COUNTED[case]
+    path = with_axioms(PATH, axioms, tmp_path)
+    answer, warned = answer_without_clock("kelmon.is_class_satisfiable(path, query)", path, NS + "X", env)
+    assert answer is False or warned
+    if case == "two-any":
+        assert (answer, warned) == (False, [])

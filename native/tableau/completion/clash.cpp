@@ -506,6 +506,20 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
       deps.join(b.deps);
     }
     if (fewer_key_values(inside, outside, t.count)) return deps;
+    // ≤m R.K takes m of the values at most: the rest must lie outside K. Its
+    // value successors carry no key, so the at-most never meets them otherwise.
+    for (const DataRoleGroup& g : groups) {
+      if (g.role != t.role) continue;
+      for (const GatheredItem& most : g.items) {
+        if (most.kind != Gather::AtMost || most.value == nullptr || most.position == SIZE_MAX ||
+            most.count == 0 || most.count >= t.count)
+          continue;
+        outside.push_back(most.value);
+        const bool clash = fewer_key_values(inside, outside, t.count - most.count);
+        outside.pop_back();
+        if (clash) return DepSet::union_of(deps, n.label_deps[most.position]);
+      }
+    }
   }
   std::stable_sort(groups.begin(), groups.end(),
                    [](const DataRoleGroup& a, const DataRoleGroup& b) { return a.family_rank < b.family_rank; });

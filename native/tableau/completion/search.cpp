@@ -631,6 +631,44 @@ bool chain_edges_past_blocked(TableauContext& ctx) {
   return false;
 }
 
+// An at-least over data values no key names (≥n R.⊤, ∃R.¬K) grows value
+// successors the at-most keys of R never count: the clash check weighs one such
+// at-least against one ≤m R.K at a time. A node where more meet (two such
+// at-leasts, one beside a keyed at-least, two at-most keys) may need values the
+// checks never added up, so its complete graph says nothing.
+bool unkeyed_value_counts(const TableauContext& ctx) {
+  if (ctx.data_ranges.empty()) return false;
+  for (NodeId x = 0; x < ctx.graph.size(); ++x) {
+    const GraphNode& n = ctx.node(x);
+    for (const ConceptId label : n.labels) {
+      const Max* most = std::get_if<Max>(&ctx.concept_of(label));
+      if (most == nullptr || most->n == 0 || most->role.inverse != 0 || !ctx.data_range_of(most->filler)) continue;
+      std::size_t unkeyed = 0, keyed = 0, at_most_keys = 0;
+      bool odd_filler = false;
+      for (const ConceptId other : n.labels) {
+        const Concept& c = ctx.concept_of(other);
+        std::optional<Role> role;
+        ConceptId filler{};
+        if (const Some* s = std::get_if<Some>(&c)) role = s->role, filler = s->filler;
+        if (const Min* m = std::get_if<Min>(&c); m && m->n >= 1) role = m->role, filler = m->filler;
+        if (const Max* m = std::get_if<Max>(&c); m && m->n >= 1 && m->role == most->role && ctx.data_range_of(m->filler))
+          ++at_most_keys;
+        if (!role || role->inverse != 0 || !ctx.role_matches(0, role->id, 0, most->role.id)) continue;
+        if (ctx.data_range_of(filler)) {
+          ++keyed;
+          continue;
+        }
+        ++unkeyed;
+        const Concept& f = ctx.concept_of(filler);
+        const Not* neg = std::get_if<Not>(&f);
+        if (!std::holds_alternative<Top>(f) && !(neg && ctx.data_range_of(neg->operand))) odd_filler = true;
+      }
+      if (unkeyed >= 1 && (unkeyed >= 2 || keyed >= 1 || at_most_keys >= 2 || odd_filler)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
@@ -717,6 +755,11 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     constexpr std::uint64_t kChainUndecidedLeaves = 64;
     ctx.bound_hit = true;
     if (++ctx.chain_undecided_leaves >= kChainUndecidedLeaves) ctx.abandon_state = EarlyAbandon::Abandoned;
+    return SearchOutcome::no_verdict();
+  }
+  if (unkeyed_value_counts(ctx)) {
+    trace(ctx, "# trace search depth=%llu unkeyed value counts graph_nodes=%zu\n", ull(depth), ctx.graph.size());
+    ctx.bound_hit = true;
     return SearchOutcome::no_verdict();
   }
   trace(ctx, "# trace search depth=%llu sat graph_nodes=%zu\n", ull(depth), ctx.graph.size());
