@@ -80,3 +80,72 @@ def test_at_most_key_counts_unkeyed_values(tmp_path, env, case):
     assert answer is False or warned
     if case == "two-any":
         assert (answer, warned) == (False, [])
+
+
+def ints(*values):
+    return " ".join(f'"{v}"^^xsd:integer' for v in values)
+
+
+def not_one(value):
+    return f"DataSomeValuesFrom(:k DataComplementOf(DataOneOf({ints(value)})))"
+
+
+# Values no key names beside at-most keys, each derived by hand: (axioms, X satisfiable).
+SETTLED = {
+    # Four values of which at most one in {1, 2}: {1..4} has only three left.
+    "four-of-four": (f"DataPropertyRange(:k DataOneOf({ints(1, 2, 3, 4)}))"
+                     f" SubClassOf(:X DataMaxCardinality(1 :k DataOneOf({ints(1, 2)})))"
+                     " SubClassOf(:X DataMinCardinality(4 :k))", False),
+    # Three values and at most one in each of {1, 2} and {2, 3}: {1, 2, 3} has two that fit.
+    "two-keys": (f"DataPropertyRange(:k DataOneOf({ints(1, 2, 3)}))"
+                 f" SubClassOf(:X DataMaxCardinality(1 :k DataOneOf({ints(1, 2)})))"
+                 f" SubClassOf(:X DataMaxCardinality(1 :k DataOneOf({ints(2, 3)})))"
+                 " SubClassOf(:X DataMinCardinality(3 :k))", False),
+    # The two boolean values serve the two values of any kind as well.
+    "keyed-values-shared": ("DataPropertyRange(:k xsd:boolean) SubClassOf(:X DataMinCardinality(2 :k xsd:boolean))"
+                            " SubClassOf(:X DataMinCardinality(2 :k))"
+                            " SubClassOf(:X DataMaxCardinality(2 :k xsd:boolean))", True),
+    # Without a range the third value is a string.
+    "fresh-value-outside": ("SubClassOf(:X DataMinCardinality(2 :k xsd:boolean)) SubClassOf(:X DataMinCardinality(3 :k))"
+                            " SubClassOf(:X DataMaxCardinality(2 :k xsd:boolean))", True),
+    # One value, 1, is in {1, 2} and other than 2.
+    "one-value-for-both": (f"DataPropertyRange(:k DataOneOf({ints(1, 2)}))"
+                           f" SubClassOf(:X DataSomeValuesFrom(:k DataOneOf({ints(1)})))"
+                           f" SubClassOf(:X {not_one(2)}) SubClassOf(:X DataMaxCardinality(1 :k xsd:integer))", True),
+    # Five decimals, at most one an integer.
+    "decimals": ("DataPropertyRange(:k xsd:decimal) SubClassOf(:X DataMaxCardinality(1 :k xsd:integer))"
+                 " SubClassOf(:X DataMinCardinality(5 :k))", True),
+    # A value of the sub-role other than 1 may be a string; 1 is the one integer.
+    "sub-role": (f"SubDataPropertyOf(:s :k) SubClassOf(:X DataMaxCardinality(1 :k xsd:integer))"
+                 f" SubClassOf(:X DataSomeValuesFrom(:s DataComplementOf(DataOneOf({ints(1)}))))"
+                 f" SubClassOf(:X DataSomeValuesFrom(:k DataOneOf({ints(1)})))", True),
+}
+# Counts the graph does not settle: the right answer, or a flagged one.
+OPEN = {
+    # Each integer of the range is needed: 1 for one complement, 2 for the other.
+    "one-and-other": (f"DataPropertyRange(:k DataOneOf({ints(1, 2)}))"
+                      f" SubClassOf(:X DataSomeValuesFrom(:k DataOneOf({ints(1)})))"
+                      f" SubClassOf(:X {not_one(1)}) SubClassOf(:X DataMaxCardinality(1 :k xsd:integer))", False),
+    "sub-role-integers": (f"SubDataPropertyOf(:s :k) DataPropertyRange(:k xsd:integer)"
+                          " SubClassOf(:X DataMaxCardinality(1 :k xsd:integer))"
+                          f" SubClassOf(:X DataSomeValuesFrom(:s DataComplementOf(DataOneOf({ints(1)}))))"
+                          f" SubClassOf(:X DataSomeValuesFrom(:k DataOneOf({ints(1)})))", False),
+    # 1 and 3: one in each key.
+    "two-keys-two-values": (f"DataPropertyRange(:k DataOneOf({ints(1, 2, 3)}))"
+                            f" SubClassOf(:X DataMaxCardinality(1 :k DataOneOf({ints(1, 2)})))"
+                            f" SubClassOf(:X DataMaxCardinality(1 :k DataOneOf({ints(2, 3)})))"
+                            " SubClassOf(:X DataMinCardinality(2 :k))", True),
+}
+
+
+@pytest.mark.parametrize("env", ENGINES, ids=ENGINE_IDS)
+@pytest.mark.parametrize("case", sorted(SETTLED) + sorted(OPEN))
+def test_values_outside_keys_against_several_counts(tmp_path, env, case):
+    axioms, satisfiable = SETTLED.get(case) or OPEN[case]
+    path = with_axioms(PATH, "Declaration(Class(:X)) Declaration(DataProperty(:k)) Declaration(DataProperty(:s)) "
+                       + axioms, tmp_path)
+    answer, warned = answer_without_clock("kelmon.is_class_satisfiable(path, query)", path, NS + "X", env)
+    if case in SETTLED:
+        assert (answer, warned) == (satisfiable, [])
+    else:
+        assert answer == satisfiable or warned

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdarg>
+#include <span>
 #include <string>
 
 #include "common/invariant.h"
@@ -632,38 +633,122 @@ bool chain_edges_past_blocked(TableauContext& ctx) {
 }
 
 // An at-least over data values no key names (≥n R.⊤, ∃R.¬K) grows value
-// successors the at-most keys of R never count: the clash check weighs one such
-// at-least against one ≤m R.K at a time. A node where more meet (two such
-// at-leasts, one beside a keyed at-least, two at-most keys) may need values the
-// checks never added up, so its complete graph says nothing.
+// successors the at-most keys ≤m S.K of their node (R ⊑ S) never count: the
+// clash check weighs one such at-least against one at-most key on the labels.
+// A complete graph settles the rest when each such at-least can take its n
+// values from a keyed at-least's values that all fit it, and fresh values
+// outside every K whose at-most the node's needs through S could exceed
+// (every value, for ≤m S.⊤): within the bounds one of its value successors
+// carries, and outside its own complement. Otherwise its values may be ones
+// the counts never added up, and the graph says nothing.
 bool unkeyed_value_counts(const TableauContext& ctx) {
-  if (ctx.data_ranges.empty()) return false;
+  if (ctx.data_ranges.empty() || ctx.data_roles == nullptr) return false;
+  struct Count {
+    RoleId role;
+    const DKeyValue* key;  // null: ⊤ (at-most) or no key (at-least)
+    std::uint32_t count;
+    ConceptId filler;
+  };
+  std::vector<Count> at_most, keyed, unkeyed;
+  std::vector<const DKeyValue*> inside, outside, probe;
   for (NodeId x = 0; x < ctx.graph.size(); ++x) {
     const GraphNode& n = ctx.node(x);
+    if (n.merged_into) continue;
+    at_most.clear(), keyed.clear(), unkeyed.clear();
     for (const ConceptId label : n.labels) {
-      const Max* most = std::get_if<Max>(&ctx.concept_of(label));
-      if (most == nullptr || most->n == 0 || most->role.inverse != 0 || !ctx.data_range_of(most->filler)) continue;
-      std::size_t unkeyed = 0, keyed = 0, at_most_keys = 0;
-      bool odd_filler = false;
-      for (const ConceptId other : n.labels) {
-        const Concept& c = ctx.concept_of(other);
-        std::optional<Role> role;
-        ConceptId filler{};
-        if (const Some* s = std::get_if<Some>(&c)) role = s->role, filler = s->filler;
-        if (const Min* m = std::get_if<Min>(&c); m && m->n >= 1) role = m->role, filler = m->filler;
-        if (const Max* m = std::get_if<Max>(&c); m && m->n >= 1 && m->role == most->role && ctx.data_range_of(m->filler))
-          ++at_most_keys;
-        if (!role || role->inverse != 0 || !ctx.role_matches(0, role->id, 0, most->role.id)) continue;
-        if (ctx.data_range_of(filler)) {
-          ++keyed;
-          continue;
-        }
-        ++unkeyed;
-        const Concept& f = ctx.concept_of(filler);
-        const Not* neg = std::get_if<Not>(&f);
-        if (!std::holds_alternative<Top>(f) && !(neg && ctx.data_range_of(neg->operand))) odd_filler = true;
+      const Concept& c = ctx.concept_of(label);
+      std::optional<Role> role;
+      ConceptId filler{};
+      std::uint32_t count = 0;
+      bool most = false;
+      if (const Some* s = std::get_if<Some>(&c)) role = s->role, filler = s->filler, count = 1;
+      if (const Min* m = std::get_if<Min>(&c)) role = m->role, filler = m->filler, count = m->n;
+      if (const Max* m = std::get_if<Max>(&c)) role = m->role, filler = m->filler, count = m->n, most = true;
+      if (!role || role->inverse != 0 || (count == 0 && !most)) continue;
+      const DKeyValue* key = ctx.data_range_of(filler);
+      if (most) {
+        if (count != 0 && (key || std::holds_alternative<Top>(ctx.concept_of(filler))))
+          at_most.push_back({role->id, key, count, filler});
+      } else {
+        (key ? keyed : unkeyed).push_back({role->id, key, count, filler});
       }
-      if (unkeyed >= 1 && (unkeyed >= 2 || keyed >= 1 || at_most_keys >= 2 || odd_filler)) return true;
+    }
+    if (at_most.empty() || unkeyed.empty()) continue;
+    // The values a model needs through a role at most: each at-least's own.
+    auto needed = [&](RoleId role) {
+      std::uint64_t sum = 0;
+      for (const std::vector<Count>* list : {&keyed, &unkeyed})
+        for (const Count& c : *list) sum += ctx.role_matches(0, c.role, 0, role) ? c.count : 0;
+      return sum;
+    };
+    for (const Count& least : unkeyed) {
+      const bool any = std::holds_alternative<Top>(ctx.concept_of(least.filler));
+      const Not* neg = std::get_if<Not>(&ctx.concept_of(least.filler));
+      const DKeyValue* excluded = neg != nullptr ? ctx.data_range_of(neg->operand) : nullptr;
+      auto witnesses = [&](const Edge& e) {
+        const GraphNode& y = ctx.node(e.node);
+        return !y.merged_into && y.parent == x && ctx.is_data_value_node(e.node) &&
+               ctx.role_matches(0, e.role, 0, least.role) && (any || y.has_label(least.filler));
+      };
+      // A witness that is a keyed at-least's value successor too: its value serves both.
+      std::uint32_t witnessed_keyed = 0;
+      for (const Edge& e : n.edges) {
+        if (!witnesses(e)) continue;
+        const GraphNode& y = ctx.node(e.node);
+        witnessed_keyed += std::any_of(keyed.begin(), keyed.end(), [&](const Count& k) {
+          return ctx.role_matches(0, e.role, 0, k.role) && y.has_label(k.filler);
+        });
+      }
+      bool settled = false, witnessed = false;
+      for (const Edge& e : n.edges) {
+        if (!witnesses(e)) continue;
+        const GraphNode& y = ctx.node(e.node);
+        witnessed = true;
+        // The bounds the witness carries: the role's and its own filler's.
+        inside.clear();
+        outside.clear();
+        for (const ConceptId l : y.labels) {
+          if (const Not* no = std::get_if<Not>(&ctx.concept_of(l))) {
+            if (const DKeyValue* k = ctx.data_range_of(no->operand)) outside.push_back(k);
+          } else if (const DKeyValue* k = ctx.data_range_of(l)) {
+            inside.push_back(k);
+          }
+        }
+        // Values of a keyed at-least below its role that all fit it serve it too.
+        std::uint32_t shared = witnessed_keyed;
+        for (const Count& k : keyed) {
+          if (k.count <= shared || !ctx.role_matches(0, k.role, 0, least.role)) continue;
+          if (excluded != nullptr) {
+            probe.assign({k.key, excluded});
+            if (!fewer_key_values(probe, {}, 1)) continue;
+          } else if (!any) {
+            continue;
+          }
+          shared = k.count;
+        }
+        if (shared >= least.count) {
+          settled = true;
+          break;
+        }
+        const std::size_t own = outside.size();
+        bool unavoidable = false;
+        for (const Count& most : at_most) {
+          if (!ctx.role_matches(0, least.role, 0, most.role) || needed(most.role) <= most.count) continue;
+          if (most.key == nullptr) {
+            unavoidable = true;
+            break;
+          }
+          probe.assign(inside.begin(), inside.end());
+          probe.push_back(most.key);
+          if (fewer_key_values(probe, std::span(outside.data(), own), 1)) continue;  // none lies in K
+          outside.push_back(most.key);
+        }
+        if (!unavoidable && (outside.size() == own || enough_key_values(inside, outside, least.count - shared))) {
+          settled = true;
+          break;
+        }
+      }
+      if (witnessed && !settled) return true;
     }
   }
   return false;
@@ -759,7 +844,10 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
   }
   if (unkeyed_value_counts(ctx)) {
     trace(ctx, "# trace search depth=%llu unkeyed value counts graph_nodes=%zu\n", ull(depth), ctx.graph.size());
+    // Undecided, and the test ends here: the other branches may each end the
+    // same way, and trying them all takes exponential time.
     ctx.bound_hit = true;
+    ctx.abandon_state = EarlyAbandon::Abandoned;
     return SearchOutcome::no_verdict();
   }
   trace(ctx, "# trace search depth=%llu sat graph_nodes=%zu\n", ull(depth), ctx.graph.size());
