@@ -636,7 +636,7 @@ bool chain_edges_past_blocked(TableauContext& ctx) {
 // successors the at-most keys ≤m S.K of their node (R ⊑ S) never count: the
 // clash check weighs one such at-least against one at-most key on the labels.
 // A complete graph settles the rest when each such at-least can take its n
-// values from a keyed at-least's values that all fit it, and fresh values
+// values from those of keyed at-leasts that fit it, or else from values
 // outside every K whose at-most the node's needs through S could exceed
 // (every value, for ≤m S.⊤): within the bounds one of its value successors
 // carries, and outside its own complement. Otherwise its values may be ones
@@ -651,6 +651,7 @@ bool unkeyed_value_counts(const TableauContext& ctx) {
   };
   std::vector<Count> at_most, keyed, unkeyed;
   std::vector<const DKeyValue*> inside, outside, probe;
+  std::vector<bool> used;
   for (NodeId x = 0; x < ctx.graph.size(); ++x) {
     const GraphNode& n = ctx.node(x);
     if (n.merged_into) continue;
@@ -690,14 +691,19 @@ bool unkeyed_value_counts(const TableauContext& ctx) {
         return !y.merged_into && y.parent == x && ctx.is_data_value_node(e.node) &&
                ctx.role_matches(0, e.role, 0, least.role) && (any || y.has_label(least.filler));
       };
-      // A witness that is a keyed at-least's value successor too: its value serves both.
+      // A witness that carries a keyed at-least's filler may be that at-least's
+      // value: it serves both. Each keyed at-least lends one witness at most.
       std::uint32_t witnessed_keyed = 0;
+      used.assign(keyed.size(), false);
       for (const Edge& e : n.edges) {
         if (!witnesses(e)) continue;
         const GraphNode& y = ctx.node(e.node);
-        witnessed_keyed += std::any_of(keyed.begin(), keyed.end(), [&](const Count& k) {
-          return ctx.role_matches(0, e.role, 0, k.role) && y.has_label(k.filler);
-        });
+        for (std::size_t k = 0; k < keyed.size(); ++k) {
+          if (used[k] || !ctx.role_matches(0, e.role, 0, keyed[k].role) || !y.has_label(keyed[k].filler)) continue;
+          used[k] = true;
+          ++witnessed_keyed;
+          break;
+        }
       }
       bool settled = false, witnessed = false;
       for (const Edge& e : n.edges) {
@@ -743,7 +749,8 @@ bool unkeyed_value_counts(const TableauContext& ctx) {
           if (fewer_key_values(probe, std::span(outside.data(), own), 1)) continue;  // none lies in K
           outside.push_back(most.key);
         }
-        if (!unavoidable && (outside.size() == own || enough_key_values(inside, outside, least.count - shared))) {
+        // The values it shares may lie there too: n in all leave n − shared apart from them.
+        if (!unavoidable && (outside.size() == own || enough_key_values(inside, outside, least.count))) {
           settled = true;
           break;
         }
