@@ -635,12 +635,13 @@ bool chain_edges_past_blocked(TableauContext& ctx) {
 // An at-least over data values no key names (≥n R.⊤, ∃R.¬K) grows value
 // successors the at-most keys ≤m S.K of their node (R ⊑ S) never count: the
 // clash check weighs one such at-least against one at-most key on the labels.
-// A complete graph settles the rest when each such at-least can take its n
-// values from those of keyed at-leasts that fit it, or else from values
-// outside every K whose at-most the node's needs through S could exceed
-// (every value, for ≤m S.⊤): within the bounds one of its value successors
-// carries, and outside its own complement. Otherwise its values may be ones
-// the counts never added up, and the graph says nothing.
+// A complete graph settles the rest when each such at-least takes its values
+// from keyed at-leasts' values that fit it, or else from values outside every
+// K whose at-most the node's needs through S could exceed: values of its own
+// (none while such a ≤m S.⊤ binds: its merges counted the successors only), or
+// those of its successors, each of which the keyed at-leasts do not account
+// for lying outside those K. Otherwise its values may be ones the counts never
+// added up, and the graph says nothing.
 bool unkeyed_value_counts(const TableauContext& ctx) {
   if (ctx.data_ranges.empty() || ctx.data_roles == nullptr) return false;
   struct Count {
@@ -652,6 +653,7 @@ bool unkeyed_value_counts(const TableauContext& ctx) {
   std::vector<Count> at_most, keyed, unkeyed;
   std::vector<const DKeyValue*> inside, outside, probe;
   std::vector<bool> used;
+  std::vector<NodeId> lent;
   for (NodeId x = 0; x < ctx.graph.size(); ++x) {
     const GraphNode& n = ctx.node(x);
     if (n.merged_into) continue;
@@ -693,23 +695,44 @@ bool unkeyed_value_counts(const TableauContext& ctx) {
       };
       // A witness that carries a keyed at-least's filler may be that at-least's
       // value: it serves both. Each keyed at-least lends one witness at most.
-      std::uint32_t witnessed_keyed = 0;
+      std::uint32_t shared = 0;
       used.assign(keyed.size(), false);
+      lent.clear();
+      bool witnessed = false;
       for (const Edge& e : n.edges) {
         if (!witnesses(e)) continue;
+        witnessed = true;
         const GraphNode& y = ctx.node(e.node);
         for (std::size_t k = 0; k < keyed.size(); ++k) {
           if (used[k] || !ctx.role_matches(0, e.role, 0, keyed[k].role) || !y.has_label(keyed[k].filler)) continue;
           used[k] = true;
-          ++witnessed_keyed;
+          lent.push_back(e.node);
+          ++shared;
           break;
         }
       }
-      bool settled = false, witnessed = false;
+      if (!witnessed) continue;  // blocked: its blocker's values stand for its own
+      // Or all the values of a keyed at-least below its role fit it.
+      std::uint32_t fitting = 0;
+      for (const Count& k : keyed) {
+        if (k.count <= fitting || !ctx.role_matches(0, k.role, 0, least.role)) continue;
+        if (excluded != nullptr) {
+          probe.assign({k.key, excluded});
+          if (!fewer_key_values(probe, {}, 1)) continue;
+        } else if (!any) {
+          continue;
+        }
+        fitting = k.count;
+      }
+      if (std::max(shared, fitting) >= least.count) continue;
+      bool top_binds = false;
+      for (const Count& most : at_most)
+        top_binds |= most.key == nullptr && ctx.role_matches(0, least.role, 0, most.role) &&
+                     needed(most.role) > most.count;
+      bool some_apart = false, each_apart = true;
       for (const Edge& e : n.edges) {
         if (!witnesses(e)) continue;
         const GraphNode& y = ctx.node(e.node);
-        witnessed = true;
         // The bounds the witness carries: the role's and its own filler's.
         inside.clear();
         outside.clear();
@@ -720,42 +743,21 @@ bool unkeyed_value_counts(const TableauContext& ctx) {
             inside.push_back(k);
           }
         }
-        // Values of a keyed at-least below its role that all fit it serve it too.
-        std::uint32_t shared = witnessed_keyed;
-        for (const Count& k : keyed) {
-          if (k.count <= shared || !ctx.role_matches(0, k.role, 0, least.role)) continue;
-          if (excluded != nullptr) {
-            probe.assign({k.key, excluded});
-            if (!fewer_key_values(probe, {}, 1)) continue;
-          } else if (!any) {
-            continue;
-          }
-          shared = k.count;
-        }
-        if (shared >= least.count) {
-          settled = true;
-          break;
-        }
         const std::size_t own = outside.size();
-        bool unavoidable = false;
         for (const Count& most : at_most) {
-          if (!ctx.role_matches(0, least.role, 0, most.role) || needed(most.role) <= most.count) continue;
-          if (most.key == nullptr) {
-            unavoidable = true;
-            break;
-          }
+          if (most.key == nullptr || !ctx.role_matches(0, e.role, 0, most.role) || needed(most.role) <= most.count)
+            continue;
           probe.assign(inside.begin(), inside.end());
           probe.push_back(most.key);
           if (fewer_key_values(probe, std::span(outside.data(), own), 1)) continue;  // none lies in K
           outside.push_back(most.key);
         }
-        // The values it shares may lie there too: n in all leave n − shared apart from them.
-        if (!unavoidable && (outside.size() == own || enough_key_values(inside, outside, least.count))) {
-          settled = true;
-          break;
-        }
+        // n values apart from each other and from what it shares.
+        const bool apart = outside.size() == own || enough_key_values(inside, outside, least.count);
+        some_apart |= apart;
+        each_apart &= apart || std::find(lent.begin(), lent.end(), e.node) != lent.end();
       }
-      if (witnessed && !settled) return true;
+      if (!(some_apart && !top_binds) && !each_apart) return true;
     }
   }
   return false;
