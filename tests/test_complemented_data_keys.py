@@ -115,6 +115,10 @@ SETTLED = {
     # Five decimals, at most one an integer.
     "decimals": ("DataPropertyRange(:k xsd:decimal) SubClassOf(:X DataMaxCardinality(1 :k xsd:integer))"
                  " SubClassOf(:X DataMinCardinality(5 :k))", True),
+    # One value, functional: 3 is other than 1 and other than 2.
+    "functional-shared": (f"FunctionalDataProperty(:k) DataPropertyRange(:k DataOneOf({ints(1, 2, 3)}))"
+                          f" SubClassOf(:X DataMaxCardinality(1 :k DataOneOf({ints(1, 2, 3)})))"
+                          f" SubClassOf(:X {not_one(1)}) SubClassOf(:X {not_one(2)})", True),
     # A value of the sub-role other than 1 may be a string; 1 is the one integer.
     "sub-role": (f"SubDataPropertyOf(:s :k) SubClassOf(:X DataMaxCardinality(1 :k xsd:integer))"
                  f" SubClassOf(:X DataSomeValuesFrom(:s DataComplementOf(DataOneOf({ints(1)}))))"
@@ -130,6 +134,10 @@ OPEN = {
                           " SubClassOf(:X DataMaxCardinality(1 :k xsd:integer))"
                           f" SubClassOf(:X DataSomeValuesFrom(:s DataComplementOf(DataOneOf({ints(1)}))))"
                           f" SubClassOf(:X DataSomeValuesFrom(:k DataOneOf({ints(1)})))", False),
+    # 1, 2 and a third value, where two are allowed.
+    "two-and-another": (f"SubClassOf(:X DataMaxCardinality(2 :k))"
+                        f" SubClassOf(:X DataMinCardinality(2 :k DataOneOf({ints(1, 2)})))"
+                        f" SubClassOf(:X DataSomeValuesFrom(:k DataComplementOf(DataOneOf({ints(1, 2)}))))", False),
     # 1 and 3: one in each key.
     "two-keys-two-values": (f"DataPropertyRange(:k DataOneOf({ints(1, 2, 3)}))"
                             f" SubClassOf(:X DataMaxCardinality(1 :k DataOneOf({ints(1, 2)})))"

@@ -637,11 +637,14 @@ bool chain_edges_past_blocked(TableauContext& ctx) {
 // clash check weighs one such at-least against one at-most key on the labels.
 // A complete graph settles the rest when each such at-least takes its values
 // from keyed at-leasts' values that fit it, or else from values outside every
-// K whose at-most the node's needs through S could exceed: values of its own
-// (none while such a ≤m S.⊤ binds: its merges counted the successors only), or
-// those of its successors, each of which the keyed at-leasts do not account
-// for lying outside those K. Otherwise its values may be ones the counts never
-// added up, and the graph says nothing.
+// K whose at-most the values could exceed, either
+//  - fresh values: the model then holds the at-leasts' own values, which no
+//    binding ≤m S.⊤ may cap (its merges counted the successors only); or
+//  - its successors' values, each one a keyed at-least does not account for
+//    lying outside those K: the model holds the graph's values, so long as
+//    no ≤m S.⊤ is exceeded by them and the keyed at-leasts' other values.
+// Otherwise its values may be ones the counts never added up, and the graph
+// says nothing.
 bool unkeyed_value_counts(const TableauContext& ctx) {
   if (ctx.data_ranges.empty() || ctx.data_roles == nullptr) return false;
   struct Count {
@@ -677,11 +680,20 @@ bool unkeyed_value_counts(const TableauContext& ctx) {
       }
     }
     if (at_most.empty() || unkeyed.empty()) continue;
-    // The values a model needs through a role at most: each at-least's own.
+    // The values a model needs through a role at most: each at-least's own
+    // (fresh values), or the graph's: one per value successor, and the rest
+    // of each keyed at-least, whose first value has one.
     auto needed = [&](RoleId role) {
       std::uint64_t sum = 0;
       for (const std::vector<Count>* list : {&keyed, &unkeyed})
         for (const Count& c : *list) sum += ctx.role_matches(0, c.role, 0, role) ? c.count : 0;
+      return sum;
+    };
+    auto needed_in_graph = [&](RoleId role) {
+      std::uint64_t sum = 0;
+      for (const Edge& e : n.edges)
+        sum += !ctx.node(e.node).merged_into && ctx.is_data_value_node(e.node) && ctx.role_matches(0, e.role, 0, role);
+      for (const Count& c : keyed) sum += ctx.role_matches(0, c.role, 0, role) ? c.count - 1 : 0;
       return sum;
     };
     for (const Count& least : unkeyed) {
@@ -725,11 +737,13 @@ bool unkeyed_value_counts(const TableauContext& ctx) {
         fitting = k.count;
       }
       if (std::max(shared, fitting) >= least.count) continue;
-      bool top_binds = false;
-      for (const Count& most : at_most)
-        top_binds |= most.key == nullptr && ctx.role_matches(0, least.role, 0, most.role) &&
-                     needed(most.role) > most.count;
-      bool some_apart = false, each_apart = true;
+      bool top_binds = false, top_binds_in_graph = false;
+      for (const Count& most : at_most) {
+        if (most.key != nullptr || !ctx.role_matches(0, least.role, 0, most.role)) continue;
+        top_binds |= needed(most.role) > most.count;
+        top_binds_in_graph |= needed_in_graph(most.role) > most.count;
+      }
+      bool some_apart = false, each_apart = !top_binds_in_graph;
       for (const Edge& e : n.edges) {
         if (!witnesses(e)) continue;
         const GraphNode& y = ctx.node(e.node);
@@ -744,20 +758,25 @@ bool unkeyed_value_counts(const TableauContext& ctx) {
           }
         }
         const std::size_t own = outside.size();
-        for (const Count& most : at_most) {
-          if (most.key == nullptr || !ctx.role_matches(0, e.role, 0, most.role) || needed(most.role) <= most.count)
-            continue;
-          probe.assign(inside.begin(), inside.end());
-          probe.push_back(most.key);
-          if (fewer_key_values(probe, std::span(outside.data(), own), 1)) continue;  // none lies in K
-          outside.push_back(most.key);
-        }
-        // n values apart from each other and from what it shares.
-        const bool apart = outside.size() == own || enough_key_values(inside, outside, least.count);
-        some_apart |= apart;
-        each_apart &= apart || std::find(lent.begin(), lent.end(), e.node) != lent.end();
+        // Outside every K that may hold its values and whose at-most the
+        // values counted one way or the other could exceed: n of them, apart
+        // from each other and from what it shares.
+        auto apart = [&](auto count_of) {
+          outside.resize(own);
+          for (const Count& most : at_most) {
+            if (most.key == nullptr || !ctx.role_matches(0, e.role, 0, most.role) || count_of(most.role) <= most.count)
+              continue;
+            probe.assign(inside.begin(), inside.end());
+            probe.push_back(most.key);
+            if (fewer_key_values(probe, std::span(outside.data(), own), 1)) continue;  // none lies in K
+            outside.push_back(most.key);
+          }
+          return outside.size() == own || enough_key_values(inside, outside, least.count);
+        };
+        some_apart = some_apart || (!top_binds && apart(needed));
+        each_apart = each_apart && (apart(needed_in_graph) || std::find(lent.begin(), lent.end(), e.node) != lent.end());
       }
-      if (!(some_apart && !top_binds) && !each_apart) return true;
+      if (!some_apart && !each_apart) return true;
     }
   }
   return false;
