@@ -281,6 +281,7 @@ SearchOutcome run_options(TableauContext& ctx, std::uint64_t depth, std::uint32_
       }
       if (go_on && ctx.abandon_state == EarlyAbandon::Abandoned) decision = SearchOutcome::no_verdict();
     }
+    if (go_on && ctx.values_unsettled) decision = SearchOutcome::no_verdict();
   }
   ctx.branch_stack.pop_back();
   if (decision) return *decision;
@@ -800,7 +801,7 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     trace_cut(ctx);
     return SearchOutcome::no_verdict();
   }
-  if (ctx.abandon_state == EarlyAbandon::Abandoned) {
+  if (ctx.abandon_state == EarlyAbandon::Abandoned || ctx.values_unsettled) {
     trace_cut(ctx);
     return SearchOutcome::no_verdict();
   }
@@ -872,10 +873,11 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
   }
   if (unkeyed_value_counts(ctx)) {
     trace(ctx, "# trace search depth=%llu unkeyed value counts graph_nodes=%zu\n", ull(depth), ctx.graph.size());
-    // Undecided, and the test ends here: the other branches may each end the
-    // same way, and trying them all takes exponential time.
+    // Undecided, and the search ends here (a deepening pass: the next starts
+    // anew): the other branches may each end the same way, and trying them
+    // all takes exponential time.
     ctx.bound_hit = true;
-    ctx.abandon_state = EarlyAbandon::Abandoned;
+    ctx.values_unsettled = true;
     return SearchOutcome::no_verdict();
   }
   trace(ctx, "# trace search depth=%llu sat graph_nodes=%zu\n", ull(depth), ctx.graph.size());
