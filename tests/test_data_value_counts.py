@@ -65,7 +65,12 @@ def expected_lines():
 @pytest.mark.parametrize("switches", [
     {},
     {"KELMON_ROLE_ABSORPTION": "0"},
-], ids=["auto", "no-role-absorption"])
+    # A pinned work budget per tableau test, both engines: a leaf whose value
+    # counts were called unsettled sent the search through every other branch
+    # (minutes), and the budget then left tests open.
+    {"KELMON_MAX_TABLEAU_WORK": "20000"},
+    {"KELMON_MAX_TABLEAU_WORK": "20000", "KELMON_HYPERTABLEAU": "0"},
+], ids=["auto", "no-role-absorption", "work-budget", "tableau-work-budget"])
 def test_value_counts_classify_exactly(switches):
     complete, timed_out, lines = classify_pinned(**switches)
     assert complete and timed_out == 0

@@ -210,6 +210,62 @@ bool fewer_key_values(Keys inside, Keys outside, std::uint32_t count) {
   return false;
 }
 
+bool enough_key_values(Keys inside, Keys outside, std::uint32_t count) {
+  using K = DKeyValue;
+  if (count == 0) return true;
+  if (count > kMaxCountedValues) return false;
+  if (inside.empty()) {
+    // Every string, or every integer: infinitely many unless an outside key takes the space.
+    static const DKeyValue strings{K::Strings{}};
+    static const DKeyValue integers{K::IntRange{}};
+    for (const DKeyValue* whole : {&strings, &integers}) {
+      const DKeyValue* const one[] = {whole};
+      if (enough_key_values(one, outside, count)) return true;
+    }
+    return false;
+  }
+  for (const DKeyValue* k : inside) {
+    const auto values = finite_key_values(*k);
+    if (!values) continue;
+    std::uint32_t fitting = 0;
+    bool unsure = false;
+    for (const KeyValue& v : *values) {
+      const auto f = fits(inside, outside, v);
+      if (f == std::optional<bool>(true)) ++fitting;
+      unsure = unsure || !f;
+    }
+    if (fitting >= count) return true;
+    if (!unsure) return false;
+  }
+  if (const auto n = float_count(inside, outside)) return *n >= count;
+  if (key_witness(inside, outside) != KeyWitness::Found) return false;
+  if (count == 1) return true;
+  const ValueSpace space = value_space(*inside.front());
+  if (space == ValueSpace::Exact && holds_int(inside)) {
+    // Integers: each witness found is ruled out of the next search.
+    DKeyValue taken{K::IntSet{}};
+    std::vector<const DKeyValue*> out(outside.begin(), outside.end());
+    out.push_back(&taken);
+    auto& values = std::get<K::IntSet>(taken.kind).values;
+    for (std::uint32_t n = 0; n < count; ++n) {
+      std::int64_t v = 0;
+      if (int_witness(inside, out, &v) != KeyWitness::Found) return false;
+      values.insert(std::lower_bound(values.begin(), values.end(), v), v);
+    }
+    return true;
+  }
+  // A decimal range wider than a point, or a whole string space, that still
+  // holds a value once the outside keys are taken out holds infinitely many.
+  if (all_are<K::DecimalRange>(inside)) {
+    const DecimalInterval m = meet_of(inside, [](const K& k) { return std::get<K::DecimalRange>(k.kind).interval; });
+    return !dense_count(m).has_value();
+  }
+  return std::all_of(inside.begin(), inside.end(), [](const DKeyValue* k) {
+    const auto* s = std::get_if<K::Strings>(&k->kind);
+    return s != nullptr && !s->set;
+  });
+}
+
 KeyWitness key_witness(Keys inside, Keys outside) {
   using K = DKeyValue;
   if (inside.empty()) return KeyWitness::Unknown;

@@ -26,4 +26,10 @@ KeyWitness key_witness(std::span<const DKeyValue* const> inside, std::span<const
 bool fewer_key_values(std::span<const DKeyValue* const> inside, std::span<const DKeyValue* const> outside,
                       std::uint32_t count);
 
+// True only when it is certain that at least `count` values lie inside every
+// key of `inside` and outside every key of `outside`. With no inside key, any
+// data value will do: a value space no outside key touches holds infinitely many.
+bool enough_key_values(std::span<const DKeyValue* const> inside, std::span<const DKeyValue* const> outside,
+                       std::uint32_t count);
+
 }  // namespace kelmon

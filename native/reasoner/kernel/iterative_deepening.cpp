@@ -32,6 +32,7 @@ completion::SearchOutcome run_tableau_iterative(completion::TableauContext& ctx,
   SearchOutcome outcome = SearchOutcome::no_verdict();
   bool decided_shallow = false;
   while (true) {
+    ctx.values_unsettled = false;
     if (pass == last) {
       ctx.timed_out = false;
       ctx.deadline = deadline;

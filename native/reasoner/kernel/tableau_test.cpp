@@ -244,6 +244,7 @@ std::optional<TestAnswer> test_from_base(const PreparedReasoner& r, const AboxBa
   ctx.work = 0;
   ctx.abandon_state = completion::EarlyAbandon::Off;
   ctx.chain_undecided_leaves = 0;
+  ctx.values_unsettled = false;
   const NodeId test_node = ctx.add_trailed_node(std::nullopt, std::nullopt);
   ctx.add_label(test_node, test_concept, completion::DepSet{});
   const SearchOutcome outcome = run_search(ctx, request.deadline, r, request.deep_stack);

@@ -375,6 +375,7 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
     RoleId role;
     std::uint32_t count;
     std::size_t position;
+    const DKeyValue* excluded = nullptr;  // ≥n R.¬K: the values lie outside K too
   };
   std::vector<TopCount> top_at_most;
   std::vector<TopCount> top_at_least;
@@ -398,11 +399,17 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
       // One value too: a node grows its value successor only once its own
       // choices are made, so bounds that leave no value would otherwise be
       // met only then, after every later choice, and undo them all.
-      if (label->kind == Gather::AtLeast && label->count >= 1 && std::holds_alternative<Top>(pool->get(label->filler))) {
+      // ≥n R.¬K likewise, outside K: its value successors are no key's, so the
+      // at-most keys (≤0 R.K' among the bounds) would never count them.
+      const Concept& filler = pool->get(label->filler);
+      const Not* neg = std::get_if<Not>(&filler);
+      const DKeyValue* excluded = neg != nullptr ? data_range_of(neg->operand) : nullptr;
+      if (label->kind == Gather::AtLeast && label->count >= 1 && (std::holds_alternative<Top>(filler) || excluded)) {
         if (!role_hierarchy || label->role.id.v >= role_hierarchy->role_count()) {
-          top_at_least.push_back({label->role.id, label->count, i});
+          top_at_least.push_back({label->role.id, label->count, i, excluded});
         } else {
-          for (RoleId super : role_hierarchy->super_roles(label->role.id)) top_at_least.push_back({super, label->count, i});
+          for (RoleId super : role_hierarchy->super_roles(label->role.id))
+            top_at_least.push_back({super, label->count, i, excluded});
         }
       }
       continue;
@@ -492,12 +499,27 @@ std::optional<DepSet> TableauContext::clash(NodeId id) const {
   for (const TopCount& t : top_at_least) {
     std::vector<const DKeyValue*> inside, outside;
     DepSet deps = n.label_deps[t.position];
+    if (t.excluded) outside.push_back(t.excluded);
     for (const ValueBound& b : bounds) {
       if (b.role != t.role) continue;
       (b.negated ? outside : inside).push_back(b.key);
       deps.join(b.deps);
     }
     if (fewer_key_values(inside, outside, t.count)) return deps;
+    // ≤m R.K takes m of the values at most: the rest must lie outside K. Its
+    // value successors carry no key, so the at-most never meets them otherwise.
+    for (const DataRoleGroup& g : groups) {
+      if (g.role != t.role) continue;
+      for (const GatheredItem& most : g.items) {
+        if (most.kind != Gather::AtMost || most.value == nullptr || most.position == SIZE_MAX ||
+            most.count == 0 || most.count >= t.count)
+          continue;
+        outside.push_back(most.value);
+        const bool clash = fewer_key_values(inside, outside, t.count - most.count);
+        outside.pop_back();
+        if (clash) return DepSet::union_of(deps, n.label_deps[most.position]);
+      }
+    }
   }
   std::stable_sort(groups.begin(), groups.end(),
                    [](const DataRoleGroup& a, const DataRoleGroup& b) { return a.family_rank < b.family_rank; });

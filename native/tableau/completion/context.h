@@ -75,6 +75,9 @@ class TableauContext {
   EarlyAbandon abandon_state = EarlyAbandon::Off;
   // Open leaves left undecided by a chain past a blocked node (search.cpp).
   std::uint64_t chain_undecided_leaves = 0;
+  // A complete graph left value counts unsettled (search.cpp): the search ends
+  // undecided. Each deepening pass starts anew.
+  bool values_unsettled = false;
   ConceptPool* pool;
   tsl::robin_set<std::pair<RoleId, RoleId>, RolePairHash> inverse_pair_set;
   // Row S holds, ascending, every R with S⁻ ⊑ R through an inverse pair and the

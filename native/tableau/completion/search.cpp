@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdarg>
+#include <span>
 #include <string>
 
 #include "common/invariant.h"
@@ -280,6 +281,7 @@ SearchOutcome run_options(TableauContext& ctx, std::uint64_t depth, std::uint32_
       }
       if (go_on && ctx.abandon_state == EarlyAbandon::Abandoned) decision = SearchOutcome::no_verdict();
     }
+    if (go_on && ctx.values_unsettled) decision = SearchOutcome::no_verdict();
   }
   ctx.branch_stack.pop_back();
   if (decision) return *decision;
@@ -631,6 +633,156 @@ bool chain_edges_past_blocked(TableauContext& ctx) {
   return false;
 }
 
+// An at-least over data values no key names (≥n R.⊤, ∃R.¬K) grows value
+// successors the at-most keys ≤m S.K of their node (R ⊑ S) never count: the
+// clash check weighs one such at-least against one at-most key on the labels.
+// A complete graph settles the rest when each such at-least takes its values
+// from keyed at-leasts' values that fit it, or else from values outside every
+// K whose at-most the values could exceed, either
+//  - fresh values: the model then holds the at-leasts' own values, which no
+//    binding ≤m S.⊤ may cap (its merges counted the successors only); or
+//  - its successors' values, each one a keyed at-least does not account for
+//    lying outside those K: the model holds the graph's values, so long as
+//    no ≤m S.⊤ is exceeded by them and the keyed at-leasts' other values.
+// Otherwise its values may be ones the counts never added up, and the graph
+// says nothing.
+bool unkeyed_value_counts(const TableauContext& ctx) {
+  if (ctx.data_ranges.empty() || ctx.data_roles == nullptr) return false;
+  struct Count {
+    RoleId role;
+    const DKeyValue* key;  // null: ⊤ (at-most) or no key (at-least)
+    std::uint32_t count;
+    ConceptId filler;
+  };
+  std::vector<Count> at_most, keyed, unkeyed;
+  std::vector<const DKeyValue*> inside, outside, probe;
+  std::vector<bool> used;
+  std::vector<NodeId> lent;
+  for (NodeId x = 0; x < ctx.graph.size(); ++x) {
+    const GraphNode& n = ctx.node(x);
+    if (n.merged_into) continue;
+    at_most.clear(), keyed.clear(), unkeyed.clear();
+    for (const ConceptId label : n.labels) {
+      const Concept& c = ctx.concept_of(label);
+      std::optional<Role> role;
+      ConceptId filler{};
+      std::uint32_t count = 0;
+      bool most = false;
+      if (const Some* s = std::get_if<Some>(&c)) role = s->role, filler = s->filler, count = 1;
+      if (const Min* m = std::get_if<Min>(&c)) role = m->role, filler = m->filler, count = m->n;
+      if (const Max* m = std::get_if<Max>(&c)) role = m->role, filler = m->filler, count = m->n, most = true;
+      if (!role || role->inverse != 0 || (count == 0 && !most)) continue;
+      const DKeyValue* key = ctx.data_range_of(filler);
+      if (most) {
+        if (count != 0 && (key || std::holds_alternative<Top>(ctx.concept_of(filler))))
+          at_most.push_back({role->id, key, count, filler});
+      } else {
+        (key ? keyed : unkeyed).push_back({role->id, key, count, filler});
+      }
+    }
+    if (at_most.empty() || unkeyed.empty()) continue;
+    // The values a model needs through a role at most: each at-least's own
+    // (fresh values), or the graph's: one per value successor, and the rest
+    // of each keyed at-least, whose first value has one.
+    auto needed = [&](RoleId role) {
+      std::uint64_t sum = 0;
+      for (const std::vector<Count>* list : {&keyed, &unkeyed})
+        for (const Count& c : *list) sum += ctx.role_matches(0, c.role, 0, role) ? c.count : 0;
+      return sum;
+    };
+    auto needed_in_graph = [&](RoleId role) {
+      std::uint64_t sum = 0;
+      for (const Edge& e : n.edges)
+        sum += !ctx.node(e.node).merged_into && ctx.is_data_value_node(e.node) && ctx.role_matches(0, e.role, 0, role);
+      for (const Count& c : keyed) sum += ctx.role_matches(0, c.role, 0, role) ? c.count - 1 : 0;
+      return sum;
+    };
+    for (const Count& least : unkeyed) {
+      const bool any = std::holds_alternative<Top>(ctx.concept_of(least.filler));
+      const Not* neg = std::get_if<Not>(&ctx.concept_of(least.filler));
+      const DKeyValue* excluded = neg != nullptr ? ctx.data_range_of(neg->operand) : nullptr;
+      auto witnesses = [&](const Edge& e) {
+        const GraphNode& y = ctx.node(e.node);
+        return !y.merged_into && y.parent == x && ctx.is_data_value_node(e.node) &&
+               ctx.role_matches(0, e.role, 0, least.role) && (any || y.has_label(least.filler));
+      };
+      // A witness that carries a keyed at-least's filler may be that at-least's
+      // value: it serves both. Each keyed at-least lends one witness at most.
+      std::uint32_t shared = 0;
+      used.assign(keyed.size(), false);
+      lent.clear();
+      bool witnessed = false;
+      for (const Edge& e : n.edges) {
+        if (!witnesses(e)) continue;
+        witnessed = true;
+        const GraphNode& y = ctx.node(e.node);
+        for (std::size_t k = 0; k < keyed.size(); ++k) {
+          if (used[k] || !ctx.role_matches(0, e.role, 0, keyed[k].role) || !y.has_label(keyed[k].filler)) continue;
+          used[k] = true;
+          lent.push_back(e.node);
+          ++shared;
+          break;
+        }
+      }
+      if (!witnessed) continue;  // blocked: its blocker's values stand for its own
+      // Or all the values of a keyed at-least below its role fit it.
+      std::uint32_t fitting = 0;
+      for (const Count& k : keyed) {
+        if (k.count <= fitting || !ctx.role_matches(0, k.role, 0, least.role)) continue;
+        if (excluded != nullptr) {
+          probe.assign({k.key, excluded});
+          if (!fewer_key_values(probe, {}, 1)) continue;
+        } else if (!any) {
+          continue;
+        }
+        fitting = k.count;
+      }
+      if (std::max(shared, fitting) >= least.count) continue;
+      bool top_binds = false, top_binds_in_graph = false;
+      for (const Count& most : at_most) {
+        if (most.key != nullptr || !ctx.role_matches(0, least.role, 0, most.role)) continue;
+        top_binds |= needed(most.role) > most.count;
+        top_binds_in_graph |= needed_in_graph(most.role) > most.count;
+      }
+      bool some_apart = false, each_apart = !top_binds_in_graph;
+      for (const Edge& e : n.edges) {
+        if (!witnesses(e)) continue;
+        const GraphNode& y = ctx.node(e.node);
+        // The bounds the witness carries: the role's and its own filler's.
+        inside.clear();
+        outside.clear();
+        for (const ConceptId l : y.labels) {
+          if (const Not* no = std::get_if<Not>(&ctx.concept_of(l))) {
+            if (const DKeyValue* k = ctx.data_range_of(no->operand)) outside.push_back(k);
+          } else if (const DKeyValue* k = ctx.data_range_of(l)) {
+            inside.push_back(k);
+          }
+        }
+        const std::size_t own = outside.size();
+        // Outside every K that may hold its values and whose at-most the
+        // values counted one way or the other could exceed: n of them, apart
+        // from each other and from what it shares.
+        auto apart = [&](auto count_of) {
+          outside.resize(own);
+          for (const Count& most : at_most) {
+            if (most.key == nullptr || !ctx.role_matches(0, e.role, 0, most.role) || count_of(most.role) <= most.count)
+              continue;
+            probe.assign(inside.begin(), inside.end());
+            probe.push_back(most.key);
+            if (fewer_key_values(probe, std::span(outside.data(), own), 1)) continue;  // none lies in K
+            outside.push_back(most.key);
+          }
+          return outside.size() == own || enough_key_values(inside, outside, least.count);
+        };
+        some_apart = some_apart || (!top_binds && apart(needed));
+        each_apart = each_apart && (apart(needed_in_graph) || std::find(lent.begin(), lent.end(), e.node) != lent.end());
+      }
+      if (!some_apart && !each_apart) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
@@ -649,7 +801,7 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     trace_cut(ctx);
     return SearchOutcome::no_verdict();
   }
-  if (ctx.abandon_state == EarlyAbandon::Abandoned) {
+  if (ctx.abandon_state == EarlyAbandon::Abandoned || ctx.values_unsettled) {
     trace_cut(ctx);
     return SearchOutcome::no_verdict();
   }
@@ -717,6 +869,15 @@ SearchOutcome search(TableauContext& ctx, std::uint64_t depth) {
     constexpr std::uint64_t kChainUndecidedLeaves = 64;
     ctx.bound_hit = true;
     if (++ctx.chain_undecided_leaves >= kChainUndecidedLeaves) ctx.abandon_state = EarlyAbandon::Abandoned;
+    return SearchOutcome::no_verdict();
+  }
+  if (unkeyed_value_counts(ctx)) {
+    trace(ctx, "# trace search depth=%llu unkeyed value counts graph_nodes=%zu\n", ull(depth), ctx.graph.size());
+    // Undecided, and the search ends here (a deepening pass: the next starts
+    // anew): the other branches may each end the same way, and trying them
+    // all takes exponential time.
+    ctx.bound_hit = true;
+    ctx.values_unsettled = true;
     return SearchOutcome::no_verdict();
   }
   trace(ctx, "# trace search depth=%llu sat graph_nodes=%zu\n", ull(depth), ctx.graph.size());

@@ -152,5 +152,40 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"dense_decimals", {decimals("0", "1")}, {int_set({0, 1})}, 5, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class EnoughKeyValues : public ::testing::TestWithParam<CountCase> {};
+
+// `fewer` reads as "not certainly enough" here.
+TEST_P(EnoughKeyValues, answer) {
+  std::vector<const DKeyValue*> in, out;
+  for (const auto& k : GetParam().inside) in.push_back(&k);
+  for (const auto& k : GetParam().outside) out.push_back(&k);
+  EXPECT_EQ(enough_key_values(in, out, GetParam().count), !GetParam().fewer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnoughKeyValues,
+    ::testing::Values(
+        CountCase{"none_needed", {ints(1, 0)}, {}, 0, false},
+        CountCase{"empty_range", {ints(1, 0)}, {}, 1, true},
+        CountCase{"holes_counted", {ints(0, 10)}, {int_set({1, 2, 3, 5, 8}), ints(9, 10)}, 4, false},
+        CountCase{"holes_leave_too_few", {ints(0, 10)}, {int_set({1, 2, 3, 5, 8}), ints(9, 10)}, 5, true},
+        CountCase{"set_minus_range", {int_set({1, 2, 7})}, {ints(0, 5)}, 1, false},
+        CountCase{"set_minus_range_two", {int_set({1, 2, 7})}, {ints(0, 5)}, 2, true},
+        CountCase{"another_space", {ints(0, 5), strings(std::nullopt)}, {}, 1, true},
+        CountCase{"strings_are_many", {strings(std::nullopt)}, {strings(std::vector<std::string>{"a"})}, 3, false},
+        CountCase{"strings_taken", {strings(std::nullopt)}, {strings(std::nullopt)}, 1, true},
+        CountCase{"dense_decimals", {decimals("0", "1")}, {int_set({0, 1})}, 5, false},
+        CountCase{"decimal_point", {decimals("1", "1")}, {}, 2, true},
+        CountCase{"double_range_all", {double_steps(0, 299)}, {}, 300, false},
+        CountCase{"double_range_past_all", {double_steps(0, 299)}, {}, 301, true},
+        // No inside key: any value, strings or integers, outside the outside keys.
+        CountCase{"anything_but_integers", {}, {ints(open, open)}, 5, false},
+        CountCase{"anything_but_strings_and_integers", {}, {strings(std::nullopt), ints(open, open)}, 1, true},
+        CountCase{"anything_but_strings_and_some_integers", {}, {strings(std::nullopt), ints(0, open)}, 3, false},
+        // Past the 64-bit end no integer can be named: only the two below it are certain.
+        CountCase{"beyond_64_bits", {ints(kMax - 1, open)}, {}, 2, false},
+        CountCase{"beyond_64_bits_three", {ints(kMax - 1, open)}, {}, 3, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kelmon
