@@ -84,6 +84,10 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
         model_labels->assign(kb_clauses.individual_count, {});
         for (std::uint32_t i = 0; i < kb_clauses.individual_count; ++i)
           if (auto labels = engine.labels_of(i)) (*model_labels)[i] = std::move(*labels);
+        // The elements the individuals' existentials made are elements of
+        // the same model: each refutes pairs as an individual does.
+        for (std::vector<std::uint32_t>& labels : engine.element_labels(kb_clauses.individual_count))
+          model_labels->push_back(std::move(labels));
       }
       return ConsistencyVerdict::Consistent;
     case HyperOutcome::Stalled: break;

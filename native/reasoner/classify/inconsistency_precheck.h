@@ -29,7 +29,8 @@ ConsistencyVerdict saturation_inconsistency_precheck(const OntologyProfile& prof
                                                      bool top_is_bottom, bool inconsistent);
 // The KB run stops at its own budget or at `request`, whichever comes first.
 // With `model_labels`, a Consistent verdict also leaves there the label of
-// each individual's node in the model that proved it, by individual. Its own
+// each individual's node in the model that proved it, by individual, then the
+// distinct labels of the model's other elements (HyperEngine::element_labels). Its own
 // budget is `stretch` times the pre-check's (kb_run_budget_ms).
 ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
                                    Deadline request = std::nullopt,

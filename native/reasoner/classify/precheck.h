@@ -54,7 +54,7 @@ class PendingPrecheck {
   // The run's own duration (0 when none was started).
   std::uint64_t run_ms() const { return run_ms_; }
   // Without waiting: the label of each individual in the model the run found,
-  // once it has ended with one that proves consistency (empty before, or
+  // then those of its other elements (kb_run_precheck), once it has ended with one that proves consistency (empty before, or
   // when it ended otherwise). The model is a model of the ontology, so each
   // label refutes every pair of a class it holds and a class it lacks.
   const std::vector<std::vector<std::uint32_t>>& model_labels_if_ended();

@@ -139,5 +139,33 @@ TEST(KbRunPrecheck, HandsOutTheIndividualsLabelsOfAModelThatProvesConsistency) {
   EXPECT_TRUE(labels.empty());
 }
 
+// The elements the individuals' existentials made are elements of the same
+// model and are handed out after the individuals: here a's r-successor holds
+// B and C but not A, so it refutes B ⊑ A, which no individual's label does.
+// The B below it is blocked (it stands for a copy of the first): its label is
+// not handed out again.
+TEST(KbRunPrecheck, HandsOutTheLabelsOfTheModelsOtherElementsAfterTheIndividuals) {
+  const InternalOntology ir = convert_ofn(
+      "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectSomeValuesFrom(:r :B)) SubClassOf(:B :C) "
+      "ClassAssertion(:A :a)");
+  const OntologyProfile profile(ir, read_kernel_options());
+  const ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
+  auto id = [&](std::string_view suffix) {
+    for (std::size_t r = 0; r < reportable.iris.size(); ++r)
+      if (reportable.iris[r].ends_with(suffix)) return reportable.ids[r].v;
+    ADD_FAILURE() << "no class " << suffix;
+    return std::uint32_t{0};
+  };
+  std::vector<std::vector<std::uint32_t>> labels;
+  ASSERT_EQ(kb_run_precheck(profile, read_classify_options(), std::nullopt, &labels), ConsistencyVerdict::Consistent);
+  auto holds = [](const std::vector<std::uint32_t>& l, std::uint32_t c) { return std::ranges::binary_search(l, c); };
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_TRUE(holds(labels[0], id("A")));
+  EXPECT_FALSE(holds(labels[0], id("B")));
+  EXPECT_TRUE(holds(labels[1], id("B")));
+  EXPECT_TRUE(holds(labels[1], id("C")));
+  EXPECT_FALSE(holds(labels[1], id("A")));
+}
+
 }  // namespace
 }  // namespace kelmon::reasoner
