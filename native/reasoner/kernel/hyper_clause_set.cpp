@@ -577,6 +577,15 @@ std::uint64_t individuals_model_fires(const AboxSeed& seed, std::uint32_t indivi
   return kFloor + kPerFact * facts_of(seed, individuals);
 }
 
+std::uint64_t kb_run_work(const AboxSeed& seed, std::uint32_t individuals) {
+  // roberts-family's run, the corpus's largest, handles ~1,800 items per
+  // fact (2.6 M for 1,494 facts: ~9 s alone); a run may make the capped
+  // run and the deeper run, each to this bound.
+  constexpr std::uint64_t kFloor = 250'000;
+  constexpr std::uint64_t kPerFact = 4'096;
+  return kFloor + kPerFact * facts_of(seed, individuals);
+}
+
 IndividualParts IndividualParts::of(const std::vector<std::uint32_t>& raw) {
   IndividualParts parts;
   tsl::robin_map<std::uint32_t, std::uint32_t> dense;

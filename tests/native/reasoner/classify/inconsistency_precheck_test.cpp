@@ -36,6 +36,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, InconsistencyBudget,
                                            BudgetCase{"abc", std::nullopt}, BudgetCase{"", std::nullopt},
                                            BudgetCase{"+", std::nullopt}, BudgetCase{"0", 0}));
 
+// Unset, the KB run is bounded by work alone, so that its answer does not
+// depend on the machine's load; the switch's time replaces that, and 0
+// leaves the run unbounded.
+struct BoundCase {
+  const char* value;  // nullptr: unset
+  std::optional<std::uint64_t> ms;
+  bool by_work;
+};
+
+class KbRunBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(KbRunBounds, WorkUnlessTheSwitchGivesATime) {
+  std::optional<std::string> v;
+  if (GetParam().value) v = GetParam().value;
+  ScopedSwitch b(SwitchId::ClassifyInconsistencyMs, v);
+  const InternalOntology ir = convert_ofn("ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b)");
+  const KbRunBound bound = kb_run_bound(ir, read_classify_options());
+  EXPECT_EQ(bound.ms, GetParam().ms);
+  EXPECT_EQ(bound.by_work, GetParam().by_work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KbRunBounds,
+                         ::testing::Values(BoundCase{nullptr, std::nullopt, true}, BoundCase{"500", 500, false},
+                                           BoundCase{"0", std::nullopt, false}));
+
+// Bounded by work, the run that needs more items than its bound says
+// nothing, with no deadline at all; the default bound (by the facts) lets it
+// find its model.
+TEST(KbRunPrecheck, StopsAtItsWorkBound) {
+  const InternalOntology ir = convert_ofn(
+      "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectUnionOf(:C :D)) ClassAssertion(:A :a) "
+      "ClassAssertion(:A :b) ObjectPropertyAssertion(:s :a :b)");
+  const OntologyProfile profile(ir, read_kernel_options());
+  ClassifyOptions options = read_classify_options();
+  ASSERT_TRUE(kb_run_bound(ir, options).by_work);
+  EXPECT_EQ(kb_run_precheck(profile, options), ConsistencyVerdict::Consistent);
+  options.kb_run_work = 1;
+  EXPECT_EQ(kb_run_precheck(profile, options), ConsistencyVerdict::Unknown);
+}
+
 constexpr const char* kIrreflexiveSelf = "IrreflexiveObjectProperty(:R) ClassAssertion(ObjectHasSelf(:R) :a)";
 // Inconsistent only by a case analysis over the union: ABox saturation misses it.
 constexpr const char* kUnionClash =
