@@ -52,8 +52,8 @@ struct ClassifyContext {
   std::vector<std::uint64_t> label_times_us;     // by row, only when the labels are dumped
   tsl::robin_set<std::uint64_t> unsat_rows;
   // By individual: its label in the model of the facts the pre-check's KB run
-  // found, when that run ended with a model of the ontology before the pair
-  // phases (empty otherwise).
+  // found, then the labels of that model's other elements, when that run
+  // ended with a model of the ontology before the pair phases (empty otherwise).
   std::vector<std::vector<std::uint32_t>> facts_model_labels;
   ClassifyStats stats;
 

@@ -311,7 +311,7 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
   if (individuals == IndividualsModel::Trusted) precheck.settle_consistent();
   // Without it each label run carries every individual from scratch, about
   // the work of the pre-check's run each: that run's model is waited for
-  // (within its own budget), and gives the labels of the classes it holds.
+  // (within its own bound), and gives the labels of the classes it holds.
   if (individuals == IndividualsModel::Missing)
     ctx.facts_model_labels = run_stage(stats, {.ms = preparation.ms}, [&] { return precheck.wait_for_model(); });
 

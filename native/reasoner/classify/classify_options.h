@@ -18,6 +18,7 @@ struct ClassifyOptions {
   std::uint64_t consistency_probe_ms = 200;            // each engine run of the consistency probe
   std::uint64_t probe_min_frac_permille = 2;           // the unsatisfiable share that makes the probe run
   std::optional<std::uint64_t> inconsistency_ms;       // the pre-check's budget; unset: by the ABox's size
+  std::uint64_t kb_run_work = 0;  // the KB run's items where work bounds it (kb_run_bound); 0: by the facts
 
   // Phases and their heuristics.
   bool prep_deadline = true;         // the request's deadline bounds saturation and preparation too

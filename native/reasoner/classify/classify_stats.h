@@ -45,7 +45,7 @@ struct ClassifyStats {
   std::uint64_t label_supported = 0;
   std::uint64_t label_missing = 0;
   std::uint64_t label_rows_witnessed = 0;  // label rows settled by an element of another row's model
-  std::uint64_t facts_model_labels = 0;    // individuals' labels of the pre-check's model the pair memo holds
+  std::uint64_t facts_model_labels = 0;    // element labels of the pre-check's model the pair memo holds
   std::uint64_t label_rows_from_facts = 0;  // label rows given by that model instead of a run
   std::uint64_t label_refutation_verified = 0;
   std::uint64_t snapshot_tests = 0;

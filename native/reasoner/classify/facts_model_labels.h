@@ -1,9 +1,9 @@
 // Labels from a model of the facts. In a model of the ontology every element
 // is in exactly the classes of its label, so where a class c holds at some
-// individuals, a class missing from any of their labels is no subsumer of c:
-// the intersection of those labels bounds c's subsumers as a label run's
-// root does, and one element (an individual with c but not d) stands behind
-// each refutation c ⋢ d, as a model's root does.
+// elements (individuals or the elements made for them), a class missing from
+// any of their labels is no subsumer of c: the intersection of those labels
+// bounds c's subsumers as a label run's root does, and one element (with c
+// but not d) stands behind each refutation c ⋢ d, as a model's root does.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,10 @@
 
 namespace kelmon::reasoner {
 
-// By row: the label the individuals' labels (each sorted, by individual) give
-// the row's class, or none where no individual holds it. `probe` goes on each
-// label, as on a label run's root. Never entailed: an individual's label
-// may rest on the model's choices.
+// By row: the label the elements' labels (each sorted) give the row's
+// class, or none where no element holds it. `probe` goes on each label, as
+// on a label run's root. Never entailed: an element's label may rest on the
+// model's choices.
 std::vector<std::optional<LabelSat>> facts_model_row_labels(const ReportableClasses& reportable,
                                                             const std::vector<std::vector<std::uint32_t>>& individuals,
                                                             std::optional<std::uint32_t> probe);

@@ -19,6 +19,10 @@ Clock::duration capped_ms(std::uint64_t ms) {
   return std::chrono::milliseconds(std::min(ms, kCap));
 }
 
+// Big ABoxes with transitive roles or chains: a run over them costs more
+// than linear time in the facts, so a clock bounds it.
+constexpr std::uint64_t kBigAboxMs = 3000;
+
 }  // namespace
 
 std::optional<std::uint64_t> kb_run_budget_ms(const InternalOntology& ir, const ClassifyOptions& options) {
@@ -34,7 +38,13 @@ std::optional<std::uint64_t> kb_run_budget_ms(const InternalOntology& ir, const 
   }
   const std::uint64_t factor = std::max<std::uint64_t>(k, 1);
   const bool big = p != 0 && (p > 300000 / factor || p * factor > 300000);
-  return big ? 3000 : 12000;
+  return big ? kBigAboxMs : 12000;
+}
+
+KbRunBound kb_run_bound(const InternalOntology& ir, const ClassifyOptions& options) {
+  const std::optional<std::uint64_t> ms = kb_run_budget_ms(ir, options);
+  if (options.inconsistency_ms || ms == kBigAboxMs) return {ms, false};
+  return {std::nullopt, true};
 }
 
 namespace {
@@ -65,7 +75,8 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
                                    std::vector<std::vector<std::uint32_t>>* model_labels, std::uint32_t stretch) {
   if (!kb_precheck_runs(profile, options)) return ConsistencyVerdict::Unknown;
   const InternalOntology& ir = profile.ontology();
-  std::optional<std::uint64_t> budget = kb_run_budget_ms(ir, options);
+  const KbRunBound bound = kb_run_bound(ir, options);
+  std::optional<std::uint64_t> budget = bound.ms;
   if (budget) budget = *budget > UINT64_MAX / stretch ? UINT64_MAX : *budget * stretch;
   const Deadline deadline = earlier(deadline_for(budget), request);
   KbClauseSet kb_clauses = build_kb_clause_set(ir, profile.options());
@@ -73,6 +84,9 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
   // class dropped as extendable would be missing from labels where it holds.
   prepare_kb_clauses_for_verdict(ir.vocabulary, kb_clauses, model_labels != nullptr);
   HyperEngine engine = build_kb_engine(kb_clauses);
+  if (bound.by_work)
+    engine.work_limit =
+        options.kb_run_work != 0 ? options.kb_run_work : kb_run_work(kb_clauses.abox, kb_clauses.individual_count);
   switch (run_kb_engine(engine, kb_clauses, deadline)) {
     case HyperOutcome::Unsat:
       if (profile.options().trace) std::fputs("classify: KB inconsistent (wedge Unsat)\n", stderr);
@@ -84,6 +98,10 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
         model_labels->assign(kb_clauses.individual_count, {});
         for (std::uint32_t i = 0; i < kb_clauses.individual_count; ++i)
           if (auto labels = engine.labels_of(i)) (*model_labels)[i] = std::move(*labels);
+        // The elements the individuals' existentials made are elements of
+        // the same model: each refutes pairs as an individual does.
+        for (std::vector<std::uint32_t>& labels : engine.element_labels(kb_clauses.individual_count))
+          model_labels->push_back(std::move(labels));
       }
       return ConsistencyVerdict::Consistent;
     case HyperOutcome::Stalled: break;

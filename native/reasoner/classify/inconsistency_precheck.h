@@ -27,10 +27,11 @@ ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, con
 // Unknown), then the KB run, which a caller may run beside other work.
 ConsistencyVerdict saturation_inconsistency_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
                                                      bool top_is_bottom, bool inconsistent);
-// The KB run stops at its own budget or at `request`, whichever comes first.
-// With `model_labels`, a Consistent verdict also leaves there the label of
-// each individual's node in the model that proved it, by individual. Its own
-// budget is `stretch` times the pre-check's (kb_run_budget_ms).
+// The KB run stops at its own bound (kb_run_bound) or at `request`,
+// whichever comes first. With `model_labels`, a Consistent verdict also leaves there the label of
+// each individual's node in the model that proved it, by individual, then the
+// distinct labels of the model's other elements (HyperEngine::element_labels).
+// A time bound is `stretch` times the pre-check's.
 ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
                                    Deadline request = std::nullopt,
                                    std::vector<std::vector<std::uint32_t>>* model_labels = nullptr,
@@ -38,6 +39,16 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
 // The pre-check's budget in ms: the switch (none when it is 0), else 3 s for
 // big ABoxes with transitive roles or chains and 12 s otherwise.
 std::optional<std::uint64_t> kb_run_budget_ms(const InternalOntology& ir, const ClassifyOptions& options);
+// What bounds the pre-check's KB run: the switch's time when it is set (none
+// when 0), 3 s for the big ABoxes above; otherwise work (`by_work`: the
+// options' kb_run_work items, else kb_run_work of the facts) and no clock
+// of its own, so that whether the classification gets its model of the
+// facts does not depend on how busy the machine is.
+struct KbRunBound {
+  std::optional<std::uint64_t> ms;
+  bool by_work = false;
+};
+KbRunBound kb_run_bound(const InternalOntology& ir, const ClassifyOptions& options);
 // Whether kb_run_precheck runs at all (its options, and an assertion to check).
 bool kb_precheck_runs(const OntologyProfile& profile, const ClassifyOptions& options);
 

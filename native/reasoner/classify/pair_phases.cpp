@@ -372,16 +372,12 @@ void add_individuals_models(const ClassifyContext& ctx) {
   if (!model || !model_trusted(*set, *model)) return;
   // The block status is worked out on demand, so on a copy.
   HyperEngine graph = *model;
-  for (std::uint32_t node = 1; node < graph.nodes.size(); ++node) {
-    if (graph.find(node) != node || graph.is_data_value_node(node)) continue;
-    if (graph.nodes[node].is_tree != 0 && (graph.is_blocked(node) || graph.indirectly_blocked(node))) continue;
-    ctx.memo->add_model(graph.nodes[node].labels);
-  }
+  for (std::vector<std::uint32_t>& labels : graph.element_labels(1)) ctx.memo->add_model(std::move(labels));
 }
 
 // The pre-check's model of the facts is a model of the ontology too, found
-// once beside the labels: each individual's label refutes pairs as a root
-// label does. Where no individuals' model of the clause set was found (its
+// once beside the labels: each element's label (an individual's or one made
+// for them) refutes pairs as a root label does. Where no individuals' model of the clause set was found (its
 // search ran out of work), these are the only labels the facts give.
 void add_facts_model(ClassifyContext& ctx) {
   for (const std::vector<std::uint32_t>& label : ctx.facts_model_labels) {

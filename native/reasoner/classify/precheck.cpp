@@ -60,7 +60,7 @@ PrecheckOutcome classification_precheck(const ClassifyContext& ctx) {
 
 void PendingPrecheck::start(const OntologyProfile& profile, const ClassifyOptions& options, Deadline request) {
   trace_ = profile.options().trace;
-  if (const auto ms = kb_run_budget_ms(profile.ontology(), options))
+  if (const auto ms = kb_run_bound(profile.ontology(), options).ms)
     budget_end_ = Clock::now() + std::chrono::milliseconds(std::min<std::uint64_t>(*ms, std::uint64_t{1} << 40));
   auto run = [&profile, options, request, stop = stop_] {
     const ScopedStop scope(*stop);
@@ -90,7 +90,12 @@ const std::vector<std::vector<std::uint32_t>>& PendingPrecheck::model_labels_if_
 }
 
 std::vector<std::vector<std::uint32_t>> PendingPrecheck::wait_for_model() {
-  if (pending_.valid() && budget_end_) pending_.wait_until(*budget_end_);
+  if (pending_.valid()) {
+    // A run bounded by work is waited for to its end: how far it gets does
+    // not depend on the clock.
+    if (budget_end_) pending_.wait_until(*budget_end_);
+    else pending_.wait();
+  }
   return model_labels_if_ended();
 }
 

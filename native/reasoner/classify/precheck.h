@@ -40,8 +40,9 @@ class PendingPrecheck {
  public:
   // Nothing started: verdict() is `settled`.
   explicit PendingPrecheck(ConsistencyVerdict settled) : settled_(settled) {}
-  // The run stops at kBesideStretch times its budget or at `request` (the
-  // call's deadline), whichever comes first; verdict() waits at most its budget.
+  // The run stops at its bound (kb_run_bound; a time bound stretched
+  // kBesideStretch times) or at `request` (the call's deadline), whichever
+  // comes first; verdict() waits at most its time bound, if it has one.
   void start(const OntologyProfile& profile, const ClassifyOptions& options, Deadline request = std::nullopt);
   // Waits for a started run, once; then its verdict.
   ConsistencyVerdict verdict();
@@ -54,12 +55,12 @@ class PendingPrecheck {
   // The run's own duration (0 when none was started).
   std::uint64_t run_ms() const { return run_ms_; }
   // Without waiting: the label of each individual in the model the run found,
-  // once it has ended with one that proves consistency (empty before, or
+  // then those of its other elements (kb_run_precheck), once it has ended with one that proves consistency (empty before, or
   // when it ended otherwise). The model is a model of the ontology, so each
   // label refutes every pair of a class it holds and a class it lacks.
   const std::vector<std::vector<std::uint32_t>>& model_labels_if_ended();
   // As model_labels_if_ended, after waiting for the run no longer than its
-  // own budget (the run goes on past it).
+  // own time bound (the run goes on past it), or to its end when work bounds it.
   std::vector<std::vector<std::uint32_t>> wait_for_model();
 
  private:
@@ -68,7 +69,7 @@ class PendingPrecheck {
   // waits for its verdict waits no longer than the budget.
   static constexpr std::uint32_t kBesideStretch = 3;
   ConsistencyVerdict settled_;
-  std::optional<Instant> budget_end_;  // the start plus the run's own budget
+  std::optional<Instant> budget_end_;  // the start plus the run's own time bound, if it has one
   std::uint64_t run_ms_ = 0;
   bool trace_ = false;  // the started run's kernel options asked for the trace
   bool model_found_ = false;

@@ -577,6 +577,18 @@ std::uint64_t individuals_model_fires(const AboxSeed& seed, std::uint32_t indivi
   return kFloor + kPerFact * facts_of(seed, individuals);
 }
 
+std::uint64_t kb_run_work(const AboxSeed& seed, std::uint32_t individuals) {
+  // roberts-family's run, the corpus's largest, handles ~1,800 items per
+  // fact (2.6 M for 1,494 facts: ~9 s alone); a run may make the capped
+  // run and the deeper run, each to this bound. The cap keeps a large ABox
+  // whose search thrashes from holding the classification far longer than
+  // the clock bound did (about 30 s at roberts-family's rate).
+  constexpr std::uint64_t kFloor = 250'000;
+  constexpr std::uint64_t kPerFact = 4'096;
+  constexpr std::uint64_t kCap = 8'000'000;
+  return std::min(kCap, kFloor + kPerFact * facts_of(seed, individuals));
+}
+
 IndividualParts IndividualParts::of(const std::vector<std::uint32_t>& raw) {
   IndividualParts parts;
   tsl::robin_map<std::uint32_t, std::uint32_t> dense;

@@ -184,6 +184,11 @@ std::uint64_t individuals_model_work(const AboxSeed& seed, std::uint32_t individ
 // classification's time before its tests began, and still end without a model.
 std::uint64_t individuals_model_fires(const AboxSeed& seed, std::uint32_t individuals);
 
+// The items a classification's KB run over the facts may handle when it is
+// bounded by work (kb_run_bound): a floor and a share per fact, up to a cap,
+// so that it ends at the same point on a busy machine as on an idle one.
+std::uint64_t kb_run_work(const AboxSeed& seed, std::uint32_t individuals);
+
 // A finished saturation of exactly the axioms a build is handed, made with
 // the same options, and its links: the build reads its seeds there instead of
 // saturating its copy again, unless the copy gains axioms first.

@@ -315,6 +315,11 @@ class HyperEngine {
   std::optional<HyperSnapshot> snapshot_root(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> root_labels_containing(std::uint32_t concept_) const;
   std::optional<std::vector<std::uint32_t>> labels_of(std::uint32_t node) const;
+  // After a run that found a model: the distinct labels of the nodes from
+  // `first` on that stand for elements of it (representatives, no data
+  // values, no blocked tree node: a blocked one stands for a copy of its
+  // blocker), sorted.
+  std::vector<std::vector<std::uint32_t>> element_labels(std::uint32_t first);
   // How many individuals of the nominal range some node of the graph stands for.
   std::uint32_t individuals_in_graph() const;
   // The positions in the nominal range of the individuals the graph holds, ascending.

@@ -155,6 +155,18 @@ std::optional<std::vector<std::uint32_t>> HyperEngine::labels_of(std::uint32_t n
   return nodes[find(node)].labels;
 }
 
+std::vector<std::vector<std::uint32_t>> HyperEngine::element_labels(std::uint32_t first) {
+  std::vector<std::vector<std::uint32_t>> out;
+  for (std::uint32_t node = first; node < nodes.size(); ++node) {
+    if (find(node) != node || is_data_value_node(node)) continue;
+    if (nodes[node].is_tree != 0 && (is_blocked(node) || indirectly_blocked(node))) continue;
+    out.push_back(nodes[node].labels);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 std::uint32_t HyperEngine::individuals_in_graph() const {
   if (!nominal_range.enabled || nominal_range.count == 0) return 0;
   const std::uint64_t end = std::uint64_t{nominal_range.first} + nominal_range.count;

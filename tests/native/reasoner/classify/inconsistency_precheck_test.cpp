@@ -36,6 +36,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, InconsistencyBudget,
                                            BudgetCase{"abc", std::nullopt}, BudgetCase{"", std::nullopt},
                                            BudgetCase{"+", std::nullopt}, BudgetCase{"0", 0}));
 
+// Unset, the KB run is bounded by work alone, so that its answer does not
+// depend on the machine's load; the switch's time replaces that, and 0
+// leaves the run unbounded.
+struct BoundCase {
+  const char* value;  // nullptr: unset
+  std::optional<std::uint64_t> ms;
+  bool by_work;
+};
+
+class KbRunBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(KbRunBounds, WorkUnlessTheSwitchGivesATime) {
+  std::optional<std::string> v;
+  if (GetParam().value) v = GetParam().value;
+  ScopedSwitch b(SwitchId::ClassifyInconsistencyMs, v);
+  const InternalOntology ir = convert_ofn("ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b)");
+  const KbRunBound bound = kb_run_bound(ir, read_classify_options());
+  EXPECT_EQ(bound.ms, GetParam().ms);
+  EXPECT_EQ(bound.by_work, GetParam().by_work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KbRunBounds,
+                         ::testing::Values(BoundCase{nullptr, std::nullopt, true}, BoundCase{"500", 500, false},
+                                           BoundCase{"0", std::nullopt, false}));
+
+// Bounded by work, the run that needs more items than its bound says
+// nothing, with no deadline at all; the default bound (by the facts) lets it
+// find its model.
+TEST(KbRunPrecheck, StopsAtItsWorkBound) {
+  const InternalOntology ir = convert_ofn(
+      "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectUnionOf(:C :D)) ClassAssertion(:A :a) "
+      "ClassAssertion(:A :b) ObjectPropertyAssertion(:s :a :b)");
+  const OntologyProfile profile(ir, read_kernel_options());
+  ClassifyOptions options = read_classify_options();
+  ASSERT_TRUE(kb_run_bound(ir, options).by_work);
+  EXPECT_EQ(kb_run_precheck(profile, options), ConsistencyVerdict::Consistent);
+  options.kb_run_work = 1;
+  EXPECT_EQ(kb_run_precheck(profile, options), ConsistencyVerdict::Unknown);
+}
+
 constexpr const char* kIrreflexiveSelf = "IrreflexiveObjectProperty(:R) ClassAssertion(ObjectHasSelf(:R) :a)";
 // Inconsistent only by a case analysis over the union: ABox saturation misses it.
 constexpr const char* kUnionClash =
@@ -137,6 +177,34 @@ TEST(KbRunPrecheck, HandsOutTheIndividualsLabelsOfAModelThatProvesConsistency) {
   EXPECT_EQ(kb_run_precheck(inexact_profile, read_classify_options(), std::nullopt, &labels),
             ConsistencyVerdict::Unknown);
   EXPECT_TRUE(labels.empty());
+}
+
+// The elements the individuals' existentials made are elements of the same
+// model and are handed out after the individuals: here a's r-successor holds
+// B and C but not A, so it refutes B ⊑ A, which no individual's label does.
+// The B below it is blocked (it stands for a copy of the first): its label is
+// not handed out again.
+TEST(KbRunPrecheck, HandsOutTheLabelsOfTheModelsOtherElementsAfterTheIndividuals) {
+  const InternalOntology ir = convert_ofn(
+      "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectSomeValuesFrom(:r :B)) SubClassOf(:B :C) "
+      "ClassAssertion(:A :a)");
+  const OntologyProfile profile(ir, read_kernel_options());
+  const ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
+  auto id = [&](std::string_view suffix) {
+    for (std::size_t r = 0; r < reportable.iris.size(); ++r)
+      if (reportable.iris[r].ends_with(suffix)) return reportable.ids[r].v;
+    ADD_FAILURE() << "no class " << suffix;
+    return std::uint32_t{0};
+  };
+  std::vector<std::vector<std::uint32_t>> labels;
+  ASSERT_EQ(kb_run_precheck(profile, read_classify_options(), std::nullopt, &labels), ConsistencyVerdict::Consistent);
+  auto holds = [](const std::vector<std::uint32_t>& l, std::uint32_t c) { return std::ranges::binary_search(l, c); };
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_TRUE(holds(labels[0], id("A")));
+  EXPECT_FALSE(holds(labels[0], id("B")));
+  EXPECT_TRUE(holds(labels[1], id("B")));
+  EXPECT_TRUE(holds(labels[1], id("C")));
+  EXPECT_FALSE(holds(labels[1], id("A")));
 }
 
 }  // namespace
