@@ -1083,12 +1083,13 @@ class HyperEngine {
   // choices does not deepen the stack).
   std::optional<HyperOutcome> branch(const Candidate& candidate, std::uint64_t depth_left);
   std::optional<HyperOutcome> apply_forced(const Candidate& cand, std::size_t position, const LevelMask& mask);
-  // The last choice forced, at its node's representative, and the graph's
-  // version just after.
+  // The last choice forced (its clause, centre's representative and
+  // binding), and the graph's version just after.
   struct ForcedChoice {
     std::uint64_t clause = ~std::uint64_t{0};
     std::uint32_t node = 0;
     std::uint64_t version = ~std::uint64_t{0};
+    Binding binding;
   };
   ForcedChoice forced_;
   // A branch point of the run that built the graph, left open by its model

@@ -603,7 +603,8 @@ std::optional<HyperOutcome> HyperEngine::branch(const Candidate& cand, std::uint
   if (depth_left == 0) return cut_at_depth_cap();
   // Offered again on the very graph its forced disjunct left, the choice
   // would be tried and forced the same way for ever.
-  if (cand.clause == forced_.clause && find(cand.node) == forced_.node && graph_version == forced_.version) {
+  if (cand.clause == forced_.clause && graph_version == forced_.version && find(cand.node) == forced_.node &&
+      cand.binding == forced_.binding) {
     note_branch_bound();
     return HyperOutcome::Stalled;
   }
@@ -811,7 +812,10 @@ std::optional<HyperOutcome> HyperEngine::apply_forced(const Candidate& cand, std
   ++stats_.forced_disjuncts;
   if (apply_head_atom(clause(cand.clause).head[position], cand.node, cand.binding, mask) == ApplyResult::Clash)
     return HyperOutcome::Unsat;
-  forced_ = ForcedChoice{cand.clause, find(cand.node), graph_version};
+  forced_.clause = cand.clause;
+  forced_.node = find(cand.node);
+  forced_.version = graph_version;
+  forced_.binding = cand.binding;  // copied into the capacity it has
   return std::nullopt;
 }
 
