@@ -19,14 +19,16 @@ namespace {
 using kelmon::testing::class_id;
 using kelmon::testing::convert_ofn;
 
-HyperRun run_r(const std::string& extra) {
+HyperRun run_r(const std::string& extra, bool double_blocking = true) {
+  KernelOptions options = read_kernel_options();
+  options.hyper.double_blocking = double_blocking;
   auto ir = convert_ofn(
       "Declaration(Class(:X))"
       "SubClassOf(:R ObjectMinCardinality(2 :p))"
       "SubClassOf(:R ObjectMaxCardinality(1 :p :Q))"
       "SubClassOf(owl:Thing ObjectUnionOf(:Q ObjectMinCardinality(2 :p :Q)))" +
       extra);
-  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  auto set = build_hyper_clause_set(ir, options);
   return run_hyper(*set, class_id(ir, "R").v, class_id(ir, "X").v, 1'000'000, std::nullopt);
 }
 
@@ -50,6 +52,15 @@ TEST(CountedSiblingBlock, SiblingMissingACountedClassExpandsItself) {
     EXPECT_LE(run.stats.branches, 50u);
     EXPECT_LE(run.stats.forced_disjuncts, 50u);
   }
+}
+
+TEST(CountedSiblingBlock, ForcedChoiceOfferedAgainOnTheSameGraphStops) {
+  // Blocking by the node's classes alone never looks at the parent: the
+  // second successor stays blocked, and its forced ≥2 p.Q comes back on the
+  // graph it left. The run stops there, undecided, instead of going round.
+  const HyperRun run = run_r("", false);
+  EXPECT_NE(run.outcome, HyperOutcome::Unsat);
+  EXPECT_LE(run.stats.branches, 50u);
 }
 
 }  // namespace
