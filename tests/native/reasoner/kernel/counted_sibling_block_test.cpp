@@ -4,8 +4,9 @@
 // successors: the choice stayed open, was offered again on the same graph,
 // and each round went one call deeper (2.4 million branches here; in a
 // realization, GiBs of stack until a deadline ended the test undecided).
-// A node missing a class its parent counts is not blocked by one that holds
-// it: the copy it would stand for adds to that count.
+// A node missing a class its parent counts by is not blocked by one that
+// holds it when that count has no room left: the copy it would stand for
+// breaks the count.
 #include <gtest/gtest.h>
 
 #include <string>
