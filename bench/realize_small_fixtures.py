@@ -11,8 +11,12 @@ A memory regression shows as peak MiB far above the ~40 MiB an interpreter with
 kelmon loaded takes; nominal_counts_inverse_pairs.ofn once took 1 GiB at default
 bounds and 3.9 GiB without a clock.
 
+Each run is held to --cap-mb of address space (prlimit): a run past it fails and its row
+shows ">limit".
+
 Run: build/venv/bin/python bench/realize_small_fixtures.py [FILE ...] [--repeat 3]
-     [--limit 600] [--work 3000000]   (default FILE: tests/data/nominal_counts_inverse_pairs.ofn)
+     [--limit 600] [--work 3000000] [--cap-mb 6000]
+     (default FILE: tests/data/nominal_counts_inverse_pairs.ofn)
 """
 
 import argparse
@@ -39,6 +43,7 @@ def main():
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--limit", type=float, default=600)
     parser.add_argument("--work", type=int, default=3_000_000)
+    parser.add_argument("--cap-mb", type=int, default=6000)
     args = parser.parse_args()
     settings = {
         "default": {},
@@ -52,7 +57,8 @@ def main():
             for name, env in settings.items():
                 os.environ.clear()
                 os.environ.update({**saved, **env})
-                shown, peak, answer = repeated([sys.executable, "-c", PROGRAM, path], args.limit, args.repeat)
+                argv = ["prlimit", f"--as={args.cap_mb * 1024 * 1024}", sys.executable, "-c", PROGRAM, path]
+                shown, peak, answer = repeated(argv, args.limit, args.repeat)
                 print(f"| {os.path.basename(path)} | {name} | {answer} | {shown} | {peak:.0f} |", flush=True)
     finally:
         os.environ.clear()
