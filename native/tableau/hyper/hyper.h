@@ -1082,7 +1082,21 @@ class HyperEngine {
   // Blocking is held off and the run holds, or has held, more than
   // held_off_node_limit nodes.
   bool held_off_trees_too_big();
-  HyperOutcome branch(const Candidate& candidate, std::uint64_t depth_left);
+  // The search from a choice at the next level; nothing when every disjunct
+  // but one failed and that one was added as a fact: the search then goes
+  // on at this level (a loop, not a call, so that a long run of forced
+  // choices does not deepen the stack).
+  std::optional<HyperOutcome> branch(const Candidate& candidate, std::uint64_t depth_left);
+  std::optional<HyperOutcome> apply_forced(const Candidate& cand, std::size_t position, const LevelMask& mask);
+  // The last choice forced (its clause, centre's representative and
+  // binding), and the graph's version just after.
+  struct ForcedChoice {
+    std::uint64_t clause = ~std::uint64_t{0};
+    std::uint32_t node = 0;
+    std::uint64_t version = ~std::uint64_t{0};
+    Binding binding;
+  };
+  ForcedChoice forced_;
   // A branch point of the run that built the graph, left open by its model
   // (keep_branch_points): the state before the choice it made, and what it
   // had left to try. A disjunction's: the disjuncts after the chosen one. A

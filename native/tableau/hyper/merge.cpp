@@ -439,13 +439,24 @@ bool HyperEngine::is_blocked(std::uint32_t x) {
     if (!parent_role_buckets || parent_role_buckets->empty()) return false;
     auto it = parent_role_buckets->find(pack_pair(xn.parent_dir, xn.parent_role));
     if (it == parent_role_buckets->end() || it->second.empty()) return false;
+    // The copy of the blocker that x stands for is counted where x is: where
+    // the blocker holds a class x lacks and x's parent counts by it, that
+    // count must have room for one more, or the copy breaks it.
+    const std::uint32_t px = find(xn.parent);
+    auto copy_fits_counts = [&](const HyperNode& cn) {
+      for (const CardRecord& r : nodes[px].at_most)
+        if (r.qualified != 0 && !xn.has_label(r.concept_) && cn.has_label(r.concept_) &&
+            (r.n == 0 || more_successors_than(px, r.dir, r.role, r.qualified, r.concept_, r.n - 1)))
+          return false;
+      return true;
+    };
     for (std::uint32_t c : it->second) {
       const HyperNode& cn = nodes[c];
       // As below: sizes and subsets before can_block's dearer nominal search.
       if (cn.id >= xn.id || cn.labels.size() < xn.labels.size()) continue;
       ++stats_.blocking_comparisons;
       if (is_subset(xn.labels, cn.labels) && is_subset(nodes[xn.parent].labels, nodes[cn.parent].labels) &&
-          can_block(c)) {
+          copy_fits_counts(cn) && can_block(c)) {
         blocked = true;
         last_blocker_ = c;
         break;

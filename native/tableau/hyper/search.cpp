@@ -41,6 +41,7 @@ HyperOutcome HyperEngine::run(std::uint64_t depth_budget, Deadline run_deadline)
   held_off_node_limit = nodes.size() + std::max(kHeldOffNodeFloor, kHeldOffNodesPerStartNode * nodes.size());
   cut_resumable_ = false;
   holding_generation_ = false;
+  forced_ = ForcedChoice{};
   ++clean_epoch_;
   at_most_probe = options.at_most_probe;
   if (seed_closure_pending_ && seed_closure) close_seed_edges();
@@ -128,7 +129,10 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
     if (nodes.tracking()) {
       const std::vector<std::uint32_t> focus = focus_nodes();
       if (auto at_most = check_at_most(depth_left, &focus)) return *at_most;
-      if (auto candidate = select_candidate(&focus)) return branch(*candidate, depth_left);
+      if (auto candidate = select_candidate(&focus)) {
+        if (const std::optional<HyperOutcome> r = branch(*candidate, depth_left)) return *r;
+        continue;
+      }
     }
     // A number restriction that no merging can satisfy is a clash now: left
     // until every disjunction is settled, it would be met once per combination
@@ -137,7 +141,10 @@ HyperOutcome HyperEngine::solve(std::uint64_t depth_left) {
     // apart. An exhausted merge search rests on every level, so merging last
     // would retry each earlier choice in turn.
     if (auto at_most = check_at_most(depth_left)) return *at_most;
-    if (auto candidate = select_candidate()) return branch(*candidate, depth_left);
+    if (auto candidate = select_candidate()) {
+      if (const std::optional<HyperOutcome> r = branch(*candidate, depth_left)) return *r;
+      continue;
+    }
     // Nothing left to choose: a creation still held back goes ahead now, and
     // only a graph with none waiting is checked as a model.
     if (generate_next()) continue;
@@ -592,8 +599,15 @@ std::uint32_t HyperEngine::enter_level(std::uint64_t depth_left) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(index_of_level, 0xFFFFFFFFu));
 }
 
-HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left) {
+std::optional<HyperOutcome> HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left) {
   if (depth_left == 0) return cut_at_depth_cap();
+  // Offered again on the very graph its forced disjunct left, the choice
+  // would be tried and forced the same way for ever.
+  if (cand.clause == forced_.clause && graph_version == forced_.version && find(cand.node) == forced_.node &&
+      cand.binding == forced_.binding) {
+    note_branch_bound();
+    return HyperOutcome::Stalled;
+  }
   const std::uint32_t i = enter_level(depth_left);
   const DlClause& c = clause(cand.clause);
   const LevelMask d = body_deps(cand.clause, cand.node, cand.binding);
@@ -703,10 +717,7 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
       LevelMask m = acc;
       m.remove_level(i);
       m |= d;
-      ++stats_.forced_disjuncts;
-      if (apply_head_atom(c.head[disjuncts[0]], cand.node, cand.binding, m) == ApplyResult::Clash)
-        return HyperOutcome::Unsat;
-      return guarded_solve(depth_left);
+      return apply_forced(cand, disjuncts[0], m);
     }
   } else if (disjuncts.empty()) {
     clash_deps = acc | d;
@@ -742,9 +753,7 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
       LevelMask m = acc;
       m.remove_level(i);
       m |= d;
-      ++stats_.forced_disjuncts;
-      if (apply_head_atom(c.head[p], cand.node, cand.binding, m) == ApplyResult::Clash) return HyperOutcome::Unsat;
-      return guarded_solve(depth_left);
+      return apply_forced(cand, p, m);
     }
     Checkpoint cp = checkpoint();
     ++stats_.branches;
@@ -796,6 +805,18 @@ HyperOutcome HyperEngine::branch(const Candidate& cand, std::uint64_t depth_left
   clash_deps = acc;
   clash_deps.remove_level(i);
   return HyperOutcome::Unsat;
+}
+
+std::optional<HyperOutcome> HyperEngine::apply_forced(const Candidate& cand, std::size_t position,
+                                                      const LevelMask& mask) {
+  ++stats_.forced_disjuncts;
+  if (apply_head_atom(clause(cand.clause).head[position], cand.node, cand.binding, mask) == ApplyResult::Clash)
+    return HyperOutcome::Unsat;
+  forced_.clause = cand.clause;
+  forced_.node = find(cand.node);
+  forced_.version = graph_version;
+  forced_.binding = cand.binding;  // copied into the capacity it has
+  return std::nullopt;
 }
 
 HyperOutcome HyperEngine::back_into_kept(HyperOutcome outcome) {
