@@ -578,7 +578,13 @@ bool HyperEngine::head_atom_holds(std::uint64_t clause_id, std::size_t position,
     case ClauseAtomKind::ExistsAtom: {
       // A blocked node's successors are its blocker's.
       if (inverse_roles && is_blocked(*node)) return true;
-      return has_role_neighbour_with(*node, atom.role.inverse, atom.role.id.v, atom.a);
+      if (has_role_neighbour_with(*node, atom.role.inverse, atom.role.id.v, atom.a)) return true;
+      // Without inverse roles a blocked node makes its own choices, but the
+      // successor a chosen existential asks for is never made there: it holds
+      // when the blocker has it. Left unheld, the same choice was offered
+      // again at every level down to the depth cap.
+      return !inverse_roles && is_blocked(*node) &&
+             has_role_neighbour_with(last_blocker_, atom.role.inverse, atom.role.id.v, atom.a);
     }
     case ClauseAtomKind::AtMostAtom: {
       const CardRecord record{atom.role.inverse, atom.role.id.v, atom.flag, atom.filler, atom.a};
@@ -593,8 +599,13 @@ bool HyperEngine::head_atom_holds(std::uint64_t clause_id, std::size_t position,
       // would be offered again at every level.
       if (atom.a == 0) return true;
       if (inverse_roles && is_blocked(*node)) return true;
-      return more_successors_than(*node, atom.role.inverse, atom.role.id.v, atom.flag, atom.filler, atom.a - 1) &&
-             successors(*node, atom.role.inverse, atom.role.id.v, atom.flag, atom.filler).size() >= atom.a;
+      auto enough = [&](std::uint32_t y) {
+        return more_successors_than(y, atom.role.inverse, atom.role.id.v, atom.flag, atom.filler, atom.a - 1) &&
+               successors(y, atom.role.inverse, atom.role.id.v, atom.flag, atom.filler).size() >= atom.a;
+      };
+      if (enough(*node)) return true;
+      // As for an existential: a blocked node's successors are its blocker's.
+      return !inverse_roles && is_blocked(*node) && enough(last_blocker_);
     }
     default: return false;
   }

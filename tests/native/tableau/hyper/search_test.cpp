@@ -653,5 +653,32 @@ TEST(DoubleBlocking, BlockedNodeUnderAQualifiedCountMakesItsChoice) {
   }
 }
 
+// X ⊑ A, A ⊑ ∃p.A ⊔ B (or ≥2 p.A ⊔ B), without inverse roles: the node
+// below the root is blocked, and a blocked node makes its own choices. The
+// successors a chosen existential asks for are its blocker's; counted as
+// missing, the same choice was offered again at every level until the depth
+// cap stopped the run; with B ⊑ ¬A forcing it, it used no level and never ended.
+TEST(BlockedChoice, AnExistentialChosenAtABlockedNodeHoldsThroughItsBlocker) {
+  for (const bool at_least : {false, true})
+    for (const bool b_excludes_a : {false, true})
+      for (int mask = 0; mask < 32; ++mask) {
+        HyperTbox t;
+        const ConceptId a = t.A("A"), b = t.A("B"), x = t.A("X");
+        const ConceptId successor = at_least ? t.min(2, t.r("p"), a) : t.some(t.r("p"), a);
+        t.sub(x, a);
+        t.sub(a, t.or_({successor, b}));
+        if (b_excludes_a) t.sub(b, t.not_(a));
+        // The work bound ends the forced repetition, which spends no level.
+        EXPECT_EQ(t.satisfiable("X",
+                                [&](HyperEngine& e) {
+                                  hyper_testing::apply_search_switches(e, mask);
+                                  e.work_limit = 100'000;
+                                },
+                                32),
+                  HyperOutcome::Sat)
+            << (at_least ? "at least" : "exists") << (b_excludes_a ? ", B ⊑ ¬A" : "") << ", switches " << mask;
+      }
+}
+
 }  // namespace
 }  // namespace kelmon
