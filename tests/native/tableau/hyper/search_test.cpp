@@ -680,5 +680,28 @@ TEST(BlockedChoice, AnExistentialChosenAtABlockedNodeHoldsThroughItsBlocker) {
       }
 }
 
+// A ⊓ ¬E with E ≡ ≤1 p.(=3 p.A) and range(p) ⊑ ≤2 p.E: the root's third
+// p-successor may not be E, so it needs two successors in =3 p.A, and it is
+// blocked by a sibling that took E instead and has none. Left waiting for
+// the block to go, the same choice came back forever (each time its E side
+// closed, the successors were asked for again at the same depth): the run
+// never ended, whatever its depth budget. The node makes them itself.
+TEST(DoubleBlocking, BlockedNodeMakesTheSuccessorsItsBlockerLacks) {
+  HyperTbox t;
+  const ConceptId a = t.A("A"), e = t.A("E"), f = t.A("F"), x = t.A("X");
+  const ConceptId three = t.and_({t.min(3, t.r("p"), a), t.max(3, t.r("p"), a)});
+  t.equiv({f, e});
+  t.sub(t.top(), t.all(t.r("p"), t.max(2, t.r("p"), e)));
+  t.equiv({f, t.max(1, t.r("p"), three)});
+  t.sub(x, a);
+  t.sub(x, t.not_(e));
+  HyperEngine eng = t.engine("X");
+  eng.enable_double_blocking();
+  // Only the old endless run spends this much: it ends at the bound, Stalled.
+  eng.work_limit = 100'000;
+  EXPECT_EQ(eng.run(256, std::nullopt), HyperOutcome::Sat);
+  EXPECT_LE(eng.stats().branches, 100u);
+}
+
 }  // namespace
 }  // namespace kelmon
