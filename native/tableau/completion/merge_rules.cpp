@@ -98,6 +98,20 @@ DepSet merge_deps(const TableauContext& ctx, NodeId x, const AtMost& e, NodeId y
   return d;
 }
 
+// Why the label's neighbours are too many and no other pair can merge: the
+// label, each neighbour's edges and filler label, and each distinct mark
+// between two of them.
+DepSet excess_deps(const TableauContext& ctx, NodeId x, const AtMost& e, const std::vector<NodeId>& ys) {
+  DepSet why = e.deps;
+  for (NodeId y : ys) join_neighbour_deps(ctx, x, e, y, why);
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    for (std::size_t j = i + 1; j < ys.size(); ++j) {
+      if (ctx.node(ys[i]).is_distinct_from(ys[j])) why.join(ctx.node(ys[i]).distinct_deps_with(ys[j]));
+    }
+  }
+  return why;
+}
+
 struct Pair {
   NodeId yi;
   NodeId yj;
@@ -148,13 +162,7 @@ bool apply_max_rule(TableauContext& ctx, NodeId x) {
     // each distinct mark holding a pair apart rests on.
     // Every neighbour counts toward the excess, also when no pair can merge
     // (an at-most-0 label, or all pairs held apart).
-    DepSet why = e.deps;
-    for (NodeId y : ys) join_neighbour_deps(ctx, x, e, y, why);
-    for (std::size_t i = 0; i < ys.size(); ++i) {
-      for (std::size_t j = i + 1; j < ys.size(); ++j) {
-        if (ctx.node(ys[i]).is_distinct_from(ys[j])) why.join(ctx.node(ys[i]).distinct_deps_with(ys[j]));
-      }
-    }
+    DepSet why = excess_deps(ctx, x, e, ys);
     for (const Pair& p : pairs) {
       const DepSet d = merge_deps(ctx, x, e, p.yi, p.yj);
       why.join(d);
@@ -204,7 +212,7 @@ std::optional<MergeChoice> find_merge_choice(const TableauContext& ctx) {
       // Asked last: the status is recomputed after every change of the
       // graph, and most nodes have no choice to make.
       if (ctx.is_blocked(x)) break;
-      MergeChoice choice{x, e.label, {}};
+      MergeChoice choice{x, e.label, {}, excess_deps(ctx, x, e, ys)};
       for (const Pair& p : pairs) choice.options.push_back({p.yj, p.yi, merge_deps(ctx, x, e, p.yi, p.yj)});
       return choice;
     }

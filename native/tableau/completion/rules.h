@@ -64,6 +64,10 @@ struct MergeChoice {
     DepSet deps;
   };
   std::vector<Option> options;
+  // What makes the options all there is: the label, every neighbour it
+  // counts, and the distinct marks that hold the other pairs apart. A clash
+  // in every option rests on it too.
+  DepSet whole;
 };
 // The first deferred at-most label of an unblocked node, nodes and labels ascending.
 std::optional<MergeChoice> find_merge_choice(const TableauContext& ctx);

@@ -231,10 +231,12 @@ std::uint32_t open_branch(TableauContext& ctx) {
 
 // The option loop shared by disjunction and merge choices. `apply` adds
 // option i under the option's DepSet; `learn` is told about a failed option.
+// `whole` is what makes the options all there are, beyond `deps`: a clash in
+// every option rests on it too.
 template <class Apply, class Learn>
 SearchOutcome run_options(TableauContext& ctx, std::uint64_t depth, std::uint32_t id, std::size_t count,
-                          const DepSet& deps, Apply apply, Learn learn) {
-  DepSet acc;
+                          const DepSet& deps, const DepSet& whole, Apply apply, Learn learn) {
+  DepSet acc = whole;
   bool saw_no_verdict = false;
   std::optional<SearchOutcome> decision;
   for (std::size_t i = 0; i < count && !decision; ++i) {
@@ -422,7 +424,7 @@ SearchOutcome branch_merge(TableauContext& ctx, std::uint64_t depth, const Merge
   const std::uint32_t id = open_branch(ctx);
   const std::size_t count = choice.options.size();
   return run_options(
-      ctx, depth, id, count, DepSet{},
+      ctx, depth, id, count, DepSet{}, choice.whole,
       [&](std::size_t i, const DepSet& option_deps) {
         trace(ctx, "# trace branch depth=%llu my_id=%u pick=%zu/%zu disj=%u\n", ull(depth), id, i + 1, count,
               choice.label.v);
@@ -579,7 +581,7 @@ SearchOutcome branch(TableauContext& ctx, std::uint64_t depth, NodeId node, cons
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
   std::vector<ConceptId> learned;
   return run_options(
-      ctx, depth, id, order.size(), deps,
+      ctx, depth, id, order.size(), deps, DepSet{},
       [&](std::size_t i, const DepSet& option_deps) {
         const ConceptId c = options[order[i]];
         trace(ctx, "# trace branch depth=%llu my_id=%u pick=%zu/%zu disj=%u\n", ull(depth), id, i + 1, order.size(),
