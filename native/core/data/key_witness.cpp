@@ -173,30 +173,28 @@ std::optional<std::uint64_t> float_count(Keys inside, Keys outside) {
 // Beyond this many values an at-least is not counted one by one.
 constexpr std::uint32_t kMaxCountedValues = 4096;
 
-}  // namespace
+// Of a finite key's values: how many surely fit inside and outside, and
+// whether any could not be told.
+struct FiniteCount {
+  std::uint32_t fitting = 0;
+  bool unsure = false;
+};
 
-bool fewer_key_values(Keys inside, Keys outside, std::uint32_t count) {
-  if (count == 0 || inside.empty()) return false;
-  for (const DKeyValue* k : inside) {
-    const auto values = finite_key_values(*k);
-    if (!values) continue;
-    std::uint32_t fitting = 0;
-    bool unsure = false;
-    for (const KeyValue& v : *values) {
-      const auto f = fits(inside, outside, v);
-      if (f == std::optional<bool>(true)) ++fitting;
-      unsure = unsure || !f;
-    }
-    if (fitting >= count) return false;
-    if (!unsure) return true;
+std::optional<FiniteCount> count_finite(const DKeyValue& k, Keys inside, Keys outside) {
+  const auto values = finite_key_values(k);
+  if (!values) return std::nullopt;
+  FiniteCount c;
+  for (const KeyValue& v : *values) {
+    const auto f = fits(inside, outside, v);
+    if (f == std::optional<bool>(true)) ++c.fitting;
+    c.unsure = c.unsure || !f;
   }
-  if (const auto n = float_count(inside, outside)) return *n < count;
-  const KeyWitness first = key_witness(inside, outside);
-  if (first != KeyWitness::Found) return first == KeyWitness::None;
-  if (count == 1 || count > kMaxCountedValues) return false;
-  const ValueSpace space = value_space(*inside.front());
-  if (space != ValueSpace::Exact || !holds_int(inside)) return false;  // dense, or counted elsewhere
-  // Integers: each witness found is ruled out of the next search.
+  return c;
+}
+
+// Found when `count` distinct integers fit; else what the failing search said.
+// Each witness found is ruled out of the next search.
+KeyWitness distinct_int_witnesses(Keys inside, Keys outside, std::uint32_t count) {
   DKeyValue taken{DKeyValue::IntSet{}};
   std::vector<const DKeyValue*> out(outside.begin(), outside.end());
   out.push_back(&taken);
@@ -204,10 +202,29 @@ bool fewer_key_values(Keys inside, Keys outside, std::uint32_t count) {
   for (std::uint32_t n = 0; n < count; ++n) {
     std::int64_t v = 0;
     const KeyWitness w = int_witness(inside, out, &v);
-    if (w != KeyWitness::Found) return w == KeyWitness::None;
+    if (w != KeyWitness::Found) return w;
     values.insert(std::lower_bound(values.begin(), values.end(), v), v);
   }
-  return false;
+  return KeyWitness::Found;
+}
+
+}  // namespace
+
+bool fewer_key_values(Keys inside, Keys outside, std::uint32_t count) {
+  if (count == 0 || inside.empty()) return false;
+  for (const DKeyValue* k : inside) {
+    const auto c = count_finite(*k, inside, outside);
+    if (!c) continue;
+    if (c->fitting >= count) return false;
+    if (!c->unsure) return true;
+  }
+  if (const auto n = float_count(inside, outside)) return *n < count;
+  const KeyWitness first = key_witness(inside, outside);
+  if (first != KeyWitness::Found) return first == KeyWitness::None;
+  if (count == 1 || count > kMaxCountedValues) return false;
+  const ValueSpace space = value_space(*inside.front());
+  if (space != ValueSpace::Exact || !holds_int(inside)) return false;  // dense, or counted elsewhere
+  return distinct_int_witnesses(inside, outside, count) == KeyWitness::None;
 }
 
 bool enough_key_values(Keys inside, Keys outside, std::uint32_t count) {
@@ -225,34 +242,17 @@ bool enough_key_values(Keys inside, Keys outside, std::uint32_t count) {
     return false;
   }
   for (const DKeyValue* k : inside) {
-    const auto values = finite_key_values(*k);
-    if (!values) continue;
-    std::uint32_t fitting = 0;
-    bool unsure = false;
-    for (const KeyValue& v : *values) {
-      const auto f = fits(inside, outside, v);
-      if (f == std::optional<bool>(true)) ++fitting;
-      unsure = unsure || !f;
-    }
-    if (fitting >= count) return true;
-    if (!unsure) return false;
+    const auto c = count_finite(*k, inside, outside);
+    if (!c) continue;
+    if (c->fitting >= count) return true;
+    if (!c->unsure) return false;
   }
   if (const auto n = float_count(inside, outside)) return *n >= count;
   if (key_witness(inside, outside) != KeyWitness::Found) return false;
   if (count == 1) return true;
   const ValueSpace space = value_space(*inside.front());
   if (space == ValueSpace::Exact && holds_int(inside)) {
-    // Integers: each witness found is ruled out of the next search.
-    DKeyValue taken{K::IntSet{}};
-    std::vector<const DKeyValue*> out(outside.begin(), outside.end());
-    out.push_back(&taken);
-    auto& values = std::get<K::IntSet>(taken.kind).values;
-    for (std::uint32_t n = 0; n < count; ++n) {
-      std::int64_t v = 0;
-      if (int_witness(inside, out, &v) != KeyWitness::Found) return false;
-      values.insert(std::lower_bound(values.begin(), values.end(), v), v);
-    }
-    return true;
+    return distinct_int_witnesses(inside, outside, count) == KeyWitness::Found;
   }
   // A decimal range wider than a point, or a whole string space, that still
   // holds a value once the outside keys are taken out holds infinitely many.
