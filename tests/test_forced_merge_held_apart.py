@@ -7,8 +7,11 @@ first merges a and b (a choice), which carries b ≠ d over to a; c and d are th
 pair left, merged without a choice. Their clash (G's successor in P against H's ∀s.¬P)
 comes a step later, and it rested on the merge's own reasons only: the mark it took from
 the choice was missing, so the search jumped back past the choice and called the
-ontology inconsistent. The peer reasoner says inconsistent too; the model above, with
-domain {x, a = d, b = c, p}, s = {(b, p)} and p : P, shows it is consistent.
+ontology inconsistent. forced_merge_held_apart_class.ofn asks the same of a class, Q ≡
+≤2 r ⊓ ∃r.{a} ⊓ ∃r.{b} ⊓ ∃r.{c} ⊓ ∃r.{d}, which the tableau classification called unsatisfiable,
+complete. The peer reasoner calls the first inconsistent; the model with domain
+{x, a = d, b = c, p}, s = {(b, p)} and p : P shows it is consistent (and, with x : Q, that
+Q is satisfiable).
 """
 
 import os
@@ -18,13 +21,17 @@ import pytest
 import kelmon
 from answer_checks import UNBOUNDED, quiet, use_route
 
-PATH = os.path.join(os.path.dirname(__file__), "data", "forced_merge_held_apart.ofn")
+DATA = os.path.join(os.path.dirname(__file__), "data")
+FACTS = os.path.join(DATA, "forced_merge_held_apart.ofn")
+CLASS = os.path.join(DATA, "forced_merge_held_apart_class.ofn")
 NS = "http://ex.org/t#"
 
-# Each route makes the completion tableau answer the facts.
+# Each route but the default makes the completion tableau answer the facts.
+TABLEAU = {"KELMON_WEDGE_CONSISTENCY": "0", "KELMON_HYPERTABLEAU": "0"}
 ROUTES = [
     pytest.param({"KELMON_WEDGE_CONSISTENCY": "0"}, id="tableau-facts"),
-    pytest.param({"KELMON_WEDGE_CONSISTENCY": "0", "KELMON_HYPERTABLEAU": "0"}, id="tableau-only"),
+    pytest.param(TABLEAU, id="tableau-only"),
+    pytest.param({"KELMON_HYPERTABLEAU": "0"}, id="tableau-tests"),
     pytest.param({}, id="default"),
 ]
 
@@ -33,19 +40,21 @@ TYPES = {"x": set(), "a": {"H"}, "b": {"G"}, "c": {"G"}, "d": {"H"}}
 
 
 @pytest.mark.parametrize("route", ROUTES)
-def test_consistent_with_no_warning(set_switch, route):
+def test_consistent_and_q_satisfiable_with_no_warning(set_switch, route):
     use_route(set_switch, route)
-    answer, warnings = quiet(kelmon.is_consistent, PATH)
-    assert answer is True
-    assert warnings == []
+    assert quiet(kelmon.is_consistent, FACTS) == (True, [])
+    assert quiet(kelmon.is_class_satisfiable, CLASS, NS + "Q") == (True, [])
 
 
-def test_tableau_classification_and_realization(set_switch):
-    set_switch("KELMON_HYPERTABLEAU", "0")
-    set_switch("KELMON_WEDGE_CONSISTENCY", "0")
-    c = kelmon.classify(PATH, **UNBOUNDED)
+@pytest.mark.parametrize("path", [FACTS, CLASS], ids=["facts", "class"])
+def test_tableau_classification(set_switch, path):
+    use_route(set_switch, TABLEAU)
+    c = kelmon.classify(path, **UNBOUNDED)
     assert c.complete and not c.inconsistent
     assert not c.unsatisfiable
-    set_switch("KELMON_REALIZE_SATURATION", "0")
-    types = kelmon.realize(PATH)
+
+
+def test_tableau_realization(set_switch):
+    use_route(set_switch, dict(TABLEAU, KELMON_REALIZE_SATURATION="0"))
+    types = kelmon.realize(FACTS)
     assert {i.removeprefix(NS): {t.removeprefix(NS) for t in ts} for i, ts in types.items()} == TYPES
