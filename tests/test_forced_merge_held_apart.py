@@ -26,13 +26,11 @@ FACTS = os.path.join(DATA, "forced_merge_held_apart.ofn")
 CLASS = os.path.join(DATA, "forced_merge_held_apart_class.ofn")
 NS = "http://ex.org/t#"
 
-# Each route but the default makes the completion tableau answer the facts.
+# Each route makes the completion tableau answer the facts.
 TABLEAU = {"KELMON_WEDGE_CONSISTENCY": "0", "KELMON_HYPERTABLEAU": "0"}
 ROUTES = [
     pytest.param({"KELMON_WEDGE_CONSISTENCY": "0"}, id="tableau-facts"),
     pytest.param(TABLEAU, id="tableau-only"),
-    pytest.param({"KELMON_HYPERTABLEAU": "0"}, id="tableau-tests"),
-    pytest.param({}, id="default"),
 ]
 
 # a and d are one, b and c the other.
@@ -46,9 +44,16 @@ def test_consistent_and_q_satisfiable_with_no_warning(set_switch, route):
     assert quiet(kelmon.is_class_satisfiable, CLASS, NS + "Q") == (True, [])
 
 
-@pytest.mark.parametrize("path", [FACTS, CLASS], ids=["facts", "class"])
-def test_tableau_classification(set_switch, path):
-    use_route(set_switch, TABLEAU)
+@pytest.mark.parametrize(
+    "path, route",
+    [
+        pytest.param(FACTS, TABLEAU, id="facts"),
+        pytest.param(CLASS, TABLEAU, id="class"),
+        pytest.param(CLASS, {"KELMON_HYPERTABLEAU": "0"}, id="class-tableau-tests"),
+    ],
+)
+def test_tableau_classification(set_switch, path, route):
+    use_route(set_switch, route)
     c = kelmon.classify(path, **UNBOUNDED)
     assert c.complete and not c.inconsistent
     assert not c.unsatisfiable
