@@ -163,8 +163,12 @@ bool apply_max_rule(TableauContext& ctx, NodeId x) {
     // Every neighbour counts toward the excess, also when no pair can merge
     // (an at-most-0 label, or all pairs held apart).
     DepSet why = excess_deps(ctx, x, e, ys);
+    // With room for two or more, the one pair left is merged only because
+    // the distinct marks hold every other pair apart: the merge rests on
+    // them, and on every neighbour, too. Below two, any pair must merge.
+    const DepSet forced_by = e.n >= 2 ? why : DepSet{};
     for (const Pair& p : pairs) {
-      const DepSet d = merge_deps(ctx, x, e, p.yi, p.yj);
+      const DepSet d = DepSet::union_of(forced_by, merge_deps(ctx, x, e, p.yi, p.yj));
       why.join(d);
       const std::uint64_t cp = trial ? ctx.checkpoint() : 0;
       if (!ctx.merge_nodes(p.yj, p.yi, d)) {

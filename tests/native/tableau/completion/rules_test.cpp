@@ -261,6 +261,22 @@ TEST_F(Rules, max_rule_with_distinct_pair_rests_bottom_on_the_mark_not_on_every_
   EXPECT_EQ(label_deps(x, bottom), deps({5, 7}));
 }
 
+TEST_F(Rules, the_one_pair_left_merges_on_the_marks_that_hold_the_others_apart) {
+  make_context();
+  const NodeId x = root();
+  const NodeId y0 = child(x, r), y1 = child(x, r), y2 = child(x, r);
+  // y1 and y2 are the only pair ≤2 may merge: the marks from y0 rest on 7 and 8.
+  ctx->mark_distinct(y0, y1, deps({7}));
+  ctx->mark_distinct(y0, y2, deps({8}));
+  ctx->add_label(y2, atom(1), deps({3}));
+  ctx->add_label(x, pool.intern(Max{2, pool.intern(Top{}), r}), deps({5}));
+  EXPECT_TRUE(apply_max_rule(*ctx, x));
+  ASSERT_EQ(ctx->node(y2).merged_into, y1);
+  // Without 7 and 8 a clash the merge leads to would jump past the choices
+  // the marks rest on, to the other pairs they would have left mergeable.
+  EXPECT_EQ(label_deps(y1, atom(1)), deps({3, 5, 7, 8}));
+}
+
 TEST_F(Rules, min_rule_marks_rest_on_the_label_and_on_the_kept_witness) {
   make_context();
   const NodeId x = root();
