@@ -320,7 +320,7 @@ bool HyperEngine::defer(std::uint32_t node, const ClauseAtom& atom, const LevelM
 // status of the node that asked stays as computed at the start.
 bool HyperEngine::generate_next() {
   if (pending_generation.empty()) return false;
-  const bool holding = holding_generation_ && hold_back_generation && inverse_roles;
+  const bool holding = holding_generation_;
   std::uint32_t oldest = pending_generation.front().node;
   for (const PendingGeneration& g : pending_generation) oldest = std::min(oldest, g.node);
   // The nodes that asked, ascending, and whether each waits: 0 not yet
@@ -395,11 +395,38 @@ bool HyperEngine::generate_next() {
 bool HyperEngine::generation_waits(std::uint32_t x) {
   const std::uint32_t r = inverse_func_merge ? find(x) : x;
   if (nodes[r].is_tree == 0 || names_individual(r)) return false;
+  if (parent_may_merge(r)) return true;
+  if (!(hold_back_generation && inverse_roles)) return false;
   refresh_block_status();
   // A blocked node's creation is refused anyway, and waits for the block to go.
   if (blocking_held_off || block_status_at(r) != 0) return false;
   const bool caught_up = (r < came_unblocked_.size() && came_unblocked_[r] != 0) || blocks_others(r);
   return caught_up && has_open_choice(r);
+}
+
+bool HyperEngine::parent_may_merge(std::uint32_t x) {
+  const HyperNode& n = nodes[x];
+  if (n.parent_dir == kNoParentDir) return false;
+  const std::uint32_t p = find(n.parent);
+  if (p == x) return false;
+  // While an individual's count holds blocking off, the trees grow until a
+  // bound stops them whatever the order; held back, they reach it only
+  // hundreds of choices deep (see hold_back_generation).
+  if (inverse_roles) {
+    refresh_block_status();
+    if (blocking_held_off) return false;
+  }
+  // Every successor over the restriction's role counts: one that holds
+  // neither the counted class nor its complement yet may still be merged.
+  // The choices that settle it are the parent's, or the successors' own
+  // (a disjunction ⊤ → E ∨ … at each of them).
+  for (const CardRecord& rec : nodes[p].at_most) {
+    if (!more_successors_than(p, rec.dir, rec.role, 0, 0, rec.n)) continue;
+    if (has_open_choice(p)) return true;
+    for (const std::uint32_t s : successors(p, rec.dir, rec.role, 0, 0))
+      if (nodes[s].is_tree != 0 && has_open_choice(s)) return true;
+  }
+  return false;
 }
 
 bool HyperEngine::blocks_others(std::uint32_t x) {

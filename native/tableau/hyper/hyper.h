@@ -668,12 +668,20 @@ class HyperEngine {
   std::vector<std::uint32_t> pending_nodes_scratch_;   // generate_next's, by node ascending
   std::vector<std::uint8_t> pending_verdict_scratch_;  // ... 0 unknown, 1 waits, 2 goes ahead
   // Whether a successor creation asked at `node` waits, in the search's
-  // drain, for a choice open at it: the node is a tree node, not blocked,
-  // blocks another or came out from under a block, and has an open
-  // disjunction or an at-most restriction over too many successors.
+  // drain, for a choice: its parent may still merge it (parent_may_merge),
+  // or, with hold_back_generation and inverse roles, the node is a tree
+  // node, not blocked, blocks another or came out from under a block, and
+  // has an open disjunction or an at-most restriction over too many successors.
   bool generation_waits(std::uint32_t node);
   // The node is the open member of a blocking group that has others.
   bool blocks_others(std::uint32_t node);
+  // The node's parent counts its successors over some role with an at-most
+  // restriction, has more of them than it allows, and it or one of them
+  // has a choice open: the merges that follow may merge the node into a
+  // sibling, which then adopts the subtree the node built meanwhile. The
+  // adopted successors are counted there in turn, merged, and hand their
+  // own subtrees on, one level deeper each time, without end.
+  bool parent_may_merge(std::uint32_t node);
   bool has_open_choice(std::uint32_t node);
   // Merges f into e, as the branch points see it.
   void set_parent(std::uint32_t f, std::uint32_t e);

@@ -380,6 +380,25 @@ TEST(Kb, HeldOffTreesStopTheRunBeforeADeeperOne) {
 // successor took over a's class, whose edges grow with every merge, and all
 // of them were handled again there: the fires grew with the square of the
 // merges (119,814 here; 34,054 with a's node kept).
+// Every element has a q-edge to a, exactly two q-successors in ∃p.B and
+// exactly one in =1 q⁻, so each one's fresh q-successors are counted and
+// merged, some into a. A successor that grew its own q-successors before
+// its merge handed them to the survivor, a among them, whose edges grew
+// along a branch (8 to 48 and on); each clash rested on every earlier
+// choice there, so no branch was jumped over (the run stopped undecided at
+// its work bound after about 57,000; it now finds a model in about 6,000).
+// Successors wait for the choices and merges their parent's counts need.
+TEST(Kb, SuccessorsWaitForTheMergesTheirParentsCountsNeed) {
+  KbClauseSet set = build_kb_clause_set(
+      convert_ofn("SubClassOf(owl:Thing ObjectExactCardinality(1 :q ObjectExactCardinality(1 ObjectInverseOf(:q))))"
+                  "SubClassOf(owl:Thing ObjectExactCardinality(2 :q ObjectSomeValuesFrom(:p :B)))"
+                  "SubClassOf(owl:Thing ObjectHasValue(:q :a)) ClassAssertion(:B :w)"),
+      read_kernel_options());
+  HyperEngine engine = build_kb_engine(set);
+  engine.work_limit = 50'000;
+  EXPECT_EQ(run_kb_engine(engine, set, std::nullopt), HyperOutcome::Sat);
+}
+
 TEST(Kb, ASuccessorNamingAnIndividualMergesIntoItsNode) {
   const auto path = std::filesystem::path(KELMON_TEST_DATA_DIR) / "ancestor_of_individual.ofn";
   auto loaded = owl::load_ontology(path.string());

@@ -703,5 +703,32 @@ TEST(DoubleBlocking, BlockedNodeMakesTheSuccessorsItsBlockerLacks) {
   EXPECT_LE(eng.stats().branches, 100u);
 }
 
+// B ≡ C ≡ ∀p.B, C ⊑ ≥2 p, B ⊑ ≥2 p.D ⊓ ≤2 p.E, ¬E ⊑ ∃q.F: every node
+// chooses C or ∃p.¬C and E or ∃q.F, each B node makes two plain successors
+// and two D ones, and the count merges the plain ones into the D ones once
+// they chose E. A successor that made its own successors before that merge
+// hands them to the survivor, whose count then merges again, one level
+// deeper every time: the run never found a model, whatever its depth
+// budget. Successors wait for the choices and merges that settle their
+// parent's count, and blocking ends the tree two levels down.
+TEST(DoubleBlocking, SuccessorsWaitForTheMergesTheirParentsCountStillNeeds) {
+  HyperTbox t;
+  const ConceptId b = t.A("B"), c = t.A("C"), d = t.A("D"), e = t.A("E"), f = t.A("F");
+  t.A("X");
+  const Role p = t.r("p");
+  t.equiv({c, t.all(p, b)});
+  t.equiv({b, c});
+  t.sub(b, t.min(2, p, d));
+  t.sub(b, t.max(2, p, e));
+  t.sub(t.not_(e), t.some(t.r("q"), f));
+  t.sub(c, t.min(2, p, t.top()));
+  HyperEngine eng = t.engine("X");
+  eng.enable_double_blocking();
+  // Only the old endless run spends this much: it ends at the bound, Stalled.
+  eng.work_limit = 100'000;
+  EXPECT_EQ(eng.run(1024, std::nullopt), HyperOutcome::Sat);
+  EXPECT_LE(eng.stats().branches, 100u);
+}
+
 }  // namespace
 }  // namespace kelmon
