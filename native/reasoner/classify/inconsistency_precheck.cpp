@@ -8,6 +8,7 @@
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"
+#include "reasoner/kernel/kb_class_elements.h"
 
 namespace kelmon::reasoner {
 
@@ -22,6 +23,10 @@ Clock::duration capped_ms(std::uint64_t ms) {
 // Big ABoxes with transitive roles or chains: a run over them costs more
 // than linear time in the facts, so a clock bounds it.
 constexpr std::uint64_t kBigAboxMs = 3000;
+// The run that adds an element of each class the individuals hold: this many
+// times the items the model took, and at least the floor.
+constexpr std::uint64_t kClassElementsWorkFactor = 2;
+constexpr std::uint64_t kClassElementsWorkFloor = 250'000;
 
 }  // namespace
 
@@ -102,6 +107,16 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
         // the same model: each refutes pairs as an individual does.
         for (std::vector<std::uint32_t>& labels : engine.element_labels(kb_clauses.individual_count))
           model_labels->push_back(std::move(labels));
+        // An individual of C that also holds D says nothing against C ⊑ D:
+        // a fresh element of each class they hold may. Bounded by a few times
+        // the work the model took; a run that does not end with a trusted
+        // model adds nothing.
+        if (options.kb_class_elements) {
+          const std::vector<std::uint32_t> classes =
+              classes_of_individuals(engine, kb_clauses.individual_count, static_cast<std::uint32_t>(std::min<std::size_t>(ir.vocabulary.classes.size(), kb_clauses.class_count)));
+          const std::uint64_t work = std::max(kClassElementsWorkFloor, kClassElementsWorkFactor * engine.work_spent());
+          add_class_elements(engine, kb_clauses, classes, work, request, *model_labels);
+        }
       }
       return ConsistencyVerdict::Consistent;
     case HyperOutcome::Stalled: break;

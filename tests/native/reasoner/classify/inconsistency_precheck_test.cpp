@@ -159,8 +159,11 @@ TEST(KbRunPrecheck, HandsOutTheIndividualsLabelsOfAModelThatProvesConsistency) {
     ADD_FAILURE() << "no class " << suffix;
     return std::uint32_t{0};
   };
+  // The labels of this model alone: no fresh element of a class is added.
+  ClassifyOptions options = read_classify_options();
+  options.kb_class_elements = false;
   std::vector<std::vector<std::uint32_t>> labels;
-  ASSERT_EQ(kb_run_precheck(profile, read_classify_options(), std::nullopt, &labels), ConsistencyVerdict::Consistent);
+  ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels), ConsistencyVerdict::Consistent);
   ASSERT_EQ(labels.size(), 2u);
   auto holds = [](const std::vector<std::uint32_t>& l, std::uint32_t c) { return std::ranges::binary_search(l, c); };
   std::size_t with_a = labels[0].empty() || !holds(labels[0], id("A")) ? 1 : 0;
@@ -196,8 +199,10 @@ TEST(KbRunPrecheck, HandsOutTheLabelsOfTheModelsOtherElementsAfterTheIndividuals
     ADD_FAILURE() << "no class " << suffix;
     return std::uint32_t{0};
   };
+  ClassifyOptions options = read_classify_options();
+  options.kb_class_elements = false;
   std::vector<std::vector<std::uint32_t>> labels;
-  ASSERT_EQ(kb_run_precheck(profile, read_classify_options(), std::nullopt, &labels), ConsistencyVerdict::Consistent);
+  ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels), ConsistencyVerdict::Consistent);
   auto holds = [](const std::vector<std::uint32_t>& l, std::uint32_t c) { return std::ranges::binary_search(l, c); };
   ASSERT_EQ(labels.size(), 2u);
   EXPECT_TRUE(holds(labels[0], id("A")));
@@ -205,6 +210,53 @@ TEST(KbRunPrecheck, HandsOutTheLabelsOfTheModelsOtherElementsAfterTheIndividuals
   EXPECT_TRUE(holds(labels[1], id("B")));
   EXPECT_TRUE(holds(labels[1], id("C")));
   EXPECT_FALSE(holds(labels[1], id("A")));
+}
+
+// Shaped like roberts-family's hard pairs: the only uncle of r in the facts
+// has a child, so no individual's label refutes UncleOfR ⊑ Parent, and every
+// person has an endless line of parents, so an element of the class needs a
+// tree of its own beside the individuals. The fresh element of each class the
+// individuals hold refutes it; without them no label does. The run is bounded
+// by work alone (no deadline), so the answer is the same on any machine.
+constexpr const char* kUncleOfR =
+    "InverseObjectProperties(:hasParent :isParentOf) SubClassOf(:Person ObjectSomeValuesFrom(:hasParent :Person)) "
+    "EquivalentClasses(:Parent ObjectIntersectionOf(:Person ObjectSomeValuesFrom(:isParentOf :Person))) "
+    "EquivalentClasses(:UncleOfR ObjectIntersectionOf(:Person ObjectSomeValuesFrom(:brotherOf "
+    "ObjectIntersectionOf(:Person ObjectHasValue(:isParentOf :r))))) "
+    "ClassAssertion(:Person :r) ClassAssertion(:Person :p) ClassAssertion(:Person :u) ClassAssertion(:Person :c) "
+    "ObjectPropertyAssertion(:isParentOf :p :r) ObjectPropertyAssertion(:brotherOf :u :p) "
+    "ObjectPropertyAssertion(:isParentOf :u :c)";
+
+TEST(KbRunPrecheck, HandsOutAFreshElementOfEachClassTheIndividualsHold) {
+  const InternalOntology ir = convert_ofn(kUncleOfR);
+  const OntologyProfile profile(ir, read_kernel_options());
+  const ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
+  auto id = [&](std::string_view suffix) {
+    for (std::size_t r = 0; r < reportable.iris.size(); ++r)
+      if (reportable.iris[r].ends_with(suffix)) return reportable.ids[r].v;
+    ADD_FAILURE() << "no class " << suffix;
+    return std::uint32_t{0};
+  };
+  auto holds = [](const std::vector<std::uint32_t>& l, std::uint32_t c) { return std::ranges::binary_search(l, c); };
+  // Whether some label holds UncleOfR without Parent.
+  auto refuting = [&](const std::vector<std::vector<std::uint32_t>>& labels) {
+    return std::ranges::any_of(labels, [&](const auto& l) { return holds(l, id("UncleOfR")) && !holds(l, id("Parent")); });
+  };
+  ClassifyOptions options = read_classify_options();
+  ASSERT_TRUE(kb_run_bound(ir, options).by_work);
+  for (const bool elements : {false, true}) {
+    SCOPED_TRACE(elements ? "with class elements" : "individuals' model only");
+    options.kb_class_elements = elements;
+    std::vector<std::vector<std::uint32_t>> labels;
+    ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels), ConsistencyVerdict::Consistent);
+    EXPECT_EQ(refuting(labels), elements);
+    // Sound either way: every element of UncleOfR is a Person with a parent.
+    for (const auto& l : labels) {
+      if (holds(l, id("UncleOfR"))) {
+        EXPECT_TRUE(holds(l, id("Person")));
+      }
+    }
+  }
 }
 
 }  // namespace
