@@ -115,7 +115,12 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
           const std::vector<std::uint32_t> classes =
               classes_of_individuals(engine, kb_clauses.individual_count, static_cast<std::uint32_t>(std::min<std::size_t>(ir.vocabulary.classes.size(), kb_clauses.class_count)));
           const std::uint64_t work = std::max(kClassElementsWorkFloor, kClassElementsWorkFactor * engine.work_spent());
-          add_class_elements(engine, kb_clauses, classes, work, request, *model_labels);
+          const Instant start = Clock::now();
+          const std::uint64_t models = add_class_elements(engine, kb_clauses, classes, work, request, *model_labels);
+          if (profile.options().trace)
+            std::fprintf(stderr, "classify: KB class elements: %zu classes, %llu of %zu groups ended with a model, %llu ms\n",
+                         classes.size(), static_cast<unsigned long long>(models),
+                         std::min(kClassElementGroups, classes.size()), static_cast<unsigned long long>(elapsed_ms(start)));
         }
       }
       return ConsistencyVerdict::Consistent;

@@ -7,6 +7,7 @@
 // one another's, gives one more model of the whole knowledge base.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,13 +23,18 @@ namespace kelmon::reasoner {
 std::vector<std::uint32_t> classes_of_individuals(const HyperEngine& engine, std::uint32_t individuals,
                                                   std::uint32_t named);
 
-// `engine` has just ended Sat over `set` with a trusted model. Adds a root
-// holding each class of `classes` to its graph and runs on, bounded by `work`
-// more items (0: none) and the deadline. When that run ends with a trusted
-// model, the distinct labels of the elements it added (the roots and their
-// trees) go to `out` and true is returned; otherwise nothing is added. The
-// engine is spent either way.
-bool add_class_elements(HyperEngine& engine, const KbClauseSet& set, std::span<const std::uint32_t> classes,
-                        std::uint64_t work, Deadline deadline, std::vector<std::vector<std::uint32_t>>& out);
+// Classes go to this many groups, each with its roots in a copy of the model.
+inline constexpr std::size_t kClassElementGroups = 4;
+
+// `engine` has just ended Sat over `set` with a trusted model. The classes
+// of `classes` are split into groups (kClassElementGroups, by position);
+// each group's run adds a root holding each of its classes to a copy of the
+// graph and runs on, bounded by `work` more items (0: none) and the
+// deadline. For each run that ends with a trusted model, the distinct labels
+// of the elements it added (the roots, their trees, and any node made for an
+// individual) go to `out`, group by group; the number of such runs is
+// returned. The engine's choices are folded for the copies: it is spent.
+std::uint64_t add_class_elements(HyperEngine& engine, const KbClauseSet& set, std::span<const std::uint32_t> classes,
+                                 std::uint64_t work, Deadline deadline, std::vector<std::vector<std::uint32_t>>& out);
 
 }  // namespace kelmon::reasoner
