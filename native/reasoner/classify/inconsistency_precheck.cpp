@@ -112,15 +112,20 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
         // the work the model took; a run that does not end with a trusted
         // model adds nothing.
         if (options.kb_class_elements) {
+          const auto named =
+              static_cast<std::uint32_t>(std::min<std::size_t>(ir.vocabulary.classes.size(), kb_clauses.class_count));
           const std::vector<std::uint32_t> classes =
-              classes_of_individuals(engine, kb_clauses.individual_count, static_cast<std::uint32_t>(std::min<std::size_t>(ir.vocabulary.classes.size(), kb_clauses.class_count)));
+              classes_of_individuals(engine, kb_clauses.individual_count, named);
           const std::uint64_t work = std::max(kClassElementsWorkFloor, kClassElementsWorkFactor * engine.work_spent());
           const Instant start = Clock::now();
-          const std::uint64_t models = add_class_elements(engine, kb_clauses, classes, work, request, *model_labels);
+          // Within the pre-check's own deadline: a clock that bounds the KB
+          // run bounds this one too.
+          const std::uint64_t models = add_class_elements(engine, kb_clauses, classes, work, deadline, *model_labels);
           if (profile.options().trace)
-            std::fprintf(stderr, "classify: KB class elements: %zu classes, %llu of %zu groups ended with a model, %llu ms\n",
+            std::fprintf(stderr, "classify: KB class elements: %zu classes, %llu of %zu groups with a model, %llu ms\n",
                          classes.size(), static_cast<unsigned long long>(models),
-                         std::min(kClassElementGroups, classes.size()), static_cast<unsigned long long>(elapsed_ms(start)));
+                         std::min(kClassElementGroups, classes.size()),
+                         static_cast<unsigned long long>(elapsed_ms(start)));
         }
       }
       return ConsistencyVerdict::Consistent;

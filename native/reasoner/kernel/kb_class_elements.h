@@ -3,8 +3,8 @@
 // against C ⊑ D; an element of C that need not be any individual does. Once
 // the KB run has found a model, such elements need only their own trees
 // added to its graph (one new root per class), not every individual built
-// again per class or per pair: one run over all the roots, whose trees block
-// one another's, gives one more model of the whole knowledge base.
+// again per class or per pair: a run over a group of roots, whose trees
+// block one another's, gives one more model of the whole knowledge base.
 #pragma once
 
 #include <cstddef>
