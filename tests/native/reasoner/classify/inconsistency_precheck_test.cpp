@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -159,11 +160,8 @@ TEST(KbRunPrecheck, HandsOutTheIndividualsLabelsOfAModelThatProvesConsistency) {
     ADD_FAILURE() << "no class " << suffix;
     return std::uint32_t{0};
   };
-  // The labels of this model alone: no fresh element of a class is added.
-  ClassifyOptions options = read_classify_options();
-  options.kb_class_elements = false;
   std::vector<std::vector<std::uint32_t>> labels;
-  ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels), ConsistencyVerdict::Consistent);
+  ASSERT_EQ(kb_run_precheck(profile, read_classify_options(), std::nullopt, &labels), ConsistencyVerdict::Consistent);
   ASSERT_EQ(labels.size(), 2u);
   auto holds = [](const std::vector<std::uint32_t>& l, std::uint32_t c) { return std::ranges::binary_search(l, c); };
   std::size_t with_a = labels[0].empty() || !holds(labels[0], id("A")) ? 1 : 0;
@@ -199,10 +197,8 @@ TEST(KbRunPrecheck, HandsOutTheLabelsOfTheModelsOtherElementsAfterTheIndividuals
     ADD_FAILURE() << "no class " << suffix;
     return std::uint32_t{0};
   };
-  ClassifyOptions options = read_classify_options();
-  options.kb_class_elements = false;
   std::vector<std::vector<std::uint32_t>> labels;
-  ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels), ConsistencyVerdict::Consistent);
+  ASSERT_EQ(kb_run_precheck(profile, read_classify_options(), std::nullopt, &labels), ConsistencyVerdict::Consistent);
   auto holds = [](const std::vector<std::uint32_t>& l, std::uint32_t c) { return std::ranges::binary_search(l, c); };
   ASSERT_EQ(labels.size(), 2u);
   EXPECT_TRUE(holds(labels[0], id("A")));
@@ -216,8 +212,8 @@ TEST(KbRunPrecheck, HandsOutTheLabelsOfTheModelsOtherElementsAfterTheIndividuals
 // has a child, so no individual's label refutes UncleOfR ⊑ Parent, and every
 // person has an endless line of parents, so an element of the class needs a
 // tree of its own beside the individuals. The fresh element of each class the
-// individuals hold refutes it; without them no label does. The run is bounded
-// by work alone (no deadline), so the answer is the same on any machine.
+// individuals hold refutes it; the model's own labels do not. Both runs are
+// bounded by work alone (no deadline): the answer is the same on any machine.
 constexpr const char* kUncleOfR =
     "InverseObjectProperties(:hasParent :isParentOf) SubClassOf(:Person ObjectSomeValuesFrom(:hasParent :Person)) "
     "EquivalentClasses(:Parent ObjectIntersectionOf(:Person ObjectSomeValuesFrom(:isParentOf :Person))) "
@@ -227,7 +223,7 @@ constexpr const char* kUncleOfR =
     "ObjectPropertyAssertion(:isParentOf :p :r) ObjectPropertyAssertion(:brotherOf :u :p) "
     "ObjectPropertyAssertion(:isParentOf :u :c)";
 
-TEST(KbRunPrecheck, HandsOutAFreshElementOfEachClassTheIndividualsHold) {
+TEST(KbRunPrecheck, KeepsItsModelForAFreshElementOfEachClassTheIndividualsHold) {
   const InternalOntology ir = convert_ofn(kUncleOfR);
   const OntologyProfile profile(ir, read_kernel_options());
   const ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
@@ -238,25 +234,32 @@ TEST(KbRunPrecheck, HandsOutAFreshElementOfEachClassTheIndividualsHold) {
     return std::uint32_t{0};
   };
   auto holds = [](const std::vector<std::uint32_t>& l, std::uint32_t c) { return std::ranges::binary_search(l, c); };
-  // Whether some label holds UncleOfR without Parent.
   auto refuting = [&](const std::vector<std::vector<std::uint32_t>>& labels) {
     return std::ranges::any_of(labels, [&](const auto& l) { return holds(l, id("UncleOfR")) && !holds(l, id("Parent")); });
   };
   ClassifyOptions options = read_classify_options();
   ASSERT_TRUE(kb_run_bound(ir, options).by_work);
-  for (const bool elements : {false, true}) {
-    SCOPED_TRACE(elements ? "with class elements" : "individuals' model only");
-    options.kb_class_elements = elements;
-    std::vector<std::vector<std::uint32_t>> labels;
-    ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels), ConsistencyVerdict::Consistent);
-    EXPECT_EQ(refuting(labels), elements);
-    // Sound either way: every element of UncleOfR is a Person with a parent.
-    for (const auto& l : labels) {
-      if (holds(l, id("UncleOfR"))) {
-        EXPECT_TRUE(holds(l, id("Person")));
-      }
+  std::vector<std::vector<std::uint32_t>> labels;
+  std::shared_ptr<KbModel> kept;
+  ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels, 1, &kept), ConsistencyVerdict::Consistent);
+  EXPECT_FALSE(refuting(labels));
+  ASSERT_NE(kept, nullptr);
+  const std::vector<std::vector<std::uint32_t>> fresh = kb_class_element_labels(*kept, false);
+  EXPECT_TRUE(refuting(fresh));
+  // Sound: every element of UncleOfR is a Person.
+  for (const auto& l : fresh) {
+    if (holds(l, id("UncleOfR"))) {
+      EXPECT_TRUE(holds(l, id("Person")));
     }
   }
+  // Spent: asked again, it has nothing more.
+  EXPECT_TRUE(kb_class_element_labels(*kept, false).empty());
+  // Not kept when the options say so.
+  options.kb_class_elements = false;
+  std::shared_ptr<KbModel> none;
+  labels.clear();
+  ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels, 1, &none), ConsistencyVerdict::Consistent);
+  EXPECT_EQ(none, nullptr);
 }
 
 }  // namespace
