@@ -369,17 +369,6 @@ bool HyperEngine::generate_next() {
   const auto mine = std::partition(pending_generation.begin(), pending_generation.end(), later);
   std::vector<PendingGeneration> batch(std::make_move_iterator(mine), std::make_move_iterator(pending_generation.end()));
   pending_generation.erase(mine, pending_generation.end());
-  // A tree node's labels grow with what its first successor sends back (an
-  // endless line of parents makes every person a descendant only once one
-  // parent is there), and may then equal an older node's: its other
-  // successors wait for the next call, which finds it blocked and makes
-  // none. Made at once, each such node grew a whole tree that blocking threw
-  // away (roberts-family: a fresh element's ancestors doubled every level).
-  if (oldest_level == 2 && batch.size() > 1) {
-    pending_generation.insert(pending_generation.end(), std::make_move_iterator(batch.begin() + 1),
-                              std::make_move_iterator(batch.end()));
-    batch.resize(1);
-  }
   // Successors that stand for an individual go first, the rest wait for the
   // drain after them: it may merge the node that asked into an older one
   // whose neighbours answer its other requests. Made together, each fresh
@@ -393,6 +382,18 @@ bool HyperEngine::generate_next() {
     pending_generation.insert(pending_generation.end(), std::make_move_iterator(named),
                               std::make_move_iterator(batch.end()));
     batch.erase(named, batch.end());
+  }
+  // Then one at a time: a tree node's labels grow with what its first
+  // successor sends back (an endless line of parents makes every person a
+  // descendant only once one parent is there), and may then equal an older
+  // node's, so its other successors wait for the next call, which finds it
+  // blocked and makes none. Made at once, each such node grew a whole tree
+  // that blocking threw away (roberts-family: a fresh element's ancestors
+  // doubled at every level).
+  if (oldest_level == 2 && batch.size() > 1) {
+    pending_generation.insert(pending_generation.end(), std::make_move_iterator(batch.begin() + 1),
+                              std::make_move_iterator(batch.end()));
+    batch.resize(1);
   }
   if (inverse_roles) refresh_block_status();
   block_status_frozen = inverse_roles;
