@@ -53,8 +53,10 @@ std::optional<std::vector<std::vector<std::uint32_t>>> group_elements(const Hype
 std::uint64_t add_class_elements(HyperEngine& engine, const KbClauseSet& set, std::span<const std::uint32_t> classes,
                                  std::uint64_t work, Deadline deadline, std::vector<std::vector<std::uint32_t>>& out) {
   if (classes.empty()) return 0;
-  // The model's choices stay open below the new runs': a clash of a new
-  // tree that rests on one goes back into it, as the KB run would have.
+  // The model's choices stay open below the new runs' when its run kept
+  // its branch points; otherwise (the KB run keeps none) they are folded
+  // into level zero, and a clash that rests on them ends a group's run
+  // without a model, which adds nothing.
   engine.keep_choices_for_copies();
   engine.forget_whole_pass();
   // The copies share the model's nodes and change few of them.
