@@ -312,8 +312,12 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
   // Without it each label run carries every individual from scratch, about
   // the work of the pre-check's run each: that run's model is waited for
   // (within its own bound), and gives the labels of the classes it holds.
+  // With them, the labels of a fresh element of each class the individuals
+  // hold, which the label runs give otherwise.
   if (individuals == IndividualsModel::Missing)
     ctx.facts_model_labels = run_stage(stats, {.ms = preparation.ms}, [&] { return precheck.wait_for_model(); });
+  else
+    precheck.drop_model();
 
   run_stage(stats, {.ms = &ClassifyStats::label_ms, .after = "after_label_cache", .trace_rss = ctx.options.trace_rss},
             [&] { label_cache_phase(ctx); });

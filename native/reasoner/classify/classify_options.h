@@ -25,6 +25,7 @@ struct ClassifyOptions {
   bool eli_report = false;           // print the ELI report line first
   bool inconsistency_precheck = true;
   bool kb_precheck = true;           // the pre-check runs the hypertableau over the facts (the KB run)
+  bool kb_class_elements = true;     // a model read for labels gets a fresh element of each class the individuals hold
   bool facts_consistent = false;     // the caller holds a trusted model of the facts: no pre-check can find a clash
   bool kb_consistency = true;        // the KB clause set is built at all
   bool tbox_fragment_shortcut = true;  // a Horn TBox with assertions saturation reads is answered by saturation

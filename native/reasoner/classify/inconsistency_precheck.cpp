@@ -8,6 +8,7 @@
 #include "reasoner/kernel/consistency.h"
 #include "reasoner/kernel/hyper_clause_set.h"
 #include "reasoner/kernel/hyper_runs.h"
+#include "reasoner/kernel/kb_class_elements.h"
 
 namespace kelmon::reasoner {
 
@@ -22,6 +23,10 @@ Clock::duration capped_ms(std::uint64_t ms) {
 // Big ABoxes with transitive roles or chains: a run over them costs more
 // than linear time in the facts, so a clock bounds it.
 constexpr std::uint64_t kBigAboxMs = 3000;
+// The run that adds an element of each class the individuals hold: this many
+// times the items the model took, and at least the floor.
+constexpr std::uint64_t kClassElementsWorkFactor = 2;
+constexpr std::uint64_t kClassElementsWorkFloor = 250'000;
 
 }  // namespace
 
@@ -71,19 +76,30 @@ bool kb_precheck_runs(const OntologyProfile& profile, const ClassifyOptions& opt
   return options.kb_precheck && options.kb_consistency && profile.has_assertions();
 }
 
+struct KbModel {
+  KbClauseSet clauses;
+  std::optional<HyperEngine> engine;  // borrows the clause lists
+  Deadline deadline;                  // the pre-check's own, which bounds the elements' run too
+  std::uint32_t named = 0;            // the ontology's classes: ids below this
+};
+
 ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options, Deadline request,
-                                   std::vector<std::vector<std::uint32_t>>* model_labels, std::uint32_t stretch) {
+                                   std::vector<std::vector<std::uint32_t>>* model_labels, std::uint32_t stretch,
+                                   std::shared_ptr<KbModel>* kept) {
   if (!kb_precheck_runs(profile, options)) return ConsistencyVerdict::Unknown;
   const InternalOntology& ir = profile.ontology();
   const KbRunBound bound = kb_run_bound(ir, options);
   std::optional<std::uint64_t> budget = bound.ms;
   if (budget) budget = *budget > UINT64_MAX / stretch ? UINT64_MAX : *budget * stretch;
   const Deadline deadline = earlier(deadline_for(budget), request);
-  KbClauseSet kb_clauses = build_kb_clause_set(ir, profile.options());
+  // On the heap, so that a caller can keep the model with the clauses it borrows.
+  auto model = std::make_shared<KbModel>();
+  KbClauseSet& kb_clauses = model->clauses;
+  kb_clauses = build_kb_clause_set(ir, profile.options());
   // A caller that reads the model's labels needs every class's clauses: a
   // class dropped as extendable would be missing from labels where it holds.
   prepare_kb_clauses_for_verdict(ir.vocabulary, kb_clauses, model_labels != nullptr);
-  HyperEngine engine = build_kb_engine(kb_clauses);
+  HyperEngine& engine = model->engine.emplace(build_kb_engine(kb_clauses));
   if (bound.by_work)
     engine.work_limit =
         options.kb_run_work != 0 ? options.kb_run_work : kb_run_work(kb_clauses.abox, kb_clauses.individual_count);
@@ -102,11 +118,34 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
         // the same model: each refutes pairs as an individual does.
         for (std::vector<std::uint32_t>& labels : engine.element_labels(kb_clauses.individual_count))
           model_labels->push_back(std::move(labels));
+        if (kept != nullptr && options.kb_class_elements) {
+          model->deadline = deadline;
+          model->named =
+              static_cast<std::uint32_t>(std::min<std::size_t>(ir.vocabulary.classes.size(), kb_clauses.class_count));
+          *kept = std::move(model);
+        }
       }
       return ConsistencyVerdict::Consistent;
     case HyperOutcome::Stalled: break;
   }
   return ConsistencyVerdict::Unknown;
+}
+
+std::vector<std::vector<std::uint32_t>> kb_class_element_labels(KbModel& model, bool trace) {
+  std::vector<std::vector<std::uint32_t>> out;
+  if (!model.engine) return out;
+  HyperEngine& engine = *model.engine;
+  const std::vector<std::uint32_t> classes =
+      classes_of_individuals(engine, model.clauses.individual_count, model.named);
+  const std::uint64_t work = std::max(kClassElementsWorkFloor, kClassElementsWorkFactor * engine.work_spent());
+  const Instant start = Clock::now();
+  const std::uint64_t models = add_class_elements(engine, model.clauses, classes, work, model.deadline, out);
+  if (trace)
+    std::fprintf(stderr, "classify: KB class elements: %zu classes, %llu of %zu groups with a model, %llu ms\n",
+                 classes.size(), static_cast<unsigned long long>(models), std::min(kClassElementGroups, classes.size()),
+                 static_cast<unsigned long long>(elapsed_ms(start)));
+  model.engine.reset();
+  return out;
 }
 
 ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, const ClassifyOptions& options,

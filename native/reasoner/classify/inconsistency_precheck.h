@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,10 @@ namespace kelmon::reasoner {
 // proofs; Unknown means no engine decided within its bounds.
 enum class ConsistencyVerdict : std::uint8_t { Inconsistent, Consistent, Unknown };
 
+// A model of the knowledge base the KB run found, with the clause set it
+// borrows, kept for more elements (kb_class_element_labels).
+struct KbModel;
+
 // Inconsistent when the two saturation flags, ABox saturation or the KB run
 // prove it; Consistent only from a model of an exact KB clause set.
 ConsistencyVerdict kb_inconsistency_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
@@ -32,10 +37,20 @@ ConsistencyVerdict saturation_inconsistency_precheck(const OntologyProfile& prof
 // each individual's node in the model that proved it, by individual, then the
 // distinct labels of the model's other elements (HyperEngine::element_labels).
 // A time bound is `stretch` times the pre-check's.
+// With `kept` as well (and the options' kb_class_elements), that model is
+// kept there for kb_class_element_labels.
 ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const ClassifyOptions& options,
                                    Deadline request = std::nullopt,
                                    std::vector<std::vector<std::uint32_t>>* model_labels = nullptr,
-                                   std::uint32_t stretch = 1);
+                                   std::uint32_t stretch = 1, std::shared_ptr<KbModel>* kept = nullptr);
+// An individual of C that also holds D says nothing against C ⊑ D; a fresh
+// element of C may. The labels of a fresh element of each class the kept
+// model's individuals hold, and of the trees they need, each an element of
+// one more model of the knowledge base (add_class_elements); none from a
+// group whose run did not end with a trusted model. Bounded by a few times
+// the work the model took and by the pre-check's own deadline. The model is
+// spent.
+std::vector<std::vector<std::uint32_t>> kb_class_element_labels(KbModel& model, bool trace);
 // The pre-check's budget in ms: the switch (none when it is 0), else 3 s for
 // big ABoxes with transitive roles or chains and 12 s otherwise.
 std::optional<std::uint64_t> kb_run_budget_ms(const InternalOntology& ir, const ClassifyOptions& options);

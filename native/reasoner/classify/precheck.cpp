@@ -66,7 +66,7 @@ void PendingPrecheck::start(const OntologyProfile& profile, const ClassifyOption
     const ScopedStop scope(*stop);
     const Instant t = Clock::now();
     Ran ran;
-    ran.verdict = kb_run_precheck(profile, options, request, &ran.model_labels, kBesideStretch);
+    ran.verdict = kb_run_precheck(profile, options, request, &ran.model_labels, kBesideStretch, &ran.model);
     ran.ms = elapsed_ms(t);
     return ran;
   };
@@ -82,6 +82,7 @@ void PendingPrecheck::take(Ran ran) {
   settled_ = ran.verdict;
   run_ms_ = ran.ms;
   model_labels_ = std::move(ran.model_labels);
+  if (!model_dropped_) model_ = std::move(ran.model);
 }
 
 const std::vector<std::vector<std::uint32_t>>& PendingPrecheck::model_labels_if_ended() {
@@ -96,7 +97,18 @@ std::vector<std::vector<std::uint32_t>> PendingPrecheck::wait_for_model() {
     if (budget_end_) pending_.wait_until(*budget_end_);
     else pending_.wait();
   }
-  return model_labels_if_ended();
+  model_labels_if_ended();
+  if (model_) {
+    for (std::vector<std::uint32_t>& labels : kb_class_element_labels(*model_, trace_))
+      model_labels_.push_back(std::move(labels));
+    model_.reset();
+  }
+  return model_labels_;
+}
+
+void PendingPrecheck::drop_model() {
+  model_dropped_ = true;
+  model_.reset();
 }
 
 ConsistencyVerdict PendingPrecheck::verdict() {

@@ -60,8 +60,13 @@ class PendingPrecheck {
   // label refutes every pair of a class it holds and a class it lacks.
   const std::vector<std::vector<std::uint32_t>>& model_labels_if_ended();
   // As model_labels_if_ended, after waiting for the run no longer than its
-  // own time bound (the run goes on past it), or to its end when work bounds it.
+  // own time bound (the run goes on past it), or to its end when work bounds it;
+  // then, unless dropped, the labels of a fresh element of each class the
+  // model's individuals hold after them (kb_class_element_labels).
   std::vector<std::vector<std::uint32_t>> wait_for_model();
+  // The classification will not ask wait_for_model: the model kept for it
+  // goes, now or when the run ends.
+  void drop_model();
 
  private:
   // Beside the classification the run may go on past its own budget, to
@@ -76,10 +81,13 @@ class PendingPrecheck {
   // Shared with the run's thread, which may outlive a moved-from owner's frame.
   std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
   std::vector<std::vector<std::uint32_t>> model_labels_;
+  std::shared_ptr<KbModel> model_;
+  bool model_dropped_ = false;
   struct Ran {
     ConsistencyVerdict verdict = ConsistencyVerdict::Unknown;
     std::uint64_t ms = 0;
     std::vector<std::vector<std::uint32_t>> model_labels;
+    std::shared_ptr<KbModel> model;
   };
   void take(Ran ran);
   std::future<Ran> pending_;

@@ -383,6 +383,18 @@ bool HyperEngine::generate_next() {
                               std::make_move_iterator(batch.end()));
     batch.erase(named, batch.end());
   }
+  // Then one at a time: a tree node's labels grow with what its first
+  // successor sends back (an endless line of parents makes every person a
+  // descendant only once one parent is there), and may then equal an older
+  // node's, so its other successors wait for the next call, which finds it
+  // blocked and makes none. Made at once, each such node grew a whole tree
+  // that blocking threw away (roberts-family: a fresh element's ancestors
+  // doubled at every level).
+  if (oldest_level == 2 && batch.size() > 1) {
+    pending_generation.insert(pending_generation.end(), std::make_move_iterator(batch.begin() + 1),
+                              std::make_move_iterator(batch.end()));
+    batch.resize(1);
+  }
   if (inverse_roles) refresh_block_status();
   block_status_frozen = inverse_roles;
   // A node merged away since it asked: its representative holds its class and edges.

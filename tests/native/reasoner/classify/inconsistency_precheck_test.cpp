@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -205,6 +206,60 @@ TEST(KbRunPrecheck, HandsOutTheLabelsOfTheModelsOtherElementsAfterTheIndividuals
   EXPECT_TRUE(holds(labels[1], id("B")));
   EXPECT_TRUE(holds(labels[1], id("C")));
   EXPECT_FALSE(holds(labels[1], id("A")));
+}
+
+// Shaped like roberts-family's hard pairs: the only uncle of r in the facts
+// has a child, so no individual's label refutes UncleOfR ⊑ Parent, and every
+// person has an endless line of parents, so an element of the class needs a
+// tree of its own beside the individuals. The fresh element of each class the
+// individuals hold refutes it; the model's own labels do not. Both runs are
+// bounded by work alone (no deadline): the answer is the same on any machine.
+constexpr const char* kUncleOfR =
+    "InverseObjectProperties(:hasParent :isParentOf) SubClassOf(:Person ObjectSomeValuesFrom(:hasParent :Person)) "
+    "EquivalentClasses(:Parent ObjectIntersectionOf(:Person ObjectSomeValuesFrom(:isParentOf :Person))) "
+    "EquivalentClasses(:UncleOfR ObjectIntersectionOf(:Person ObjectSomeValuesFrom(:brotherOf "
+    "ObjectIntersectionOf(:Person ObjectHasValue(:isParentOf :r))))) "
+    "ClassAssertion(:Person :r) ClassAssertion(:Person :p) ClassAssertion(:Person :u) ClassAssertion(:Person :c) "
+    "ObjectPropertyAssertion(:isParentOf :p :r) ObjectPropertyAssertion(:brotherOf :u :p) "
+    "ObjectPropertyAssertion(:isParentOf :u :c)";
+
+TEST(KbRunPrecheck, KeepsItsModelForAFreshElementOfEachClassTheIndividualsHold) {
+  const InternalOntology ir = convert_ofn(kUncleOfR);
+  const OntologyProfile profile(ir, read_kernel_options());
+  const ReportableClasses reportable = reportable_classes(ir.vocabulary.classes);
+  auto id = [&](std::string_view suffix) {
+    for (std::size_t r = 0; r < reportable.iris.size(); ++r)
+      if (reportable.iris[r].ends_with(suffix)) return reportable.ids[r].v;
+    ADD_FAILURE() << "no class " << suffix;
+    return std::uint32_t{0};
+  };
+  auto holds = [](const std::vector<std::uint32_t>& l, std::uint32_t c) { return std::ranges::binary_search(l, c); };
+  auto refuting = [&](const std::vector<std::vector<std::uint32_t>>& labels) {
+    return std::ranges::any_of(labels, [&](const auto& l) { return holds(l, id("UncleOfR")) && !holds(l, id("Parent")); });
+  };
+  ClassifyOptions options = read_classify_options();
+  ASSERT_TRUE(kb_run_bound(ir, options).by_work);
+  std::vector<std::vector<std::uint32_t>> labels;
+  std::shared_ptr<KbModel> kept;
+  ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels, 1, &kept), ConsistencyVerdict::Consistent);
+  EXPECT_FALSE(refuting(labels));
+  ASSERT_NE(kept, nullptr);
+  const std::vector<std::vector<std::uint32_t>> fresh = kb_class_element_labels(*kept, false);
+  EXPECT_TRUE(refuting(fresh));
+  // Sound: every element of UncleOfR is a Person.
+  for (const auto& l : fresh) {
+    if (holds(l, id("UncleOfR"))) {
+      EXPECT_TRUE(holds(l, id("Person")));
+    }
+  }
+  // Spent: asked again, it has nothing more.
+  EXPECT_TRUE(kb_class_element_labels(*kept, false).empty());
+  // Not kept when the options say so.
+  options.kb_class_elements = false;
+  std::shared_ptr<KbModel> none;
+  labels.clear();
+  ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels, 1, &none), ConsistencyVerdict::Consistent);
+  EXPECT_EQ(none, nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Graph growth under blocking with inverse roles: a node's labels grow with
 // what its successors send back, so blocking (equal labels, node and
 // parent) holds only once they settle, and every subtree built before that
-// is thrown away. Successors are generated one node at a time, oldest first;
-// a class's entailed subsumers join a node with the class; merges keep one
-// edge per neighbour class. Answers must not change with any of it.
+// is thrown away. Successors are generated one node at a time, oldest first,
+// and a tree node's one at a time; a class's entailed subsumers join a node
+// with the class; merges keep one edge per neighbour class. Answers must not change with any of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,6 +179,31 @@ TEST(GraphGrowth, ParentWitnessesAnExistentialOverTheInverse) {
   ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
   EXPECT_EQ(e.nodes.size(), 3u);
   EXPECT_TRUE(e.nodes[2].has_label(kC));
+}
+
+
+// Shaped like roberts-family's lines of parents: every B has an R- and an
+// S-successor B, and gains C as soon as either exists, so a node's labels
+// settle with its first successor. Made one at a time, the second is never
+// asked for once that blocks the node; made together, both were built at
+// every node, and their own successors before blocking caught up.
+TEST(GraphGrowth, ASuccessorAtATimeStopsWhereTheFirstSettlesTheLabels) {
+  const std::vector<DlClause> clauses{{{ca(kA, 0)}, {ea(kB, 0, kR)}},
+                                      {{ca(kB, 0)}, {ea(kB, 0, kR)}},
+                                      {{ca(kB, 0)}, {ea(kB, 0, kS)}},
+                                      {{ra(0, 1, kR), ca(kB, 1)}, {ca(kC, 0)}},
+                                      {{ra(0, 1, kS), ca(kB, 1)}, {ca(kC, 0)}},
+                                      {{ca(kC, 0), ra(0, 1, kR, true)}, {ca(kE, 1)}}};
+  for (bool incremental : {false, true}) {
+    HyperEngine e(clauses, kA, plain_options());
+    e.incremental_fixpoint = incremental;
+    ASSERT_TRUE(e.inverse_roles);
+    ASSERT_EQ(e.run(256, std::nullopt), HyperOutcome::Sat);
+    // Together: 28 nodes, 20 of them below a blocked one.
+    EXPECT_LE(e.nodes.size(), 18u) << incremental;
+    EXPECT_LE(below_blocked(e), 10u) << incremental;
+    EXPECT_TRUE(e.nodes[0].has_label(kA)) << incremental;
+  }
 }
 
 }  // namespace
