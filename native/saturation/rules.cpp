@@ -447,16 +447,34 @@ void ElEngine::process_functional(u32 s, u32 r, u32 t) {
       links_by_target.push(m, index);
       link_queue.push(index);
     }
-    std::vector<u64> own = links_by_source[s];
-    for (u64 li : own) {
-      const ElLink l = links[li];
-      if (!role_below(l.role, q)) continue;
-      ElLink derived{s, l.role, m};
+    // The redirected link depends on the link's role alone, and s has many
+    // links over few roles (galen: 1.1 million links walked, 4,400 new ones
+    // made): each role of the links s has now is redirected once, in the
+    // order of its first link, as walking every link did.
+    LinkRoles& seen = link_roles[s];
+    const std::size_t present = links_by_source[s].size();
+    for (std::size_t i = seen.taken; i < present; ++i) {
+      const u32 role = links[links_by_source[s][i]].role;
+      if (std::find(seen.roles.begin(), seen.roles.end(), role) == seen.roles.end()) seen.roles.push_back(role);
+    }
+    seen.taken = present;
+    // add_link only queues what the new links imply: nothing below adds to link_roles.
+    for (u32 role : seen.roles) {
+      ++functional_roles_tried;
+      if (!role_below(role, q)) continue;
+      ElLink derived{s, role, m};
       if (proving() && !link_set.contains(derived)) {
+        // The proof names the first link over the role, as the walk over every link did.
+        std::optional<ElLink> first;
+        for (u64 li : links_by_source[s])
+          if (links[li].role == role) {
+            first = links[li];
+            break;
+          }
         std::vector<u32> ax;
         if (auto f = proof->functional_axioms.find(q); f != proof->functional_axioms.end()) ax.push_back(f->second);
-        proof->record(Fact::link(s, l.role, m), Derivation{ProofRule::FunctionalRedirect,
-                                                           {Fact::link(s, l.role, l.target), Fact::link(s, q, m)}, ax});
+        proof->record(Fact::link(s, role, m), Derivation{ProofRule::FunctionalRedirect,
+                                                         {Fact::link(s, role, first->target), Fact::link(s, q, m)}, ax});
       }
       add_link(derived, std::nullopt);
     }

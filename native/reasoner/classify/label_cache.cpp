@@ -196,6 +196,22 @@ class ForestPool {
     return out;
   }
 
+  // Lets the forests go, one per worker at a time: dropped one after another
+  // on the calling thread at the phase's end, eight workers' forests held
+  // galen's classification up by 20 to 35 ms.
+  void release() {
+    std::vector<std::unique_ptr<LabelForest>> held;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      held.swap(free_);
+    }
+    StopFlag stop;
+    parallel_items(held.size(), stop, [&](std::size_t i) {
+      held[i].reset();
+      return true;
+    });
+  }
+
  private:
   std::size_t share() const {
     return std::max(kForestNodesEach, kForestNodes / std::max<std::size_t>(made_.load(std::memory_order_relaxed), 1));
@@ -435,6 +451,7 @@ void label_cache_phase(ClassifyContext& ctx) {
     cuts.put(row, std::move(cut));
     if (!ctx.label_times_us.empty()) ctx.label_times_us[row] = elapsed_us(t);
   });
+  forests.release();
   if (witnesses) ctx.stats.label_rows_witnessed = witnesses->settled();
   if (witnesses && ctx.profile.options().trace)
     std::fprintf(stderr, "labels: %llu of %zu rows settled by elements of other rows' models\n",

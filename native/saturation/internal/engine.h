@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <tsl/robin_map.h>
+
 #include "saturation/internal/fifo.h"
 #include "saturation/internal/hash.h"
 #include "saturation/internal/overlay.h"
@@ -98,6 +100,17 @@ class ElEngine {
   IdLists<u32> told_supers;
   SyntheticIds ids;
   IdMap<PairKey, std::vector<u32>> functional_targets;  // sorted sets
+  // Per source id, the roles of its links in the order of their first link,
+  // and how many of its links that list has taken in: a functional merge
+  // redirects one link per role. Read by process_functional alone, which
+  // takes in the links added since (a fork starts without it and catches up).
+  struct LinkRoles {
+    std::size_t taken = 0;
+    std::vector<u32> roles;
+  };
+  tsl::robin_map<u32, LinkRoles> link_roles;
+  // Roles a functional merge looked at to redirect links, for tests of its cost.
+  u64 functional_roles_tried = 0;
   IdMap<u32, std::vector<u32>> conjuncts_of;            // sorted sets
   std::vector<DisjunctionWatch> watches;
   IdMap<u32, u32> watch_of;

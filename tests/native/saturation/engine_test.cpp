@@ -1,8 +1,11 @@
 // The engine's own operations over hand-made rule bases.
 #include "saturation/internal/engine.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "saturation/internal/pipeline.h"
 #include "tbox.h"
 
 namespace kelmon::sat {
@@ -127,6 +130,35 @@ TEST(ElEngine, ProcessingAnUnsatIdAgainChangesNothing) {
   EXPECT_TRUE(e.result.unsat.test(1));
   e.process_bottom(1);
   EXPECT_FALSE(e.step());
+}
+
+// A ⊑ ∃f.Ci for i = 1 … n with f functional: each merge of A's f-targets
+// redirects A's links over f to the merged target. The links differ in their
+// target alone, so one redirection per role is enough: the roles looked at
+// grow with n, where walking every link A had by then looked at about n²/2.
+// A's merged f-target still lies below every Ci, with proofs and without.
+TEST(ElEngine, AFunctionalMergeRedirectsEachRoleOnce) {
+  const u32 n = 200;
+  for (bool proof : {false, true}) {
+    testing::Tbox t;
+    const Role f = t.r("f");
+    t.functional(f);
+    for (u32 i = 1; i <= n; ++i) t.sub(t.A("A"), t.some(f, t.A("C" + std::to_string(i))));
+    SaturationOptions options;
+    options.proof = proof;
+    ElEngine e = make_engine(t.o, proof, options);
+    e.run();
+    EXPECT_LT(e.functional_roles_tried, 4u * n) << "proof " << proof;
+    bool merged = false;
+    for (u64 i = 0; i < e.links.size(); ++i) {
+      const ElLink l = e.links[i];
+      if (l.source != t.id("A") || l.role != f.id.v) continue;
+      bool below_all = true;
+      for (u32 c = 1; c <= n; ++c) below_all = below_all && e.result.subsumers.contains(l.target, t.id("C" + std::to_string(c)));
+      merged = merged || below_all;
+    }
+    EXPECT_TRUE(merged) << "proof " << proof;
+  }
 }
 
 // A = C1 ⊔ … ⊔ Cn with every Ci ⊑ A: A is a conjunct of one refuter conjunction
