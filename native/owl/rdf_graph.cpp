@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "owl/internal/callback_guard.h"
+#include "owl/internal/rdf_xml_common.h"
 #include "owl/iri.h"
 #include "owl/rdf_xml_syntax.h"
 #include "owl/reader_fault.h"
@@ -306,6 +307,16 @@ std::expected<Graph, ParseError> parse_rdf_xml_graph(std::string_view text, std:
     line_and_column(text, entity->reference, e.line, e.column);
     e.message = "external entity '" + entity->system_id + "' is not loaded";
     return std::unexpected(std::move(e));
+  }
+  {
+    ParseState common;
+    const KelmonRdfSink sink{&common, on_triple, on_error, on_prefix};
+    const CommonParse read = parse_common_rdf_xml(text, base, sink);
+    common.callbacks.rethrow();
+    if (read == CommonParse::Read) {
+      common.graph.index();
+      return std::move(common.graph);
+    }
   }
   auto parse = rdf_xml_syntax_parser();
   if (!parse) return std::unexpected(ParseError{0, 0, std::move(parse.error())});

@@ -33,7 +33,7 @@ PyObject* fail_invariant(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyO
   }
   if (on == "worker") {
     reasoner::StopFlag stop;
-    reasoner::parallel_items(64, stop, [&](std::size_t i) {
+    reasoner::parallel_slots(64, stop, [&](std::size_t i) {
       if (i == 63) invariant_failure(*message);
       return true;
     });

@@ -97,7 +97,7 @@ Result<void> decide_pairs(const std::vector<std::pair<Id, std::string_view>>& ca
   // Tests the pairs `next` hands out (under the lock) with `per_test` each.
   auto pass = [&](auto&& next, Timeout per_test) {
     oneapi::tbb::this_task_arena::isolate([&] {
-      parallel_items(workers, stop, [&](std::size_t) {
+      parallel_slots(workers, stop, [&](std::size_t) {
         while (!stop.is_set()) {
           std::optional<Pair> pair;
           {

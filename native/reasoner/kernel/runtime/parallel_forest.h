@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <optional>
@@ -18,8 +19,9 @@
 
 namespace kelmon::reasoner {
 
-// Runs item(i) for every i below parent.size() on the process-wide pool, each
-// after item(*parent[i]) has returned; everything item(p) wrote is visible to
+// Runs item(i) for every i below parent.size(), first on the calling thread
+// and then on the process-wide pool (as parallel_items does), each after
+// item(*parent[i]) has returned; everything item(p) wrote is visible to
 // its children's items. The parent links must form a forest (no cycle). An
 // exception leaving an item cancels the items not yet started and is rethrown
 // here.
@@ -43,35 +45,55 @@ void parallel_forest(const std::vector<std::optional<std::size_t>>& parent, Item
   ExceptionSlot exceptions;
   StopFlag stop;
   std::atomic<std::size_t> done{0};
-  global_pool().execute([&] {
-    oneapi::tbb::task_group group;
-    struct Runner {
-      oneapi::tbb::task_group& group;
-      const std::vector<std::size_t>& first;
-      const std::vector<std::size_t>& kids;
-      ExceptionSlot& exceptions;
-      StopFlag& stop;
-      std::atomic<std::size_t>& done;
-      Item& item;
-      void operator()(std::size_t i) const {
-        if (stop.is_set()) return;
-        try {
-          item(i);
-        } catch (...) {
-          exceptions.offer(std::current_exception());
-          stop.set();
-          return;
+  // The calling thread runs the ready nodes alone first (see kCallerAloneFor);
+  // the nodes still ready when that time has passed go to the pool.
+  std::vector<std::size_t> ready;
+  for (std::size_t i = n; i-- > 0;)
+    if (!parent[i]) ready.push_back(i);
+  const auto alone_until = std::chrono::steady_clock::now() + kCallerAloneFor;
+  while (!ready.empty() && std::chrono::steady_clock::now() < alone_until) {
+    const std::size_t i = ready.back();
+    ready.pop_back();
+    try {
+      item(i);
+    } catch (...) {
+      exceptions.offer(std::current_exception());
+      stop.set();
+      break;
+    }
+    done.fetch_add(1, std::memory_order_relaxed);
+    for (std::size_t k = first[i + 1]; k-- > first[i];) ready.push_back(kids[k]);
+  }
+  if (!stop.is_set() && !ready.empty()) {
+    global_pool().execute([&] {
+      oneapi::tbb::task_group group;
+      struct Runner {
+        oneapi::tbb::task_group& group;
+        const std::vector<std::size_t>& first;
+        const std::vector<std::size_t>& kids;
+        ExceptionSlot& exceptions;
+        StopFlag& stop;
+        std::atomic<std::size_t>& done;
+        Item& item;
+        void operator()(std::size_t i) const {
+          if (stop.is_set()) return;
+          try {
+            item(i);
+          } catch (...) {
+            exceptions.offer(std::current_exception());
+            stop.set();
+            return;
+          }
+          done.fetch_add(1, std::memory_order_relaxed);
+          // Spawning orders the item's writes before the children's items.
+          for (std::size_t k = first[i]; k < first[i + 1]; ++k) group.run([this, c = kids[k]] { (*this)(c); });
         }
-        done.fetch_add(1, std::memory_order_relaxed);
-        // Spawning orders the item's writes before the children's items.
-        for (std::size_t k = first[i]; k < first[i + 1]; ++k) group.run([this, c = kids[k]] { (*this)(c); });
-      }
-    };
-    const Runner run{group, first, kids, exceptions, stop, done, item};
-    for (std::size_t i = 0; i < n; ++i)
-      if (!parent[i]) group.run([&run, i] { run(i); });
-    group.wait();
-  });
+      };
+      const Runner run{group, first, kids, exceptions, stop, done, item};
+      for (std::size_t i : ready) group.run([&run, i] { run(i); });
+      group.wait();
+    });
+  }
   exceptions.rethrow_if_any();
   // A node on a cycle never runs: its parent never finishes.
   invariant(done.load() == n, "parallel_forest: the parent links hold a cycle");

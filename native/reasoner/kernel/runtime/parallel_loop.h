@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -78,9 +79,17 @@ std::optional<T> record_first_error(FirstErrorSlot& slot, Result<T> result) {
   return std::nullopt;
 }
 
-// Runs item(i) for every i below n on the process-wide pool. item returns
-// false when it failed: the loop's stop flag is set and that worker ends its
-// share. Workers look at the flag before every item.
+// A loop runs on the calling thread alone until it has run this long, and hands
+// what is left to the pool only then: the items of a small ontology are done
+// before the pool's workers would have started, and waking them, their spin
+// once the work ends and their start in a fresh process cost more than the
+// items. Which thread runs an item never changes what the item computes.
+inline constexpr std::chrono::microseconds kCallerAloneFor{1000};
+
+// Runs item(i) for every i below n: first on the calling thread (for
+// kCallerAloneFor), then on the process-wide pool. item returns false when it
+// failed: the loop's stop flag is set and that worker ends its share. Workers
+// look at the flag before every item.
 // An exception leaving an item stops the loop likewise and is rethrown here.
 //
 // Items are handed out one at a time from a shared counter, to one task per
@@ -92,9 +101,11 @@ void parallel_items(std::size_t n, StopFlag& stop, Item&& item) {
   if (n == 0) return;
   ExceptionSlot exceptions;
   std::atomic<std::size_t> next{0};
-  auto drain = [&] {
+  // Runs items until none is left, the loop stopped, or (when given) the time passed.
+  auto drain = [&](std::optional<std::chrono::steady_clock::time_point> until) {
     try {
       while (!stop.is_set()) {
+        if (until && std::chrono::steady_clock::now() >= *until) return;
         const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
         if (i >= n) return;
         if (!item(i)) {
@@ -107,12 +118,40 @@ void parallel_items(std::size_t n, StopFlag& stop, Item&& item) {
       stop.set();
     }
   };
-  oneapi::tbb::task_arena& pool = global_pool();
-  const std::size_t workers = std::min(n, static_cast<std::size_t>(std::max(pool.max_concurrency(), 1)));
-  pool.execute([&] {
-    oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<std::size_t>(0, workers, 1),
-                              [&](const oneapi::tbb::blocked_range<std::size_t>&) { drain(); },
-                              oneapi::tbb::simple_partitioner());
+  drain(std::chrono::steady_clock::now() + kCallerAloneFor);
+  const std::size_t started = next.load(std::memory_order_relaxed);
+  if (!stop.is_set() && started < n) {
+    oneapi::tbb::task_arena& pool = global_pool();
+    const std::size_t workers =
+        std::min(n - started, static_cast<std::size_t>(std::max(pool.max_concurrency(), 1)));
+    pool.execute([&] {
+      oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<std::size_t>(0, workers, 1),
+                                [&](const oneapi::tbb::blocked_range<std::size_t>&) { drain(std::nullopt); },
+                                oneapi::tbb::simple_partitioner());
+    });
+  }
+  exceptions.rethrow_if_any();
+}
+
+// Runs work(k) once for each k below `slots`, all handed to the pool at once
+// (the calling thread takes its share), for work that shares a queue of its own
+// among one slot per worker. Exceptions and the stop flag as for parallel_items.
+template <class Work>
+void parallel_slots(std::size_t slots, StopFlag& stop, Work&& work) {
+  if (slots == 0) return;
+  ExceptionSlot exceptions;
+  global_pool().execute([&] {
+    oneapi::tbb::parallel_for(
+        oneapi::tbb::blocked_range<std::size_t>(0, slots, 1),
+        [&](const oneapi::tbb::blocked_range<std::size_t>& r) {
+          try {
+            if (!stop.is_set() && !work(r.begin())) stop.set();
+          } catch (...) {
+            exceptions.offer(std::current_exception());
+            stop.set();
+          }
+        },
+        oneapi::tbb::simple_partitioner());
   });
   exceptions.rethrow_if_any();
 }

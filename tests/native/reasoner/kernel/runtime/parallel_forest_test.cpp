@@ -47,12 +47,14 @@ TEST(ParallelForest, EveryNodeRunsOnceAndOnlyAfterItsParentFinished) {
 TEST(ParallelForest, ChildrenOfAFinishedNodeDoNotWaitForASlowSibling) {
   // Node 1 stays busy until node 3, a child of node 2, has run: with
   // level-by-level rounds node 3 would wait for node 1, and this would hang
-  // until the timeout. Needs two workers.
+  // until the timeout. Needs two workers. Node 0 outlasts the time the
+  // calling thread runs nodes alone, so that the pool runs its children.
   if (global_pool().max_concurrency() < 2) GTEST_SKIP() << "one worker";
   const Parents parent = {std::nullopt, 0, 0, 2};
   std::atomic<bool> third_ran{false};
   std::atomic<bool> timed_out{false};
   parallel_forest(parent, [&](std::size_t i) {
+    if (i == 0) std::this_thread::sleep_for(2 * kCallerAloneFor);
     if (i == 3) third_ran = true;
     if (i != 1) return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

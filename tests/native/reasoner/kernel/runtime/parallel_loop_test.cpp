@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -93,9 +94,17 @@ TEST(ParallelItems, InvariantFailureOnAWorkerReachesTheCallerAndStopsTheLoop) {
   EXPECT_TRUE(stop.is_set());
 }
 
+// Each pool test runs in a fresh process: the pool exists once per process.
+class WorkerPoolProcess : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
 // A long item must not hold back the items after it while other workers are
-// free: item 0 waits until every other item has run, which only ends when
+// free: item 1 waits until every other item has run, which only ends when
 // the rest are handed to the other workers rather than queued behind it.
+// Item 0 outlasts the time the calling thread runs items alone, so that the
+// pool has taken over when item 1 starts.
 TEST(ParallelItems, ItemsBehindALongItemGoToTheOtherWorkers) {
   if (global_pool().max_concurrency() < 2) GTEST_SKIP() << "needs two workers";
   constexpr std::size_t kItems = 2'000;
@@ -103,7 +112,8 @@ TEST(ParallelItems, ItemsBehindALongItemGoToTheOtherWorkers) {
   bool all_others_ran = false;
   StopFlag stop;
   parallel_items(kItems, stop, [&](std::size_t i) {
-    if (i != 0) {
+    if (i == 0) std::this_thread::sleep_for(2 * kCallerAloneFor);
+    if (i != 1) {
       done.fetch_add(1);
       return true;
     }
@@ -115,6 +125,37 @@ TEST(ParallelItems, ItemsBehindALongItemGoToTheOtherWorkers) {
   });
   EXPECT_TRUE(all_others_ran);
   EXPECT_EQ(done.load(), kItems - 1);
+}
+
+std::size_t thread_count() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Loops whose items are done within kCallerAloneFor run on the calling thread and
+// never start the pool's workers: in a small ontology most loops are a few
+// microseconds of work, less than waking the workers costs.
+TEST_F(WorkerPoolProcess, QuickLoopsRunOnTheCallerWithoutStartingWorkers) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one CPU";
+  EXPECT_EXIT(
+      {
+        const std::size_t before = thread_count();
+        const auto caller = pthread_self();
+        bool on_caller = true;
+        StopFlag stop;
+        for (int round = 0; round < 50; ++round) {
+          parallel_items(8, stop, [&](std::size_t) {
+            on_caller = on_caller && pthread_equal(pthread_self(), caller);
+            return true;
+          });
+          auto mapped = parallel_map<int>(3, [](std::size_t i) -> Result<int> { return static_cast<int>(i); });
+          on_caller = on_caller && mapped.has_value();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::exit(on_caller && thread_count() == before ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 std::size_t current_stack_size() {
@@ -148,11 +189,6 @@ INSTANTIATE_TEST_SUITE_P(
                       StackCase{"too_many_mib", "18446744073709551615", 32}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Each pool test runs in a fresh process: the pool exists once per process.
-class WorkerPoolProcess : public ::testing::Test {
- protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-};
 
 // The smallest stack any worker of the pool ran an item with.
 std::size_t smallest_worker_stack() {
@@ -189,7 +225,11 @@ TEST_F(WorkerPoolProcess, PoolCreatedBeforeConfigurationKeepsItsStackSize) {
   EXPECT_EXIT(
       {
         StopFlag stop;
-        parallel_items(10, stop, [](std::size_t) { return true; });
+        // Long enough that the loop reaches the pool.
+        parallel_items(10, stop, [](std::size_t i) {
+          if (i == 0) std::this_thread::sleep_for(2 * kCallerAloneFor);
+          return true;
+        });
         ::setenv("KELMON_WORKER_STACK_MB", "64", 1);
         init_global_pool();
         init_global_pool();
