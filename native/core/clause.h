@@ -5,6 +5,8 @@
 // classes from K + N upward (K classes, N individuals).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -53,8 +55,19 @@ std::string clause_atom_text(const ClauseAtom& atom);
 struct DlClause {
   std::vector<ClauseAtom> body;
   std::vector<ClauseAtom> head;
+  // How many of the head's atoms (the translation puts them last) are
+  // fallbacks: another atom of the head covers every model one of them
+  // gives, so a search weighing how many options a disjunction leaves does
+  // not count them. They still hold the head where they hold.
+  std::uint32_t fallbacks = 0;
   friend bool operator==(const DlClause&, const DlClause&) = default;
 };
+
+// The options a search weighs a disjunctive head by (see DlClause::fallbacks).
+inline std::size_t weighed_options(const DlClause& clause) {
+  const std::size_t n = clause.head.size();
+  return n > clause.fallbacks ? n - clause.fallbacks : std::min<std::size_t>(n, 1);
+}
 
 // "3(0), r1(0,1) -> 4(1) | 5(0)".
 std::string clause_text(const DlClause& clause);

@@ -34,12 +34,13 @@ struct Clausifier::HeadTask {
   std::uint32_t var = 0;
   std::uint32_t next = 0;          // Union: the next disjunct to translate
   std::vector<ClauseAtom> atoms;   // Emit: the head; Union: the head atoms so far
+  std::vector<ClauseAtom> fallbacks;  // Union: atoms that go after all others (DlClause::fallbacks)
 
   static HeadTask head(std::vector<ClauseAtom> body, ConceptId c, std::uint32_t v) {
-    return {Kind::Head, std::move(body), c, v, 0, {}};
+    return {Kind::Head, std::move(body), c, v, 0, {}, {}};
   }
   static HeadTask emit(std::vector<ClauseAtom> body, std::vector<ClauseAtom> head) {
-    return {Kind::Emit, std::move(body), ConceptId{0}, 0, 0, std::move(head)};
+    return {Kind::Emit, std::move(body), ConceptId{0}, 0, 0, std::move(head), {}};
   }
   static HeadTask definition(std::uint32_t cls, ConceptId c) { return head({concept_atom(cls, 0)}, c, 0); }
 };
@@ -309,12 +310,23 @@ void Clausifier::step_union(HeadTasks& tasks) {
         tasks[at].atoms.push_back(make(class_of_name(pool.get(*filler))));
       }
     } else {
+      // An at-most over a complex filler is named (see number_disjunct), and a
+      // name holds nowhere until chosen: the union would be a choice at
+      // every node. ≤n r.C holds wherever a node has at most n r-neighbours
+      // at all, so ≤n r.⊤ goes beside the name: the union holds there with no
+      // choice made, as an at-most atom does, and no edge takes a choice
+      // for it (A ≡ ≥1 p.(=3 p) made ⊤ ⊑ A ⊔ ≤0 p.(=3 p) a choice at every
+      // node, 426k branches before the deadline).
+      if (const Max* m = std::get_if<Max>(&c); m != nullptr && card_disjuncts && !is_name(pool.get(m->filler)))
+        tasks[at].fallbacks.push_back(at_most_atom(m->n, v, canonical_role(m->role), std::nullopt));
       if (named([&](std::optional<std::uint32_t> x) { return concept_atom(*x, v); }, e)) return;
     }
   }
   HeadTask u = std::move(tasks[at]);
   tasks.pop_back();
-  clauses.push_back({std::move(u.body), std::move(u.atoms)});
+  const auto fallbacks = static_cast<std::uint32_t>(u.fallbacks.size());
+  u.atoms.insert(u.atoms.end(), u.fallbacks.begin(), u.fallbacks.end());
+  clauses.push_back({std::move(u.body), std::move(u.atoms), fallbacks});
 }
 
 std::optional<BodyAlternatives> Clausifier::body(ConceptId concept_id, std::uint32_t v) {

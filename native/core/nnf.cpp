@@ -6,8 +6,12 @@
 // nodes, e.g. RDF blank nodes) is normalised once instead of once per path,
 // which keeps the work linear in the pool rather than exponential. Recomputing
 // it would intern nothing new, so the memo changes no id.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <tsl/robin_map.h>
@@ -33,6 +37,18 @@ struct Child {
 constexpr std::uint32_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 
 std::uint64_t memo_key(ConceptId id, bool negated) { return (std::uint64_t{id.v} << 1) | (negated ? 1u : 0u); }
+
+// How many individuals a filler of nominals names at most; none for any
+// other filler.
+std::optional<std::size_t> nominals_in(const ConceptPool& pool, ConceptId filler) {
+  const Concept& f = pool.get(filler);
+  if (std::holds_alternative<Nominal>(f)) return 1;
+  const Or* o = std::get_if<Or>(&f);
+  if (o == nullptr) return std::nullopt;
+  for (ConceptId m : o->members)
+    if (!std::holds_alternative<Nominal>(pool.get(m))) return std::nullopt;
+  return o->members.size();
+}
 
 // How many sub-results the node needs before it can be finished.
 std::uint32_t child_count(const Concept& c, bool negated) {
@@ -69,6 +85,15 @@ ConceptId ConceptPool::normal_form(ConceptId root, bool root_negated) {
   std::vector<Frame> frames;
   std::vector<ConceptId> results;
   tsl::robin_map<std::uint64_t, ConceptId> memo;
+  // A filler of k individuals holds at k elements at most: ≤n r.F with
+  // k ≤ n holds everywhere and ≥n r.F with k < n nowhere (B ≡ ≤3 p.{a,b,d}
+  // is ⊤, which the search never found out).
+  auto counted = [&](auto number) {
+    const std::optional<std::size_t> k = nominals_in(*this, number.filler);
+    if (k && std::is_same_v<decltype(number), Max> && *k <= number.n) return intern(Top{});
+    if (k && std::is_same_v<decltype(number), Min> && *k < number.n) return intern(Bottom{});
+    return intern(number);
+  };
   frames.push_back({root, root_negated, 0, 0});
   while (!frames.empty()) {
     Frame& f = frames.back();
@@ -119,14 +144,14 @@ ConceptId ConceptPool::normal_form(ConceptId root, bool root_negated) {
       case ConceptKind::Min: {
         const Min& m = std::get<Min>(c);
         if (m.n == 0) out = neg ? intern(Bottom{}) : intern(Top{});
-        else out = neg ? intern(Max{m.n - 1, results[base], m.role}) : intern(Min{m.n, results[base], m.role});
+        else out = neg ? counted(Max{m.n - 1, results[base], m.role}) : counted(Min{m.n, results[base], m.role});
         break;
       }
       case ConceptKind::Max: {
         const Max& m = std::get<Max>(c);
         // n + 1 does not fit the count: the complement is taken as Top.
         if (neg && m.n == kU32Max) out = intern(Top{});
-        else out = neg ? intern(Min{m.n + 1, results[base], m.role}) : intern(Max{m.n, results[base], m.role});
+        else out = neg ? counted(Min{m.n + 1, results[base], m.role}) : counted(Max{m.n, results[base], m.role});
         break;
       }
       case ConceptKind::Not: out = self_id; break;  // handled above

@@ -264,7 +264,7 @@ void ClauseIndexes::add_clause(std::uint64_t id, const DlClause& clause, const R
   disjunctive_head.push_back(clause.head.size() >= 2 ? 1 : 0);
   guards.push_back(trigger_guard(clause, compiled.back().body ? &*compiled.back().body : nullptr));
   if (clause.head.size() >= 2) {
-    DisjunctiveRecord record{id, 0, 0, static_cast<std::uint32_t>(clause.head.size()), clause_is_local(clause)};
+    DisjunctiveRecord record{id, 0, 0, static_cast<std::uint32_t>(weighed_options(clause)), clause_is_local(clause)};
     for (const ClauseAtom& atom : clause.body) {
       if (atom.atom_kind() == ClauseAtomKind::ConceptAtom && atom.b == 0) {
         record.has_centre_concept = 1;

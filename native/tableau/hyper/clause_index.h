@@ -129,7 +129,7 @@ struct DisjunctiveRecord {
   std::uint64_t clause = 0;
   std::uint32_t has_centre_concept = 0;
   std::uint32_t centre_concept = 0;
-  std::uint32_t head_size = 0;
+  std::uint32_t head_size = 0;  // the options it is weighed by (weighed_options)
   // clause_is_local: read by every engine at every search, so found once here.
   bool local = false;
 };

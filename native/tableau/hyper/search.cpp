@@ -498,7 +498,8 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
         const bool put_off = skipped_by_set(c);
         const bool recorded = pos < local.size() && local[pos] != 0;
         if (put_off && (deferred || best)) continue;
-        if (mrv && best && c.head.size() >= best_weight) {
+        const std::size_t weight = weighed_options(c);
+        if (mrv && best && weight >= best_weight) {
           // Passed over here, but still looked at for the record: a node
           // left unrecorded would be matched again at every step.
           if (recorded && settled) settled = centre_head_holds(rec.clause, node) || !open_match(rec.clause, node);
@@ -521,7 +522,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
         }
         if (!mrv) return Candidate{rec.clause, node, std::move(*open)};
         best = Candidate{rec.clause, node, std::move(*open)};
-        best_weight = c.head.size();
+        best_weight = weight;
         // No later candidate can weigh less, and one weighing the same
         // never replaces the first: the choice is made.
         if (best_weight <= min_disjunctive_head_) return best;

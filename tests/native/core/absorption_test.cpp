@@ -176,9 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         shape("at_most_zero_nominal_absorbed_but_at_most_one_passed_over",
               [](IrFixture& f) {
                 f.sub(f.top(), f.or_({f.max(0, f.r("r"), f.nom("o")), f.A("B")}));
-                f.sub(f.top(), f.or_({f.max(1, f.r("r"), f.nom("o")), f.A("B")}));
+                // Over two individuals: at most one of only one is ⊤ already.
+                f.sub(f.top(), f.or_({f.max(1, f.r("r"), f.or_({f.nom("o"), f.nom("p")})), f.A("B")}));
               },
-              {{}, {"o -> All(inv(r) B)"}, {}, {"Or(B Max(1 r {o}))"}, {"Or(B Max(1 r {o}))"}}),
+              {{}, {"o -> All(inv(r) B)"}, {}, {"Or(B Max(1 r Or({o} {p})))"}, {"Or(B Max(1 r Or({o} {p})))"}}),
         shape("nominal_subclass_goes_to_nominal", [](IrFixture& f) { f.sub(f.nom("o"), f.A("B")); },
               {{}, {"o -> B"}, {}, {}, {}}),
         shape("subclass_of_bottom", [](IrFixture& f) { f.sub(f.A("A"), f.bot()); },

@@ -116,12 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {4, 3, 1, 2, 0, 0}},
         // The disjunct is named, so the choice on r-edges waits until it is
         // chosen: under A's body alone it would fall on every r-edge of every
-        // A node, D chosen or not.
+        // A node, D chosen or not. ≤1 r.T goes last, beside the name: the
+        // union holds with no choice at a node of at most one r-successor.
         OntologyCase{"at_most_complex_filler_in_union",
                      [](IrFixture& f) {
                        f.sub(f.A("A"), f.or_({f.A("D"), f.max(1, f.r("r"), f.no(f.A("B")))}));
                      },
-                     {"X0(0), r(0,1) -> X1(1) | B(1)", "X0(0) -> <=1 r.X1(0)", "A(0) -> D(0) | X0(0)"},
+                     {"X0(0), r(0,1) -> X1(1) | B(1)", "X0(0) -> <=1 r.X1(0)", "A(0) -> D(0) | X0(0) | <=1 r.T(0)"},
                      {3, 1, 2, 0, 0, 0}},
         OntologyCase{"range", [](IrFixture& f) { f.add(ObjectPropertyRange{f.r("r"), f.A("B")}); },
                      {"r(0,1) -> B(1)"},
@@ -234,6 +235,32 @@ INSTANTIATE_TEST_SUITE_P(
                      {"A(0) -> some(inv(r),B)(0)", "A(0), r(0,1) -> B(1)", "A(0) -> some(r,B)(0)"},
                      {3, 3, 0, 0, 2, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The ≤n r.T beside each named at-most disjunct over a complex filler comes
+// after every disjunct of the union and is counted as a fallback, so that
+// the union weighs as many options as it has disjuncts. Without number atoms
+// (the switch off) the disjuncts are named alone.
+TEST(Clausify, AtMostDisjunctFallbacksGoLast) {
+  for (const bool card : {true, false}) {
+    SCOPED_TRACE(card);
+    ScopedSwitch env(SwitchId::CardDisjunctAtoms, card ? std::nullopt : std::optional<std::string>("0"));
+    IrFixture f;
+    f.sub(f.A("A"), f.or_({f.max(1, f.r("r"), f.no(f.A("B"))), f.A("D"), f.max(0, f.r("s"), f.no(f.A("C")))}));
+    sort_axioms(f.ir.axioms);
+    DlClauseSet set = clausify(f.ir);
+    ASSERT_FALSE(set.clauses.empty());
+    const DlClause& u = set.clauses.back();
+    const std::vector<std::string> texts = clause_texts(f.ir, set.clauses);
+    if (card) {
+      EXPECT_EQ(texts.back(), "A(0) -> X0(0) | D(0) | X2(0) | <=1 r.T(0) | <=0 s.T(0)");
+      EXPECT_EQ(u.fallbacks, 2u);
+    } else {
+      EXPECT_EQ(texts.back(), "A(0) -> X0(0) | D(0) | X2(0)");
+      EXPECT_EQ(u.fallbacks, 0u);
+    }
+    EXPECT_EQ(weighed_options(u), 3u);
+  }
+}
 
 TEST(Clausify, FreshClassesStartAfterClassesAndIndividuals) {
   IrFixture f;

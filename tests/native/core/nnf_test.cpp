@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "common/invariant.h"
 #include "core/ir.h"
@@ -110,6 +111,42 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"max2_stays", false, 2, false, ConceptKind::Max, 2},
                       CountCase{"not_max_near_limit", false, kU32Max - 1, true, ConceptKind::Min, kU32Max},
                       CountCase{"not_max_at_limit_is_top", false, kU32Max, true, ConceptKind::Top, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A filler of k individuals holds at k elements at most: an at-most over it
+// of k or more holds everywhere, an at-least over it of more than k nowhere.
+struct NominalCountCase {
+  const char* name;
+  bool is_min;
+  std::uint32_t n;
+  bool negated;
+  std::uint32_t individuals;
+  ConceptKind kind;
+};
+
+class NnfNominalCountTest : public ::testing::TestWithParam<NominalCountCase> {};
+
+TEST_P(NnfNominalCountTest, CountsOverNominals) {
+  const NominalCountCase& c = GetParam();
+  ConceptPool pool;
+  std::vector<ConceptId> members;
+  for (std::uint32_t i = 0; i < c.individuals; ++i) members.push_back(pool.intern(Nominal{IndividualId{i}}));
+  const ConceptId filler = pool.mk_or(members);
+  const ConceptId x = c.is_min ? pool.intern(Min{c.n, filler, kR}) : pool.intern(Max{c.n, filler, kR});
+  const ConceptId got = c.negated ? pool.nnf_not(x) : pool.nnf(x);
+  ASSERT_EQ(concept_kind(pool.get(got)), c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NnfNominalCountTest,
+    ::testing::Values(NominalCountCase{"max3_of_three_is_top", false, 3, false, 3, ConceptKind::Top},
+                      NominalCountCase{"max2_of_three_stays", false, 2, false, 3, ConceptKind::Max},
+                      NominalCountCase{"max1_of_one_is_top", false, 1, false, 1, ConceptKind::Top},
+                      NominalCountCase{"min4_of_three_is_bottom", true, 4, false, 3, ConceptKind::Bottom},
+                      NominalCountCase{"min3_of_three_stays", true, 3, false, 3, ConceptKind::Min},
+                      NominalCountCase{"not_min2_of_one_is_top", true, 2, true, 1, ConceptKind::Top},
+                      NominalCountCase{"not_max0_of_one_stays", false, 0, true, 1, ConceptKind::Min},
+                      NominalCountCase{"not_max1_of_three_stays", false, 1, true, 3, ConceptKind::Min}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NnfTest, InvalidIdIsInvariantFailure) {

@@ -369,6 +369,27 @@ TEST(Mrv, FewestDisjunctsFirst) {
   EXPECT_EQ(mrv.stats().disjunct_branches, 1u);
 }
 
+// A fallback atom (DlClause::fallbacks) is no option the weighing counts:
+// A → E ∨ F ∨ ≤0 r, with its at-most a fallback, weighs two and comes before
+// A → B ∨ C ∨ D (E and F close, the at-most is forced and clashes). Counted
+// as three it ties and comes second, and is tried below each of B, C and D
+// (the at-most's clash rests on every level here).
+TEST(Mrv, FallbacksAreNotWeighed) {
+  for (const std::uint32_t fallbacks : {1u, 0u}) {
+    SCOPED_TRACE(fallbacks);
+    const ClauseAtom at_most_none = at_most_atom(0, 0, Role::named(RoleId{0}), std::nullopt);
+    std::vector<DlClause> clauses{{{ca(0, 0)}, {ea(6, 0, 0)}},
+                                  {{ca(0, 0)}, {ca(1, 0), ca(2, 0), ca(3, 0)}},
+                                  {{ca(0, 0)}, {ca(4, 0), ca(5, 0), at_most_none}, fallbacks},
+                                  {{ca(4, 0)}, {}},
+                                  {{ca(5, 0)}, {}}};
+    HyperEngine e(clauses, 0, plain_options());
+    e.mrv = true;
+    EXPECT_EQ(e.run(256, std::nullopt), HyperOutcome::Unsat);
+    EXPECT_EQ(e.stats().disjunct_branches, fallbacks == 1 ? 2u : 9u);
+  }
+}
+
 // Twenty open two-way disjunctions under budget 9: every leaf stalls, so
 // nearly every branch is undone at full depth.
 std::vector<DlClause> wide_open() {
