@@ -2,11 +2,10 @@
 untrusted, or not built) must not take satisfiable class tests that leave the
 facts out for a proof of consistency.
 
-nominal_outside_its_class.ofn: q⁻(b, d) and range(q⁻) = domain(q) ⊑ A put d in A,
-which is disjoint from {d}: inconsistent (the peer agrees). Without the KB run
-the classification answered it consistent, complete, with every class
-satisfiable. The variants reach d's class through a same-individual and a class
-assertion."""
+nominal_outside_its_class.ofn: A is disjoint from {d}, C ⊑ A, range(q⁻) = domain(q)
+⊑ A, and b ∈ C: consistent. Each variant puts d in A (by q⁻(b, d), by e ∈ C with e = d,
+by d ∈ C): inconsistent (the peer agrees). Without the KB run the classification
+answered every variant consistent, complete, with every class satisfiable."""
 
 import os
 
@@ -19,8 +18,8 @@ DATA = os.path.join(os.path.dirname(__file__), "data")
 PATH = os.path.join(DATA, "nominal_outside_its_class.ofn")
 
 VARIANTS = [
-    ("inverse-range", ""),
-    ("class-assertion", "Declaration(NamedIndividual(:e)) ClassAssertion(:C :e) SameIndividual(:e :d)"),
+    ("inverse-range", "ObjectPropertyAssertion(ObjectInverseOf(:q) :b :d)"),
+    ("same-individual", "ClassAssertion(:C :e) SameIndividual(:e :d)"),
     ("asserted-type", "ClassAssertion(:C :d)"),
 ]
 # No KB run at all, and the default route.
@@ -39,3 +38,11 @@ def test_clash_through_a_nominal_is_found(monkeypatch, tmp_path, switches, name,
     bounded = kelmon.classify(path)
     # Under the default bounds a loaded machine may leave it unsettled, never consistent.
     assert bounded.inconsistent or not bounded.complete
+
+
+@pytest.mark.parametrize("switches", SWITCHES, ids=["no-kb-run", "default"])
+def test_without_the_clash_the_facts_stay_consistent(monkeypatch, switches):
+    for key, value in switches.items():
+        monkeypatch.setenv(key, value)
+    unbounded = kelmon.classify(PATH, per_pair_timeout_ms=0, global_deadline_ms=0)
+    assert (unbounded.complete, unbounded.inconsistent, unbounded.unsatisfiable) == (True, False, [])
