@@ -379,25 +379,26 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
 
   const std::optional<ConsistencyVerdict> probed =
       run_stage(stats, {.on = !one_point_model}, [&] { return consistency_probe(ctx, false); });
-  switch (probed.value_or(ConsistencyVerdict::Consistent)) {
-    case ConsistencyVerdict::Inconsistent: return inconsistent_result(ctx);
-    case ConsistencyVerdict::Consistent: break;
-    case ConsistencyVerdict::Unknown:
-      // The probe's short bound ran out. The unsatisfiable classes may only say
-      // that the facts clash, so unless consistency is known the request's own
-      // bounds decide it, or the answer is left unsettled.
-      if (consistency_asked || precheck.verdict() == ConsistencyVerdict::Consistent) break;
-      if (ctx.class_model_found && !ctx.profile.has_assertions() && !ctx.profile.tbox_mentions_nominal()) break;
-      switch (consistency_within_request(ctx.profile, ctx.bounds.per_pair, ctx.bounds.deadline)) {
-        case ConsistencyVerdict::Inconsistent: return inconsistent_result(ctx);
-        case ConsistencyVerdict::Unknown: ctx.mark_unsettled(); break;
-        case ConsistencyVerdict::Consistent: break;
-      }
-      break;
+  if (probed == ConsistencyVerdict::Inconsistent) return inconsistent_result(ctx);
+  bool facts_consistent = precheck.verdict() == ConsistencyVerdict::Consistent ||
+                          probed == ConsistencyVerdict::Consistent ||
+                          (consistency_asked && asked == ConsistencyVerdict::Consistent);
+  // The probe's short bound ran out, or it did not run because no class test
+  // came out unsatisfiable. Those tests need not carry the facts (the KB run
+  // that would have was cut short, or its model is not trusted), so asserted
+  // facts, or unsatisfiable classes that may only say that the facts clash,
+  // are settled within the request's own bounds, or the answer is left
+  // unsettled.
+  const bool facts_open = ctx.profile.has_assertions() ||
+                          (probed == ConsistencyVerdict::Unknown &&
+                           !(ctx.class_model_found && !ctx.profile.tbox_mentions_nominal()));
+  if (!one_point_model && !facts_consistent && !consistency_asked && facts_open) {
+    switch (consistency_within_request(ctx.profile, ctx.bounds.per_pair, ctx.bounds.deadline)) {
+      case ConsistencyVerdict::Inconsistent: return inconsistent_result(ctx);
+      case ConsistencyVerdict::Unknown: ctx.mark_unsettled(); break;
+      case ConsistencyVerdict::Consistent: facts_consistent = true; break;
+    }
   }
-  const bool facts_consistent = precheck.verdict() == ConsistencyVerdict::Consistent ||
-                                probed == ConsistencyVerdict::Consistent ||
-                                (consistency_asked && asked == ConsistencyVerdict::Consistent);
   tsl::robin_set<std::uint64_t> top_rows = top_rows_of(ctx, store, facts_consistent);
   Classification result(std::move(store), ctx.reportable.iris, std::move(stats), ctx.row_by_iri,
                         std::move(ctx.unsat_rows));
