@@ -1026,8 +1026,13 @@ class HyperEngine {
   // made under other clauses or switches is stale.
   std::uint64_t clean_epoch_ = 1;
   std::uint64_t local_checked_epoch_ = 0;
-  // The fewest head atoms of any disjunctive record, as of the epoch.
+  // The least choice_weight of any disjunctive record, as of the epoch.
   std::size_t min_disjunctive_head_ = 0;
+  // How a disjunction ranks when the fewest-options order picks one: its head
+  // size, but 1 for a guess of which named individual the node is (every head
+  // a nominal). Put off behind two-way choices, such a guess waits while the
+  // nodes below make theirs, and each of its failures rests on all of them.
+  std::size_t choice_weight(const DlClause& c) const;
   // By position in the index's disjunctive records, for the base index and the extra clauses' one.
   std::array<std::vector<std::uint8_t>, 2> local_disjunctions_;
   void mark_local_disjunctions();

@@ -268,9 +268,16 @@ void HyperEngine::mark_local_disjunctions() {
       const bool settled = (lazily_left_out(rec.clause) && !lazy_at_root) ||
                            (rec.local && !skipped_by_set(clause(rec.clause)));
       flags.push_back(settled ? 1 : 0);
-      min_disjunctive_head_ = std::min<std::size_t>(min_disjunctive_head_, rec.head_size);
+      min_disjunctive_head_ = std::min<std::size_t>(min_disjunctive_head_, choice_weight(clause(rec.clause)));
     }
   }
+}
+
+std::size_t HyperEngine::choice_weight(const DlClause& c) const {
+  const bool nominal_guess = !c.head.empty() && std::all_of(c.head.begin(), c.head.end(), [&](const ClauseAtom& a) {
+    return a.atom_kind() == ClauseAtomKind::ConceptAtom && is_nominal_class(a.a);
+  });
+  return nominal_guess ? 1 : weighed_options(c);
 }
 
 void HyperEngine::local_key(std::uint32_t x, bool block_status, std::vector<std::uint64_t>& out) {
@@ -498,7 +505,7 @@ std::optional<HyperEngine::Candidate> HyperEngine::select_candidate(const std::v
         const bool put_off = skipped_by_set(c);
         const bool recorded = pos < local.size() && local[pos] != 0;
         if (put_off && (deferred || best)) continue;
-        const std::size_t weight = weighed_options(c);
+        const std::size_t weight = choice_weight(c);
         if (mrv && best && weight >= best_weight) {
           // Passed over here, but still looked at for the record: a node
           // left unrecorded would be matched again at every step.

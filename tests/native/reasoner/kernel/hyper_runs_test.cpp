@@ -505,6 +505,42 @@ TEST(HyperProbe, ARegressEndsThePassOfAClassOrPairRun) {
   EXPECT_FALSE(over_individuals.regress_stop);
 }
 
+// tests/data/nominal_guess_put_off.ofn, D ⊓ ¬B: every element has a
+// q-successor and chooses ∀p⁻.D or ∃p⁻.¬D (and B or ∃q.¬B), and a D is one of
+// a, b, c. The root's guess of which individual it is has three options; taken
+// after the two-way choices, it waited while each new q-successor made its
+// own, and failed at the bottom on all of them: the search went through the
+// choices below it over and over and never ended. Made first, it ends with a
+// model in a few hundred items. nominal_guess_put_off_pairs.ofn, B: the same
+// with B ≡ ∀p⁻.{a, b, c} beside two-way choices at every node. Both failed
+// from the individuals' model only.
+struct GuessCase {
+  const char* file;
+  const char* sub;
+  const char* sup;  // null: the class's own run
+};
+
+TEST(HyperProbe, ANominalGuessIsMadeBeforeTheTwoWayChoicesBelowIt) {
+  for (const GuessCase& g : {GuessCase{"nominal_guess_put_off.ofn", "D", "B"},
+                             GuessCase{"nominal_guess_put_off_pairs.ofn", "B", nullptr}}) {
+    const auto path = std::filesystem::path(KELMON_TEST_DATA_DIR) / g.file;
+    auto loaded = owl::load_ontology(path.string());
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    const InternalOntology ir = convert_ontology(loaded->axioms, read_core_options());
+    auto set = build_hyper_clause_set(ir, read_kernel_options());
+    auto id = [&](const char* local) { return ir.vocabulary.classes.get(std::string("http://ex.org/g#") + local)->id.v; };
+    for (bool individuals : {false, true}) {
+      std::vector<DlClause> extra = probe_seed_clauses(*set, id(g.sub));
+      if (g.sup != nullptr) extra.push_back({{concept_atom(set->probe_id, 0), concept_atom(id(g.sup), 0)}, {}});
+      std::vector<DlClause> all;
+      HyperEngine engine = probe_engine(*set, extra, set->amortized, all);
+      configure_probe_engine(*set, engine, individuals);
+      engine.work_limit = 5'000;  // the runs take 24 to ~800
+      EXPECT_EQ(engine.run(512, std::nullopt), HyperOutcome::Sat) << g.file << individuals;
+    }
+  }
+}
+
 // K names a and b, so the assertions are clauses and a run that reaches an
 // individual must hold them all. A C-probe points at a, which its s-edge
 // makes an M; a D-probe points at a too, which its t-edge makes an N, and
