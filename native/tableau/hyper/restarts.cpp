@@ -17,6 +17,10 @@ constexpr int kExtraPasses = 3;
 // makes one choice again and again too, but at nodes that end up merged into
 // the individuals; a regress makes it at ever new nodes of the trees.
 constexpr std::size_t kRegressNodes = 32;
+// A regress that branches grows wide long before it grows deep (successors
+// are made oldest first): that many times as many nodes anywhere end the
+// pass as well.
+constexpr std::size_t kWideRegressFactor = 8;
 
 }  // namespace
 
@@ -51,7 +55,7 @@ bool HyperEngine::regress_on_path(std::uint64_t clause_id, std::uint32_t node) c
     if (p == x) break;
     x = p;
   }
-  return down >= kRegressNodes;
+  return down >= kRegressNodes || at.size() >= kRegressNodes * kWideRegressFactor;
 }
 
 void HyperEngine::note_branch_bound() {
