@@ -19,6 +19,8 @@ constexpr std::string_view kThing = "http://www.w3.org/2002/07/owl#Thing";
 constexpr std::string_view kNothing = "http://www.w3.org/2002/07/owl#Nothing";
 // The fresh individual a class is asked to have, in a copy of the ontology.
 constexpr std::string_view kWitness = "urn:kelmon-satisfiability-witness";
+// Items a satisfiability call's label run may handle before it gives way.
+constexpr std::uint64_t kLabelWork = 1'000'000;
 
 // A class argument: a named class, or ⊤ / ⊥ given by their OWL IRIs.
 struct ClassRef {
@@ -169,7 +171,10 @@ Result<KernelAnswer> is_satisfiable(InternalOntology ir, std::string_view iri, c
   if (!prepared) return std::unexpected(std::move(prepared.error()));
   if (cls->named() && (*prepared)->saturation) {
     const ClassId c = cls->id;
-    const ClassLabel label = compute_class_label(**prepared, c, deadline);
+    // The label is a shortcut that the tests below back up: its run gets a
+    // bound of its own, since a search that keeps closing branches deep in
+    // the tree would otherwise hold the call without end.
+    const ClassLabel label = compute_class_label(**prepared, c, deadline, nullptr, nullptr, nullptr, kLabelWork);
     if (std::holds_alternative<LabelUnsat>(label)) return KernelAnswer{false, false, false, true};
     // Models may miss what counting over keys, nominals or complex
     // qualifiers forces on the class: then only a refutation is taken.

@@ -12,11 +12,15 @@ namespace {
 // many times more work than one pass.
 constexpr int kExtraPasses = 3;
 
-// Tree nodes at which one branch chose one disjunction, with no clash in the
-// pass, that end a pass another may follow. A model of many individuals
+// Tree nodes, one below another, at which one branch chose one disjunction,
+// with no clash in the pass, that end a pass another may follow. A model of many individuals
 // makes one choice again and again too, but at nodes that end up merged into
 // the individuals; a regress makes it at ever new nodes of the trees.
 constexpr std::size_t kRegressNodes = 32;
+// A regress that branches grows wide long before it grows deep (successors
+// are made oldest first): that many times as many nodes anywhere end the
+// pass as well.
+constexpr std::size_t kWideRegressFactor = 8;
 
 }  // namespace
 
@@ -33,7 +37,25 @@ bool HyperEngine::regress_on_path(std::uint64_t clause_id, std::uint32_t node) c
   }
   if (at.size() < kRegressNodes) return false;
   std::sort(at.begin(), at.end());
-  return static_cast<std::size_t>(std::unique(at.begin(), at.end()) - at.begin()) >= kRegressNodes;
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  if (at.size() < kRegressNodes) return false;
+  // A regress goes down one branch of a tree, each new node choosing again.
+  // Spread over the tree, the same count is a wide tree that blocking has
+  // not yet cut back: many pairs of node and parent labels each choose once
+  // before their first copies block the rest. Turning the disjunction there
+  // only sends the next pass after the other disjuncts, which may all close
+  // deep in the tree.
+  std::size_t down = 0;
+  std::uint32_t x = find(node);
+  for (std::size_t steps = 0; steps <= nodes.size(); ++steps) {
+    if (std::binary_search(at.begin(), at.end(), x)) ++down;
+    const HyperNode& n = nodes[x];
+    if (n.is_tree == 0 || names_individual(x)) break;
+    const std::uint32_t p = find(n.parent);
+    if (p == x) break;
+    x = p;
+  }
+  return down >= kRegressNodes || at.size() >= kRegressNodes * kWideRegressFactor;
 }
 
 void HyperEngine::note_branch_bound() {

@@ -541,6 +541,35 @@ TEST(HyperProbe, ANominalGuessIsMadeBeforeTheTwoWayChoicesBelowIt) {
   }
 }
 
+// Every element chooses G ⊔ ∃s.X, E ⊔ ∃r.∀U.¬X and B ⊔ ∃s.∀r.¬A, and
+// every universal-role edge meets one hub node. The first disjuncts give a
+// model, but the tree is wide before blocking cuts it back: each pair of
+// node and parent labels chooses once, more than 32 nodes in all, though no
+// more than four lie one below another. Counted over the whole tree, that
+// ended the pass as a regress, and the next, trying ∃s.X and ∃r.∀U.¬X
+// first, closed branch after branch deep in the tree, each clash resting on
+// every level above it. Only a run down one branch is a regress: the first
+// pass finds the model.
+TEST(HyperProbe, AWideTreeBeforeBlockingIsNoRegress) {
+  auto ir = convert_ofn(
+      "SubClassOf(:E ObjectSomeValuesFrom(:r :E)) SubClassOf(:B ObjectSomeValuesFrom(:s :E))"
+      "SubClassOf(:B ObjectSomeValuesFrom(:r :F))"
+      "SubClassOf(ObjectComplementOf(:E) ObjectSomeValuesFrom(:r ObjectAllValuesFrom(owl:topObjectProperty "
+      "ObjectComplementOf(:X))))"
+      "SubClassOf(ObjectAllValuesFrom(:s ObjectSomeValuesFrom(:r :A)) :B)"
+      "SubClassOf(ObjectUnionOf(ObjectSomeValuesFrom(:s :Y) ObjectAllValuesFrom(:s ObjectComplementOf(:X))) :G)");
+  auto set = build_hyper_clause_set(ir, read_kernel_options());
+  for (const char* name : {"A", "B", "E"}) {
+    const std::vector<DlClause> extra = probe_seed_clauses(*set, class_id(ir, name).v);
+    std::vector<DlClause> all;
+    HyperEngine engine = probe_engine(*set, extra, set->amortized, all);
+    configure_probe_engine(*set, engine, false);
+    engine.work_limit = 50'000;  // the runs take ~1,600; the turned passes closed ~4,800 branches in 50,000
+    EXPECT_EQ(engine.run(256, std::nullopt), HyperOutcome::Sat) << name;
+    EXPECT_EQ(engine.stats().closed_branches, 0u) << name;
+  }
+}
+
 // K names a and b, so the assertions are clauses and a run that reaches an
 // individual must hold them all. A C-probe points at a, which its s-edge
 // makes an M; a D-probe points at a too, which its t-edge makes an N, and
