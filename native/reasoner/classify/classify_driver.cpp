@@ -10,6 +10,7 @@
 #include "reasoner/classify/class_unsat_test.h"
 #include "reasoner/classify/classify_context.h"
 #include "reasoner/classify/consistency_probe.h"
+#include "reasoner/classify/facts_model_labels.h"
 #include "reasoner/classify/inconsistency_precheck.h"
 #include "reasoner/classify/kernel_queries.h"
 #include "reasoner/classify/label_cache.h"
@@ -313,9 +314,14 @@ Result<Classification> classify_full(ClassifyContext& ctx, PendingPrecheck& prec
   // the work of the pre-check's run each: that run's model is waited for
   // (within its own bound), and gives the labels of the classes it holds.
   // With them, the labels of a fresh element of each class the individuals
-  // hold, which the label runs give otherwise.
+  // hold, which the label runs give otherwise: of those classes only whose
+  // pairs the model's own labels and the saturation leave open.
   if (individuals == IndividualsModel::Missing)
-    ctx.facts_model_labels = run_stage(stats, {.ms = preparation.ms}, [&] { return precheck.wait_for_model(); });
+    ctx.facts_model_labels = run_stage(stats, {.ms = preparation.ms}, [&] {
+      return precheck.wait_for_model([&](const std::vector<std::vector<std::uint32_t>>& labels) {
+        return classes_with_open_pairs(ctx.reportable, labels, ctx.saturation);
+      });
+    });
   else
     precheck.drop_model();
 

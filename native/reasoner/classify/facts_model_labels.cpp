@@ -35,4 +35,24 @@ std::vector<std::optional<LabelSat>> facts_model_row_labels(const ReportableClas
   return out;
 }
 
+std::vector<std::uint32_t> classes_with_open_pairs(const ReportableClasses& reportable,
+                                                   const std::vector<std::vector<std::uint32_t>>& labels,
+                                                   const sat::ElResult& saturation) {
+  const std::vector<std::optional<LabelSat>> rows = facts_model_row_labels(reportable, labels, std::nullopt);
+  std::vector<std::uint32_t> out;
+  std::vector<std::uint32_t> known;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (!rows[row]) continue;
+    const std::uint32_t c = reportable.ids[row].v;
+    saturation.subsumers.row_into(c, known);
+    const bool open = std::ranges::any_of(rows[row]->label, [&](std::uint32_t d) {
+      return d != c && d < reportable.row_of.size() && reportable.row_of[d] && !std::ranges::binary_search(known, d) &&
+             !std::ranges::binary_search(saturation.top_subsumers, d);
+    });
+    if (open) out.push_back(c);
+  }
+  std::ranges::sort(out);
+  return out;
+}
+
 }  // namespace kelmon::reasoner

@@ -12,6 +12,7 @@
 
 #include "reasoner/classify/reportable.h"
 #include "reasoner/kernel/class_label.h"
+#include "saturation/saturation.h"
 
 namespace kelmon::reasoner {
 
@@ -22,5 +23,13 @@ namespace kelmon::reasoner {
 std::vector<std::optional<LabelSat>> facts_model_row_labels(const ReportableClasses& reportable,
                                                             const std::vector<std::vector<std::uint32_t>>& individuals,
                                                             std::optional<std::uint32_t> probe);
+
+// The classes (ids, ascending) whose row label from these labels still holds
+// a reportable class the saturation does not make a subsumer: the pairs a
+// fresh element of the class may yet refute. For any other class the labels
+// have already refuted every pair the saturation leaves open.
+std::vector<std::uint32_t> classes_with_open_pairs(const ReportableClasses& reportable,
+                                                   const std::vector<std::vector<std::uint32_t>>& labels,
+                                                   const sat::ElResult& saturation);
 
 }  // namespace kelmon::reasoner

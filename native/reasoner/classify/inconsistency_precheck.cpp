@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 
 #include "reasoner/kernel/abox/abox_saturation.h"
 #include "reasoner/kernel/consistency.h"
@@ -131,12 +132,14 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
   return ConsistencyVerdict::Unknown;
 }
 
-std::vector<std::vector<std::uint32_t>> kb_class_element_labels(KbModel& model, bool trace) {
+std::vector<std::vector<std::uint32_t>> kb_class_element_labels(KbModel& model, std::span<const std::uint32_t> wanted,
+                                                                bool trace) {
   std::vector<std::vector<std::uint32_t>> out;
   if (!model.engine) return out;
   HyperEngine& engine = *model.engine;
-  const std::vector<std::uint32_t> classes =
-      classes_of_individuals(engine, model.clauses.individual_count, model.named);
+  std::vector<std::uint32_t> classes;
+  std::ranges::set_intersection(classes_of_individuals(engine, model.clauses.individual_count, model.named), wanted,
+                                std::back_inserter(classes));
   const std::uint64_t work = std::max(kClassElementsWorkFloor, kClassElementsWorkFactor * engine.work_spent());
   const Instant start = Clock::now();
   const std::uint64_t models = add_class_elements(engine, model.clauses, classes, work, model.deadline, out);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "common/deadline.h"
@@ -44,13 +45,14 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
                                    std::vector<std::vector<std::uint32_t>>* model_labels = nullptr,
                                    std::uint32_t stretch = 1, std::shared_ptr<KbModel>* kept = nullptr);
 // An individual of C that also holds D says nothing against C ⊑ D; a fresh
-// element of C may. The labels of a fresh element of each class the kept
-// model's individuals hold, and of the trees they need, each an element of
-// one more model of the knowledge base (add_class_elements); none from a
-// group whose run did not end with a trusted model. Bounded by a few times
-// the work the model took and by the pre-check's own deadline. The model is
-// spent.
-std::vector<std::vector<std::uint32_t>> kb_class_element_labels(KbModel& model, bool trace);
+// element of C may. The labels of a fresh element of each class of `wanted`
+// (ids, ascending) the kept model's individuals hold, and of the trees they
+// need, each an element of one more model of the knowledge base
+// (add_class_elements); none from a group whose run did not end with a
+// trusted model. Bounded by a few times the work the model took and by the
+// pre-check's own deadline. The model is spent.
+std::vector<std::vector<std::uint32_t>> kb_class_element_labels(KbModel& model, std::span<const std::uint32_t> wanted,
+                                                                bool trace);
 // The pre-check's budget in ms: the switch (none when it is 0), else 3 s for
 // big ABoxes with transitive roles or chains and 12 s otherwise.
 std::optional<std::uint64_t> kb_run_budget_ms(const InternalOntology& ir, const ClassifyOptions& options);

@@ -90,7 +90,7 @@ const std::vector<std::vector<std::uint32_t>>& PendingPrecheck::model_labels_if_
   return model_labels_;
 }
 
-std::vector<std::vector<std::uint32_t>> PendingPrecheck::wait_for_model() {
+std::vector<std::vector<std::uint32_t>> PendingPrecheck::wait_for_model(const ClassPick& wanted) {
   if (pending_.valid()) {
     // A run bounded by work is waited for to its end: how far it gets does
     // not depend on the clock.
@@ -99,7 +99,7 @@ std::vector<std::vector<std::uint32_t>> PendingPrecheck::wait_for_model() {
   }
   model_labels_if_ended();
   if (model_) {
-    for (std::vector<std::uint32_t>& labels : kb_class_element_labels(*model_, trace_))
+    for (std::vector<std::uint32_t>& labels : kb_class_element_labels(*model_, wanted(model_labels_), trace_))
       model_labels_.push_back(std::move(labels));
     model_.reset();
   }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -62,8 +63,10 @@ class PendingPrecheck {
   // As model_labels_if_ended, after waiting for the run no longer than its
   // own time bound (the run goes on past it), or to its end when work bounds it;
   // then, unless dropped, the labels of a fresh element of each class the
-  // model's individuals hold after them (kb_class_element_labels).
-  std::vector<std::vector<std::uint32_t>> wait_for_model();
+  // model's individuals hold after them (kb_class_element_labels), of those
+  // classes only that `wanted` picks from the model's labels (ids, ascending).
+  using ClassPick = std::function<std::vector<std::uint32_t>(const std::vector<std::vector<std::uint32_t>>&)>;
+  std::vector<std::vector<std::uint32_t>> wait_for_model(const ClassPick& wanted);
   // The classification will not ask wait_for_model: the model kept for it
   // goes, now or when the run ends.
   void drop_model();

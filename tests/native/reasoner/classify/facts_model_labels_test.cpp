@@ -52,5 +52,34 @@ TEST(FactsModelRowLabels, NoModelGivesNoLabelAndNoProbeIsAdded) {
   EXPECT_EQ(sorted(*rows[1]), (std::vector<std::uint32_t>{2}));
 }
 
+// A class gets a fresh element only where its row label from the model still
+// holds a reportable class the saturation has not made a subsumer; nominals
+// and inner concepts (7, 9) leave nothing open, nor do ⊤'s subsumers.
+TEST(ClassesWithOpenPairs, OnlyClassesWhoseLabelHoldsAnUnprovenReportableClass) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::uint32_t>> labels;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> derived;  // (X, Y): X ⊑ Y
+    std::vector<std::uint32_t> top;
+    std::vector<std::uint32_t> open;
+  };
+  const std::vector<Case> cases = {
+      {"no labels", {}, {}, {}, {}},
+      {"alone in its label", {{1}, {2, 7, 9}}, {}, {}, {}},
+      {"unproven companions", {{1, 2, 3}}, {}, {}, {1, 2, 3}},
+      {"all of 1's proven", {{1, 2, 3}}, {{1, 2}, {1, 3}, {2, 3}}, {}, {2, 3}},
+      {"refuted by another element", {{1, 2}, {1, 3}}, {}, {}, {2, 3}},
+      {"top's subsumer", {{1, 4}, {4}}, {}, {4}, {}},
+  };
+  for (const Case& c : cases) {
+    sat::ElResult saturation;
+    saturation.subsumers = sat::SubsumerTable(10);
+    for (std::uint32_t x = 0; x < 10; ++x) saturation.subsumers.insert(x, x);
+    for (auto [x, y] : c.derived) saturation.subsumers.insert(x, y);
+    saturation.top_subsumers = c.top;
+    EXPECT_EQ(classes_with_open_pairs(four_classes(), c.labels, saturation), c.open) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kelmon::reasoner

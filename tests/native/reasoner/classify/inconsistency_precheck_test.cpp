@@ -244,7 +244,8 @@ TEST(KbRunPrecheck, KeepsItsModelForAFreshElementOfEachClassTheIndividualsHold) 
   ASSERT_EQ(kb_run_precheck(profile, options, std::nullopt, &labels, 1, &kept), ConsistencyVerdict::Consistent);
   EXPECT_FALSE(refuting(labels));
   ASSERT_NE(kept, nullptr);
-  const std::vector<std::vector<std::uint32_t>> fresh = kb_class_element_labels(*kept, false);
+  const std::vector<std::uint32_t> wanted{id("UncleOfR")};
+  const std::vector<std::vector<std::uint32_t>> fresh = kb_class_element_labels(*kept, wanted, false);
   EXPECT_TRUE(refuting(fresh));
   // Sound: every element of UncleOfR is a Person.
   for (const auto& l : fresh) {
@@ -253,7 +254,7 @@ TEST(KbRunPrecheck, KeepsItsModelForAFreshElementOfEachClassTheIndividualsHold) 
     }
   }
   // Spent: asked again, it has nothing more.
-  EXPECT_TRUE(kb_class_element_labels(*kept, false).empty());
+  EXPECT_TRUE(kb_class_element_labels(*kept, wanted, false).empty());
   // Not kept when the options say so.
   options.kb_class_elements = false;
   std::shared_ptr<KbModel> none;
