@@ -101,9 +101,7 @@ ConsistencyVerdict kb_run_precheck(const OntologyProfile& profile, const Classif
   // class dropped as extendable would be missing from labels where it holds.
   prepare_kb_clauses_for_verdict(ir.vocabulary, kb_clauses, model_labels != nullptr);
   HyperEngine& engine = model->engine.emplace(build_kb_engine(kb_clauses));
-  if (bound.by_work)
-    engine.work_limit =
-        options.kb_run_work != 0 ? options.kb_run_work : kb_run_work(kb_clauses.abox, kb_clauses.individual_count);
+  if (bound.by_work) engine.work_limit = kb_run_work(kb_clauses, options.kb_run_work);
   switch (run_kb_engine(engine, kb_clauses, deadline)) {
     case HyperOutcome::Unsat:
       if (profile.options().trace) std::fputs("classify: KB inconsistent (wedge Unsat)\n", stderr);

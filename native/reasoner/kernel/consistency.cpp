@@ -142,7 +142,13 @@ Result<KernelAnswer> check_with_profile(const OntologyProfile& profile, Internal
   }
 
   HyperEngine engine = build_kb_engine(*kb_clauses);
-  switch (run_kb_engine(engine, *kb_clauses, deadline)) {
+  // Bounded by work unless the fallback switch asks for its clock, so that
+  // whether the run ends with a model does not depend on how busy the machine
+  // is; the request still stops it.
+  Deadline kb_deadline = request;
+  if (options.consistency_fallback_set) kb_deadline = deadline;
+  else engine.work_limit = kb_run_work(*kb_clauses, options.kb_run_work);
+  switch (run_kb_engine(engine, *kb_clauses, kb_deadline)) {
     case HyperOutcome::Sat:
       if (model_trusted(*kb_clauses, engine)) {
         if (trace) std::fputs("consistency: wedge Sat — consistent (trusted)\n", stderr);

@@ -589,6 +589,10 @@ std::uint64_t kb_run_work(const AboxSeed& seed, std::uint32_t individuals) {
   return std::min(kCap, kFloor + kPerFact * facts_of(seed, individuals));
 }
 
+std::uint64_t kb_run_work(const KbClauseSet& set, std::uint64_t pinned) {
+  return pinned != 0 ? pinned : kb_run_work(set.abox, set.individual_count);
+}
+
 IndividualParts IndividualParts::of(const std::vector<std::uint32_t>& raw) {
   IndividualParts parts;
   tsl::robin_map<std::uint32_t, std::uint32_t> dense;

@@ -188,6 +188,9 @@ std::uint64_t individuals_model_fires(const AboxSeed& seed, std::uint32_t indivi
 // bounded by work (kb_run_bound): a floor and a share per fact, up to a cap,
 // so that it ends at the same point on a busy machine as on an idle one.
 std::uint64_t kb_run_work(const AboxSeed& seed, std::uint32_t individuals);
+// The bound itself: `pinned` items when it is not 0 (tests pin it), else
+// kb_run_work of the set's facts.
+std::uint64_t kb_run_work(const KbClauseSet& set, std::uint64_t pinned);
 
 // A finished saturation of exactly the axioms a build is handed, made with
 // the same options, and its links: the build reads its seeds there instead of

@@ -107,6 +107,7 @@ KernelOptions read_kernel_options() {
   o.fragment_bare_decl = switch_flag(SwitchId::FragmentBareDecl);
   o.horn_shortcircuit = switch_flag(SwitchId::HornShortcircuit);
   o.consistency_fallback_ms = switch_number(SwitchId::ConsistencyFallbackMs);
+  o.consistency_fallback_set = switch_number_if_set(SwitchId::ConsistencyFallbackMs).has_value();
   // Any value turns the trace on; the ABox rule firings only for exactly "1".
   const std::optional<std::string> trace = switch_text(SwitchId::Trace);
   o.trace = trace.has_value();

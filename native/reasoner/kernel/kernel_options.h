@@ -85,6 +85,10 @@ struct KernelOptions {
   bool fragment_bare_decl = true;    // declared but unused roles leave the fragment unchanged
   bool horn_shortcircuit = true;     // saturation answers a Horn ontology
   std::uint64_t consistency_fallback_ms = 10'000;
+  // Whether the fallback switch was given: it then bounds the KB run by its
+  // clock too; otherwise that run is bounded by work (kb_run_work).
+  bool consistency_fallback_set = false;
+  std::uint64_t kb_run_work = 0;     // the KB run's items where work bounds it; 0: by the facts
   bool trace = false;                // the kernel's trace lines on standard error
 
   bool operator==(const KernelOptions&) const = default;

@@ -152,9 +152,46 @@ TEST(CheckConsistency, AFallThroughOutOfTimeReportsConsistentAndUndecided) {
       << err;
 }
 
+// The KB run is bounded by work, not by the fallback's clock: with that
+// clock already spent it still decides under the default work bound, and a
+// tiny work bound leaves it undecided (the fall-through has no time left).
+struct KbWorkCase {
+  const char* axioms;
+  std::uint64_t work;  // 0: by the facts
+  bool answer;
+  bool decided;
+};
+
+class KbRunWork : public ::testing::TestWithParam<KbWorkCase> {};
+
+TEST_P(KbRunWork, BoundsTheKbRunWhateverTheClock) {
+  KernelOptions options = read_kernel_options();
+  options.consistency_fallback_ms = 0;
+  options.consistency_fallback_set = false;
+  options.kb_run_work = GetParam().work;
+  auto r = check_consistency(convert_ofn(GetParam().axioms), options);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->answer, GetParam().answer);
+  EXPECT_EQ(r->decided, GetParam().decided);
+}
+
+// No one-element model, and no clash the ABox checks see: only the KB run decides.
+constexpr const char* kKbModel =
+    "SubClassOf(owl:Thing ObjectUnionOf(:A :B)) SubClassOf(:A ObjectSomeValuesFrom(:R :A)) "
+    "SubClassOf(:B ObjectSomeValuesFrom(:R :B)) ClassAssertion(:C :a) DisjointClasses(:A :B)";
+constexpr const char* kKbClash =
+    "ClassAssertion(ObjectUnionOf(:A :B) :a) SubClassOf(:A :C) SubClassOf(:B :C) "
+    "ClassAssertion(ObjectComplementOf(:C) :a)";
+
+INSTANTIATE_TEST_SUITE_P(Cases, KbRunWork,
+                         ::testing::Values(KbWorkCase{kKbModel, 0, true, true}, KbWorkCase{kKbModel, 1, true, false},
+                                           KbWorkCase{kKbClash, 0, false, true},
+                                           KbWorkCase{kKbClash, 1, true, false}));
+
 struct BudgetCase {
   const char* value;  // nullptr: unset
   std::uint64_t fallback;
+  bool set;  // the KB run takes the clock instead of its work bound
 };
 
 class Budgets : public ::testing::TestWithParam<BudgetCase> {};
@@ -164,11 +201,13 @@ TEST_P(Budgets, ReadTheirSwitchesWithDefaults) {
   if (GetParam().value) v = GetParam().value;
   ScopedSwitch a(SwitchId::ConsistencyFallbackMs, v);
   EXPECT_EQ(read_kernel_options().consistency_fallback_ms, GetParam().fallback);
+  EXPECT_EQ(read_kernel_options().consistency_fallback_set, GetParam().set);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Budgets,
-                         ::testing::Values(BudgetCase{nullptr, 10000}, BudgetCase{"+500", 500}, BudgetCase{"abc", 10000},
-                                           BudgetCase{"", 10000}, BudgetCase{"+", 10000}, BudgetCase{"0", 0}));
+                         ::testing::Values(BudgetCase{nullptr, 10000, false}, BudgetCase{"+500", 500, true},
+                                           BudgetCase{"abc", 10000, false}, BudgetCase{"", 10000, false},
+                                           BudgetCase{"+", 10000, false}, BudgetCase{"0", 0, true}));
 
 using kelmon::testing::kComplementClash;
 using kelmon::testing::kComplementModel;
