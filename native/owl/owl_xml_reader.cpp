@@ -14,6 +14,7 @@
 #include "owl/axiom_set.h"
 #include "owl/facet.h"
 #include "owl/internal/callback_guard.h"
+#include "owl/internal/expat_chunks.h"
 #include "owl/internal/owl_xml_elements.h"
 #include "owl/iri_resolution.h"
 #include "owl/reader_fault.h"
@@ -33,8 +34,6 @@ constexpr std::string_view kRdfLangString = "http://www.w3.org/1999/02/22-rdf-sy
 // Separates a namespace from a local name in expat's element and attribute names; a
 // space cannot occur in either.
 constexpr char kNsSeparator = ' ';
-// The input is handed to expat in pieces of this size (its length argument is an int).
-constexpr size_t kChunk = size_t{1} << 26;
 
 // Thrown inside the reader only; read_owl_xml turns it into the error value. Without
 // an offset the error is placed at the event being handled.
@@ -118,14 +117,7 @@ class OwlXmlReader {
     XML_SetExternalEntityRefHandler(parser_, &OwlXmlReader::on_external_entity);
     XML_SetSkippedEntityHandler(parser_, &OwlXmlReader::on_skipped_entity);
 
-    bool ok = true;
-    size_t pos = 0;
-    do {
-      size_t n = std::min(kChunk, text_.size() - pos);
-      bool last = pos + n == text_.size();
-      ok = XML_Parse(parser_, text_.data() + pos, static_cast<int>(n), last) == XML_STATUS_OK;
-      pos += n;
-    } while (ok && pos < text_.size());
+    const bool ok = internal::parse_in_chunks(parser_, text_);
     if (callbacks_.failed()) {
       XML_ParserFree(parser_);
       parser_ = nullptr;

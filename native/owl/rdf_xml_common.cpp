@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "owl/internal/callback_guard.h"
+#include "owl/internal/expat_chunks.h"
 #include "owl/iri_resolution.h"
 
 namespace kelmon::owl::rdf {
@@ -17,7 +18,6 @@ namespace {
 constexpr std::string_view kRdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr std::string_view kXml = "http://www.w3.org/XML/1998/namespace";
 constexpr char kNsSeparator = ' ';
-constexpr size_t kChunk = size_t{1} << 26;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -91,14 +91,7 @@ class CommonReader {
     XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
     XML_SetExternalEntityRefHandler(parser_, &CommonReader::on_external_entity);
     XML_SetSkippedEntityHandler(parser_, &CommonReader::on_skipped_entity);
-    bool ok = true;
-    size_t pos = 0;
-    do {
-      size_t n = std::min(kChunk, text_.size() - pos);
-      bool last = pos + n == text_.size();
-      ok = XML_Parse(parser_, text_.data() + pos, static_cast<int>(n), last) == XML_STATUS_OK;
-      pos += n;
-    } while (ok && pos < text_.size());
+    const bool ok = internal::parse_in_chunks(parser_, text_);
     XML_ParserFree(parser_);
     callbacks_.rethrow();
     if (stopped_) return CommonParse::Stopped;

@@ -45,6 +45,17 @@ void parallel_forest(const std::vector<std::optional<std::size_t>>& parent, Item
   ExceptionSlot exceptions;
   StopFlag stop;
   std::atomic<std::size_t> done{0};
+  // Runs item(i); an exception leaving it is kept and stops the loop.
+  auto guarded = [&](std::size_t i) {
+    try {
+      item(i);
+      return true;
+    } catch (...) {
+      exceptions.offer(std::current_exception());
+      stop.set();
+      return false;
+    }
+  };
   // The calling thread runs the ready nodes alone first (see kCallerAloneFor);
   // the nodes still ready when that time has passed go to the pool.
   std::vector<std::size_t> ready;
@@ -54,13 +65,7 @@ void parallel_forest(const std::vector<std::optional<std::size_t>>& parent, Item
   while (!ready.empty() && std::chrono::steady_clock::now() < alone_until) {
     const std::size_t i = ready.back();
     ready.pop_back();
-    try {
-      item(i);
-    } catch (...) {
-      exceptions.offer(std::current_exception());
-      stop.set();
-      break;
-    }
+    if (!guarded(i)) break;
     done.fetch_add(1, std::memory_order_relaxed);
     for (std::size_t k = first[i + 1]; k-- > first[i];) ready.push_back(kids[k]);
   }
@@ -71,25 +76,17 @@ void parallel_forest(const std::vector<std::optional<std::size_t>>& parent, Item
         oneapi::tbb::task_group& group;
         const std::vector<std::size_t>& first;
         const std::vector<std::size_t>& kids;
-        ExceptionSlot& exceptions;
         StopFlag& stop;
         std::atomic<std::size_t>& done;
-        Item& item;
+        decltype(guarded)& run_item;
         void operator()(std::size_t i) const {
-          if (stop.is_set()) return;
-          try {
-            item(i);
-          } catch (...) {
-            exceptions.offer(std::current_exception());
-            stop.set();
-            return;
-          }
+          if (stop.is_set() || !run_item(i)) return;
           done.fetch_add(1, std::memory_order_relaxed);
           // Spawning orders the item's writes before the children's items.
           for (std::size_t k = first[i]; k < first[i + 1]; ++k) group.run([this, c = kids[k]] { (*this)(c); });
         }
       };
-      const Runner run{group, first, kids, exceptions, stop, done, item};
+      const Runner run{group, first, kids, stop, done, guarded};
       for (std::size_t i : ready) group.run([&run, i] { run(i); });
       group.wait();
     });
