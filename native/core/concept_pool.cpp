@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <variant>
 
 #include "common/invariant.h"
 #include "common/seeded_hash.h"
@@ -206,6 +207,16 @@ std::optional<ConceptId> ConceptPool::bottom_id() const {
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::uint32_t> nominal_count(const ConceptPool& pool, ConceptId id) {
+  const Concept& c = pool.get(id);
+  if (std::holds_alternative<Nominal>(c)) return 1;
+  const auto* o = std::get_if<Or>(&c);
+  if (o == nullptr) return std::nullopt;
+  for (ConceptId m : o->members)
+    if (!std::holds_alternative<Nominal>(pool.get(m))) return std::nullopt;
+  return static_cast<std::uint32_t>(o->members.size());
 }
 
 }  // namespace kelmon

@@ -83,4 +83,8 @@ class ConceptPool {
   mutable std::atomic<std::uint64_t> bottom_{kBottomUnset};
 };
 
+// 1 for a nominal, n for a union of n nominals (how many individuals it names
+// at most), nothing for any other concept.
+std::optional<std::uint32_t> nominal_count(const ConceptPool& pool, ConceptId id);
+
 }  // namespace kelmon

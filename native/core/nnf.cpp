@@ -38,18 +38,6 @@ constexpr std::uint32_t kU32Max = std::numeric_limits<std::uint32_t>::max();
 
 std::uint64_t memo_key(ConceptId id, bool negated) { return (std::uint64_t{id.v} << 1) | (negated ? 1u : 0u); }
 
-// How many individuals a filler of nominals names at most; none for any
-// other filler.
-std::optional<std::size_t> nominals_in(const ConceptPool& pool, ConceptId filler) {
-  const Concept& f = pool.get(filler);
-  if (std::holds_alternative<Nominal>(f)) return 1;
-  const Or* o = std::get_if<Or>(&f);
-  if (o == nullptr) return std::nullopt;
-  for (ConceptId m : o->members)
-    if (!std::holds_alternative<Nominal>(pool.get(m))) return std::nullopt;
-  return o->members.size();
-}
-
 // How many sub-results the node needs before it can be finished.
 std::uint32_t child_count(const Concept& c, bool negated) {
   switch (concept_kind(c)) {
@@ -89,7 +77,7 @@ ConceptId ConceptPool::normal_form(ConceptId root, bool root_negated) {
   // k ≤ n holds everywhere and ≥n r.F with k < n nowhere (B ≡ ≤3 p.{a,b,d}
   // is ⊤, which the search never found out).
   auto counted = [&](auto number) {
-    const std::optional<std::size_t> k = nominals_in(*this, number.filler);
+    const std::optional<std::uint32_t> k = nominal_count(*this, number.filler);
     if (k && std::is_same_v<decltype(number), Max> && *k <= number.n) return intern(Top{});
     if (k && std::is_same_v<decltype(number), Min> && *k < number.n) return intern(Bottom{});
     return intern(number);

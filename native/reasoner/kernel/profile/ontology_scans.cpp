@@ -53,17 +53,6 @@ bool mentions_cardinality_over(const ConceptPool& pool, ConceptId concept_id, co
   });
 }
 
-// 1 for a nominal, n for a union of n nominals, nothing otherwise.
-std::optional<std::uint32_t> nominal_count(const ConceptPool& pool, ConceptId id) {
-  const Concept& c = pool.get(id);
-  if (std::holds_alternative<Nominal>(c)) return 1;
-  const auto* o = std::get_if<Or>(&c);
-  if (o == nullptr) return std::nullopt;
-  for (ConceptId m : o->members)
-    if (!std::holds_alternative<Nominal>(pool.get(m))) return std::nullopt;
-  return static_cast<std::uint32_t>(o->members.size());
-}
-
 void lower_bound_to(NominalBounds& bounds, ClassId cls, std::uint32_t bound) {
   auto [it, inserted] = bounds.try_emplace(cls, bound);
   if (!inserted && bound < it->second) it.value() = bound;
